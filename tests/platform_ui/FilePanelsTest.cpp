@@ -306,7 +306,9 @@ TEST(FilePanels, SavingOverAnExistingDocumentAsksFirst)
 // The save panel is always the program's own dialog, so the question about
 // the name written is asked in a dialog still open to go back to, and it is
 // the only question: a file named as typed, under which nothing is written,
-// is not asked about.
+// is not asked about. A folder is a document to replace only when it ends in
+// one of the types' extensions; with a type without one, or no types, a
+// folder named is gone into.
 TEST(FilePanels, SavePanelAsksOnlyAboutTheDocumentWritten)
 {
     QTemporaryDir dir;
@@ -321,6 +323,8 @@ TEST(FilePanels, SavePanelAsksOnlyAboutTheDocumentWritten)
 
     const std::vector<FilePanelType> document = {
         {QStringLiteral("com.norvane.drawlume"), QStringLiteral("Drawlume document"), {QStringLiteral("drawlume")}}};
+    const std::vector<FilePanelType> withoutExtension = {
+        {QStringLiteral("public.data"), QStringLiteral("Data"), {}}};
     struct Case {
         const char* what;
         std::vector<FilePanelType> types;
@@ -332,6 +336,9 @@ TEST(FilePanels, SavePanelAsksOnlyAboutTheDocumentWritten)
     const Case cases[] = {
         {"a file named as typed is not what is written", document, "notes.png", false,
          dir.filePath(QStringLiteral("notes.png.drawlume")), {}},
+        {"a folder with a type without an extension is gone into", withoutExtension, "Assets", false, {}, folder},
+        {"a folder without types is gone into", {}, "Assets", false, {}, folder},
+        {"a file without types is asked about", {}, "notes.png", true, {}, dir.path()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -135,8 +135,11 @@ public:
         const QStringList files = selectedFiles();
         const QString target = targetPath();
         // A new name, or an ordinary folder to go into, is the dialog's own.
+        // A folder is a document only when it is a package of one of the
+        // types; a type without an extension has none.
         if (files.isEmpty() || !QFileInfo::exists(target)
-            || (QFileInfo(files.first()).isDir() && QFileInfo(files.first()) != QFileInfo(target))) {
+            || (QFileInfo(files.first()).isDir()
+                && (QFileInfo(files.first()) != QFileInfo(target) || !isPackage(target)))) {
             QFileDialog::accept();
             return;
         }
@@ -146,6 +149,17 @@ public:
     }
 
 private:
+    bool isPackage(const QString& path) const
+    {
+        const QFileInfo info(path);
+        if (!info.isDir())
+            return false;
+        for (const FilePanelType& type : m_types)
+            if (type.extensions.contains(info.suffix(), Qt::CaseInsensitive))
+                return true;
+        return false;
+    }
+
     bool confirmReplacing(const QString& path)
     {
         const QFileInfo info(path);
