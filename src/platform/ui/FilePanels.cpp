@@ -166,7 +166,8 @@ private:
         QMessageBox box(QMessageBox::Warning, windowTitle(),
                         QStringLiteral("\u201c%1\u201d already exists. Do you want to replace it?").arg(info.fileName()),
                         QMessageBox::NoButton, this);
-        box.setInformativeText(QStringLiteral("Replacing it overwrites what \u201c%1\u201d holds now.")
+        box.setInformativeText(QStringLiteral("A file with that name already exists in \u201c%1\u201d. "
+                                              "Replacing it overwrites its current contents.")
                                    .arg(QDir::toNativeSeparators(info.absolutePath())));
         QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
         QPushButton* cancel = box.addButton(QMessageBox::Cancel);
