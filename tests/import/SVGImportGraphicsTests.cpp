@@ -397,3 +397,31 @@ TEST_F(SVGImport, CancellingBetweenEntriesUndoesTheImport)
     EXPECT_TRUE(delegate.messages.contains(QStringLiteral("cancelled"))) << delegate.messages.join('\n').toStdString();
     EXPECT_EQ(document->allCanvases().size(), canvasesBefore);
 }
+
+// What the import leaves out on purpose (the README lists it): a dashed
+// stroke comes in solid, and an element not displayed or not visible is
+// drawn like any other.
+TEST_F(SVGImport, DashesAndHidingAreNotRead)
+{
+    struct Case {
+        const char* what;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"dash attributes", "<path d=\"M0 10 H90\" stroke=\"red\" stroke-dasharray=\"10 5\" stroke-dashoffset=\"3\"/>"},
+        {"a dash style rule", "<style>.d { stroke: red; stroke-dasharray: 6,2 }</style><path class=\"d\" d=\"M0 10 H90\"/>"},
+        {"visibility hidden", "<path d=\"M0 10 H90\" stroke=\"red\" style=\"visibility:hidden\"/>"},
+        {"display none", "<path d=\"M0 10 H90\" stroke=\"red\" display=\"none\"/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delegate = RecordingDelegate();
+        imported.reset();
+        const auto result = graphics(svg(c.body));
+        ASSERT_EQ(result.size(), 1u) << delegate.messages.join('\n').toStdString();
+        const auto path = std::dynamic_pointer_cast<DLPathGraphic>(result.front());
+        ASSERT_TRUE(path);
+        EXPECT_FALSE(path->hasStrokePattern());
+        EXPECT_FALSE(path->isHidden());
+    }
+}
