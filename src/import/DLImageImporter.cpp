@@ -131,6 +131,14 @@ void DLImageImporter::setup()
                                   .arg(bound));
         return;
     }
+    if (pixels->width() > platform::Bitmap::kMaxDimension || pixels->height() > platform::Bitmap::kMaxDimension) {
+        registerImportFailure(
+            QStringLiteral("The image of %1 × %2 pixels is larger than the import limit of %3 pixels a side.")
+                .arg(pixels->width())
+                .arg(pixels->height())
+                .arg(platform::Bitmap::kMaxDimension));
+        return;
+    }
     QString baseName;
     const double scale = scaleFromFilename(DLImporter::title(), &baseName);
     if (baseName.isEmpty())

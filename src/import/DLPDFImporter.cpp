@@ -207,7 +207,9 @@ std::shared_ptr<DLRectangularGraphic> DLPDFImporter::createRectangularGraphicFro
 
 std::shared_ptr<DLGraphic> DLPDFImporter::createGroupFromLayer(const DLPDFGroupLayer& layer)
 {
-    auto group = createGroupWithName(QString());
+    // Named as the Group command names one, not left blank in the layer
+    // list and the code's identifiers.
+    auto group = createGroupWithName(QStringLiteral("Group"));
     group->setBlendMode(layer.blendMode());
     group->setAlpha(layer.opacity());
     group->setShadow(libraryShadowForNSShadow(layer.shadow()));

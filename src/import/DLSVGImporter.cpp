@@ -377,30 +377,6 @@ void DLSVGImporter::applyStrokeOn(const std::shared_ptr<DLPathGraphic>& graphic,
         IntentStroke));
     if (dictionary.value(QStringLiteral("strokeWidth")).isNumber())
         graphic->setStrokeWidth(number(dictionary, QStringLiteral("strokeWidth")));
-    // A graphic's dash pattern is one dash and one gap: a longer pattern
-    // keeps its first pair, and the import says so. A first pair of zero
-    // lengths would be a pattern of nothing (drawn solid, written out as
-    // "0,0"): the stroke stays solid.
-    const Value dashes = dictionary.value(QStringLiteral("stroke-dasharray"));
-    if (dashes.type() == Value::Type::Array && dashes.toArray().size() >= 2) {
-        const ValueArray& lengths = dashes.toArray();
-        if (!(lengths[0].toDouble() + lengths[1].toDouble() > 0)) {
-            registerIssue(DLImportIssue(DLImportIssue::warningLevel, QStringLiteral("Unsupported Feature"), title(),
-                                        QString(),
-                                        QStringLiteral("Dash patterns whose first dash and gap are both empty are "
-                                                       "drawn solid.")));
-            return;
-        }
-        graphic->setHasStrokePattern(true);
-        graphic->setStrokePatternDash(lengths[0].toDouble());
-        graphic->setStrokePatternGap(lengths[1].toDouble());
-        graphic->setStrokePatternPhase(number(dictionary, QStringLiteral("stroke-dashoffset")));
-        if (lengths.size() > 2)
-            registerIssue(DLImportIssue(DLImportIssue::warningLevel, QStringLiteral("Unsupported Feature"), title(),
-                                        QString(),
-                                        QStringLiteral("Dash patterns of more than one dash and gap keep their first "
-                                                       "dash and gap.")));
-    }
 }
 
 void DLSVGImporter::applyFillOn(const std::shared_ptr<DLPathGraphic>& graphic, const ValueDictionary& dictionary)
@@ -463,7 +439,10 @@ void DLSVGImporter::handleGroupDictionary(const ValueDictionary& dictionary)
 {
     const QString type = text(dictionary, QStringLiteral("type"));
     if (type == u"start") {
-        auto group = createGroupWithName(QString());
+        // A group without an identifier is named as the Group command names
+        // one, not left blank in the layer list and the code's identifiers.
+        auto group = createGroupWithName(text(dictionary, QStringLiteral("id")).isEmpty() ? QStringLiteral("Group")
+                                                                                          : QString());
         nameGraphic(group, dictionary);
         applyBlendingOn(group, dictionary);
         addToCurrentGroup(group);

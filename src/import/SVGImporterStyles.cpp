@@ -9,8 +9,6 @@
 #include "import/SVGScanner.h"
 #include "platform/ArchivedObjects.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -35,31 +33,6 @@ double svgStyleSingle(double value)
     if (!std::isfinite(value))
         return 0;
     return double(float(std::clamp(value, -double(FLT_MAX), double(FLT_MAX))));
-}
-
-// The lengths of "stroke-dasharray", an odd list repeated to make dashes
-// and gaps pair, as SVG draws it; none for "none", a length that cannot be
-// read or is negative, and lengths that add up to zero (all solid).
-std::vector<double> svgDashLengths(const QString& text)
-{
-    std::vector<double> lengths;
-    double total = 0;
-    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
-    for (const QString& part : text.split(separators, Qt::SkipEmptyParts)) {
-        // A sign makes it negative or is not SVG's; a percentage has no
-        // length without the viewport's diagonal.
-        bool percent = false;
-        const double length = SVGCoordinateParser::parseString(part, &percent);
-        if (!(part.front().isDigit() || part.front() == u'.') || percent || length < 0)
-            return {};
-        lengths.push_back(length);
-        total += length;
-    }
-    if (!(total > 0))
-        return {};
-    if (lengths.size() % 2 == 1)
-        lengths.insert(lengths.end(), lengths.begin(), lengths.end());
-    return lengths;
 }
 
 } // namespace
@@ -190,22 +163,6 @@ ValueArray SVGImporter::parseAttributes(const SVGAttributes& attributes, ValueDi
     }
     if (strokeText && (strokeWidth < 0 || svgStyleNearlyEqual(strokeWidth, 0)))
         object.insert(QStringLiteral("strokeWidth"), 1.0);
-
-    // Dashes scale with the element's transform as its stroke width does.
-    if (const QString* dashText = lookUp(u"stroke-dasharray")) {
-        const std::vector<double> lengths = svgDashLengths(*dashText);
-        if (!lengths.empty()) {
-            const auto transform = object.value(QStringLiteral("transform")).objectAs<SVGTransformObject>();
-            const double scale = transform ? averageScale(transform->transform()) : 1;
-            ValueArray dashes;
-            for (double length : lengths)
-                dashes.push_back(svgStyleSingle(length * scale));
-            object.insert(QStringLiteral("stroke-dasharray"), dashes);
-            const QString* offsetText = lookUp(u"stroke-dashoffset");
-            const double offset = offsetText ? SVGCoordinateParser::parseString(*offsetText) : 0;
-            object.insert(QStringLiteral("stroke-dashoffset"), svgStyleSingle(offset * scale));
-        }
-    }
 
     // Markers dropped at the file's bound leave the runs as they were, so
     // starts and ends still pair.

@@ -349,6 +349,8 @@ TEST_F(PDFImporterTest, APageClipEqualToTheDocumentIsOptimisedAway)
     ASSERT_TRUE(group && group->clip());
     EXPECT_EQ(group->shapesAndGroups().back(), group->clip());
     EXPECT_EQ(group->clip()->name(), QStringLiteral("Clip"));
+    // A group is named as the Group command names one, not left blank.
+    EXPECT_EQ(group->name(), QStringLiteral("Group"));
 
     // Optimised, a crop box equal to the media box at the origin clips
     // nothing: the two rectangles land on the canvas without a group.

@@ -125,6 +125,20 @@ TEST_F(SVGImport, AnEmptyOrInvalidOutlineGivesNoGraphicAndItsGroupStaysEmpty)
     }
 }
 
+TEST_F(SVGImport, GroupsWithoutAnIdentifierAreNamedAsTheGroupCommandNamesThem)
+{
+    const auto result = graphics(svg("<g><rect width=\"5\" height=\"5\"/></g><g id=\"logo\"><g>"
+                                     "<rect width=\"5\" height=\"5\"/></g></g>"));
+    ASSERT_EQ(result.size(), 2u);
+    const auto first = std::dynamic_pointer_cast<DLGroup>(result[0]);
+    const auto second = std::dynamic_pointer_cast<DLGroup>(result[1]);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->name(), QStringLiteral("Group"));
+    EXPECT_EQ(second->name(), QStringLiteral("logo"));
+    ASSERT_EQ(second->shapesAndGroups().size(), 1u);
+    EXPECT_EQ(second->shapesAndGroups().front()->name(), QStringLiteral("Group 2"));
+}
+
 TEST_F(SVGImport, TextAnchorsPlaceTheLabelOnItsX)
 {
     struct Case {
@@ -384,33 +398,20 @@ TEST_F(SVGImport, CancellingBetweenEntriesUndoesTheImport)
     EXPECT_EQ(document->allCanvases().size(), canvasesBefore);
 }
 
-// Dashes of a stroke, given as attributes or by a style rule, scaled with
-// the element's transform as its width is; an odd list repeats, and what
-// SVG draws solid stays solid.
-TEST_F(SVGImport, DashedStrokesKeepTheirDashesAndGaps)
+// What the import leaves out on purpose (the README lists it): a dashed
+// stroke comes in solid, and an element not displayed or not visible is
+// drawn like any other.
+TEST_F(SVGImport, DashesAndHidingAreNotRead)
 {
     struct Case {
         const char* what;
         const char* body;
-        bool dashed;
-        double dash, gap, phase;
-        bool warned;
     };
     const Case cases[] = {
-        {"attributes", "<path d=\"M0 10 H90\" stroke=\"red\" stroke-dasharray=\"10 5\" stroke-dashoffset=\"3\"/>", true,
-         10, 5, 3, false},
-        {"a style rule", "<style>.d { stroke: red; stroke-dasharray: 6,2 }</style><path class=\"d\" d=\"M0 10 H90\"/>", true,
-         6, 2, 0, false},
-        {"an odd list", "<path d=\"M0 10 H90\" stroke=\"red\" stroke-dasharray=\"4\"/>", true, 4, 4, 0, false},
-        {"scaled", "<path d=\"M0 10 H40\" stroke=\"red\" transform=\"scale(2)\" stroke-dasharray=\"3 1\"/>", true, 6, 2,
-         0, false},
-        {"a longer pattern", "<path d=\"M0 10 H90\" stroke=\"red\" stroke-dasharray=\"8 2 1 2\"/>", true, 8, 2, 0, true},
-        {"none", "<path d=\"M0 10 H90\" stroke=\"red\" stroke-dasharray=\"none\"/>", false, 0, 0, 0, false},
-        {"a negative length", "<path d=\"M0 10 H90\" stroke=\"red\" stroke-dasharray=\"5 -1\"/>", false, 0, 0, 0, false},
-        {"all zero", "<path d=\"M0 10 H90\" stroke=\"red\" stroke-dasharray=\"0 0\"/>", false, 0, 0, 0, false},
-        // The rest of the pattern is not kept, so nothing is left to dash.
-        {"a longer pattern whose first pair is zero", "<path d=\"M0 10 H90\" stroke=\"red\" stroke-dasharray=\"0 0 4 2\"/>",
-         false, 0, 0, 0, true},
+        {"dash attributes", "<path d=\"M0 10 H90\" stroke=\"red\" stroke-dasharray=\"10 5\" stroke-dashoffset=\"3\"/>"},
+        {"a dash style rule", "<style>.d { stroke: red; stroke-dasharray: 6,2 }</style><path class=\"d\" d=\"M0 10 H90\"/>"},
+        {"visibility hidden", "<path d=\"M0 10 H90\" stroke=\"red\" style=\"visibility:hidden\"/>"},
+        {"display none", "<path d=\"M0 10 H90\" stroke=\"red\" display=\"none\"/>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -420,15 +421,7 @@ TEST_F(SVGImport, DashedStrokesKeepTheirDashesAndGaps)
         ASSERT_EQ(result.size(), 1u) << delegate.messages.join('\n').toStdString();
         const auto path = std::dynamic_pointer_cast<DLPathGraphic>(result.front());
         ASSERT_TRUE(path);
-        EXPECT_EQ(path->hasStrokePattern(), c.dashed);
-        if (c.dashed) {
-            EXPECT_DOUBLE_EQ(path->strokePatternDash(), c.dash);
-            EXPECT_DOUBLE_EQ(path->strokePatternGap(), c.gap);
-            EXPECT_DOUBLE_EQ(path->strokePatternPhase(), c.phase);
-        }
-        bool warned = false;
-        for (const auto& issue : delegate.finishedIssues)
-            warned |= issue.message().startsWith(QStringLiteral("Dash patterns"));
-        EXPECT_EQ(warned, c.warned);
+        EXPECT_FALSE(path->hasStrokePattern());
+        EXPECT_FALSE(path->isHidden());
     }
 }

@@ -13,11 +13,13 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QListView>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,24 @@ void selectRows(QFileDialog& dialog, const QStringList& paths)
 std::string canonical(const QString& path)
 {
     return QFileInfo(path).canonicalFilePath().toStdString();
+}
+
+// Answers the next message box (its text kept in `asked`) with its
+// destructive button or the other one, looking for it a bounded number of times.
+void answerQuestion(const std::shared_ptr<QString>& asked, bool destructive, int triesLeft)
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+        if (triesLeft > 0)
+            QTimer::singleShot(10, [asked, destructive, triesLeft] { answerQuestion(asked, destructive, triesLeft - 1); });
+        return;
+    }
+    *asked = box->text();
+    for (QAbstractButton* button : box->buttons())
+        if (destructive == (box->buttonRole(button) == QMessageBox::DestructiveRole)) {
+            button->click();
+            return;
+        }
 }
 
 } // namespace
@@ -200,4 +220,161 @@ TEST(FilePanels, AfterAPackageIsDoubleClickedTheNextDialogStartsBesideIt)
     ASSERT_EQ(run.result.urls.size(), 1u);
     EXPECT_EQ(canonical(run.result.urls.front().toLocalFile()), canonical(package));
     EXPECT_EQ(canonical(QFileDialog().directory().absolutePath()), canonical(dir.path()));
+}
+
+// The save panel of Save As: the document is written under the name typed
+// with the document extension added, so that name, not the one typed, is
+// the one whose replacing is asked, and a package named in full is a
+// document to replace, not a folder to go into.
+TEST(FilePanels, SavingOverAnExistingDocumentAsksFirst)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString flat = dir.filePath(QStringLiteral("Logo.drawlume"));
+    QFile file(flat);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("kept");
+    file.close();
+    const QString package = dir.filePath(QStringLiteral("Icon.drawlume"));
+    ASSERT_TRUE(QDir().mkpath(package + QStringLiteral("/QuickLook")));
+    const QString folder = dir.filePath(QStringLiteral("Assets"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    SavePanelOptions options;
+    options.allowedTypes = {{QStringLiteral("com.norvane.drawlume"), QStringLiteral("Drawlume document"),
+                             {QStringLiteral("drawlume")}}};
+    options.directory = QUrl::fromLocalFile(dir.path());
+
+    enum class Answer { None, Replace, Cancel };
+    struct Case {
+        const char* what;
+        const char* typed;
+        Answer answer;      // None: no question is expected
+        QString written;    // empty: the dialog stays open (then cancelled)
+        QString leftIn;     // where it stays
+    };
+    const Case cases[] = {
+        {"a name whose document exists, replaced", "Logo", Answer::Replace, flat, {}},
+        {"a name whose document exists, not replaced", "Logo", Answer::Cancel, {}, dir.path()},
+        {"a package's name without its extension", "Icon", Answer::Replace, package, {}},
+        {"a package named in full is replaced, not gone into", "Icon.drawlume", Answer::Replace, package, {}},
+        {"a package named in full, not replaced", "Icon.drawlume", Answer::Cancel, {}, dir.path()},
+        {"a new name is not asked about", "Fresh", Answer::None, dir.filePath(QStringLiteral("Fresh.drawlume")), {}},
+        {"an ordinary folder is gone into", "Assets", Answer::None, {}, folder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto asked = std::make_shared<QString>();
+        QString leftIn;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(dir.path());
+            dialog->selectFile(QString::fromUtf8(c.typed));
+            // The question is modal inside the dialog's accept: it is answered
+            // from the event loop it runs.
+            if (c.answer != Answer::None)
+                answerQuestion(asked, c.answer == Answer::Replace, 100);
+            QMetaObject::invokeMethod(dialog, "accept");
+            if (dialog->isVisible()) {
+                leftIn = dialog->directory().absolutePath();
+                QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+            }
+        });
+        DialogFilePanels panels;
+        const SavePanelResult result = panels.runSavePanel(options, nullptr);
+        if (c.answer == Answer::None)
+            EXPECT_TRUE(asked->isEmpty()) << asked->toStdString();
+        else
+            EXPECT_TRUE(asked->contains(QFileInfo(QString::fromUtf8(c.typed)).completeBaseName()
+                                        + QStringLiteral(".drawlume")))
+                << asked->toStdString();
+        if (c.written.isEmpty()) {
+            EXPECT_NE(result.response, ModalResponseCode::OK);
+            EXPECT_EQ(canonical(leftIn), canonical(c.leftIn));
+            continue;
+        }
+        EXPECT_EQ(result.response, ModalResponseCode::OK);
+        EXPECT_EQ(QFileInfo(result.url.toLocalFile()).absoluteFilePath(), QFileInfo(c.written).absoluteFilePath());
+        EXPECT_EQ(result.type, QStringLiteral("com.norvane.drawlume"));
+    }
+    // Nothing was written by the panel itself.
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("kept"));
+}
+
+// The save panel is always the program's own dialog, so the question about
+// the name written is asked in a dialog still open to go back to, and it is
+// the only question: a file named as typed, under which nothing is written,
+// is not asked about. A folder is a document to replace only when it ends in
+// one of the types' extensions; with a type without one, or no types, a
+// folder named is gone into.
+TEST(FilePanels, SavePanelAsksOnlyAboutTheDocumentWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picture = dir.filePath(QStringLiteral("notes.png"));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("kept");
+    file.close();
+    const QString folder = dir.filePath(QStringLiteral("Assets"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    const std::vector<FilePanelType> document = {
+        {QStringLiteral("com.norvane.drawlume"), QStringLiteral("Drawlume document"), {QStringLiteral("drawlume")}}};
+    const std::vector<FilePanelType> withoutExtension = {
+        {QStringLiteral("public.data"), QStringLiteral("Data"), {}}};
+    struct Case {
+        const char* what;
+        std::vector<FilePanelType> types;
+        const char* typed;
+        bool asked;      // a question comes (and is cancelled)
+        QString written; // empty: the dialog stays open (then cancelled)
+        QString leftIn;  // where it stays
+    };
+    const Case cases[] = {
+        {"a file named as typed is not what is written", document, "notes.png", false,
+         dir.filePath(QStringLiteral("notes.png.drawlume")), {}},
+        {"a folder with a type without an extension is gone into", withoutExtension, "Assets", false, {}, folder},
+        {"a folder without types is gone into", {}, "Assets", false, {}, folder},
+        {"a file without types is asked about", {}, "notes.png", true, {}, dir.path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SavePanelOptions options;
+        options.allowedTypes = c.types;
+        options.directory = QUrl::fromLocalFile(dir.path());
+        const auto asked = std::make_shared<QString>();
+        QString leftIn;
+        bool ownDialog = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ownDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
+            dialog->setDirectory(dir.path());
+            dialog->selectFile(QString::fromUtf8(c.typed));
+            // A question, asked or not, is cancelled from the event loop it
+            // runs; the timer goes with the dialog when none comes.
+            QTimer::singleShot(0, dialog, [asked] { answerQuestion(asked, false, 0); });
+            QMetaObject::invokeMethod(dialog, "accept");
+            if (dialog->isVisible()) {
+                leftIn = dialog->directory().absolutePath();
+                QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+            }
+        });
+        DialogFilePanels panels;
+        const SavePanelResult result = panels.runSavePanel(options, nullptr);
+        EXPECT_TRUE(ownDialog);
+        EXPECT_EQ(!asked->isEmpty(), c.asked) << asked->toStdString();
+        if (c.written.isEmpty()) {
+            EXPECT_NE(result.response, ModalResponseCode::OK);
+            EXPECT_EQ(canonical(leftIn), canonical(c.leftIn));
+            continue;
+        }
+        EXPECT_EQ(result.response, ModalResponseCode::OK);
+        EXPECT_EQ(QFileInfo(result.url.toLocalFile()).absoluteFilePath(), QFileInfo(c.written).absoluteFilePath());
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("kept"));
 }

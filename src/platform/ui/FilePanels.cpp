@@ -1,7 +1,10 @@
 #include "platform/ui/FilePanels.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace platform::ui {
 
@@ -85,6 +88,97 @@ private:
     QStringList m_chosen;
 };
 
+// The save dialog checks the name as typed, but the document is written
+// under that name with its type's extension added: "Logo" typed beside
+// "Logo.drawlume" replaced that document without a word, and a package
+// named in full was gone into like a folder. The name with its extension
+// is what is checked here, and replacing it is asked once.
+class ReplaceConfirmingSaveDialog : public QFileDialog {
+public:
+    ReplaceConfirmingSaveDialog(QWidget* parent, const QString& title, const std::vector<FilePanelType>& types)
+        : QFileDialog(parent, title), m_types(types)
+    {
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        // Always the program's own dialog: a platform dialog (a sandbox's
+        // portal) checks only the name typed and may already be gone when
+        // accept() below asks, so a Cancel there would leave the panel
+        // running with no window. Here the one question is the one below.
+        setOption(QFileDialog::DontUseNativeDialog);
+        setOption(QFileDialog::DontConfirmOverwrite);
+    }
+
+    // The chosen type: the selected filter's, else the first.
+    QString chosenType() const
+    {
+        const qsizetype chosen = nameFiltersForTypes(m_types).indexOf(selectedNameFilter());
+        if (chosen >= 0)
+            return m_types[size_t(chosen)].type;
+        return m_types.empty() ? QString() : m_types.front().type;
+    }
+
+    // The path written: the name typed, with the chosen type's extension.
+    QString targetPath() const
+    {
+        const QStringList files = selectedFiles();
+        if (files.isEmpty())
+            return {};
+        QString path = files.first();
+        const QString extension = extensionForType(m_types, chosenType());
+        if (!extension.isEmpty() && QFileInfo(path).suffix() != extension)
+            path += QLatin1Char('.') + extension;
+        return path;
+    }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        const QString target = targetPath();
+        // A new name, or an ordinary folder to go into, is the dialog's own.
+        // A folder is a document only when it is a package of one of the
+        // types; a type without an extension has none.
+        if (files.isEmpty() || !QFileInfo::exists(target)
+            || (QFileInfo(files.first()).isDir()
+                && (QFileInfo(files.first()) != QFileInfo(target) || !isPackage(target)))) {
+            QFileDialog::accept();
+            return;
+        }
+        if (!confirmReplacing(target))
+            return;
+        QDialog::accept();
+    }
+
+private:
+    bool isPackage(const QString& path) const
+    {
+        const QFileInfo info(path);
+        if (!info.isDir())
+            return false;
+        for (const FilePanelType& type : m_types)
+            if (type.extensions.contains(info.suffix(), Qt::CaseInsensitive))
+                return true;
+        return false;
+    }
+
+    bool confirmReplacing(const QString& path)
+    {
+        const QFileInfo info(path);
+        QMessageBox box(QMessageBox::Warning, windowTitle(),
+                        QStringLiteral("\u201c%1\u201d already exists. Do you want to replace it?").arg(info.fileName()),
+                        QMessageBox::NoButton, this);
+        box.setInformativeText(QStringLiteral("A file with that name already exists in \u201c%1\u201d. "
+                                              "Replacing it overwrites its current contents.")
+                                   .arg(QDir::toNativeSeparators(info.absolutePath())));
+        QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
+        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(cancel);
+        box.exec();
+        return box.clickedButton() == replace;
+    }
+
+    std::vector<FilePanelType> m_types;
+};
+
 } // namespace
 
 QStringList nameFiltersForTypes(const std::vector<FilePanelType>& types)
@@ -137,9 +231,7 @@ OpenPanelResult DialogFilePanels::runOpenPanel(const OpenPanelOptions& options, 
 
 SavePanelResult DialogFilePanels::runSavePanel(const SavePanelOptions& options, QWidget* window)
 {
-    QFileDialog dialog(window, options.title);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    ReplaceConfirmingSaveDialog dialog(window, options.title, options.allowedTypes);
     if (options.directory.isLocalFile())
         dialog.setDirectory(options.directory.toLocalFile());
     dialog.selectFile(options.nameFieldStringValue);
@@ -151,17 +243,9 @@ SavePanelResult DialogFilePanels::runSavePanel(const SavePanelOptions& options, 
     SavePanelResult result;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return result;
-    const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
-    if (chosen >= 0)
-        result.type = options.allowedTypes[size_t(chosen)].type;
-    else if (!options.allowedTypes.empty())
-        result.type = options.allowedTypes.front().type;
-    QString path = dialog.selectedFiles().first();
-    const QString extension = extensionForType(options.allowedTypes, result.type);
-    if (!extension.isEmpty() && QFileInfo(path).suffix() != extension)
-        path += QLatin1Char('.') + extension;
+    result.type = dialog.chosenType();
     result.response = ModalResponseCode::OK;
-    result.url = QUrl::fromLocalFile(path);
+    result.url = QUrl::fromLocalFile(dialog.targetPath());
     return result;
 }
 
