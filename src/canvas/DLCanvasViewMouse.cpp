@@ -256,8 +256,6 @@ void DLCanvasView::mouseDown(platform::ui::Event& event)
     // The handle under the press, found once: the tests below only ask
     // what kind it is (each search walks every selected graphic's handles).
     const auto pressed = gizmoAtPoint(mousePosition());
-    // The canvas whose selected graphics' handles that search walked.
-    const auto handlesAskedOf = desk->singleSelectedCanvas();
     if (isMoveCapInsetGizmo(pressed.get())) {
         moveCapInset(event);
         return;
@@ -322,8 +320,7 @@ void DLCanvasView::mouseDown(platform::ui::Event& event)
     // When the handle search found nothing on this very canvas (a press that
     // came to another canvas changed what is selected), the hit test skips
     // the selected graphics' handles.
-    const bool handlesMissed = !pressed && selected && selected == handlesAskedOf && !cameToCanvas
-                               && (m_tool == ToolSelect || m_tool == ToolEdit);
+    const bool handlesMissed = !pressed && selected && !cameToCanvas && m_tool == ToolSelect;
     const auto graphic = selected ? selected->graphicAtPoint(point, held(Command), *selectedCanvasTransformer(),
                                                              handlesMissed)
                                   : nullptr;

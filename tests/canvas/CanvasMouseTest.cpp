@@ -19,6 +19,7 @@
 #include "render/DLCanvasRenderer.h"
 
 #include <cmath>
+#include <set>
 #include <string>
 
 using platform::Point;
@@ -576,31 +577,81 @@ TEST(CanvasSymbolPreviewSize, StaysWithinTheRenderersPixelLimit)
 TEST_F(CanvasMouseTest, APressAmongSelectedGraphicsReachesWhatLiesUnderIt)
 {
     // The press looks for a handle first; where it finds none, its hit test
-    // skips the selected graphics' handles. Over points on, between and
-    // beside the graphics (one unselected graphic over part of a selected
-    // one), the press must reach what a full hit test finds there.
+    // skips the selected graphics' handles (with Command held it still
+    // favours the selected graphics). Over points on, between and beside the
+    // graphics (two unselected graphics over parts of a selected one, one
+    // of them over its left half), and close around the rectangle's
+    // handles, the press must reach what a full hit test finds there.
     auto front = rectangle(Rect(40, 40, 40, 40), canvas->rootGroup());
-    const DLCanvas::GraphicSet selected{rect, group};
-    int checked = 0;
-    for (double x = 10; x <= 190; x += 10)
-        for (double y = 10; y <= 190; y += 10) {
-            const Point p = viewPointOf(Point{x, y}, canvas);
-            canvas->setSelection(selected);
+    auto onOutline = rectangle(Rect(20, 20, 20, 40), canvas->rootGroup());
+    // Points every 10 over each graphic and around it, and close around
+    // each of the rectangle's handles (its corners and the middles of its
+    // sides), where the handle search finds none.
+    std::vector<Point> points;
+    for (const std::shared_ptr<DLGraphic>& graphic : std::vector<std::shared_ptr<DLGraphic>>{rect, front, group}) {
+        const Rect area = graphic->rectInCanvasSpace().insetBy(-8, -8);
+        for (double x = area.minX(); x <= area.maxX(); x += 10)
+            for (double y = area.minY(); y <= area.maxY(); y += 10)
+                points.push_back(Point{x, y});
+    }
+    const Rect r = rect->rectInCanvasSpace();
+    for (const double hx : {r.minX(), r.midX(), r.maxX()})
+        for (const double hy : {r.minY(), r.midY(), r.maxY()})
+            for (const double dx : {-5.0, 0.0, 5.0})
+                for (const double dy : {-5.0, 0.0, 5.0})
+                    if ((hx != r.midX() || hy != r.midY()) && (dx != 0 || dy != 0))
+                        points.push_back(Point{hx + dx, hy + dy});
+    struct Case {
+        const char* what;
+        DLCanvas::GraphicSet selection;
+        quint64 modifiers;
+    } cases[] = {
+        {"a rectangle and a group", {rect, group}, 0},
+        {"a rectangle alone", {rect}, 0},
+        {"a rectangle and a group, Command held", {rect, group}, Modifier::Command},
+        {"a rectangle alone, Command held", {rect}, Modifier::Command},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool command = c.modifiers & Modifier::Command;
+        int checked = 0;
+        // What the points reached: the selected graphics and the unselected
+        // one in front, each somewhere.
+        std::set<const DLGraphic*> found;
+        for (const Point model : points) {
+            const Point p = viewPointOf(model, canvas);
+            // A press beside the canvas deselects it: selected again.
+            desk->setSingleSelectedCanvas(canvas);
+            canvas->setSelection(c.selection);
+            platform::currentModifierState().setModifierFlags(c.modifiers);
             if (view->gizmoAtPoint(p))
                 continue;
             ++checked;
-            const auto expected = canvas->graphicAtPoint(p, false, *view->canvasViewTransformerForCanvas(canvas));
-            const Reached reached = press(p);
+            const auto expected = canvas->graphicAtPoint(p, command, *view->canvasViewTransformerForCanvas(canvas));
+            found.insert(expected.get());
+            const Reached reached = press(p, c.modifiers);
+            const auto where = testing::Message() << model.x << ", " << model.y;
             if (!expected) {
-                EXPECT_EQ(reached, (Reached{"selectByDragging"})) << x << ", " << y;
-            } else if (selected.contains(expected)) {
-                EXPECT_EQ(reached, (Reached{"modifyMultiselection"})) << x << ", " << y;
-                EXPECT_EQ(canvas->selection(), selected) << x << ", " << y;
+                EXPECT_EQ(reached, (Reached{view->canvasAtPoint(p, true) ? "selectByDragging"
+                                                                         : "selectCanvasesByDragging"}))
+                    << where;
+            } else if (c.selection.contains(expected)) {
+                EXPECT_EQ(reached,
+                          (Reached{c.selection.size() == 1 ? "modifyGraphic" : "modifyMultiselection"}))
+                    << where;
+                EXPECT_EQ(canvas->selection(), c.selection) << where;
             } else {
-                EXPECT_EQ(reached, (Reached{"modifyGraphic (move only)"})) << x << ", " << y;
-                EXPECT_EQ(canvas->selection(), (DLCanvas::GraphicSet{expected})) << x << ", " << y;
+                EXPECT_EQ(reached, (Reached{"modifyGraphic (move only)"})) << where;
+                EXPECT_EQ(canvas->selection(), (DLCanvas::GraphicSet{expected})) << where;
             }
         }
-    EXPECT_GT(checked, 100);
-    (void)front;
+        EXPECT_GT(checked, 100);
+        for (const auto& graphic : c.selection)
+            EXPECT_TRUE(found.contains(graphic.get()));
+        EXPECT_TRUE(found.contains(front.get()));
+        // With Command held the selected rectangle wins over the graphic
+        // lying on it.
+        EXPECT_EQ(found.contains(onOutline.get()), !command);
+    }
+    platform::currentModifierState().setModifierFlags(0);
 }

@@ -6,11 +6,13 @@
 // point springs, and no size springs.
 #include "BezierDragTestSupport.h"
 
+#include "model/graphics/DLGraphicContext.h"
 #include "model/graphics/DLOval.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <typeinfo>
 
@@ -410,10 +412,10 @@ void collectGraphics(const std::shared_ptr<DLGroup>& group, std::vector<DLGraphi
 TEST_F(BezierFramesTest, EveryLockedContextIsTheGraphicsOwnToTheBit)
 {
     // Frames, groups turned and scaled differently (siblings of each share
-    // their group's transforms, interleaved so that consecutive graphics
-    // come from different groups), path graphics with radial gradient
-    // values and framed Béziers: each graphic's locked context holds, key by
-    // key in the same order, what it gives when asked on its own.
+    // their group's transforms), path graphics with radial gradient values
+    // and framed Béziers: each graphic's locked context holds, key by key in
+    // the same order, what it gives when asked on its own, and its group's
+    // transforms as made afresh, to the bit.
     auto outer = newFrame(Rect(0, 0, 400, 400));
     auto inner = newFrame(Rect(20, 20, 150, 150));
     auto turned = newGroup();
@@ -426,6 +428,25 @@ TEST_F(BezierFramesTest, EveryLockedContextIsTheGraphicsOwnToTheBit)
         nested->setRotation(-45);
     }
     step();
+    // Sibling groups whose transforms differ only in the sign of a zero:
+    // one mirrored, one turned half round and flipped.
+    auto mirrored = newGroup();
+    auto halfTurned = newGroup();
+    {
+        DLChangeBracket changes(*document);
+        mirrored->setScaleX(-1);
+        halfTurned->setRotation(180);
+        halfTurned->setScaleY(-1);
+    }
+    step();
+    auto inMirrored = newRect(mirrored);
+    auto inHalfTurned = newRect(halfTurned);
+    {
+        const auto m = inMirrored->groupFromCanvasTransform();
+        const auto h = inHalfTurned->groupFromCanvasTransform();
+        ASSERT_TRUE(m == h);
+        ASSERT_NE(std::memcmp(&m, &h, sizeof m), 0);
+    }
     for (int i = 0; i < 3; ++i) {
         for (const auto& group : {turned, scaled, nested}) {
             auto oval = DLGraphic::graphicWithCanvas<DLOval>(canvas);
@@ -448,15 +469,34 @@ TEST_F(BezierFramesTest, EveryLockedContextIsTheGraphicsOwnToTheBit)
     std::vector<DLGraphicPtr> graphics;
     collectGraphics(canvas->rootGroup(), graphics);
     ASSERT_GE(graphics.size(), 20u);
+    // A graphic's group transforms as the context holds them, and as made
+    // afresh from the graphic.
+    const auto groupTransformsIn = [&](const platform::ValueDictionary& context) {
+        return spelledOut(context.value(Value(DLContextKey::canvasFromGroupTransform)), graphics) + " / "
+               + spelledOut(context.value(Value(DLContextKey::groupFromCanvasTransform)), graphics);
+    };
+    const auto groupTransformsOf = [&](const DLRectangularGraphic& graphic) {
+        return spelledOut(DLValueWithTransform(graphic.canvasFromGroupTransform()), graphics) + " / "
+               + spelledOut(DLValueWithTransform(graphic.groupFromCanvasTransform()), graphics);
+    };
     canvas->lockAutoresizing();
     std::vector<std::string> locked;
     for (const auto& graphic : graphics)
         locked.push_back(spelledOut(graphic->lockedAutoresizingContext(), graphics));
-    // Asked again in the opposite order, so that each comes after a
-    // graphic of another group than at the lock.
+    for (size_t i = 0; i < graphics.size(); ++i)
+        if (const auto r = std::dynamic_pointer_cast<DLRectangularGraphic>(graphics[i]); r && r->group())
+            EXPECT_EQ(groupTransformsIn(r->lockedAutoresizingContext()), groupTransformsOf(*r)) << i;
+    // The lock walks the tree (siblings consecutive, so that each reuses
+    // the group transforms its predecessor made); asked again in the
+    // opposite order, each graphic has another predecessor.
     for (size_t i = graphics.size(); i-- > 0;) {
         EXPECT_EQ(locked[i], spelledOut(graphics[i]->autoresizingContext(), graphics)) << i;
         EXPECT_FALSE(graphics[i]->lockedAutoresizingContext().isEmpty()) << i;
+    }
+    // Each of the pair asked right after the other: the zero keeps its sign.
+    for (const auto& [first, second] : {std::pair{inMirrored, inHalfTurned}, std::pair{inHalfTurned, inMirrored}}) {
+        (void)first->autoresizingContext();
+        EXPECT_EQ(groupTransformsIn(second->autoresizingContext()), groupTransformsOf(*second));
     }
     EXPECT_EQ(bent->lockedAutoresizingContext().count(), 16);
     canvas->unlockAutoresizing();

@@ -114,14 +114,15 @@ TEST(Value, LargeDictionaryLookupThroughIndex)
 
 TEST(Value, IndexedDictionaryFindsEveryKeyAcrossItsGrowth)
 {
-    // The index is made early (a lookup past the threshold) and then grows
-    // with the inserts after it: every key stays found at its position,
-    // absent ones are not, and a key equal to a present one replaces it.
-    for (const int size : {9, 16, 17, 31, 33, 64, 65, 1000}) {
+    // Past 16 entries the index is made (a lookup just past the threshold
+    // goes through it) and then grows with the inserts after it: every key
+    // stays found at its position, absent ones are not, and a key equal to
+    // a present one replaces it. The smaller sizes stay linear throughout.
+    for (const int size : {9, 16, 17, 18, 19, 31, 33, 64, 65, 1000}) {
         ValueDictionary d;
         for (int i = 0; i < size; ++i) {
             d.insert(i % 2 ? Value(QStringLiteral("k%1").arg(i)) : Value(i), Value(i));
-            if (i == 9)
+            if (i == 17)
                 EXPECT_EQ(d.indexOf(Value(0)), 0) << size;
         }
         ASSERT_EQ(d.count(), size);

@@ -309,7 +309,9 @@ TEST_F(CanvasSnapTargets, LeavingOutASelectionsOwnMagnetsKeepsEverythingElseInOr
         canvas->updateStaticMagnetsWithGraphics(selection, true);
         EXPECT_EQ(describe(canvas->staticMagnets()), expected) << chosen.size() << " selected";
         // The others still offer theirs, the selection none.
-        for (const auto& g : std::vector<std::shared_ptr<DLGraphic>>{a, b, group, inner, c})
-            EXPECT_EQ(snapCountOfGraphic(canvas->staticMagnets(), g.get()) > 0, !selection.contains(g));
+        const std::vector<std::shared_ptr<DLGraphic>> all{a, b, group, inner, c};
+        for (size_t i = 0; i < all.size(); ++i)
+            EXPECT_EQ(snapCountOfGraphic(canvas->staticMagnets(), all[i].get()) > 0, !selection.contains(all[i]))
+                << chosen.size() << " selected, graphic " << i << " of a, b, group, inner, c";
     }
 }
