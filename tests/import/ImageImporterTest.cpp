@@ -241,9 +241,9 @@ TEST_F(ImageImporterTest, UnreadableOrOversizedImagesFailAndImportNothing)
         {"huge.png", testsupport::pngHeaderOnly(20000, 20000),
          "The image of 20000 × 20000 pixels is larger than the import limit of 64000000 pixels."},
         // Sides past what a bitmap holds are refused by their size too, not as unreadable.
-        {"huger.png", pngHeaderOnly(100000, 100000),
+        {"huger.png", testsupport::pngHeaderOnly(100000, 100000),
          "The image of 100000 × 100000 pixels is larger than the import limit of 64000000 pixels."},
-        {"long.png", pngHeaderOnly(40000, 10),
+        {"long.png", testsupport::pngHeaderOnly(40000, 10),
          "The image of 40000 × 10 pixels is larger than the import limit of 32768 pixels a side."},
     };
     for (const auto& c : cases) {
