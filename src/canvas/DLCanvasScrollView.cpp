@@ -7,6 +7,8 @@ using platform::Rect;
 
 DLCanvasScrollView::DLCanvasScrollView(const Rect& frame, QWidget* parent) : ScrollView(frame, parent)
 {
+    // Nothing of its own is drawn: the canvas view covers it.
+    setDrawsNothing();
     setOverlayScrollers(true);
     connect(contentView(), &platform::ui::ClipView::boundsDidChange, this, [this] {
         // While the scroll view itself is being laid out the clip's bounds

@@ -248,9 +248,12 @@ void DLCanvasView::setUsesOpenGL(bool uses)
         delete m_openGLLayer.data();
         m_textureStore = std::make_shared<DLRasterTextureStore>();
     }
-    // The tiles move to the new store.
+    // The tiles move to the new store; the last frame and the tile pixels
+    // it was composed from, the old store's, go with the old tiles.
     m_canvasRegions.clear();
     m_canvasRegionManagers.clear();
+    m_lastFrameComposedFrom.reset();
+    m_lastFrame = {};
     updateRegionsWithCurrentDeskCanvases();
     refresh();
 }

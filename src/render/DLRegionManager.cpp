@@ -308,16 +308,17 @@ void DLRegionManager::renderRegionsOfManagers(const std::vector<DLRegionManager*
 {
     if (managers.empty())
         return;
+    // A snapshot is made only for a cache with tiles to draw: one made for
+    // nothing would copy every changed graphic (a drag of many graphics
+    // beyond the canvas would do that on every step). A cache with nothing
+    // to draw lets its last one go. (Every cache lets it go first, so that a
+    // cache named twice keeps the snapshot made the first time.)
+    for (DLRegionManager* manager : managers)
+        manager->m_canvasRenderer = nullptr;
     std::vector<DLRegionPtr> all;
     for (DLRegionManager* manager : managers) {
-        // A snapshot is made only for a cache with tiles to draw: one made
-        // for nothing would copy every changed graphic (a drag of many
-        // graphics beyond the canvas would do that on every step). A cache
-        // with nothing to draw lets its last one go.
-        if (manager->m_regionsWaitingForUpdate.empty()) {
-            manager->m_canvasRenderer = nullptr;
+        if (manager->m_regionsWaitingForUpdate.empty())
             continue;
-        }
         const auto canvas = manager->m_canvas.lock();
         manager->m_canvasRenderer = canvas ? DLCanvasRenderer::rendererOfCanvas(*canvas) : nullptr;
         const auto document = canvas ? canvas->document() : nullptr;

@@ -8,6 +8,7 @@
 
 #include "artwork/DLStyle.h"
 #include "canvas/DLCanvasFrame.h"
+#include "foundation/NRVNotificationCenter.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLOval.h"
 #include "model/library/DLColor.h"
@@ -654,6 +655,10 @@ TEST_F(CanvasOverlayReuseTest, EveryFrameHasThePixelsOfOneComposedAfresh)
     struct Step {
         const char* what;
         std::function<void()> change;
+        // Whether the view is refreshed after the change (a step that
+        // draws the tiles itself is not: a refresh would make the overlay
+        // new too).
+        bool refreshed = true;
     };
     const std::vector<Step> steps = {
         {"nothing changed", [] {}},
@@ -666,17 +671,46 @@ TEST_F(CanvasOverlayReuseTest, EveryFrameHasThePixelsOfOneComposedAfresh)
         {"scrolled", [&] { show(1, Point{120, 60}); }},
         {"a rubber band drawn", [&] { view->setSelectionRect(Rect(inVisible(Point{10, 10}), Size{100, 50})); }},
         {"the band gone", [&] { view->setSelectionRect(Rect()); }},
+        // The end of a click beside every graphic draws the tiles again
+        // while the overlay stays kept: a frame shown before it, with the
+        // tiles from before a move the caches were told of, must not be
+        // given again after it.
+        {"the graphic moved, shown before its tiles were drawn, then a click beside it",
+         [&] {
+             firstCanvas()->setSelection({});
+             {
+                 // The caches learn of the move; their refresh waits.
+                 NRVObserver passesOn;
+                 NRVNotificationCenter::addObserver(passesOn, QStringLiteral("DLDocumentDidChangeNotification"),
+                                                    document,
+                                                    [&](const NRVNotification& n) { view->documentDidChange(n); });
+                 shape->setAnchorX(20);
+                 document->undoManager().endAutomaticGrouping();
+             }
+             (void)view->renderFrame();
+             pressDragRelease({viewPointOf(firstCanvas(), Point{180, 85})});
+         },
+         false},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        // The frame before is released, so that its pixels may be given again.
-        (void)view->renderFrame();
         step.change();
         document->undoManager().endAutomaticGrouping();
-        view->refresh();
-        const platform::Bitmap frame = view->renderFrame();
-        EXPECT_TRUE(samePixels(frame, composedAfresh()));
+        if (step.refreshed)
+            view->refresh();
+        const uint8_t* shown = nullptr;
+        {
+            const platform::Bitmap frame = view->renderFrame();
+            EXPECT_TRUE(samePixels(frame, composedAfresh()));
+            shown = frame.constBits();
+        }
+        // Asked again with nothing changed and the frame released: given
+        // again, with the same pixels.
+        const platform::Bitmap again = view->renderFrame();
+        EXPECT_EQ(again.constBits(), shown);
+        EXPECT_TRUE(samePixels(again, composedAfresh()));
     }
+    EXPECT_TRUE(firstCanvas()->selection().empty()) << "the click selected nothing";
 }
 
 TEST(CanvasViewColorSpace, TheWindowSurfaceSpaceOrSRGB)

@@ -6,6 +6,7 @@
 #include "platform/Font.h"
 #include "platform/TextLayout.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ScrollView.h"
 
 #include "SendEvents.h"
 
@@ -235,20 +236,50 @@ TEST(ViewDrawing, BoundsOriginShiftsDrawingAndAlphaDimsTheSubview)
 
 namespace {
 
-// Views that draw with View's own drawRect, and one derived from them that
-// draws after all.
+void fillBlue(const Rect& rect)
+{
+    Context::current()->setFillColor(Color::colorWithSRGBRed(0, 0, 1));
+    Context::current()->fillRect(rect);
+}
+
+// A class saying its views draw nothing, whose drawRect draws all the same:
+// it shows whether the paint is skipped.
+class SaysBlankView : public View {
+public:
+    explicit SaysBlankView(const Rect& frame) : View(frame) { setDrawsNothing(); }
+    void drawRect(const Rect&) override
+    {
+        ++asked;
+        fillBlue(bounds());
+    }
+    int asked = 0;
+};
+
+// A class drawing nothing and saying so, and one derived from it that draws
+// and then asks its base to draw (View's drawRect, nothing).
 class BlankView : public View {
 public:
-    using View::View;
+    explicit BlankView(const Rect& frame) : View(frame) { setDrawsNothing(); }
 };
 
 class InkOverBlankView : public BlankView {
 public:
     using BlankView::BlankView;
-    void drawRect(const Rect&) override
+    void drawRect(const Rect& dirtyRect) override
     {
-        Context::current()->setFillColor(Color::colorWithSRGBRed(0, 0, 1));
-        Context::current()->fillRect(Rect(0, 0, 10, 10));
+        fillBlue(bounds());
+        BlankView::drawRect(dirtyRect);
+    }
+};
+
+// A scroll view with a badge drawn after the scroll view's own drawing.
+class BadgedScrollView : public ScrollView {
+public:
+    using ScrollView::ScrollView;
+    void drawRect(const Rect& dirtyRect) override
+    {
+        ScrollView::drawRect(dirtyRect);
+        fillBlue(bounds());
     }
 };
 
@@ -256,29 +287,41 @@ bool isBlue(QRgb p) { return qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60 &&
 
 } // namespace
 
-TEST(ViewDrawing, AViewThatDrawsNothingLeavesWhatLiesBelowAndItsSubclassesDraw)
+TEST(ViewDrawing, OnlyViewsOfAClassSayingItDrawsNothingSkipTheirPaint)
 {
-    // Red below, a blank view over all of it, and a view of a class derived
-    // from the blank one drawing blue in a corner: after the blank class is
-    // known to draw nothing (its first paint), its subclass still draws.
-    PaintedView parent(Rect(0, 0, 40, 40));
-    parent.draw = [](Context& c, const View&) {
-        c.setFillColor(Color::colorWithSRGBRed(1, 0, 0));
-        c.fillRect(Rect(0, 0, 40, 40));
+    struct Case {
+        const char* what;
+        std::function<View*()> make;
+        bool drawsBlue;
     };
-    auto* blank = new BlankView(Rect(0, 0, 40, 40));
-    parent.addSubview(blank);
-    auto* ink = new InkOverBlankView(Rect(0, 0, 20, 20));
-    blank->addSubview(ink);
-    for (int pass = 0; pass < 2; ++pass) {
-        const QImage image = parent.renderedImage();
-        EXPECT_TRUE(isRed(image.pixel(30, 5))) << "pass " << pass;
-        EXPECT_TRUE(isRed(image.pixel(15, 15))) << "pass " << pass;
-        EXPECT_TRUE(isBlue(image.pixel(5, 35))) << "pass " << pass;
-        // Alone, the blank view stays clear.
-        const QImage alone = blank->renderedImage();
-        EXPECT_EQ(qAlpha(alone.pixel(30, 5)), 0) << "pass " << pass;
-        EXPECT_TRUE(isBlue(alone.pixel(5, 35))) << "pass " << pass;
+    SaysBlankView* saysBlank = nullptr;
+    const Case cases[] = {
+        {"a class saying it draws nothing",
+         [&] { return saysBlank = new SaysBlankView(Rect(0, 0, 40, 40)); }, false},
+        {"derived from such a class, drawing and then asking its base",
+         [] { return new InkOverBlankView(Rect(0, 0, 40, 40)); }, true},
+        {"a scroll view drawing a badge after the scroll view's drawing",
+         [] { return new BadgedScrollView(Rect(0, 0, 40, 40)); }, true},
+        {"a scroll view", [] { return new ScrollView(Rect(0, 0, 40, 40)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Red below, the view over all of it: every paint, not only the
+        // first, shows what the view draws over the red.
+        PaintedView parent(Rect(0, 0, 40, 40));
+        parent.draw = [](Context& context, const View&) {
+            context.setFillColor(Color::colorWithSRGBRed(1, 0, 0));
+            context.fillRect(Rect(0, 0, 40, 40));
+        };
+        parent.addSubview(c.make());
+        for (int pass = 0; pass < 2; ++pass) {
+            const QImage image = parent.renderedImage();
+            EXPECT_EQ(isBlue(image.pixel(20, 20)), c.drawsBlue) << "pass " << pass;
+            EXPECT_EQ(isRed(image.pixel(20, 20)), !c.drawsBlue) << "pass " << pass;
+        }
+        if (saysBlank)
+            EXPECT_EQ(saysBlank->asked, 0) << "its paint was not skipped";
+        saysBlank = nullptr;
     }
 }
 

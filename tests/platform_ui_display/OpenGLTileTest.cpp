@@ -270,4 +270,22 @@ TEST_F(CanvasViewOpenGLTest, TheLayerShowsTheFrameTheRasterCompositorDraws)
     }
 }
 
+// Switched to OpenGL, the view lets the tiles of the old store go, and with
+// them the last raster frame and the tile pixels it was composed from.
+TEST_F(CanvasViewOpenGLTest, SwitchingToOpenGLLetsTheOldTilesPixelsGo)
+{
+    DL_REQUIRE_TOOL(haveOpenGLDisplay(), "an X display with OpenGL");
+    view->refresh();
+    std::vector<std::weak_ptr<const platform::Bitmap>> tiles;
+    for (const auto& [key, regions] : view->canvasRegions())
+        for (const DLRegionPtr& region : regions)
+            if (auto bitmap = region->bitmap())
+                tiles.push_back(bitmap);
+    ASSERT_FALSE(tiles.empty());
+    (void)view->renderFrame();
+    view->setUsesOpenGL(true);
+    for (const auto& tile : tiles)
+        EXPECT_TRUE(tile.expired());
+}
+
 } // namespace

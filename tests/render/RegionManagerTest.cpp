@@ -239,6 +239,26 @@ TEST_F(RegionManagerTest, PassWithNothingToDrawMakesNoSnapshotAndTheNextDrawsThe
     }
 }
 
+// A cache named twice in one pass draws its tiles once, from its snapshot.
+TEST_F(RegionManagerTest, CacheNamedTwiceInAPassDrawsItsTilesFromItsSnapshot)
+{
+    auto shape = rectangle(Rect(500, 500, 30, 30));
+    shape->setFill(color(QStringLiteral("Ink"), Color::colorWithSRGBRed(0.1, 0.2, 0.3)));
+    step();
+    store->forget();
+    const auto regions = manager->regionsInRect(Rect(0, 0, 600, 600), 1);
+    DLRegionManager::renderRegionsOfManagers({manager.get(), manager.get()});
+    EXPECT_TRUE(manager->canvasRenderer());
+    ASSERT_EQ(store->uploads.size(), 4u);
+    const auto renderer = DLCanvasRenderer::rendererOfCanvas(*canvas);
+    for (const auto& region : regions) {
+        ASSERT_TRUE(store->images.count(region->texture()));
+        EXPECT_TRUE(store->images[region->texture()].hasSamePixels(
+            renderer->bitmapForRect(region->pointDrawingRect(), manager->scale(), 3, manager->windowColorSpace())))
+            << region->column() << "," << region->row();
+    }
+}
+
 TEST_F(RegionManagerTest, EditReRendersTilesUnderOldAndNewRect)
 {
     auto shape = rectangle(Rect(100, 100, 50, 50));

@@ -117,7 +117,10 @@ private:
 };
 } // namespace
 
-ClipView::ClipView(const Rect& frame, QWidget* parent) : View(frame, parent) {}
+ClipView::ClipView(const Rect& frame, QWidget* parent) : View(frame, parent)
+{
+    setDrawsNothing();
+}
 
 void ClipView::setDocumentView(View* view)
 {
@@ -154,6 +157,7 @@ ScrollView::ScrollView(const Rect& frame, QWidget* parent)
     : View(frame, parent), m_clip(new ClipView(Rect(Point{}, frame.size))), m_vertical(new KeptPictureScrollBar(Qt::Vertical, this)),
       m_horizontal(new KeptPictureScrollBar(Qt::Horizontal, this))
 {
+    setDrawsNothing();
     setFlipped(true);
     addSubview(m_clip);
     connect(m_clip, &ClipView::boundsDidChange, this, [this] { syncScrollers(); });

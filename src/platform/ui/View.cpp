@@ -20,10 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
-#include <typeindex>
-#include <typeinfo>
-#include <unordered_set>
 
 namespace platform::ui {
 
@@ -513,35 +509,13 @@ void View::drawIntoCairo(void* cairoContext, const Rect& dirty)
     context->finish();
 }
 
-namespace {
-
-// The view classes known to draw with View's own drawRect, which draws
-// nothing: once it has run for a class, no other drawRect can be that
-// class's (no drawRect calls the one it replaces).
-std::mutex drawsNothingMutex;
-std::unordered_set<std::type_index> classesDrawingNothing;
-
-bool drawsNothing(const View& view)
-{
-    const std::lock_guard lock(drawsNothingMutex);
-    return classesDrawingNothing.contains(std::type_index(typeid(view)));
-}
-
-} // namespace
-
-void View::drawRect(const Rect&)
-{
-    const std::lock_guard lock(drawsNothingMutex);
-    classesDrawingNothing.insert(std::type_index(typeid(*this)));
-}
-
 void View::paintEvent(QPaintEvent* event)
 {
-    // A view that draws nothing paints a clear picture over what lies below,
-    // which changes no pixel: a scroll view and its clip under a document
-    // view the size of the window would clear and lay such a picture on
-    // every paint.
-    if (drawsNothing(*this))
+    // A view of a class saying it draws nothing would paint a clear picture
+    // over what lies below, which changes no pixel: a scroll view and its
+    // clip under a document view the size of the window would clear and lay
+    // such a picture on every paint.
+    if (m_drawsNothingClass && *m_drawsNothingClass == typeid(*this))
         return;
     QPainter painter(this);
     // The pixels of the device painted on: the screen's, or an image's when

@@ -37,6 +37,7 @@
 
 #include <functional>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -142,7 +143,7 @@ public:
     void setNeedsDisplayInRect(const Rect& rect);
     // Draws the part of the bounds in `dirtyRect`; Context::current() is set.
     // This one draws nothing.
-    virtual void drawRect(const Rect& dirtyRect);
+    virtual void drawRect(const Rect& dirtyRect) { (void)dirtyRect; }
     // Draw into Context::current() upright whatever the view's flippedness:
     // the image fills `rect` with its first row at the top; the text hangs
     // down from `origin`, its top-left corner.
@@ -221,6 +222,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // Draws the bounds part `dirty` into a cairo context already set up.
     void drawIntoCairo(void* cairoContext, const Rect& dirty);
+    // Called from the constructor of a class whose views draw nothing of
+    // their own (View's drawRect): their paint is skipped, as it would only
+    // lay a clear picture over what lies below. It holds for views of exactly
+    // that class: a class derived from it paints as usual, whatever its
+    // drawRect does, unless its own constructor says so too.
+    void setDrawsNothing() { m_drawsNothingClass = &typeid(*this); }
 
 private:
     void placeWidget();
@@ -243,6 +250,7 @@ private:
     std::vector<std::pair<Rect, Cursor>> m_cursorRects;
     bool m_cursorRectsValid = false;
     QImage m_image;
+    const std::type_info* m_drawsNothingClass = nullptr;
 };
 
 // Lets popovers (Popover.h) take anchor rectangles in a View's bounds space
