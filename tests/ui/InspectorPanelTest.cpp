@@ -866,12 +866,31 @@ TEST_F(InspectorPanelTest, CanvasFrameAndStyleClassSettingsAreBoundFields)
     EXPECT_NE(author->text(), QStringLiteral("Ada"));
 }
 
+// Cases run on a canvas whose y runs up (false) and one whose y runs down (true).
+class InspectorPanelOrientationTest : public InspectorPanelTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        InspectorPanelTest::SetUp();
+        canvas->beginChanges();
+        canvas->setIsFlipped(GetParam());
+        canvas->endChanges();
+        document->undoManager().endAutomaticGrouping();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothOrientations, InspectorPanelOrientationTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "YDown" : "YUp"; });
+
 // The resizing springs: shown for graphics a frame governs (hidden for one
 // outside any frame), each toggle bound to one spring flag of every
 // selected graphic (mixed where they disagree, undo restores), and the
-// frame's resize moving or stretching the child as the flags say.
-TEST_F(InspectorPanelTest, ResizingSpringsShowForGraphicsInAFrameAndSetHowTheyFollowIt)
+// frame's resize moving or stretching the child as the flags say. Model y
+// runs up on either canvas orientation, so the top toggle (the margin at
+// the larger y) stands above the centre on screen on both.
+TEST_P(InspectorPanelOrientationTest, ResizingSpringsShowForGraphicsInAFrameAndSetHowTheyFollowIt)
 {
+    ASSERT_EQ(canvas->isFlipped(), GetParam());
     const QString nib = QStringLiteral("DLResizingInspector");
     // Untransformed: the rectangle hangs below its anchor where y runs down.
     const auto placed = [&](const std::shared_ptr<DLRectangularGraphic>& g, const platform::Rect& r) {
@@ -900,10 +919,35 @@ TEST_F(InspectorPanelTest, ResizingSpringsShowForGraphicsInAFrameAndSetHowTheyFo
     ASSERT_TRUE(springs);
     EXPECT_FALSE(springs->isHidden());
     EXPECT_TRUE(springs->sizeTogglesShown());
-    // The top toggle governs the margin at the larger y: below the centre where y runs down.
-    EXPECT_EQ(springs->isFlipped(), canvas->isFlipped());
-    EXPECT_EQ(springs->toggleForContentPoint(platform::Point{35, 65}),
-              canvas->isFlipped() ? springs->bottomButton() : springs->topButton());
+    // The toggles on screen, unturned and turned a quarter counter-clockwise
+    // (as the editor follows a group turned by 90°): the left one left of the
+    // centre, then below it; the top one above, then left of it (widget
+    // pixels run down).
+    {
+        const platform::Rect b = springs->bounds();
+        const QPointF centre = springs->widgetPointForPoint(platform::Point{b.midX(), b.midY()});
+        const auto onScreen = [&](const platform::ui::Control* toggle) {
+            const platform::Rect f = toggle->frame();
+            return springs->widgetPointForPoint(springs->pointForContentPoint(platform::Point{f.midX(), f.midY()})) -
+                   centre;
+        };
+        const struct {
+            double angle;
+            QPointF left, top;
+        } turns[] = {{0, {-1, 0}, {0, -1}}, {90, {0, 1}, {-1, 0}}};
+        for (const auto& turn : turns) {
+            SCOPED_TRACE(turn.angle);
+            springs->setAngle(turn.angle);
+            const QPointF left = onScreen(springs->leftButton());
+            const QPointF top = onScreen(springs->topButton());
+            EXPECT_GT(QPointF::dotProduct(left, turn.left), 10) << left.x() << ", " << left.y();
+            EXPECT_GT(QPointF::dotProduct(top, turn.top), 10) << top.x() << ", " << top.y();
+            EXPECT_EQ(springs->toggleForContentPoint(springs->contentPointForPoint(springs->pointForWidgetPoint(
+                          centre + 20 * turn.top))),
+                      springs->topButton());
+        }
+        springs->setAngle(0);
+    }
     namespace State = platform::ui::ControlState;
     const auto stateOf = [](bool flexible) { return flexible ? State::On : State::Off; };
 
