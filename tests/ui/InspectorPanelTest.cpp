@@ -1047,6 +1047,41 @@ TEST_P(InspectorPanelOrientationTest, ResizingSpringsShowForGraphicsInAFrameAndS
     undo();
     EXPECT_EQ(bezier->valueForKey(QStringLiteral("flexibleControlPointMinX")).toBool(), minX);
     EXPECT_EQ(points->leftButton()->state(), stateOf(minX));
+
+    // Its points being edited, some selected: the control point section's
+    // toggles set the selected points' springs only.
+    const QString pointNib = QStringLiteral("DLControlPointResizingInspector");
+    const auto selectPoints = [&](std::initializer_list<qint64> indexes) {
+        canvas->beginChanges();
+        bezier->setIsBeingEdited(true);
+        auto path = bezier->path()->copy();
+        DLSelectedPathPointSet records;
+        for (qint64 index : indexes)
+            records.insert(DLSelectedPathPoint{index, 0, DLControlPointTypeCentral});
+        path->setSelectedPathPoints(records);
+        bezier->setPath(path);
+        canvas->endChanges();
+    };
+    const auto pointMinX = [&](qint64 index) {
+        selectPoints({index});
+        return bezier->valueForKey(QStringLiteral("flexibleControlPointMinX")).toBool();
+    };
+    const bool first = pointMinX(0), second = pointMinX(1);
+    selectPoints({0});
+    ASSERT_FALSE(sectionHidden(pointNib));
+    auto* selected = panel->inspectorNamed(pointNib)->view()->findChild<DLStringButtonView*>(
+        QStringLiteral("flexibleControlPoint"));
+    ASSERT_TRUE(selected);
+    EXPECT_FALSE(selected->sizeTogglesShown());
+    EXPECT_EQ(selected->leftButton()->state(), stateOf(first));
+    document->undoManager().endAutomaticGrouping();
+    selected->leftButton()->performClick();
+    EXPECT_EQ(selected->leftButton()->state(), stateOf(!first));
+    EXPECT_EQ(pointMinX(0), !first);
+    EXPECT_EQ(pointMinX(1), second) << "an unselected point keeps its spring";
+    selectPoints({0});
+    undo();
+    EXPECT_EQ(pointMinX(0), first);
 }
 
 // A rectangle's offset from its anchor is shown beside its rotation and
@@ -1527,9 +1562,6 @@ protected:
     }
 };
 
-// The blend mode is picked from a pop-up of the 28 modes (grouped by
-// separators): the choice reaches every selected graphic as one undo step,
-// and a selection that disagrees shows no mode.
 // The text's alignment across and down its rectangle, and the rectangle's
 // insets: rows bound to every selected shape, with undo.
 TEST_F(InspectorChoiceRowsTest, TextAlignmentAndInsetRowsWriteEverySelectedShape)
@@ -1538,8 +1570,7 @@ TEST_F(InspectorChoiceRowsTest, TextAlignmentAndInsetRowsWriteEverySelectedShape
     auto a = add<DLRectangle>(canvas, 10);
     auto b = add<DLOval>(canvas, 80);
     select(canvas, {a, b});
-    if (!shown().contains(nib))
-        GTEST_SKIP() << "these shapes take no text here";
+    ASSERT_TRUE(shown().contains(nib));
     auto* across = control<platform::ui::PopUpButton>(nib, QStringLiteral("horizontalAlignment"));
     auto* down = control<platform::ui::PopUpButton>(nib, QStringLiteral("verticalAlignment"));
     auto* insetX = control<platform::ui::TextField>(nib, QStringLiteral("textInsetHorizontal"));
@@ -1589,6 +1620,9 @@ TEST_F(InspectorChoiceRowsTest, TextAlignmentAndInsetRowsWriteEverySelectedShape
     EXPECT_EQ(insetX->text(), platform::ui::TextField::formattedNumber(0, 2));
 }
 
+// The blend mode is picked from a pop-up of the 28 modes (grouped by
+// separators): the choice reaches every selected graphic as one undo step,
+// and a selection that disagrees shows no mode.
 TEST_F(InspectorChoiceRowsTest, BlendModeIsAPopUpOfTheModesBoundToEverySelectedGraphic)
 {
     auto a = add<DLRectangle>(canvas, 10);
