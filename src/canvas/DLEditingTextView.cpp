@@ -9,6 +9,7 @@
 #include <QTextLayout>
 #include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
+#include <QTextFrame>
 
 #include <algorithm>
 #include <cmath>
@@ -52,10 +53,11 @@ void DLEditingTextView::setTextInsets(double horizontal, double vertical, double
     m_horizontalInset = horizontal;
     m_verticalInset = vertical;
     // The bottom edge moves with the top one: a viewport shortened by the
-    // shift would scroll a text that fills the box by a pixel.
+    // shift would scroll a text that fills the box by a pixel. The room made
+    // above the first line (in the shift) moves only the top edge up.
     const int top = int(std::lround(vertical + baselineShift));
     setViewportMargins(int(std::lround(horizontal)), top, int(std::lround(horizontal)),
-                       int(std::lround(vertical)) - top);
+                       int(std::lround(vertical)) - int(std::lround(vertical + baselineShift + m_firstLineRoom)));
 }
 
 void DLEditingTextView::replaceTextQuietly(const QString& text, bool keepCaret)
@@ -120,8 +122,7 @@ void DLEditingTextView::setTextAlignment(Qt::Alignment alignment)
 
 void DLEditingTextView::setLineHeight(double height)
 {
-    if (m_lineHeight == height)
-        return;
+    // Also for the same height: a new font may stand taller above it.
     m_lineHeight = height;
     applyLineHeight();
 }
@@ -133,16 +134,46 @@ void DLEditingTextView::applyLineHeight()
     bool spaced = true;
     for (QTextBlock b = document()->begin(); spaced && b.isValid(); b = b.next())
         spaced = b.blockFormat().lineHeightType() == type && b.blockFormat().lineHeight() == height;
-    if (spaced)
+    if (!spaced) {
+        const bool quiet = m_quiet;
+        m_quiet = true;
+        QTextBlockFormat block;
+        block.setLineHeight(height, type);
+        // Blocks typed later take the format of the block they are split from.
+        QTextCursor all(document());
+        all.select(QTextCursor::Document);
+        all.mergeBlockFormat(block);
+        m_quiet = quiet;
+    }
+    makeRoomAboveTheFirstLine();
+}
+
+void DLEditingTextView::makeRoomAboveTheFirstLine()
+{
+    // A fixed line height puts each baseline at 0.8 of the height: a font
+    // taller than that starts its first line above the document's top, out
+    // of the viewport, where accents and the caret's top are cut off. The
+    // root frame's top margin brings the line inside; the first baseline
+    // moves down with it, and the canvas's baseline shift takes it back.
+    double room = 0;
+    if (m_lineHeight > 0) {
+        const QTextBlock first = document()->begin();
+        // Asking for the block's rect lays it out.
+        document()->documentLayout()->blockBoundingRect(first);
+        const QTextLayout* layout = first.layout();
+        if (layout && layout->lineCount() > 0)
+            // Whole pixels: the layout rounds a fractional margin down.
+            room = std::max(0.0, std::ceil(-layout->lineAt(0).y()));
+    }
+    m_firstLineRoom = room;
+    QTextFrame* root = document()->rootFrame();
+    QTextFrameFormat format = root->frameFormat();
+    if (format.topMargin() == room)
         return;
     const bool quiet = m_quiet;
     m_quiet = true;
-    QTextBlockFormat block;
-    block.setLineHeight(height, type);
-    // Blocks typed later take the format of the block they are split from.
-    QTextCursor all(document());
-    all.select(QTextCursor::Document);
-    all.mergeBlockFormat(block);
+    format.setTopMargin(room);
+    root->setFrameFormat(format);
     m_quiet = quiet;
 }
 

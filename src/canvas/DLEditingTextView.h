@@ -67,10 +67,13 @@ protected:
 
 private:
     void applyLineHeight();
+    void makeRoomAboveTheFirstLine();
 
     bool m_quiet = false;
     double m_lineHeight = 0;
     double m_horizontalInset = 0;
     double m_verticalInset = 0;
+    // The root frame's top margin that keeps the first line inside.
+    double m_firstLineRoom = 0;
     QColor m_glyphColor = Qt::black;
 };

@@ -189,6 +189,7 @@ TEST_F(CanvasTextEditingTest, TheEditorsLinesStandWhereTheCanvasDrawsThem)
         double zoom;
         // The box just as tall as the lines.
         bool filled = false;
+        double inset = 0;
     } cases[] = {
         {"three lines at the top", DLFont::defaultFont(), QStringLiteral("One\nTwo\nThree"), 0, 1},
         {"three lines centred, zoomed in", DLFont::defaultFont(), QStringLiteral("One\nTwo\nThree"), 1, 2},
@@ -196,12 +197,14 @@ TEST_F(CanvasTextEditingTest, TheEditorsLinesStandWhereTheCanvasDrawsThem)
         {"the system font, zoomed in", DLFont::osxSystemFont(), QStringLiteral("One\nTwo\nThree"), 0, 2},
         {"three lines filling the box", DLFont::defaultFont(), QStringLiteral("One\nTwo\nThree"), 0, 1, true},
         {"three lines filling the box, zoomed in", DLFont::osxSystemFont(), QStringLiteral("One\nTwo\nThree"), 0, 2, true},
+        {"an accented capital under an inset, zoomed in", DLFont::defaultFont(), QStringLiteral("\u00C9lan\nTwo"), 0, 2, false, 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         text->setFont(c.font);
         text->setText(c.text);
         text->setVerticalAlignment(c.verticalAlignment);
+        text->setTextInsetVertical(c.inset);
         const double height =
             c.filled ? text->textLayout().usedRect().size.height + 2 * text->textInsetVertical() : 80;
         text->setHeight(height);
@@ -218,6 +221,15 @@ TEST_F(CanvasTextEditingTest, TheEditorsLinesStandWhereTheCanvasDrawsThem)
             EXPECT_NEAR(typed[i], drawn[i], 1) << "line " << i;
         // Lines that fit the box stand still.
         EXPECT_EQ(editor()->verticalScrollBar()->value(), 0);
+        // The first line stands wholly inside the viewport (the font's
+        // ascent may be taller than the canvas gives it), and so inside the
+        // box where the box leaves room above it.
+        const QTextBlock first = editor()->document()->begin();
+        const double firstTop = editor()->document()->documentLayout()->blockBoundingRect(first).top()
+                                + first.layout()->lineAt(0).y();
+        EXPECT_GE(firstTop, -0.01);
+        if (c.inset > 0)
+            EXPECT_GE(editor()->viewport()->geometry().top() + firstTop, 0);
         // A line typed at the end follows at the same spacing.
         QTextCursor end = editor()->textCursor();
         end.movePosition(QTextCursor::End);

@@ -7,6 +7,8 @@
 // the two sides apart.
 #include "BezierDragTestSupport.h"
 
+#include "foundation/NRVNotificationCenter.h"
+#include "model/document/DLDocumentChanges.h"
 #include "model/library/DLColor.h"
 #include "support/TestSupport.h"
 
@@ -617,4 +619,53 @@ TEST_F(BezierBindingTest, RandomEditsKeepPathAndProvidersInStep)
     for (const QString& line : log.lines)
         ADD_FAILURE() << line.toStdString();
     EXPECT_TRUE(bezier->hasVariableValueForSomeControlPoint()) << "the walk bound something";
+}
+
+// Every Bézier hears of every library item replaced or removed, and of an
+// unbinding of its selected points: one whose points do not use the item,
+// or whose selected points are bound to nothing, is left as it was (no
+// change of its canvas, no undo step).
+TEST_F(BezierBindingTest, ReplacingOrUnbindingWhatNoPointUsesLeavesTheCanvasUnchanged)
+{
+    auto w = variable(QStringLiteral("w"), 100);
+    auto unused = variable(QStringLiteral("unused"), 10);
+    auto other = variable(QStringLiteral("other"), 20);
+    auto bezier = placed({{0, 0}, {20, 10}, {60, 0}});
+    select(*bezier, {0});
+    write(*bezier, Value(w), QStringLiteral("displayControlPointX__VAR"));
+    select(*bezier, {1, 2});
+    const auto before = bezier->pathPointData();
+    const QString bound = bindingText(*bezier, 0, true);
+
+    std::vector<DLDocumentChangesPtr> records;
+    NRVObserver observer;
+    NRVNotificationCenter::addObserver(observer, QStringLiteral("DLDocumentDidChangeNotification"), document,
+                                       [&](const NRVNotification& n) {
+                                           records.push_back(n.userInfo.value(QStringLiteral("changes"))
+                                                                 .objectAs<DLDocumentChanges>());
+                                       });
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"replaced", [&] { bezier->replaceLibraryItem(unused, other); }},
+        {"removed", [&] { bezier->replaceLibraryItem(unused, nullptr); }},
+        {"x unbound", [&] { bezier->stopUsingVariableForAttribute(QStringLiteral("displayControlPointX")); }},
+        {"y unbound", [&] { bezier->stopUsingVariableForAttribute(QStringLiteral("displayControlPointY")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        document->undoManager().removeAllActions();
+        records.clear();
+        {
+            DLChangeBracket changes(*document);
+            c.change();
+        }
+        step();
+        EXPECT_FALSE(document->undoManager().canUndo()) << document->undoManager().undoActionName().toStdString();
+        for (const auto& r : records)
+            EXPECT_FALSE(r && r->canvasesWithChangedContent().contains(canvas));
+        EXPECT_EQ(bezier->pathPointData(), before);
+        EXPECT_EQ(bindingText(*bezier, 0, true), bound);
+    }
 }

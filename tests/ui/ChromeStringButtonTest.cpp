@@ -155,13 +155,39 @@ TEST(ChromeStringButtons, APressActsOnTheToggleOnItsSideOfTheCentre)
     view.setFrameCompatibility(2);
     view.setShapeView(false);
     EXPECT_EQ(view.toggleForContentPoint(Point{35, 35}), view.bottomButton());
+}
 
-    // Where y runs down the top and bottom toggles change places.
-    view.setShapeView(true);
-    view.setFlipped(true);
-    EXPECT_EQ(view.toggleForContentPoint(Point{33, 65}), view.bottomButton());
-    EXPECT_EQ(view.toggleForContentPoint(Point{10, 10}), view.topButton());
-    EXPECT_GT(view.bottomButton()->frame().minY(), view.topButton()->frame().maxY());
+// On screen the top toggle stands above the centre and the left one left of
+// it; a quarter turn counter-clockwise takes the left one below the centre
+// and the top one to the left. The editor has no orientation of its own:
+// model y runs up on every canvas, so the top margin is always the top.
+TEST(ChromeStringButtons, TheTogglesStandOnScreenWhereTheirMarginsAre)
+{
+    DLStringButtonView view(Rect(0, 0, kSide, kSide));
+    const QPointF centre = view.widgetPointForPoint(Point{kSide / 2, kSide / 2});
+    // Widget pixels run down: "below" is a larger y.
+    const auto onScreen = [&](const Control* toggle) {
+        const Rect f = toggle->frame();
+        return view.widgetPointForPoint(view.pointForContentPoint(Point{f.midX(), f.midY()})) - centre;
+    };
+    const struct {
+        double angle;
+        QPointF left, top;  // unit direction from the centre, in widget pixels
+    } cases[] = {
+        {0, {-1, 0}, {0, -1}},
+        {90, {0, 1}, {-1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angle);
+        view.setAngle(c.angle);
+        for (const auto& [toggle, direction] : {std::pair{view.leftButton(), c.left}, std::pair{view.topButton(), c.top},
+                                                std::pair{view.rightButton(), -c.left},
+                                                std::pair{view.bottomButton(), -c.top}}) {
+            const QPointF d = onScreen(toggle);
+            EXPECT_GT(QPointF::dotProduct(d, direction), 10) << d.x() << ", " << d.y();
+            EXPECT_NEAR(d.x() * direction.y() - d.y() * direction.x(), 0, 1e-6) << d.x() << ", " << d.y();
+        }
+    }
 }
 
 TEST(ChromeStringButtons, AReleaseOutsideLeavesTheToggleAlone)

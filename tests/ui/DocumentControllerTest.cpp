@@ -714,6 +714,42 @@ TEST_F(DocumentControllerTest, SelectAllSelectsTheCanvasGraphicsOrTheFocusedText
     QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(field.selectedText(), QStringLiteral("name")) << "Ctrl+A in the field";
     EXPECT_EQ(canvas->selection().count(), 1);
+
+    // A Bézier being edited: every one of its points, the canvas's selection unchanged.
+    window->canvasView()->setFocus();
+    QCoreApplication::processEvents();
+    auto bezier = DLBezier::bezierWithBezierPath(
+        platform::BezierPath::bezierPathWithRect(platform::Rect(0, 0, 30, 20)), canvas);
+    {
+        platform::ui::UserEventScope scope;
+        canvas->rootGroup()->addGraphic(bezier);
+        canvas->setSelection({bezier});
+        bezier->setIsBeingEdited(true);
+        bezier->setSelection({});
+    }
+    ASSERT_FALSE(bezier->controlPointGizmos().empty());
+    selectAll->performAction();
+    EXPECT_EQ(bezier->selection().size(), bezier->controlPointGizmos().size());
+    EXPECT_EQ(canvas->selection().count(), 1);
+    EXPECT_TRUE(canvas->selection().contains(bezier));
+}
+
+// Select All in the canvas's text editor selects the text being edited, and
+// the canvas keeps the text's shape selected and being edited.
+TEST_F(DocumentControllerTest, SelectAllInTheCanvasTextEditorSelectsItsText)
+{
+    auto [document, window, text, view] = editNewText();
+    ASSERT_EQ(view->editedText(), text);
+    ASSERT_EQ(QApplication::focusWidget(), view->textView());
+    typeAtTheEnd(*view, QStringLiteral("ya"));
+    ASSERT_FALSE(view->textView()->textCursor().hasSelection());
+    auto selectAll = menuItem(*window, QStringLiteral("selectAll:"));
+    ASSERT_TRUE(selectAll);
+    selectAll->performAction();
+    EXPECT_EQ(view->textView()->textCursor().selectedText(), QStringLiteral("Hiya"));
+    EXPECT_EQ(view->editedText(), text) << "still editing";
+    auto canvas = document->allCanvases().front();
+    EXPECT_EQ(canvas->selection().count(), 1);
 }
 
 TEST_F(DocumentControllerTest, UndoAndRedoKeysInTheCanvasTextEditorReachTheDocument)

@@ -866,12 +866,31 @@ TEST_F(InspectorPanelTest, CanvasFrameAndStyleClassSettingsAreBoundFields)
     EXPECT_NE(author->text(), QStringLiteral("Ada"));
 }
 
+// Cases run on a canvas whose y runs up (false) and one whose y runs down (true).
+class InspectorPanelOrientationTest : public InspectorPanelTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        InspectorPanelTest::SetUp();
+        canvas->beginChanges();
+        canvas->setIsFlipped(GetParam());
+        canvas->endChanges();
+        document->undoManager().endAutomaticGrouping();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothOrientations, InspectorPanelOrientationTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "YDown" : "YUp"; });
+
 // The resizing springs: shown for graphics a frame governs (hidden for one
 // outside any frame), each toggle bound to one spring flag of every
 // selected graphic (mixed where they disagree, undo restores), and the
-// frame's resize moving or stretching the child as the flags say.
-TEST_F(InspectorPanelTest, ResizingSpringsShowForGraphicsInAFrameAndSetHowTheyFollowIt)
+// frame's resize moving or stretching the child as the flags say. Model y
+// runs up on either canvas orientation, so the top toggle (the margin at
+// the larger y) stands above the centre on screen on both.
+TEST_P(InspectorPanelOrientationTest, ResizingSpringsShowForGraphicsInAFrameAndSetHowTheyFollowIt)
 {
+    ASSERT_EQ(canvas->isFlipped(), GetParam());
     const QString nib = QStringLiteral("DLResizingInspector");
     // Untransformed: the rectangle hangs below its anchor where y runs down.
     const auto placed = [&](const std::shared_ptr<DLRectangularGraphic>& g, const platform::Rect& r) {
@@ -900,10 +919,35 @@ TEST_F(InspectorPanelTest, ResizingSpringsShowForGraphicsInAFrameAndSetHowTheyFo
     ASSERT_TRUE(springs);
     EXPECT_FALSE(springs->isHidden());
     EXPECT_TRUE(springs->sizeTogglesShown());
-    // The top toggle governs the margin at the larger y: below the centre where y runs down.
-    EXPECT_EQ(springs->isFlipped(), canvas->isFlipped());
-    EXPECT_EQ(springs->toggleForContentPoint(platform::Point{35, 65}),
-              canvas->isFlipped() ? springs->bottomButton() : springs->topButton());
+    // The toggles on screen, unturned and turned a quarter counter-clockwise
+    // (as the editor follows a group turned by 90°): the left one left of the
+    // centre, then below it; the top one above, then left of it (widget
+    // pixels run down).
+    {
+        const platform::Rect b = springs->bounds();
+        const QPointF centre = springs->widgetPointForPoint(platform::Point{b.midX(), b.midY()});
+        const auto onScreen = [&](const platform::ui::Control* toggle) {
+            const platform::Rect f = toggle->frame();
+            return springs->widgetPointForPoint(springs->pointForContentPoint(platform::Point{f.midX(), f.midY()})) -
+                   centre;
+        };
+        const struct {
+            double angle;
+            QPointF left, top;
+        } turns[] = {{0, {-1, 0}, {0, -1}}, {90, {0, 1}, {-1, 0}}};
+        for (const auto& turn : turns) {
+            SCOPED_TRACE(turn.angle);
+            springs->setAngle(turn.angle);
+            const QPointF left = onScreen(springs->leftButton());
+            const QPointF top = onScreen(springs->topButton());
+            EXPECT_GT(QPointF::dotProduct(left, turn.left), 10) << left.x() << ", " << left.y();
+            EXPECT_GT(QPointF::dotProduct(top, turn.top), 10) << top.x() << ", " << top.y();
+            EXPECT_EQ(springs->toggleForContentPoint(springs->contentPointForPoint(springs->pointForWidgetPoint(
+                          centre + 20 * turn.top))),
+                      springs->topButton());
+        }
+        springs->setAngle(0);
+    }
     namespace State = platform::ui::ControlState;
     const auto stateOf = [](bool flexible) { return flexible ? State::On : State::Off; };
 
@@ -1003,6 +1047,41 @@ TEST_F(InspectorPanelTest, ResizingSpringsShowForGraphicsInAFrameAndSetHowTheyFo
     undo();
     EXPECT_EQ(bezier->valueForKey(QStringLiteral("flexibleControlPointMinX")).toBool(), minX);
     EXPECT_EQ(points->leftButton()->state(), stateOf(minX));
+
+    // Its points being edited, some selected: the control point section's
+    // toggles set the selected points' springs only.
+    const QString pointNib = QStringLiteral("DLControlPointResizingInspector");
+    const auto selectPoints = [&](std::initializer_list<qint64> indexes) {
+        canvas->beginChanges();
+        bezier->setIsBeingEdited(true);
+        auto path = bezier->path()->copy();
+        DLSelectedPathPointSet records;
+        for (qint64 index : indexes)
+            records.insert(DLSelectedPathPoint{index, 0, DLControlPointTypeCentral});
+        path->setSelectedPathPoints(records);
+        bezier->setPath(path);
+        canvas->endChanges();
+    };
+    const auto pointMinX = [&](qint64 index) {
+        selectPoints({index});
+        return bezier->valueForKey(QStringLiteral("flexibleControlPointMinX")).toBool();
+    };
+    const bool first = pointMinX(0), second = pointMinX(1);
+    selectPoints({0});
+    ASSERT_FALSE(sectionHidden(pointNib));
+    auto* selected = panel->inspectorNamed(pointNib)->view()->findChild<DLStringButtonView*>(
+        QStringLiteral("flexibleControlPoint"));
+    ASSERT_TRUE(selected);
+    EXPECT_FALSE(selected->sizeTogglesShown());
+    EXPECT_EQ(selected->leftButton()->state(), stateOf(first));
+    document->undoManager().endAutomaticGrouping();
+    selected->leftButton()->performClick();
+    EXPECT_EQ(selected->leftButton()->state(), stateOf(!first));
+    EXPECT_EQ(pointMinX(0), !first);
+    EXPECT_EQ(pointMinX(1), second) << "an unselected point keeps its spring";
+    selectPoints({0});
+    undo();
+    EXPECT_EQ(pointMinX(0), first);
 }
 
 // A rectangle's offset from its anchor is shown beside its rotation and
@@ -1483,9 +1562,6 @@ protected:
     }
 };
 
-// The blend mode is picked from a pop-up of the 28 modes (grouped by
-// separators): the choice reaches every selected graphic as one undo step,
-// and a selection that disagrees shows no mode.
 // The text's alignment across and down its rectangle, and the rectangle's
 // insets: rows bound to every selected shape, with undo.
 TEST_F(InspectorChoiceRowsTest, TextAlignmentAndInsetRowsWriteEverySelectedShape)
@@ -1494,8 +1570,7 @@ TEST_F(InspectorChoiceRowsTest, TextAlignmentAndInsetRowsWriteEverySelectedShape
     auto a = add<DLRectangle>(canvas, 10);
     auto b = add<DLOval>(canvas, 80);
     select(canvas, {a, b});
-    if (!shown().contains(nib))
-        GTEST_SKIP() << "these shapes take no text here";
+    ASSERT_TRUE(shown().contains(nib));
     auto* across = control<platform::ui::PopUpButton>(nib, QStringLiteral("horizontalAlignment"));
     auto* down = control<platform::ui::PopUpButton>(nib, QStringLiteral("verticalAlignment"));
     auto* insetX = control<platform::ui::TextField>(nib, QStringLiteral("textInsetHorizontal"));
@@ -1545,6 +1620,9 @@ TEST_F(InspectorChoiceRowsTest, TextAlignmentAndInsetRowsWriteEverySelectedShape
     EXPECT_EQ(insetX->text(), platform::ui::TextField::formattedNumber(0, 2));
 }
 
+// The blend mode is picked from a pop-up of the 28 modes (grouped by
+// separators): the choice reaches every selected graphic as one undo step,
+// and a selection that disagrees shows no mode.
 TEST_F(InspectorChoiceRowsTest, BlendModeIsAPopUpOfTheModesBoundToEverySelectedGraphic)
 {
     auto a = add<DLRectangle>(canvas, 10);

@@ -416,13 +416,19 @@ void DLBezier::unbindSelection(bool x, bool y)
         return;
     DLChangeBracket changes(document());
     DLPathPointDataDictionary merged = m_pathPointData;
+    bool unbound = false;
     for (const auto& handle : handles) {
         const auto it = merged.find(m_path->identifierOfControlPoint(*handle));
         if (it == merged.end() || !it->second)
             continue;
         const DLBezierPathPointDataPtr& data = it->second;
-        const Provider px = x ? nullptr : providerOfControlPoint(data.get(), *handle, true);
-        const Provider py = y ? nullptr : providerOfControlPoint(data.get(), *handle, false);
+        const Provider oldX = providerOfControlPoint(data.get(), *handle, true);
+        const Provider oldY = providerOfControlPoint(data.get(), *handle, false);
+        if (!((x && oldX) || (y && oldY)))
+            continue;
+        unbound = true;
+        const Provider px = x ? nullptr : oldX;
+        const Provider py = y ? nullptr : oldY;
         switch (handle->type()) {
         case DLControlPointTypeCentral: it->second = data->dataWithProviderCentralX(px, py); break;
         case DLControlPointTypeEntering: it->second = data->dataWithProviderEnteringX(px, py); break;
@@ -430,7 +436,9 @@ void DLBezier::unbindSelection(bool x, bool y)
         default: break;
         }
     }
-    setPathPointData(merged);
+    // Nothing was bound: the points' data and the canvas stay as they are.
+    if (unbound)
+        setPathPointData(merged);
 }
 
 // ---- change notices ------------------------------------------------------------------------

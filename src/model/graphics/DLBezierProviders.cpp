@@ -18,6 +18,7 @@
 #include "platform/Assert.h"
 #include "platform/UndoManager.h"
 
+#include <algorithm>
 #include <optional>
 
 using platform::Point;
@@ -148,6 +149,14 @@ void DLBezier::replaceLibraryItem(const std::shared_ptr<DLLibraryItem>& item,
     DLChangeBracket changes(document());
     DLPathGraphic::replaceLibraryItem(item, replacement);
     if (!item)
+        return;
+    // Every Bézier of every canvas hears of every replaced item: one whose
+    // points do not use it is left unchanged (no new data, no change of its
+    // canvas, no undo step).
+    const bool used = std::any_of(m_pathPointData.begin(), m_pathPointData.end(), [&](const auto& entry) {
+        return entry.second && entry.second->usedLibraryItems().contains(item);
+    });
+    if (!used)
         return;
     // Replaced in copies: the dictionary kept for undo must keep the
     // providers that a removal drops here. (Copies share the providers, so

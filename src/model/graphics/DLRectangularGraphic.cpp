@@ -54,9 +54,6 @@ DL_DEFINE_CLASS(DLRectangularGraphic, [](auto& c) {
     c.property("frameCompatibility", &DLRectangularGraphic::frameCompatibility);
     c.property("globalRotation", &DLRectangularGraphic::globalRotation);
     c.property("globalRotationOfGroup", &DLRectangularGraphic::globalRotationOfGroup);
-    // Whether y runs down where the graphic is drawn: the inspector's springs
-    // stand its margins on the side each one governs.
-    c.property("isOnFlippedCanvas", &DLRectangularGraphic::isOnFlippedCanvas);
     c.affecting("anchorX", {"x", "rotation", "scaleX", "scaleY"});
     c.affecting("anchorY", {"y", "rotation", "scaleX", "scaleY"});
     c.affecting("displayAnchorX", {"anchorX", "anchorY"});

@@ -29,13 +29,11 @@ DL_DEFINE_CLASS(DLStringButtonView, [](auto& c) {
                [](C& o, const Value& v) { o.setControlEnabled(v.isNull() || v.toBool()); }, true);
     c.property("frameCompatibility", [](const C& o) { return Value(o.frameCompatibility()); },
                [](C& o, const Value& v) { o.setFrameCompatibility(v.toInteger()); }, true);
-    c.property("flipped", [](const C& o) { return Value(o.isFlipped()); },
-               [](C& o, const Value& v) { o.setFlipped(v.toBool()); }, true);
 })
 
 namespace {
 
-const char* const kStringButtonBindings[] = {"enabled", "frameCenterRotation", "frameCompatibility", "flipped"};
+const char* const kStringButtonBindings[] = {"enabled", "frameCenterRotation", "frameCompatibility"};
 
 // The toggles are drawn by the editor, not by themselves: a state the
 // model hands a toggle through its binding must redraw the editor.
@@ -226,23 +224,6 @@ void DLStringButtonView::awakeFromNib()
                    QStringLiteral("items.selection.globalRotationOfGroup"), zero);
     platform::bind(this, QStringLiteral("frameCompatibility"), m_targetObject,
                    QStringLiteral("items.selection.frameCompatibility"), zero);
-    platform::BindingOptions upright;
-    upright.raisesForNotApplicableKeys = false;
-    upright.multipleValuesPlaceholder = Value(false);
-    upright.noSelectionPlaceholder = Value(false);
-    upright.notApplicablePlaceholder = Value(false);
-    upright.nullPlaceholder = Value(false);
-    platform::bind(this, QStringLiteral("flipped"), m_targetObject, QStringLiteral("items.selection.isOnFlippedCanvas"),
-                   upright);
-}
-
-void DLStringButtonView::setFlipped(bool flipped)
-{
-    if (flipped == m_flipped)
-        return;
-    m_flipped = flipped;
-    configureButtons();
-    setNeedsDisplay();
 }
 
 void DLStringButtonView::setShapeView(bool shape)
@@ -285,12 +266,10 @@ void DLStringButtonView::configureButtons()
         m_left->setFrame(Rect(cx - l - g, cy - t / 2, l, t));
     if (m_right)
         m_right->setFrame(Rect(cx + g, cy - t / 2, l, t));
-    Control* above = m_flipped ? m_bottom.get() : m_top.get();
-    Control* below = m_flipped ? m_top.get() : m_bottom.get();
-    if (above)
-        above->setFrame(Rect(cx - t / 2, cy + g, t, l));
-    if (below)
-        below->setFrame(Rect(cx - t / 2, cy - l - g, t, l));
+    if (m_top)
+        m_top->setFrame(Rect(cx - t / 2, cy + g, t, l));
+    if (m_bottom)
+        m_bottom->setFrame(Rect(cx - t / 2, cy - l - g, t, l));
     if (toggleCell(m_left.get())) {
         for (Control* toggle : {m_left.get(), m_right.get(), m_top.get(), m_bottom.get()})
             if (DLStringButtonCell* cell = toggleCell(toggle))
@@ -385,7 +364,7 @@ Control* DLStringButtonView::toggleForContentPoint(Point p) const
     }
     if (std::abs(dx) > std::abs(dy))
         return dx > 0 ? m_right.get() : m_left.get();
-    return (dy > 0) != m_flipped ? m_top.get() : m_bottom.get();
+    return dy > 0 ? m_top.get() : m_bottom.get();
 }
 
 void DLStringButtonView::contentMouseDown(Event& event, Point contentPoint)

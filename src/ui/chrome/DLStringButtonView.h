@@ -8,10 +8,6 @@
 // with the selection's rotation; a press anywhere acts on the toggle on the
 // side of the centre it is nearest to.
 //
-// The top and bottom toggles stand for the margins at the model's larger and
-// smaller y. On a flipped canvas (y down) they change places, so that each
-// still shows on the side of the graphic whose margin it governs.
-//
 // Its bindings expect a target object offering the selected graphics under
 // "items" (an inspector section), so that "items.selection.*" reaches them.
 
@@ -84,10 +80,6 @@ public:
     bool isFrameOnlyMovingAnchor() const { return m_frameCompatibility == 1; }
     platform::Rect innerShapeRect() const { return bounds().insetBy(16.5, 16.5); }
 
-    // y runs down in the model: the top and bottom toggles change places.
-    bool isFlipped() const { return m_flipped; }
-    void setFlipped(bool flipped);
-
     bool isControlEnabled() const { return m_enabled; }
     void setControlEnabled(bool enabled);
 
@@ -95,7 +87,7 @@ public:
     void setTargetObject(platform::Object* target) { m_targetObject = target; }
     const QString& targetKeyPath() const { return m_targetKeyPath; }
     void setTargetKeyPath(const QString& keyPath) { m_targetKeyPath = keyPath; }
-    // Binds "enabled", "frameCenterRotation", "frameCompatibility" and "flipped".
+    // Binds "enabled", "frameCenterRotation" and "frameCompatibility".
     void awakeFromNib();
 
     void configureButtons();
@@ -113,7 +105,6 @@ private:
     bool m_sizeTogglesShown = true;
     qint64 m_frameCompatibility = 2;
     bool m_enabled = true;
-    bool m_flipped = false;
     bool m_bound = false;
     platform::Object* m_targetObject = nullptr;
     QString m_targetKeyPath;

@@ -198,9 +198,8 @@ ControlView* placeInSection(DLInspectorView& view, ControlView* control, const Q
     return control;
 }
 
-// The springs editor's toggles: the size toggles across the inner
-// rectangle (shape form only), every spring as long as its toggle, the
-// pointer followed over them.
+// The springs editor's size toggles across the inner rectangle (shown in
+// the shape form only).
 void placeSpringToggles(DLStringButtonView& springs, bool shapeForm)
 {
     springs.setShapeView(shapeForm);
@@ -210,22 +209,11 @@ void placeSpringToggles(DLStringButtonView& springs, bool shapeForm)
         Rect(inner.minX() + inset, inner.midY() - 4.5, inner.width() - 2 * inset, 9));
     springs.heightButton()->setFrame(
         Rect(inner.midX() - 4.5, inner.minY() + inset, 9, inner.height() - 2 * inset));
-    for (platform::ui::Control* toggle : {springs.leftButton(), springs.rightButton(), springs.topButton(),
-                                          springs.bottomButton(), springs.widthButton(), springs.heightButton()}) {
-        DLStringButtonCell* cell = DLStringButtonView::toggleCell(toggle);
-        if (!cell)
-            continue;
-        const Rect f = toggle->frame();
-        const double length = std::max(f.width(), f.height());
-        const double spring = DLStringButtonCell::springPath(cell->stringLength(), 0, false, 0).currentPoint().x;
-        cell->setMiddleLength(std::max(0.0, length - 1 - spring));
-        cell->setAllowHover(true);
-    }
 }
 
 // Each toggle shows and writes one spring flag of every selected graphic;
 // graphics that disagree show it mixed. The top toggle is the margin at the
-// model's larger y (the editor puts it below on a flipped canvas).
+// model's larger y, which is the top on screen on either canvas orientation.
 void bindSpringToggles(platform::NibLoader& nib, DLStringButtonView& springs, DLItemInspectorController& owner,
                        const QString& key)
 {
