@@ -96,7 +96,11 @@ void DLCodeProcedural::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, c
     const auto isShadow = [](const std::shared_ptr<DLLibraryItem>& item) { return item->type() == kShadowType; };
     if (std::any_of(usedItems.begin(), usedItems.end(), isShadow)
         || std::any_of(usedItems.begin(), usedItems.end(), [&isShadow](const std::shared_ptr<DLLibraryItem>& item) {
-               const auto inner = item->transitivelyUsedLibraryItems();
+               // The library's kept set, read in place.
+               const auto library = item->library();
+               if (!library)
+                   return false;
+               const auto& inner = library->transitivelyUsedItemsOfItem(*item);
                return std::any_of(inner.begin(), inner.end(), isShadow);
            }))
         m_needsResizingScale = true;

@@ -17,6 +17,7 @@
 #include "model/graphics/DLSymbol.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
+#include "model/library/DLGradientStep.h"
 #include "model/library/DLImage.h"
 #include "model/library/DLImageResource.h"
 #include "model/library/DLLibrary.h"
@@ -27,6 +28,8 @@
 #include "rulegraft/DLCodeRulegraft.h"
 
 #include <QTimeZone>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -579,6 +582,57 @@ TEST_F(Looksmith, GeneratorsDoneDrawingAnswerLaterSectionsLikeFreshOnes)
                           controls->textStyleDictionaryForTextGraphic(*text, *fresh))
                     << where;
         }
+    }
+}
+
+TEST_F(Looksmith, EditsBetweenGenerationsShowLikeInAFreshLibrary)
+{
+    // The drawing methods' parameters come from what each item uses in
+    // turn, which the library keeps between generations. After each edit,
+    // a generation over the kept sets must write what one writes after the
+    // library has forgotten them.
+    canvas->setUsage(3);
+    const auto colour = [this](const QString& name, double red) {
+        auto added = library->addColorWithName(name, platform::Color::colorWithRed(red, 0, 0));
+        added->setUsage(DLLibraryItem::UsageParameter);
+        return added;
+    };
+    auto first = colour(QStringLiteral("first"), 1);
+    auto second = colour(QStringLiteral("second"), 0.5);
+    auto gradient = library->addGradientWithName(QStringLiteral("glow"), first, first);
+    auto shape = addFilled(canvas, QStringLiteral("face"), gradient);
+    auto angle = library->addVariableWithName(QStringLiteral("angle"), DLVariable::KindAngle);
+    angle->setUsage(DLLibraryItem::UsageParameter);
+    auto knob = addCanvas(QStringLiteral("Knob"), 3);
+    addParameter(knob, QStringLiteral("pressed"));
+
+    const auto text = [this] {
+        const auto code = run<DLCodeIOSObjectiveCLooksmith>();
+        return header(*code) + implementation(*code);
+    };
+    const struct {
+        const char* edit;
+        std::function<void()> apply;
+    } edits[] = {
+        {"a gradient stop takes another colour", [&] { gradient->mainColors().front()->setColor(second); }},
+        {"a shape starts using a variable", [&] { shape->useVariable(angle, QStringLiteral("displayRotation")); }},
+        {"the shape stops using it", [&] { shape->stopUsingVariableForAttribute(QStringLiteral("displayRotation")); }},
+        {"the shape is filled with a colour instead", [&] { shape->setFill(second); }},
+        {"a symbol of another canvas joins", [&] { addSymbolOf(canvas, knob); }},
+        {"the gradient takes the first colour back", [&] {
+             shape->setFill(gradient);
+             gradient->mainColors().front()->setColor(first);
+         }},
+    };
+    QString before = text();
+    for (const auto& step : edits) {
+        step.apply();
+        const QString kept = text();
+        library->invalidateDerivedItemsCache();
+        const QString fresh = text();
+        EXPECT_EQ(kept.toStdString(), fresh.toStdString()) << step.edit;
+        EXPECT_NE(kept, before) << step.edit << ": the edit shows in the text";
+        before = fresh;
     }
 }
 

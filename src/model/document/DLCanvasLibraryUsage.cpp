@@ -40,6 +40,19 @@ bool usesSomeOfLibraryItems(DLGraphic& graphic, const DLCanvas::LibraryItemSet& 
     return false;
 }
 
+// Visits each item the item uses, directly or through others, from the
+// library's kept set read in place (a copy per item is what every canvas of a
+// style class paid); the library is held for the walk, which must not change it.
+template <class Visit>
+void forEachTransitivelyUsedItem(const DLLibraryItem& item, Visit visit)
+{
+    const auto library = item.library();
+    if (!library)
+        return;
+    for (const auto& used : library->transitivelyUsedItemsOfItem(item))
+        visit(used);
+}
+
 // Visits every graphic under the root in the order of DLCanvas::allGraphics()
 // (breadth first, a group's frames right after the group) with its kind,
 // holding no reference: the tree must not change during the walk.
@@ -120,8 +133,7 @@ DLCanvas::LibraryItemSet DLCanvas::withTransitivelyUsedLibraryItems(const Librar
     LibraryItemSet items;
     for (const auto& item : used) {
         items.insert(item);
-        for (const auto& used : item->transitivelyUsedLibraryItems())
-            items.insert(used);
+        forEachTransitivelyUsedItem(*item, [&items](const std::shared_ptr<DLLibraryItem>& inner) { items.insert(inner); });
     }
     return items;
 }
@@ -264,8 +276,7 @@ std::vector<platform::ObjectPtr> DLCanvas::parametersForGraphics(bool framesShou
     for (const auto& item : usedItems) {
         take(item);
         if (item->usage() != DLLibraryItem::UsageParameter)
-            for (const auto& inner : item->transitivelyUsedLibraryItems())
-                take(inner);
+            forEachTransitivelyUsedItem(*item, take);
     }
     QSet<QString> identifiers;
     identifiers.reserve(qsizetype(usedInOrder.size()));

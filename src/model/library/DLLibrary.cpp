@@ -836,7 +836,7 @@ std::vector<std::shared_ptr<DLLibraryItem>> DLLibrary::derivedItemsOfItem(const 
     return it == m_derivedItems.end() ? std::vector<std::shared_ptr<DLLibraryItem>>() : it->second;
 }
 
-DLLibraryItemSet DLLibrary::transitivelyUsedItemsOfItem(const DLLibraryItem& item) const
+const DLLibraryItemSet& DLLibrary::transitivelyUsedItemsOfItem(const DLLibraryItem& item) const
 {
     const auto cached = m_transitivelyUsedItems.find(item.objectKey());
     if (cached != m_transitivelyUsedItems.end())
@@ -847,8 +847,9 @@ DLLibraryItemSet DLLibrary::transitivelyUsedItemsOfItem(const DLLibraryItem& ite
     for (qsizetype i = 0; i < used.count(); ++i)
         for (const auto& next : used.at(i)->usedLibraryItems())
             used.insert(next);
-    m_transitivelyUsedItems.emplace(item.objectKey(), used);
-    return used;
+    // The map's nodes stay where they are as others are added: the answer
+    // lasts until the cache is cleared.
+    return m_transitivelyUsedItems.emplace(item.objectKey(), std::move(used)).first->second;
 }
 
 qint64 DLLibrary::numberOfUsesOfLibraryItem(const DLLibraryItem& item) const

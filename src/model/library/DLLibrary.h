@@ -170,8 +170,10 @@ public:
     // ---- uses ----
     // The items that use the item directly (none for items outside the lists).
     std::vector<std::shared_ptr<DLLibraryItem>> derivedItemsOfItem(const DLLibraryItem& item) const;
-    // Everything the item uses, directly or through other items.
-    DLLibraryItemSet transitivelyUsedItemsOfItem(const DLLibraryItem& item) const;
+    // Everything the item uses, directly or through other items: the kept
+    // set itself, valid until the library's next change (an edit clears the
+    // kept sets); copy it to hold it longer.
+    const DLLibraryItemSet& transitivelyUsedItemsOfItem(const DLLibraryItem& item) const;
     // References from graphics and canvases plus direct uses by other items.
     qint64 numberOfUsesOfLibraryItem(const DLLibraryItem& item) const;
     // Brings every item derived from the item up to date, each once and after
