@@ -10,6 +10,7 @@
 // heap and leave the allocator thousands of small blocks to sort out.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -130,6 +131,18 @@ public:
         return true;
     }
 
+    // The most slots a lookup of a member walks (1 when every member sits in
+    // its first slot): shows whether the hashes spread over the table.
+    std::size_t longestProbe() const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t longest = 0;
+        for (std::size_t slot = 0; slot < m_slots.size(); ++slot)
+            if (m_slots[slot] != 0)
+                longest = std::max(longest, ((slot - home(m_hashes[m_slots[slot] - 1])) & mask) + 1);
+        return longest;
+    }
+
     // Set equality: the same members in any order.
     friend bool operator==(const OrderedSet& a, const OrderedSet& b)
     {
@@ -139,11 +152,13 @@ public:
 private:
     static constexpr std::size_t npos = std::size_t(-1);
 
-    // The first slot to probe: the hash's bits mixed, since plain hashes
-    // (an integer's own value) crowd together.
+    // The first slot to probe: the top bits of the hash times an odd
+    // constant (Fibonacci hashing). Every bit of the hash reaches the top of
+    // the product, so hashes that differ only in their low bits (an
+    // integer's own value) or only in their high bits both spread out.
     std::size_t home(std::size_t hash) const
     {
-        return std::size_t((std::uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> 20) & (m_slots.size() - 1);
+        return std::size_t((std::uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(m_slots.size())));
     }
     std::size_t find(const T& value, std::size_t hash) const
     {

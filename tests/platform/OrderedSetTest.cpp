@@ -52,9 +52,15 @@ namespace {
 struct CollidingHash {
     std::size_t operator()(int) const { return 7; }
 };
-// Hashes that differ only in their high bits.
+// Hashes that differ only in their high bits: the table must still find
+// members by them (and by equality where their first slots meet).
 struct HighBitsHash {
     std::size_t operator()(int value) const { return std::size_t(value) << 40; }
+};
+// Hashes that differ only from bit `Shift` up.
+template <int Shift>
+struct ShiftedHash {
+    std::size_t operator()(int value) const { return std::size_t(value) << Shift; }
 };
 
 enum class Step { Insert, Remove, Reserve, Clear };
@@ -151,6 +157,29 @@ TEST(OrderedSet, AnswersLikeAnInsertionOrderedList)
                                         c.steps.size() > 200 ? 305 : c.probeLimit);
         checkAgainstList<HighBitsHash>(c.steps, c.probeLimit);
     }
+}
+
+// Members must spread over the table whichever bits of their hashes differ:
+// were the first slot taken from some bits only, members whose hashes differ
+// elsewhere would share it, and every lookup would walk all of them.
+TEST(OrderedSet, SpreadsHashesThatDifferInAnyBits)
+{
+    const auto longestProbe = [](auto set) {
+        for (int v = 0; v < 3000; ++v)
+            set.insert(v);
+        return set.longestProbe();
+    };
+    const struct {
+        const char* name;
+        std::size_t longestProbe;
+    } cases[] = {
+        {"plain integers", longestProbe(OrderedSet<int>())},
+        {"low bits zero", longestProbe(OrderedSet<int, ShiftedHash<12>>())},
+        {"differing from bit 20", longestProbe(OrderedSet<int, ShiftedHash<20>>())},
+        {"differing only in high bits", longestProbe(OrderedSet<int, HighBitsHash>())},
+    };
+    for (const auto& c : cases)
+        EXPECT_LE(c.longestProbe, 16u) << c.name;
 }
 
 TEST(OrderedSet, CopiesAndMovesAreIndependent)
