@@ -61,10 +61,11 @@ public:
         freeSlot(slot);
         m_items.erase(m_items.begin() + std::ptrdiff_t(removed - 1));
         m_hashes.erase(m_hashes.begin() + std::ptrdiff_t(removed - 1));
-        // The members after it moved down by one place.
-        for (std::uint32_t& entry : m_slots)
-            if (entry > removed)
-                --entry;
+        // The members after it moved down by one place (branch-free, so
+        // that the pass over the table is vectorised).
+        if (removed <= m_items.size())
+            for (std::uint32_t& entry : m_slots)
+                entry -= std::uint32_t(entry > removed);
         return true;
     }
     bool contains(const T& value) const { return find(value, Hash()(value)) != npos; }
