@@ -1,7 +1,8 @@
 #pragma once
 // Insertion-ordered set: membership by hash, iteration in the order elements
 // were first added. Used wherever output depends on "set order", so that it
-// is deterministic. Removal is linear (sets here are small or rarely shrink).
+// is deterministic. Removing one member is linear (the members after it move
+// down); subtract() removes many in one pass.
 //
 // The members live once, in insertion order, beside their hashes; an
 // open-addressed table of positions answers membership. Sets of thousands of
@@ -10,6 +11,7 @@
 // heap and leave the allocator thousands of small blocks to sort out.
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -52,13 +54,18 @@ public:
     }
     bool remove(const T& value)
     {
-        const std::size_t position = find(value, Hash()(value));
-        if (position == npos)
+        const std::size_t slot = findSlot(value, Hash()(value));
+        if (slot == npos)
             return false;
-        m_items.erase(m_items.begin() + std::ptrdiff_t(position));
-        m_hashes.erase(m_hashes.begin() + std::ptrdiff_t(position));
-        // The positions after it moved down by one.
-        rebuildSlots(m_items.size());
+        const std::uint32_t removed = m_slots[slot];
+        freeSlot(slot);
+        m_items.erase(m_items.begin() + std::ptrdiff_t(removed - 1));
+        m_hashes.erase(m_hashes.begin() + std::ptrdiff_t(removed - 1));
+        // The members after it moved down by one place (branch-free, so
+        // that the pass over the table is vectorised).
+        if (removed <= m_items.size())
+            for (std::uint32_t& entry : m_slots)
+                entry -= std::uint32_t(entry > removed);
         return true;
     }
     bool contains(const T& value) const { return find(value, Hash()(value)) != npos; }
@@ -68,7 +75,8 @@ public:
         m_hashes.clear();
         m_slots.clear();
     }
-    // Room for `count` members without growing again.
+    // Room for `count` members without growing again (until clear(); the
+    // table never shrinks otherwise).
     void reserve(std::size_t count)
     {
         m_items.reserve(count);
@@ -99,10 +107,31 @@ public:
         for (const T& t : other)
             insert(t);
     }
+    // Removes every member of `other` in one pass (removing them one by one
+    // would renumber the table once per member).
     void subtract(const OrderedSet& other)
     {
-        for (const T& t : other)
-            remove(t);
+        if (&other == this) {
+            clear();
+            return;
+        }
+        if (other.isEmpty())
+            return;
+        std::size_t kept = 0;
+        for (std::size_t position = 0; position < m_items.size(); ++position) {
+            if (other.contains(m_items[position]))
+                continue;
+            if (kept != position) {
+                m_items[kept] = std::move(m_items[position]);
+                m_hashes[kept] = m_hashes[position];
+            }
+            ++kept;
+        }
+        if (kept == m_items.size())
+            return;
+        m_items.erase(m_items.begin() + std::ptrdiff_t(kept), m_items.end());
+        m_hashes.erase(m_hashes.begin() + std::ptrdiff_t(kept), m_hashes.end());
+        refillSlots();
     }
     // Keeps this set's order.
     void intersect(const OrderedSet& other)
@@ -130,6 +159,18 @@ public:
         return true;
     }
 
+    // The most slots a lookup of a member walks (1 when every member sits in
+    // its first slot): shows whether the hashes spread over the table.
+    std::size_t longestProbe() const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t longest = 0;
+        for (std::size_t slot = 0; slot < m_slots.size(); ++slot)
+            if (m_slots[slot] != 0)
+                longest = std::max(longest, ((slot - home(m_hashes[m_slots[slot] - 1])) & mask) + 1);
+        return longest;
+    }
+
     // Set equality: the same members in any order.
     friend bool operator==(const OrderedSet& a, const OrderedSet& b)
     {
@@ -139,13 +180,16 @@ public:
 private:
     static constexpr std::size_t npos = std::size_t(-1);
 
-    // The first slot to probe: the hash's bits mixed, since plain hashes
-    // (an integer's own value) crowd together.
+    // The first slot to probe: the top bits of the hash times an odd
+    // constant (Fibonacci hashing). Every bit of the hash reaches the top of
+    // the product, so hashes that differ only in their low bits (an
+    // integer's own value) or only in their high bits both spread out.
     std::size_t home(std::size_t hash) const
     {
-        return std::size_t((std::uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> 20) & (m_slots.size() - 1);
+        return std::size_t((std::uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> (64 - std::countr_zero(m_slots.size())));
     }
-    std::size_t find(const T& value, std::size_t hash) const
+    // The slot holding the member equal to `value`, or npos.
+    std::size_t findSlot(const T& value, std::size_t hash) const
     {
         if (m_slots.empty())
             return npos;
@@ -157,8 +201,31 @@ private:
                 return npos;
             const std::size_t position = entry - 1;
             if (m_hashes[position] == hash && eq(m_items[position], value))
-                return position;
+                return slot;
         }
+    }
+    // The position of the member equal to `value`, or npos.
+    std::size_t find(const T& value, std::size_t hash) const
+    {
+        const std::size_t slot = findSlot(value, hash);
+        return slot == npos ? npos : std::size_t(m_slots[slot] - 1);
+    }
+    // Empties `slot` and moves later entries of its run back into the gap
+    // where their first slot allows, so that no lookup stops short at it.
+    void freeSlot(std::size_t slot)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t gap = slot;
+        for (std::size_t next = (gap + 1) & mask; m_slots[next] != 0; next = (next + 1) & mask) {
+            // The entry at `next` may fill the gap unless its first slot lies
+            // after the gap (cyclically, up to `next`).
+            const std::size_t first = home(m_hashes[m_slots[next] - 1]);
+            if (((next - first) & mask) >= ((next - gap) & mask)) {
+                m_slots[gap] = m_slots[next];
+                gap = next;
+            }
+        }
+        m_slots[gap] = 0;
     }
     // Puts the member at `position` in the first free slot from its home.
     void place(std::size_t position)
@@ -176,7 +243,13 @@ private:
         std::size_t room = 16;
         while (room < count * 2)
             room *= 2;
-        m_slots.assign(room, 0);
+        m_slots.resize(room);
+        refillSlots();
+    }
+    // Places every member afresh in a table of the same size.
+    void refillSlots()
+    {
+        std::fill(m_slots.begin(), m_slots.end(), 0);
         for (std::size_t position = 0; position < m_items.size(); ++position)
             place(position);
     }

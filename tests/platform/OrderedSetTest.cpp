@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -52,9 +53,29 @@ namespace {
 struct CollidingHash {
     std::size_t operator()(int) const { return 7; }
 };
-// Hashes that differ only in their high bits.
+// Hashes that differ only in their high bits: the table must still find
+// members by them (and by equality where their first slots meet).
 struct HighBitsHash {
     std::size_t operator()(int value) const { return std::size_t(value) << 40; }
+};
+// Odd members all start at the table's last slot, so their run wraps round to
+// its first slots, among the even members' own first slots.
+struct WrappingHash {
+    static constexpr std::uint64_t lastSlot()
+    {
+        // The hash whose product with the table's multiplier is all ones.
+        constexpr std::uint64_t multiplier = 0x9E3779B97F4A7C15ull;
+        std::uint64_t inverse = multiplier;
+        for (int i = 0; i < 6; ++i)
+            inverse *= 2 - multiplier * inverse;
+        return 0 - inverse;
+    }
+    std::size_t operator()(int value) const { return value % 2 ? std::size_t(lastSlot()) : std::size_t(value); }
+};
+// Hashes that differ only from bit `Shift` up.
+template <int Shift>
+struct ShiftedHash {
+    std::size_t operator()(int value) const { return std::size_t(value) << Shift; }
 };
 
 enum class Step { Insert, Remove, Reserve, Clear };
@@ -150,7 +171,89 @@ TEST(OrderedSet, AnswersLikeAnInsertionOrderedList)
         checkAgainstList<CollidingHash>(c.steps.size() > 200 ? manySteps(300) : c.steps,
                                         c.steps.size() > 200 ? 305 : c.probeLimit);
         checkAgainstList<HighBitsHash>(c.steps, c.probeLimit);
+        checkAgainstList<WrappingHash>(c.steps.size() > 200 ? manySteps(300) : c.steps,
+                                       c.steps.size() > 200 ? 305 : c.probeLimit);
     }
+}
+
+// subtract() removes all the other set's members at once: the rest keep their
+// order and places, and the set works on as if they had been removed singly.
+TEST(OrderedSet, SubtractKeepsTheRestInOrder)
+{
+    enum class Other { Self, All, EveryOther, None, Disjoint, Empty };
+    const struct {
+        const char* name;
+        Other other;
+    } cases[] = {
+        {"itself", Other::Self},
+        {"all its members", Other::All},
+        {"every other member", Other::EveryOther},
+        {"none of its members", Other::None},
+        {"a set sharing no members", Other::Disjoint},
+        {"an empty set", Other::Empty},
+    };
+    for (const int count : {5, 1000}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << count << " members");
+            OrderedSet<int> set;
+            std::vector<int> list;
+            for (int i = 0; i < count; ++i) {
+                const int v = (i * 7919) % count;  // not in the order of their hashes
+                set.insert(v);
+                list.push_back(v);
+            }
+            OrderedSet<int> other;
+            for (int v = 0; v < count; ++v) {
+                const bool member = c.other == Other::All || (c.other == Other::EveryOther && v % 2 == 0);
+                if (member || c.other == Other::Disjoint)
+                    other.insert(member ? v : count + v);
+            }
+            if (c.other == Other::None)
+                other.insert(-5);
+            if (c.other == Other::Self) {
+                set.subtract(set);
+                list.clear();
+            } else {
+                set.subtract(other);
+                std::erase_if(list, [&](int v) { return other.contains(v); });
+            }
+            ASSERT_EQ(set.items(), list);
+            for (int v = -6; v < 2 * count; ++v) {
+                const auto found = std::find(list.begin(), list.end(), v);
+                ASSERT_EQ(set.indexOf(v), found == list.end() ? -1 : (long long)(found - list.begin())) << v;
+            }
+            // Still usable: a removed member comes back last; any member leaves.
+            const bool kept = set.contains(0);
+            EXPECT_EQ(set.insert(0), !kept);
+            if (!kept)
+                EXPECT_EQ(set.last(), 0);
+            EXPECT_TRUE(set.remove(0));
+            EXPECT_FALSE(set.contains(0));
+        }
+    }
+}
+
+// Members must spread over the table whichever bits of their hashes differ:
+// were the first slot taken from some bits only, members whose hashes differ
+// elsewhere would share it, and every lookup would walk all of them.
+TEST(OrderedSet, SpreadsHashesThatDifferInAnyBits)
+{
+    const auto longestProbe = [](auto set) {
+        for (int v = 0; v < 3000; ++v)
+            set.insert(v);
+        return set.longestProbe();
+    };
+    const struct {
+        const char* name;
+        std::size_t longestProbe;
+    } cases[] = {
+        {"plain integers", longestProbe(OrderedSet<int>())},
+        {"low bits zero", longestProbe(OrderedSet<int, ShiftedHash<12>>())},
+        {"differing from bit 20", longestProbe(OrderedSet<int, ShiftedHash<20>>())},
+        {"differing only in high bits", longestProbe(OrderedSet<int, HighBitsHash>())},
+    };
+    for (const auto& c : cases)
+        EXPECT_LE(c.longestProbe, 16u) << c.name;
 }
 
 TEST(OrderedSet, CopiesAndMovesAreIndependent)
