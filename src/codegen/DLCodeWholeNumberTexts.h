@@ -3,8 +3,10 @@
 // written once with a fixed suffix ("20", or "20.0f" for a target whose
 // numbers are floats): a number among them is handed out as a string over
 // the table, without an allocation of its own; a caller that changes the
-// text changes a copy. The table is filled once, on first use, and only read
-// afterwards, so generators on several threads may share it.
+// text changes a copy. Each text is followed by a zero character, so its
+// characters also read as a terminated UTF-16 string. The table is filled
+// once, on first use, and only read afterwards, so generators on several
+// threads may share it.
 
 #include <QString>
 
@@ -45,7 +47,8 @@ public:
 
 private:
     static constexpr std::size_t kDigits = 5; // "-1024"
-    static constexpr std::size_t kWidth = kDigits + SuffixLength;
+    // One slot more than the widest text ("-1024.0f"), left zero: the terminator.
+    static constexpr std::size_t kWidth = kDigits + SuffixLength + 1;
     static constexpr std::size_t kCount = std::size_t(kHighest - kLowest + 1);
 
     char16_t m_characters[kCount * kWidth] = {};

@@ -361,8 +361,9 @@ TEST_F(CSharpTarget, ColorsByUsageAndDerivation)
     EXPECT_TRUE(code->needsColorBlendCategory());
 }
 
-// A shared colour is named as the style class's member: its identifier with
-// the first letter capitalised, whatever its first character.
+// A shared colour is named as the style class's member: its identifier (ASCII
+// letters, digits and underscores, accents dropped) with the first letter
+// capitalised; a name with none of these has an empty identifier.
 TEST_F(CSharpTarget, StyleClassMembersCapitaliseTheFirstCharacter)
 {
     auto code = make();
@@ -373,9 +374,14 @@ TEST_F(CSharpTarget, StyleClassMembersCapitaliseTheFirstCharacter)
         {"tone", "Looksmith.Tone"},       {"a", "Looksmith.A"},
         {"zebra stripe", "Looksmith.ZebraStripe"}, {"Upper", "Looksmith.Upper"},
         {"9 lives", "Looksmith._9Lives"}, {"\xc3\xa9lan vital", "Looksmith.ElanVital"},
+        // A name without an ASCII letter or digit has an empty identifier.
+        {"\xe2\x98\x85", "Looksmith."},
     };
     for (const auto& c : cases) {
         auto color = library->addColorWithName(QString::fromUtf8(c.name), platform::Color::colorWithWhite(0.5));
+        // Adding gives a name without an identifier a default one; a name set
+        // afterwards is kept as it is.
+        color->setName(QString::fromUtf8(c.name));
         color->setUsage(DLLibraryItem::UsageStyleClass);
         auto& colors = visitor<DLCodeProcedural_Color>(*code, *color);
         EXPECT_EQ(colors.usageExpressionOfColor(color, nullptr, *code), QString::fromLatin1(c.member)) << c.name;

@@ -162,9 +162,9 @@ TEST(NumberFormats, WholeNumbersAcrossTheSharedTexts)
             EXPECT_NE(changed, before) << generator.name << " " << change.value;
             EXPECT_EQ(generator.code.prettyFloat2(change.value), before) << generator.name << " " << change.value;
             EXPECT_EQ(before, text(qint64(change.value))) << generator.name;
-            // A text read as UTF-16 ends where the number ends.
-            EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(before.utf16())), before)
-                << generator.name << " " << change.value;
+            // The text is terminated where the number ends, so a reader of
+            // its characters as a C string stops there.
+            EXPECT_EQ(before.constData()[before.size()], QChar(0)) << generator.name << " " << change.value;
         }
     }
 }

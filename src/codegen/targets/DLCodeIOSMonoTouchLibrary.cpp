@@ -44,10 +44,11 @@ QString styleClassMember(const DLLibraryItem& item, const DLCodeProcedural& code
 {
     const QString& looksmith = code.looksmithIdentifier();
     const QString identifier = item.identifier();
-    // Every use of a shared item names it: an identifier that starts with an
-    // ASCII character, nearly all of them, is written into one text of the
-    // final size and capitalised there; any other goes through the full
-    // Unicode case mapping.
+    // Every use of a shared item names it. Identifiers hold only ASCII
+    // letters, digits and underscores, so every non-empty one is written into
+    // one text of the final size and capitalised there; the empty one (a name
+    // with none of those characters) and, should identifiers ever widen, one
+    // starting past ASCII go through the full Unicode case mapping.
     if (identifier.isEmpty() || identifier.front().unicode() >= 0x80)
         return looksmith + QLatin1Char('.') + foundation::stringWithCapitalizedFirstChar(identifier);
     QString member(looksmith.size() + 1 + identifier.size(), Qt::Uninitialized);
