@@ -27,6 +27,19 @@ using namespace platform::ui;
 
 namespace {
 
+// A file with these bytes at the path, for the panels to find.
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The open panel's options of File > Open: documents (a package among them)
 // and the files it imports, several at once.
 OpenPanelOptions openOptions()
@@ -138,10 +151,7 @@ TEST(FilePanels, ADocumentPackageIsChosenNotEntered)
     const QString svgFolder = dir.filePath(QStringLiteral("icons.svg"));
     ASSERT_TRUE(QDir().mkpath(svgFolder));
     const QString drawing = dir.filePath(QStringLiteral("drawing.svg"));
-    QFile file(drawing);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("<svg/>");
-    file.close();
+    ASSERT_TRUE(writeFile(drawing, "<svg/>"));
 
     const auto confirm = [&](const QStringList& paths) {
         return [&dir, paths](QFileDialog& d) {
@@ -231,10 +241,7 @@ TEST(FilePanels, SavingOverAnExistingDocumentAsksFirst)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString flat = dir.filePath(QStringLiteral("Logo.drawlume"));
-    QFile file(flat);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("kept");
-    file.close();
+    ASSERT_TRUE(writeFile(flat, "kept"));
     const QString package = dir.filePath(QStringLiteral("Icon.drawlume"));
     ASSERT_TRUE(QDir().mkpath(package + QStringLiteral("/QuickLook")));
     const QString folder = dir.filePath(QStringLiteral("Assets"));
@@ -299,8 +306,7 @@ TEST(FilePanels, SavingOverAnExistingDocumentAsksFirst)
         EXPECT_EQ(result.type, QStringLiteral("com.norvane.drawlume"));
     }
     // Nothing was written by the panel itself.
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("kept"));
+    EXPECT_EQ(contentsOf(flat), QByteArray("kept"));
 }
 
 // The save panel is always the program's own dialog, so the question about
@@ -314,10 +320,7 @@ TEST(FilePanels, SavePanelAsksOnlyAboutTheDocumentWritten)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString picture = dir.filePath(QStringLiteral("notes.png"));
-    QFile file(picture);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("kept");
-    file.close();
+    ASSERT_TRUE(writeFile(picture, "kept"));
     const QString folder = dir.filePath(QStringLiteral("Assets"));
     ASSERT_TRUE(QDir().mkpath(folder));
 
@@ -375,6 +378,5 @@ TEST(FilePanels, SavePanelAsksOnlyAboutTheDocumentWritten)
         EXPECT_EQ(result.response, ModalResponseCode::OK);
         EXPECT_EQ(QFileInfo(result.url.toLocalFile()).absoluteFilePath(), QFileInfo(c.written).absoluteFilePath());
     }
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("kept"));
+    EXPECT_EQ(contentsOf(picture), QByteArray("kept"));
 }

@@ -73,6 +73,20 @@ protected:
         DocumentTest::TearDown();
     }
 
+    // Puts the Bézier into point editing with exactly these points selected.
+    void editPointsSelecting(const std::shared_ptr<DLBezier>& bezier, const std::vector<qint64>& indexes)
+    {
+        canvas->beginChanges();
+        bezier->setIsBeingEdited(true);
+        auto path = bezier->path()->copy();
+        DLSelectedPathPointSet records;
+        for (qint64 index : indexes)
+            records.insert(DLSelectedPathPoint{index, 0, DLControlPointTypeCentral});
+        path->setSelectedPathPoints(records);
+        bezier->setPath(path);
+        canvas->endChanges();
+    }
+
     template <class T>
     std::shared_ptr<T> add(const std::shared_ptr<DLCanvas>& on, double x = 10)
     {
@@ -1051,17 +1065,7 @@ TEST_P(InspectorPanelOrientationTest, ResizingSpringsShowForGraphicsInAFrameAndS
     // Its points being edited, some selected: the control point section's
     // toggles set the selected points' springs only.
     const QString pointNib = QStringLiteral("DLControlPointResizingInspector");
-    const auto selectPoints = [&](std::initializer_list<qint64> indexes) {
-        canvas->beginChanges();
-        bezier->setIsBeingEdited(true);
-        auto path = bezier->path()->copy();
-        DLSelectedPathPointSet records;
-        for (qint64 index : indexes)
-            records.insert(DLSelectedPathPoint{index, 0, DLControlPointTypeCentral});
-        path->setSelectedPathPoints(records);
-        bezier->setPath(path);
-        canvas->endChanges();
-    };
+    const auto selectPoints = [&](const std::vector<qint64>& indexes) { editPointsSelecting(bezier, indexes); };
     const auto pointMinX = [&](qint64 index) {
         selectPoints({index});
         return bezier->valueForKey(QStringLiteral("flexibleControlPointMinX")).toBool();
@@ -1761,17 +1765,7 @@ TEST_F(InspectorChoiceRowsTest, TextShadowsArePickedFromTheLibrary)
 TEST_F(InspectorChoiceRowsTest, ControlPointPositionFieldsMoveTheSelectedPoints)
 {
     auto bezier = selectedRectangleBezier();
-    const auto selectPoints = [&](const std::vector<qint64>& indexes) {
-        canvas->beginChanges();
-        bezier->setIsBeingEdited(true);
-        auto path = bezier->path()->copy();
-        DLSelectedPathPointSet records;
-        for (qint64 index : indexes)
-            records.insert(DLSelectedPathPoint{index, 0, DLControlPointTypeCentral});
-        path->setSelectedPathPoints(records);
-        bezier->setPath(path);
-        canvas->endChanges();
-    };
+    const auto selectPoints = [&](const std::vector<qint64>& indexes) { editPointsSelecting(bezier, indexes); };
     selectPoints({0});
     ASSERT_TRUE(shown().contains(QStringLiteral("DLControlPointInspector")));
     auto* x = field(QStringLiteral("DLControlPointInspector"), QStringLiteral("displayControlPointX"));
