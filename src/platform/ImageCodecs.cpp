@@ -1014,28 +1014,21 @@ std::optional<DecodedImage> readImageFile(const QString& path, QString* error)
 
 std::vector<DecodedImage> decodeImageFrames(const QByteArray& data, int* loopCount, QString* error)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
     if (loopCount)
         *loopCount = -1;
-    if (isPSDData(data)) {
-        std::optional<DecodedImage> composite = decodePSDComposite(data, error);
-        if (!composite)
-            return {};
-        std::vector<DecodedImage> frames;
-        frames.push_back(std::move(*composite));
-        return frames;
-    }
-    if (isJPEG2000Data(data)) {
-        std::optional<DecodedImage> image = decodeJPEG2000(data, error);
+    // Photoshop and JPEG 2000 data hold one picture, read as decodeImage reads it.
+    if (isPSDData(data) || isJPEG2000Data(data)) {
+        std::optional<DecodedImage> image = decodeImage(data, error);
         if (!image)
             return {};
         std::vector<DecodedImage> frames;
         frames.push_back(std::move(*image));
         return frames;
     }
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     if (!prepareReader(reader, data, error))
         return {};
     std::vector<DecodedImage> frames;
