@@ -10,6 +10,8 @@
 #include "ui/inspector/DLNumberView.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -73,6 +75,79 @@ TEST(InspectorNumberView, CopyPutsTheUnitOnTheClipboard)
     colour.setPasteHandler([&](const QString& text, DLNumberView&) { pasted = text; });
     colour.paste();
     EXPECT_EQ(pasted, QStringLiteral("#FF0000"));
+}
+
+void sendFocus(DLNumberView& view, QEvent::Type type)
+{
+    QFocusEvent event(type, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(&view, &event);
+}
+
+// A click gives the field the focus: what is typed then replaces the shown
+// value (before, "50" was appended to "100" and refused), and the focus
+// leaving commits a changed text but writes nothing when the text is as shown.
+TEST(InspectorNumberView, TheFocusStartsAndEndsEditing)
+{
+    DLNumberView alpha(Rect(0, 0, 60, 20));
+    alpha.typing().setUnit(DLNumberTyping::Percent);
+    alpha.typing().setMaximum(100);
+    alpha.typing().setObjectValue(100);
+    int actions = 0;
+    alpha.setAction([&](DLNumberView&) { ++actions; });
+
+    sendFocus(alpha, QEvent::FocusIn);
+    EXPECT_TRUE(alpha.typing().isBeingEdited());
+    sendFocus(alpha, QEvent::FocusOut);
+    EXPECT_FALSE(alpha.typing().isBeingEdited());
+    EXPECT_EQ(actions, 0);
+
+    sendFocus(alpha, QEvent::FocusIn);
+    for (const char* key : {"5", "0"})
+        type(alpha, platform::ui::KeyCode::Unknown, QString::fromLatin1(key));
+    sendFocus(alpha, QEvent::FocusOut);
+    EXPECT_EQ(alpha.typing().value(), 50);
+    EXPECT_EQ(actions, 1);
+}
+
+// The picker's fields sit in popovers, where the menu bar's Select All, Copy
+// and Paste do not reach: the field answers those keys itself, and a command
+// key never types its letter ("A" and "C" are hexadecimal digits).
+TEST(InspectorNumberView, CommandKeysSelectCopyAndPasteInsteadOfTyping)
+{
+    auto* clipboard = QGuiApplication::clipboard();
+    ASSERT_TRUE(clipboard);
+    DLNumberView colour(Rect(0, 0, 80, 20));
+    colour.typing().setFormat(DLNumberTyping::Hexadecimal);
+    colour.typing().setUnit(DLNumberTyping::HexadecimalColor);
+    colour.typing().setMaximum(0xFFFFFF);
+    colour.typing().setObjectValue(0x2060D0);
+    QString pasted;
+    colour.setPasteHandler([&](const QString& text, DLNumberView&) { pasted = text; });
+    const quint64 command = platform::ModifierFlag::Command;
+
+    colour.setBeingEdited(true);
+    type(colour, platform::ui::KeyCode::Unknown, QStringLiteral("1"));  // the selection is gone
+    EXPECT_EQ(colour.typing().editedString(), QStringLiteral("1"));
+    type(colour, platform::ui::KeyCode::Unknown, QStringLiteral("a"), command);
+    EXPECT_TRUE(colour.typing().isEverythingSelected());
+    EXPECT_EQ(colour.typing().editedString(), QStringLiteral("1"));
+    type(colour, platform::ui::KeyCode::Unknown, QStringLiteral("c"), command);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("#1"));
+    for (const char* key : {"b", "e", "z"})
+        type(colour, platform::ui::KeyCode::Unknown, QString::fromLatin1(key), command);
+    EXPECT_EQ(colour.typing().editedString(), QStringLiteral("1"));
+    clipboard->setText(QStringLiteral("#FFAA00"));
+    type(colour, platform::ui::KeyCode::Unknown, QStringLiteral("v"), command);
+    EXPECT_EQ(pasted, QStringLiteral("#FFAA00"));
+
+    // Not yet edited, Command-A starts editing with everything selected.
+    DLNumberView idle(Rect(0, 0, 60, 20));
+    idle.typing().setMaximum(255);
+    idle.typing().setObjectValue(128);
+    type(idle, platform::ui::KeyCode::Unknown, QStringLiteral("a"), command);
+    EXPECT_TRUE(idle.typing().isBeingEdited());
+    type(idle, platform::ui::KeyCode::Unknown, QStringLiteral("7"));
+    EXPECT_EQ(idle.typing().editedString(), QStringLiteral("7"));
 }
 
 TEST(InspectorNumberView, DrawsTheBodyAndTheText)

@@ -184,6 +184,18 @@ void DLNumberTyping::commit()
     setBeingEdited(true);
 }
 
+void DLNumberTyping::endEditing()
+{
+    if (!m_editing)
+        return;
+    if (m_edited != stringFromValue(m_value, m_format)) {
+        setBeingEdited(false);
+        return;
+    }
+    m_editing = false;
+    m_everythingSelected = false;
+}
+
 bool DLNumberTyping::appendCharacter(QChar character)
 {
     const QString candidate = (m_everythingSelected ? QString() : m_edited) + character;

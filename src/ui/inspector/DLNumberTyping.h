@@ -66,6 +66,9 @@ public:
     void setEverythingSelected(bool flag) { m_everythingSelected = flag; }
     // Ends editing (which sends) and starts again.
     void commit();
+    // Stops editing as the focus leaving does: commits only a text that
+    // differs from the value's, so passing through the field writes nothing.
+    void endEditing();
 
     // Returns false, changing nothing, when the candidate text is refused.
     bool appendCharacter(QChar character);

@@ -79,6 +79,23 @@ void DLNumberView::keyDown(Event& event)
     if (event.charactersIgnoringModifiers.isEmpty())
         return;
     const QChar c = event.charactersIgnoringModifiers.front();
+    // The field lives in popovers, out of the menu bar's reach: its own
+    // command keys act here, and no other one types its letter ("a" and "c"
+    // are hexadecimal digits).
+    if (event.modifierFlags & (platform::ModifierFlag::Command | platform::ModifierFlag::Control)) {
+        switch (c.toLower().unicode()) {
+        case u'a':
+            if (!m_typing.isBeingEdited())
+                m_typing.setBeingEdited(true);
+            m_typing.setEverythingSelected(true);
+            break;
+        case u'c': copy(); break;
+        case u'v': paste(); break;
+        default: platform::ui::View::keyDown(event); return;
+        }
+        update();
+        return;
+    }
     DLNumberTyping::Key key = DLNumberTyping::Key::Other;
     switch (event.keyCode) {
     case platform::ui::KeyCode::UpArrow: key = DLNumberTyping::Key::Up; break;
@@ -96,6 +113,22 @@ void DLNumberView::keyDown(Event& event)
     case DLNumberTyping::KeyResult::Handled: break;
     }
     update();
+}
+
+void DLNumberView::focusInEvent(QFocusEvent* event)
+{
+    platform::ui::View::focusInEvent(event);
+    if (!m_typing.isBeingEdited())
+        setBeingEdited(true);
+}
+
+void DLNumberView::focusOutEvent(QFocusEvent* event)
+{
+    platform::ui::View::focusOutEvent(event);
+    if (m_typing.isBeingEdited()) {
+        m_typing.endEditing();
+        update();
+    }
 }
 
 void DLNumberView::mouseDown(Event& event)

@@ -5,6 +5,9 @@
 // the value once the pointer has moved more than 10 points; copy puts the
 // text with its unit on the clipboard ("50%", "#FF0000"); paste hands the
 // clipboard text to the paste handler (the picker reads pasted colours).
+// Gaining the keyboard focus starts editing with everything selected, so a
+// click and typing replace the value; losing it commits a changed text.
+// Command-A, -C and -V select, copy and paste; other command keys never type.
 
 #include "platform/ui/View.h"
 #include "ui/inspector/DLNumberTyping.h"
@@ -33,6 +36,10 @@ public:
     void mouseDown(platform::ui::Event& event) override;
     void mouseDragged(platform::ui::Event& event) override;
     void scrollWheel(platform::ui::Event& event) override;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     DLNumberTyping m_typing;
