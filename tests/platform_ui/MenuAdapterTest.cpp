@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QLabel>
 #include <QTimer>
 #include <QWidgetAction>
@@ -146,6 +148,34 @@ TEST(MenuAdapter, RunsAndIndentedItemsAndViewsAreDrawnByWidgets)
     EXPECT_EQ(guard->parentWidget(), nullptr);
     delete view;
     setMenuColorProvider(nullptr);
+}
+
+// A derived library colour is an indented item: its label draws the item's
+// swatch in the room left of the text, as a plain item shows its icon.
+TEST(MenuAdapter, IndentedItemsShowTheirIcon)
+{
+    setIconProvider([](const QString& name) {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::red);
+        return name == QLatin1String("swatch") ? QIcon(pixmap) : QIcon();
+    });
+    auto menu = std::make_shared<Menu>();
+    auto child = menu->addItem(QStringLiteral("Gradient Color 2"));
+    child->setIndentationLevel(1);
+    child->setIconName(QStringLiteral("swatch"));
+    {
+        ModelMenu qmenu(menu);
+        qmenu.rebuild();
+        qmenu.show();
+        auto* label = qobject_cast<QLabel*>(static_cast<QWidgetAction*>(qmenu.actions()[0])->requestWidget(&qmenu));
+        ASSERT_NE(label, nullptr);
+        label->resize(label->sizeHint().expandedTo(QSize(120, 22)));
+        const QImage image = label->grab().toImage();
+        const QPoint centre(kMenuIndentationPerLevel + 4 + 8, image.height() / 2);
+        EXPECT_EQ(image.pixelColor(centre * image.devicePixelRatio()), QColor(Qt::red));
+        qmenu.hide();
+    }
+    setIconProvider(nullptr);
 }
 
 TEST(MenuAdapter, PopUpTellsTheModelAndRunsTheChosenItem)

@@ -67,18 +67,31 @@ QString runsToHtml(const MenuItem& item)
 }
 
 // Tells its menu about hovering and chooses its action on release: a widget
-// in a menu receives the mouse itself.
+// in a menu receives the mouse itself. The action's icon (a library item's
+// swatch) is drawn left of the text, where the margin leaves it room, as the
+// menu draws a plain item's.
 class ItemLabel : public QLabel {
 public:
-    ItemLabel(QAction* action, QWidget* parent)
+    ItemLabel(QAction* action, QWidget* parent, int indent)
         : QLabel(parent)
         , m_action(action)
+        , m_indent(indent)
     {
         setMouseTracking(true);
         setAutoFillBackground(true);
     }
 
 protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLabel::paintEvent(event);
+        if (!m_action || m_action->icon().isNull())
+            return;
+        constexpr int side = 16;
+        const QRect box(m_indent + 4, (height() - side) / 2, side, side);
+        QPainter painter(this);
+        m_action->icon().paint(&painter, box, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    }
     void enterEvent(QEnterEvent*) override
     {
         if (auto* menu = qobject_cast<QMenu*>(parentWidget()))
@@ -107,6 +120,7 @@ protected:
 
 private:
     QPointer<QAction> m_action;
+    int m_indent = 0;
 };
 
 // An item drawn by a widget: the item's own view, or a label for a title
@@ -140,7 +154,7 @@ protected:
             m_view->show();
             return m_view;
         }
-        auto* label = new ItemLabel(this, parent);
+        auto* label = new ItemLabel(this, parent, m_indent);
         label->setTextFormat(Qt::RichText);
         label->setText(m_html);
         label->setEnabled(isEnabled());
