@@ -148,6 +148,9 @@ TEST(InspectorNumberView, CommandKeysSelectCopyAndPasteInsteadOfTyping)
     EXPECT_TRUE(idle.typing().isBeingEdited());
     type(idle, platform::ui::KeyCode::Unknown, QStringLiteral("7"));
     EXPECT_EQ(idle.typing().editedString(), QStringLiteral("7"));
+    // An arrow still steps with the command key held.
+    type(idle, platform::ui::KeyCode::UpArrow, QString(QChar(0xF700)), command);
+    EXPECT_EQ(idle.typing().value(), 129);
 }
 
 TEST(InspectorNumberView, DrawsTheBodyAndTheText)

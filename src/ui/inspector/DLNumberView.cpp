@@ -81,8 +81,12 @@ void DLNumberView::keyDown(Event& event)
     const QChar c = event.charactersIgnoringModifiers.front();
     // The field lives in popovers, out of the menu bar's reach: its own
     // command keys act here, and no other one types its letter ("a" and "c"
-    // are hexadecimal digits).
-    if (event.modifierFlags & (platform::ModifierFlag::Command | platform::ModifierFlag::Control)) {
+    // are hexadecimal digits). Arrows step with any modifier, as before.
+    const bool arrow = event.keyCode == platform::ui::KeyCode::UpArrow
+                       || event.keyCode == platform::ui::KeyCode::DownArrow
+                       || event.keyCode == platform::ui::KeyCode::LeftArrow
+                       || event.keyCode == platform::ui::KeyCode::RightArrow;
+    if (!arrow && (event.modifierFlags & (platform::ModifierFlag::Command | platform::ModifierFlag::Control))) {
         switch (c.toLower().unicode()) {
         case u'a':
             if (!m_typing.isBeingEdited())
