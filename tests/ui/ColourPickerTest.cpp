@@ -26,6 +26,7 @@
 #include "ui/inspector/DLItemInspectorController.h"
 #include "ui/inspector/DLNumberView.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
 
@@ -305,6 +306,46 @@ TEST_F(ColourPickerTest, EscapeClosesThePopover)
     EXPECT_FALSE(picker.popover()->isShown());
     EXPECT_EQ(toggle.state(), platform::ui::ControlState::Off);
     picker.setPopoverToggleButton(nullptr);
+}
+
+// A row owning the picker destroys its target first; closing the popover
+// then takes the focus from a field being typed in, which commits it. That
+// commit must not reach the target any more.
+TEST_F(ColourPickerTest, ClosingWhileAFieldIsTypedInWritesNothingToAGoneTarget)
+{
+    platform::ui::View window(Rect(0, 0, 300, 200));
+    window.resize(300, 200);
+    window.show();
+    auto* anchor = new platform::ui::View(Rect(0, 0, 40, 20));
+    window.addSubview(anchor);
+    anchor->setFrame(Rect(10, 10, 40, 20));
+
+    struct GoneAwareTarget : PickerTestTarget {
+        bool gone = false;
+        int writesWhenGone = 0;
+        void setPickerColor(const Color& c) override
+        {
+            writesWhenGone += gone ? 1 : 0;
+            PickerTestTarget::setPickerColor(c);
+        }
+    } owned;
+    auto* owner = new DLColorPickerController;
+    owner->setTarget(&owned);
+    owner->loadView();
+    owner->togglePopover(anchor);
+    ASSERT_TRUE(owner->popover() && owner->popover()->isShown());
+    DLNumberView* alpha = owner->componentTextFields()[3];
+    alpha->window()->activateWindow();
+    alpha->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(alpha->hasFocus());
+    alpha->setBeingEdited(true);
+    Event key = Event::key(EventType::KeyDown, platform::ui::KeyCode::Unknown, QStringLiteral("1"));
+    alpha->keyDown(key);
+
+    owned.gone = true;
+    delete owner;
+    EXPECT_EQ(owned.writesWhenGone, 0);
 }
 
 // ---- magnifier -------------------------------------------------------------------------------

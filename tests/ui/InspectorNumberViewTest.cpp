@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using platform::Rect;
 using platform::ui::Event;
 using platform::ui::EventType;
@@ -106,6 +109,70 @@ TEST(InspectorNumberView, TheFocusStartsAndEndsEditing)
         type(alpha, platform::ui::KeyCode::Unknown, QString::fromLatin1(key));
     sendFocus(alpha, QEvent::FocusOut);
     EXPECT_EQ(alpha.typing().value(), 50);
+    EXPECT_EQ(actions, 1);
+}
+
+// Whatever happened before the click (a Command-wheel step left the field
+// editing without the focus, the value changed underneath while focused),
+// typing replaces the value shown; and leaving a field whose text is empty or
+// reads as the value writes nothing.
+TEST(InspectorNumberView, TypingAfterAClickReplacesTheValueAndLeavingWritesOnlyAChange)
+{
+    struct Case {
+        const char* name;
+        int format;
+        double value;
+        std::function<void(DLNumberView&)> before;  // runs before or after the focus comes
+        bool beforeFocus;
+        std::vector<const char*> keys;
+        double expected;
+        int actions;  // beside those of `before`
+    };
+    const std::vector<Case> cases = {
+        {"a wheel step before the click", DLNumberTyping::Integer, 100,
+         [](DLNumberView& v) { v.typing().scroll(-1, false); v.typing().setObjectValue(80); }, true, {"5", "0"}, 50, 1},
+        {"the value changed while focused", DLNumberTyping::Integer, 100,
+         [](DLNumberView& v) { v.typing().setObjectValue(90); }, false, {"5", "0"}, 50, 1},
+        {"an emptied field", DLNumberTyping::Integer, 100,
+         [](DLNumberView& v) { v.typing().backwardDelete(); }, false, {}, 100, 0},
+        {"a text that reads as the value", DLNumberTyping::Real, 0.5, {}, false, {"0", ".", "5"}, 0.5, 0},
+        {"a changed real", DLNumberTyping::Real, 0.5, {}, false, {"0", ".", "2", "5"}, 0.25, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DLNumberView field(Rect(0, 0, 60, 20));
+        field.typing().setFormat(c.format);
+        field.typing().setMaximum(100);
+        field.typing().setObjectValue(c.value);
+        int actions = 0;
+        field.setAction([&](DLNumberView&) { ++actions; });
+        if (c.before && c.beforeFocus)
+            c.before(field);
+        const int actionsBefore = actions;
+        sendFocus(field, QEvent::FocusIn);
+        if (c.before && !c.beforeFocus)
+            c.before(field);
+        for (const char* key : c.keys)
+            type(field, platform::ui::KeyCode::Unknown, QString::fromLatin1(key));
+        sendFocus(field, QEvent::FocusOut);
+        EXPECT_FALSE(field.typing().isBeingEdited());
+        EXPECT_DOUBLE_EQ(field.typing().value(), c.expected);
+        EXPECT_EQ(actions - actionsBefore, c.actions);
+    }
+}
+
+// Command with a key that is not a letter keeps its old meaning (Return
+// commits), rather than being swallowed as a menu key.
+TEST(InspectorNumberView, CommandWithANonLetterKeyIsNotSwallowed)
+{
+    DLNumberView field(Rect(0, 0, 60, 20));
+    field.typing().setMaximum(255);
+    int actions = 0;
+    field.setAction([&](DLNumberView&) { ++actions; });
+    field.setBeingEdited(true);
+    type(field, platform::ui::KeyCode::Unknown, QStringLiteral("7"));
+    type(field, platform::ui::KeyCode::Return, QStringLiteral("\r"), platform::ModifierFlag::Command);
+    EXPECT_EQ(field.typing().value(), 7);
     EXPECT_EQ(actions, 1);
 }
 

@@ -68,6 +68,11 @@ DLColorPickerController::~DLColorPickerController()
         m_magnifier->setDelegate(nullptr);
         m_magnifier->closeMagnifier();
     }
+    // Closing the popover takes the focus from a field being typed in, which
+    // commits it; the target and delegate may already be gone (a row owning
+    // the picker destroys its members first), so nothing may reach them now.
+    m_target = nullptr;
+    m_delegate = nullptr;
     if (m_popover)
         m_popover->close();
     delete m_view.data();
@@ -381,10 +386,12 @@ QString DLColorPickerController::dispatchPastedString(const QString& text, DLNum
             if (values[i] != m_fields[i]->typing().value())
                 m_fields[i]->typing().setObjectValue(values[i]);
     }
-    // Ending the edit commits the sender, which sends its action.
-    if (sender->typing().isBeingEdited())
-        sender->setBeingEdited(false);
-    else
+    // Committing sends the sender's action; editing starts again with
+    // everything selected, as the field still has the focus.
+    if (sender->typing().isBeingEdited()) {
+        sender->typing().commit();
+        sender->update();
+    } else
         controlValueDidChange(sender);
     return text;
 }

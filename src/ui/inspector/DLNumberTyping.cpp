@@ -157,6 +157,8 @@ void DLNumberTyping::setObjectValue(double value)
 {
     setValue(double(float(value)));
     setEditedString(stringFromValue(m_value, m_format));
+    // A field being edited shows the new value selected, so typing replaces it.
+    m_everythingSelected = m_editing;
 }
 
 void DLNumberTyping::setBeingEdited(bool editing)
@@ -188,12 +190,16 @@ void DLNumberTyping::endEditing()
 {
     if (!m_editing)
         return;
-    if (m_edited != stringFromValue(m_value, m_format)) {
+    // An emptied field left alone keeps its value, and a text that reads as
+    // the value ("0.5" for "0.500") writes nothing: a first write gives a
+    // shared colour's holder a colour of its own.
+    const QString shown = stringFromValue(m_value, m_format);
+    if (!m_edited.isEmpty() && stringFromValue(valueFromString(m_edited, m_format), m_format) != shown) {
         setBeingEdited(false);
         return;
     }
     m_editing = false;
-    m_everythingSelected = false;
+    setEditedString(shown);
 }
 
 bool DLNumberTyping::appendCharacter(QChar character)

@@ -86,7 +86,7 @@ void DLNumberView::keyDown(Event& event)
                        || event.keyCode == platform::ui::KeyCode::DownArrow
                        || event.keyCode == platform::ui::KeyCode::LeftArrow
                        || event.keyCode == platform::ui::KeyCode::RightArrow;
-    if (!arrow && (event.modifierFlags & (platform::ModifierFlag::Command | platform::ModifierFlag::Control))) {
+    if (!arrow && c.isLetter() && (event.modifierFlags & (platform::ModifierFlag::Command | platform::ModifierFlag::Control))) {
         switch (c.toLower().unicode()) {
         case u'a':
             if (!m_typing.isBeingEdited())
@@ -122,8 +122,9 @@ void DLNumberView::keyDown(Event& event)
 void DLNumberView::focusInEvent(QFocusEvent* event)
 {
     platform::ui::View::focusInEvent(event);
-    if (!m_typing.isBeingEdited())
-        setBeingEdited(true);
+    // Also when already editing without the focus (a wheel step commits and
+    // keeps editing): the value is shown anew, selected.
+    setBeingEdited(true);
 }
 
 void DLNumberView::focusOutEvent(QFocusEvent* event)
