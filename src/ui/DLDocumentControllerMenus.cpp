@@ -64,7 +64,7 @@ void showFontPanel(DLDocumentWindow& window)
 } // namespace
 
 // Conversions, boolean combinations, symbols, grouping, stacking order,
-// alignment and fonts of the selection; the Align submenu is made afresh
+// mirroring, inset and expand, alignment and fonts of the selection; the Align submenu is made afresh
 // each time the menu validates.
 std::shared_ptr<Menu> DLDocumentController::makeObjectMenu(DLDocumentWindow& window)
 {
@@ -113,6 +113,20 @@ std::shared_ptr<Menu> DLDocumentController::makeObjectMenu(DLDocumentWindow& win
         [](DLDocument& d) { d.sendBackward(); });
     add(QStringLiteral("Send to Back"), QStringLiteral("sendToBack:"), QString(),
         [](DLDocument& d) { d.sendToBack(); });
+    object->addSeparator();
+    // Each pair shares one command told apart by the item's tag, as the
+    // commands' own undo names are (tag 0 mirrors x, "Flip Vertically").
+    add(QStringLiteral("Flip Vertically"), QStringLiteral("flip:"), QString(), [](DLDocument& d) { d.flip(0); })
+        ->setTag(0);
+    add(QStringLiteral("Flip Horizontally"), QStringLiteral("flip:"), QString(), [](DLDocument& d) { d.flip(1); })
+        ->setTag(1);
+    // Shift held while choosing moves the edges 10 units instead of 1.
+    add(QStringLiteral("Inset"), QStringLiteral("insetOrExpand:"), QString(),
+        [](DLDocument& d) { d.insetOrExpand(0); })
+        ->setTag(0);
+    add(QStringLiteral("Expand"), QStringLiteral("insetOrExpand:"), QString(),
+        [](DLDocument& d) { d.insetOrExpand(1); })
+        ->setTag(1);
     object->addSeparator();
     object->addItem(QStringLiteral("Align"), QStringLiteral("showAlign:"))
         ->setSubmenu(std::make_shared<Menu>(QStringLiteral("Align")));

@@ -1152,6 +1152,67 @@ TEST_F(DocumentControllerTest, TheObjectMenuGroupsWithItsKeysAndOrdersTheSelecti
     EXPECT_EQ(order(), before) << "c came back to where it was";
 }
 
+// Mirroring, inset and expand are reached from the Object menu, each item one
+// named step with its own effect (the two items of a command differ by tag).
+TEST_F(DocumentControllerTest, ObjectMenuFlipsInsetsAndExpandsTheSelection)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    auto canvas = document->allCanvases().front();
+    auto a = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas);
+    auto b = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas);
+    {
+        platform::ui::UserEventScope scope;
+        canvas->rootGroup()->addGraphic(a);
+        canvas->rootGroup()->addGraphic(b);
+        a->setFrame(Rect(0, 0, 40, 20));
+        b->setFrame(Rect(100, 50, 40, 20));
+        document->selectedDesk()->setSingleSelectedCanvas(canvas);
+        canvas->setSelection({a, b});
+    }
+    const auto titled = [&](const char* title) {
+        window->validateMainMenu();
+        for (const auto& menu : window->mainMenu())
+            if (auto item = menu->findItem([&](const platform::MenuItem& i) { return i.title() == QLatin1String(title); }))
+                return item;
+        return std::shared_ptr<platform::MenuItem>();
+    };
+    struct Case {
+        const char* title;
+        const char* undoName;
+        Rect expectedA;
+    };
+    // With equal sizes, mirroring through the selection's centre puts a
+    // where b was, one axis at a time.
+    const Rect a0 = a->rectInCanvasSpace();
+    const Rect b0 = b->rectInCanvasSpace();
+    for (const Case& step : {Case{"Flip Vertically", "Flip Vertically", Rect(b0.origin.x, a0.origin.y, 40, 20)},
+                             Case{"Flip Horizontally", "Flip Horizontally", Rect(b0.origin.x, b0.origin.y, 40, 20)},
+                             Case{"Inset", "Inset Graphics", Rect(b0.origin.x + 1, b0.origin.y + 1, 38, 18)},
+                             Case{"Expand", "Expand Graphics", Rect(b0.origin.x, b0.origin.y, 40, 20)}}) {
+        SCOPED_TRACE(step.title);
+        auto item = titled(step.title);
+        ASSERT_TRUE(item);
+        EXPECT_TRUE(item->isEnabled());
+        {
+            platform::ui::UserEventScope scope;
+            ASSERT_TRUE(item->performAction());
+        }
+        EXPECT_EQ(document->undoManager().undoActionName(), QString::fromLatin1(step.undoName));
+        const Rect r = a->rectInCanvasSpace();
+        EXPECT_NEAR(r.origin.x, step.expectedA.origin.x, 1e-9);
+        EXPECT_NEAR(r.origin.y, step.expectedA.origin.y, 1e-9);
+        EXPECT_NEAR(r.size.width, step.expectedA.size.width, 1e-9);
+        EXPECT_NEAR(r.size.height, step.expectedA.size.height, 1e-9);
+    }
+    {
+        platform::ui::UserEventScope scope;
+        canvas->setSelection({});
+    }
+    EXPECT_FALSE(titled("Flip Vertically")->isEnabled());
+    EXPECT_FALSE(titled("Inset")->isEnabled());
+}
+
 TEST_F(DocumentControllerTest, TheCanvasContextMenuShowsOnlyKeysTheWindowMenuAnswersForTheSameCommand)
 {
     auto document = controller->openUntitledDocument();
