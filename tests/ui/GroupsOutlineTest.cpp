@@ -361,6 +361,56 @@ TEST_F(GroupsOutlineTest, ReorderDropsPlaceGraphicsFrontmostInTheirOwnLists)
     EXPECT_EQ(canvas->rootGroup()->shapesAndGroups().back(), GraphicPtr(s1));
 }
 
+TEST_F(GroupsOutlineTest, PressingOnOneOfSeveralSelectedRowsAndMovingDragsThemAll)
+{
+    auto a = add<DLRoundedRectangle>(QStringLiteral("A"));
+    auto b = add<DLRoundedRectangle>(QStringLiteral("B"));
+    auto c = add<DLRoundedRectangle>(QStringLiteral("C"));
+    browser->refresh();
+    const auto event = [&](platform::ui::EventType type, const GraphicPtr& on, double dy) {
+        const platform::Rect row = outline().frameOfCellAtColumn(0, rowOf(on));
+        return platform::ui::Event::mouse(
+            type, outline().convertPointToView(platform::Point{row.midX(), row.midY() + dy}, nullptr), 0, 1,
+            window.get());
+    };
+    selectRows(platform::IndexSet{rowOf(b), rowOf(c)});
+    ASSERT_EQ(canvas->selection().size(), 2u);
+
+    auto press = event(platform::ui::EventType::LeftMouseDown, b, 0);
+    outline().mouseDown(press);
+    // Both rows, and both graphics, stay selected while the press may become a drag.
+    EXPECT_EQ(outline().selectedRowIndexes().count(), 2);
+    EXPECT_EQ(canvas->selection().size(), 2u);
+    auto far = event(platform::ui::EventType::LeftMouseDragged, b, 30);
+    outline().mouseDragged(far);
+    ASSERT_EQ(driver->sessions().size(), 1u);
+    EXPECT_EQ(controller().draggedItems().size(), 2u);
+    auto* session = driver->lastSession();
+    const auto info = platform::ui::DraggingInfo(session->draggingPasteboard(), &controller(), Op::Every, &outline(),
+                                                 QPointF(5, 5), session->draggingSequenceNumber());
+    auto dropInfo = info;
+    // Dropped behind everything: both go back, keeping their order.
+    controller().acceptDrop(outline(), &dropInfo, canvas->rootGroup(), 3);
+    session->cancel();
+    auto release = event(platform::ui::EventType::LeftMouseUp, b, 30);
+    outline().mouseUp(release);
+    QStringList backToFront;
+    for (const auto& g : canvas->rootGroup()->shapesAndGroups())
+        backToFront << g->name();
+    EXPECT_EQ(backToFront, QStringList({"B", "C", "A"}));
+    EXPECT_EQ(canvas->selection().size(), 2u);
+
+    // Without a drag, the release selects the pressed row alone.
+    selectRows(platform::IndexSet{rowOf(b), rowOf(c)});
+    auto again = event(platform::ui::EventType::LeftMouseDown, b, 0);
+    outline().mouseDown(again);
+    auto up = event(platform::ui::EventType::LeftMouseUp, b, 0);
+    outline().mouseUp(up);
+    EXPECT_EQ(outline().selectedRowIndexes(), platform::IndexSet{rowOf(b)});
+    EXPECT_EQ(canvas->selection(), DLObjectSet<DLGraphic>{b});
+    EXPECT_EQ(driver->sessions().size(), 1u);
+}
+
 TEST_F(GroupsOutlineTest, DraggedRowsCarryGraphicsAndTheGeneratedCodeAsText)
 {
     auto a = add<DLRoundedRectangle>(QStringLiteral("A"));

@@ -65,5 +65,8 @@ private:
     qsizetype m_dropRow = -1;
     qsizetype m_dropIndex = -1;
     std::optional<platform::Point> m_pressPoint;
+    // A plain press on one of several selected rows, run at the release
+    // unless the press became a drag of them all.
+    std::optional<platform::ui::Event> m_deferredPress;
     std::unique_ptr<platform::ui::Cell> m_emptyCell;
 };
