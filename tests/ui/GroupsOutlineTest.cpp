@@ -270,6 +270,61 @@ TEST_F(GroupsOutlineTest, TheEyeHidesWithoutSelectingAndOnlyGraphicsWithAnEyeHav
     EXPECT_FALSE(shape->isHidden());
 }
 
+TEST_F(GroupsOutlineTest, AClickBesideTheNameOfARowWithoutAnEyeSelectsIt)
+{
+    auto frame = add<DLFrame>(QStringLiteral("F"));
+    auto shape = add<DLRoundedRectangle>(QStringLiteral("S"));
+    browser->refresh();
+    const qsizetype visibleIndex = 1;
+    const struct {
+        const char* what;
+        GraphicPtr row;
+    } cases[] = {
+        {"the canvas", canvas->rootGroup()},
+        {"a frame", frame},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        selectRows(platform::IndexSet{rowOf(shape)});
+        ASSERT_EQ(canvas->selection(), DLObjectSet<DLGraphic>{shape});
+        const platform::Rect cell = outline().frameOfCellAtColumn(visibleIndex, rowOf(c.row));
+        platform::ui::Event press = platform::ui::Event::mouse(
+            platform::ui::EventType::LeftMouseDown,
+            outline().convertPointToView(platform::Point{cell.midX(), cell.midY()}, nullptr), 0, 1, window.get());
+        outline().mouseDown(press);
+        EXPECT_EQ(outline().selectedRowIndexes(), platform::IndexSet{rowOf(c.row)});
+        if (c.row == canvas->rootGroup())
+            EXPECT_TRUE(canvas->selection().empty());
+        else
+            EXPECT_EQ(canvas->selection(), DLObjectSet<DLGraphic>{c.row});
+    }
+}
+
+TEST_F(GroupsOutlineTest, NamesWithLineBreaksShowOnOneLine)
+{
+    auto shape = add<DLRoundedRectangle>(QStringLiteral("first\nsecond\r\nthird\tfourth"));
+    auto group = addGroup(QStringLiteral("group\nname"));
+    canvas->setName(QStringLiteral("canvas\u2028name"));
+    browser->refresh();
+    auto* name = outline().tableColumnWithIdentifier(DLGroupsController::nameColumn);
+    const struct {
+        const char* what;
+        GraphicPtr item;
+        QString shown;
+    } cases[] = {
+        {"a graphic", shape, QStringLiteral("first second  third fourth")},
+        {"an empty group", group, QStringLiteral("group name (empty)")},
+        {"the canvas", canvas->rootGroup(), QStringLiteral("canvas name")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(controller().objectValueForTableColumn(outline(), name, c.item).toString().toStdString(),
+                  c.shown.toStdString());
+    }
+    // The names themselves stay as they are.
+    EXPECT_EQ(shape->name(), QStringLiteral("first\nsecond\r\nthird\tfourth"));
+}
+
 TEST_F(GroupsOutlineTest, DoubleClickEntersGroupsAndEditsPaths)
 {
     auto group = addGroup(QStringLiteral("G"));

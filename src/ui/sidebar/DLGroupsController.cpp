@@ -32,6 +32,16 @@ namespace {
 
 bool groupsIsFrame(const DLGraphic* graphic) { return dynamic_cast<const DLFrame*>(graphic) != nullptr; }
 
+// A row shows its name on one line: line breaks and other control
+// characters a name may carry (pasted text, imported files) become spaces.
+QString singleLineName(QString name)
+{
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    return name;
+}
+
 qsizetype groupsIndexIn(const GraphicList& list, const DLGraphic* graphic)
 {
     for (qsizetype i = 0; i < qsizetype(list.size()); ++i)
@@ -288,11 +298,11 @@ platform::Value DLGroupsController::objectValueForTableColumn(OutlineView&, plat
         if (!graphic)
             return platform::Value();
         if (graphic->canvas() && graphic == graphic->canvas()->rootGroup())
-            return platform::Value(graphic->canvas()->name());
+            return platform::Value(singleLineName(graphic->canvas()->name()));
         if (const auto group = std::dynamic_pointer_cast<DLGroup>(graphic);
             group && group->frames().empty() && group->shapesAndGroups().empty())
-            return platform::Value(QStringLiteral("%1 (empty)").arg(group->name()));
-        return platform::Value(graphic->name());
+            return platform::Value(QStringLiteral("%1 (empty)").arg(singleLineName(group->name())));
+        return platform::Value(singleLineName(graphic->name()));
     }
     if (column->identifier() == visibleColumn)
         return platform::Value(!(graphic && graphic->isHidden()));
@@ -388,9 +398,9 @@ bool DLGroupsController::shouldSelectRow(platform::ui::TableView& table, qsizety
         return true;
     if (table.tableColumns()[std::size_t(column)]->identifier() != visibleColumn)
         return true;
-    // A click on an eye does not select its row; rows without one are selected.
-    const auto graphic = std::dynamic_pointer_cast<DLGraphic>(m_outline->itemAtRow(row));
-    return graphic && groupsIsFrame(graphic.get());
+    // A click on an eye does not select its row; rows without one (frames
+    // and the canvas) are selected.
+    return hasNoEye(m_outline->itemAtRow(row));
 }
 
 bool DLGroupsController::shouldTrackCell(platform::ui::TableView&, platform::ui::Cell& cell,
