@@ -147,8 +147,8 @@ TEST_F(MenuValidation, EnablingFollowsTheSelection)
              t.select({t.rect(10), t.rect(40)});
              t.canvas->desk()->setSelectedCanvases({t.canvas, second});
          },
-         // A cut or delete would empty the desk: they refuse, so they are not offered.
-         {{"copy:", true}, {"cut:", false}, {"duplicate:", true}, {"delete:", false}, {"zoomIn:", true}},
+         // A cut would empty the desk: it refuses, so it is not offered.
+         {{"copy:", true}, {"cut:", false}, {"duplicate:", true}, {"delete:", true}, {"zoomIn:", true}},
          true},
         {"two of three canvases selected",
          [](MenuValidation& t) {
@@ -157,13 +157,13 @@ TEST_F(MenuValidation, EnablingFollowsTheSelection)
              t.canvas->desk()->addCanvas(DLCanvas::canvasWithDesk(t.canvas->desk()));
              t.canvas->desk()->setSelectedCanvases({t.canvas, second});
          },
-         {{"copy:", true}, {"cut:", true}, {"delete:", true}}},
+         {{"copy:", true}, {"cut:", true}}},
         {"the desk's only canvas selected, no graphic",
          [](MenuValidation& t) { t.rect(10); },
-         {{"copy:", true}, {"cut:", false}, {"duplicate:", true}, {"delete:", false}}},
+         {{"copy:", true}, {"cut:", false}, {"duplicate:", true}}},
         {"a graphic of the desk's only canvas selected",
          [](MenuValidation& t) { t.select({t.rect(10)}); },
-         {{"copy:", true}, {"cut:", true}, {"delete:", true}}},
+         {{"copy:", true}, {"cut:", true}}},
         {"style-class view shown",
          [](MenuValidation& t) {
              t.select({t.rect(10), t.rect(40)});

@@ -116,26 +116,15 @@ bool DLDocument::canCopySelection() const
     return !selectedCanvases().isEmpty();
 }
 
-namespace {
-
-// Cut and Delete take the graphics selected in the single selected canvas,
-// else the selected canvases, but never all canvases of a desk nor any of a
-// fixed list: they refuse those, so they are not offered for them.
-bool canRemoveSelection(const DLDocument& document)
-{
-    if (document.hasSelection())
-        return true;
-    const DLObjectSet<DLCanvas> selected = document.selectedCanvases();
-    const auto& desk = document.selectedDesk();
-    return !selected.isEmpty() && desk && size_t(selected.count()) < desk->canvases().size()
-           && desk->canUserAddOrRemoveCanvases();
-}
-
-} // namespace
-
 bool DLDocument::canCutSelection() const
 {
-    return canRemoveSelection(*this);
+    // As the cut itself: the graphics selected in the single selected canvas,
+    // else the selected canvases, never all of a desk nor of a fixed list.
+    if (hasSelection())
+        return true;
+    const DLObjectSet<DLCanvas> selected = selectedCanvases();
+    return !selected.isEmpty() && m_selectedDesk && size_t(selected.count()) < m_selectedDesk->canvases().size()
+           && m_selectedDesk->canUserAddOrRemoveCanvases();
 }
 
 bool DLDocument::canDuplicateSelection() const
@@ -145,7 +134,7 @@ bool DLDocument::canDuplicateSelection() const
 
 bool DLDocument::canDeleteSelection() const
 {
-    return canRemoveSelection(*this);
+    return !selectedCanvases().isEmpty();
 }
 
 bool DLDocument::canDuplicateSelectionInPlace() const
