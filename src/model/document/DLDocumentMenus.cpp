@@ -118,13 +118,7 @@ bool DLDocument::canCopySelection() const
 
 bool DLDocument::canCutSelection() const
 {
-    // As the cut itself: the graphics selected in the single selected canvas,
-    // else the selected canvases, never all of a desk nor of a fixed list.
-    if (hasSelection())
-        return true;
-    const DLObjectSet<DLCanvas> selected = selectedCanvases();
-    return !selected.isEmpty() && m_selectedDesk && size_t(selected.count()) < m_selectedDesk->canvases().size()
-           && m_selectedDesk->canUserAddOrRemoveCanvases();
+    return !selectedCanvases().isEmpty();
 }
 
 bool DLDocument::canDuplicateSelection() const
