@@ -270,34 +270,30 @@ TEST_F(GroupsOutlineTest, TheEyeHidesWithoutSelectingAndOnlyGraphicsWithAnEyeHav
     EXPECT_FALSE(shape->isHidden());
 }
 
-TEST_F(GroupsOutlineTest, AClickBesideTheNameOfARowWithoutAnEyeSelectsIt)
+TEST_F(GroupsOutlineTest, AClickInTheVisibleColumnSelectsAFrameRowButNotTheCanvasRow)
 {
     auto frame = add<DLFrame>(QStringLiteral("F"));
     auto shape = add<DLRoundedRectangle>(QStringLiteral("S"));
     browser->refresh();
     const qsizetype visibleIndex = 1;
-    const struct {
-        const char* what;
-        GraphicPtr row;
-    } cases[] = {
-        {"the canvas", canvas->rootGroup()},
-        {"a frame", frame},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        selectRows(platform::IndexSet{rowOf(shape)});
-        ASSERT_EQ(canvas->selection(), DLObjectSet<DLGraphic>{shape});
-        const platform::Rect cell = outline().frameOfCellAtColumn(visibleIndex, rowOf(c.row));
+    const auto clickBesideName = [&](const GraphicPtr& row) {
+        const platform::Rect cell = outline().frameOfCellAtColumn(visibleIndex, rowOf(row));
         platform::ui::Event press = platform::ui::Event::mouse(
             platform::ui::EventType::LeftMouseDown,
             outline().convertPointToView(platform::Point{cell.midX(), cell.midY()}, nullptr), 0, 1, window.get());
         outline().mouseDown(press);
-        EXPECT_EQ(outline().selectedRowIndexes(), platform::IndexSet{rowOf(c.row)});
-        if (c.row == canvas->rootGroup())
-            EXPECT_TRUE(canvas->selection().empty());
-        else
-            EXPECT_EQ(canvas->selection(), DLObjectSet<DLGraphic>{c.row});
-    }
+    };
+    selectRows(platform::IndexSet{rowOf(shape)});
+    ASSERT_EQ(canvas->selection(), DLObjectSet<DLGraphic>{shape});
+    clickBesideName(frame);
+    EXPECT_EQ(outline().selectedRowIndexes(), platform::IndexSet{rowOf(frame)});
+    EXPECT_EQ(canvas->selection(), DLObjectSet<DLGraphic>{frame});
+
+    // The canvas row's empty cell is not a place to select it from.
+    selectRows(platform::IndexSet{rowOf(shape)});
+    clickBesideName(canvas->rootGroup());
+    EXPECT_EQ(outline().selectedRowIndexes(), platform::IndexSet{rowOf(shape)});
+    EXPECT_EQ(canvas->selection(), DLObjectSet<DLGraphic>{shape});
 }
 
 TEST_F(GroupsOutlineTest, NamesWithLineBreaksShowOnOneLine)

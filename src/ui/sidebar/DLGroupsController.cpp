@@ -398,9 +398,10 @@ bool DLGroupsController::shouldSelectRow(platform::ui::TableView& table, qsizety
         return true;
     if (table.tableColumns()[std::size_t(column)]->identifier() != visibleColumn)
         return true;
-    // A click on an eye does not select its row; rows without one (frames
-    // and the canvas) are selected.
-    return hasNoEye(m_outline->itemAtRow(row));
+    // A click on an eye does not select its row; of the rows without one,
+    // only frames' are selected.
+    const auto graphic = std::dynamic_pointer_cast<DLGraphic>(m_outline->itemAtRow(row));
+    return graphic && groupsIsFrame(graphic.get());
 }
 
 bool DLGroupsController::shouldTrackCell(platform::ui::TableView&, platform::ui::Cell& cell,
