@@ -2,6 +2,7 @@
 
 #include "canvas/DLCanvasView.h"
 #include "codegen/DLCode.h"
+#include "codegen/DLCodeProcedural.h"
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
@@ -31,16 +32,6 @@ using GraphicList = std::vector<GraphicPtr>;
 namespace {
 
 bool groupsIsFrame(const DLGraphic* graphic) { return dynamic_cast<const DLFrame*>(graphic) != nullptr; }
-
-// A row shows its name on one line: line breaks and other control
-// characters a name may carry (pasted text, imported files) become spaces.
-QString singleLineName(QString name)
-{
-    for (QChar& c : name)
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = QLatin1Char(' ');
-    return name;
-}
 
 qsizetype groupsIndexIn(const GraphicList& list, const DLGraphic* graphic)
 {
@@ -297,12 +288,15 @@ platform::Value DLGroupsController::objectValueForTableColumn(OutlineView&, plat
     if (column->identifier() == nameColumn) {
         if (!graphic)
             return platform::Value();
+        // A row shows its name on one line: a name with line breaks (pasted
+        // text, imported files) would otherwise be clipped to a middle line.
         if (graphic->canvas() && graphic == graphic->canvas()->rootGroup())
-            return platform::Value(singleLineName(graphic->canvas()->name()));
+            return platform::Value(DLCodeProcedural::singleLineCommentText(graphic->canvas()->name()));
         if (const auto group = std::dynamic_pointer_cast<DLGroup>(graphic);
             group && group->frames().empty() && group->shapesAndGroups().empty())
-            return platform::Value(QStringLiteral("%1 (empty)").arg(singleLineName(group->name())));
-        return platform::Value(singleLineName(graphic->name()));
+            return platform::Value(
+                QStringLiteral("%1 (empty)").arg(DLCodeProcedural::singleLineCommentText(group->name())));
+        return platform::Value(DLCodeProcedural::singleLineCommentText(graphic->name()));
     }
     if (column->identifier() == visibleColumn)
         return platform::Value(!(graphic && graphic->isHidden()));
