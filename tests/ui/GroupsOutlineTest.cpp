@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using GraphicPtr = std::shared_ptr<DLGraphic>;
@@ -460,6 +462,68 @@ TEST_F(GroupsOutlineTest, PressingOnOneOfSeveralSelectedRowsAndMovingDragsThemAl
     EXPECT_EQ(outline().selectedRowIndexes(), platform::IndexSet{rowOf(b)});
     EXPECT_EQ(canvas->selection(), DLObjectSet<DLGraphic>{b});
     EXPECT_EQ(driver->sessions().size(), 1u);
+}
+
+TEST_F(GroupsOutlineTest, AHeldBackPressActsAtTheReleaseOnlyWhileItsRowIsUnchanged)
+{
+    auto a = add<DLRoundedRectangle>(QStringLiteral("A"));
+    auto b = add<DLRoundedRectangle>(QStringLiteral("B"));
+    auto c = add<DLRoundedRectangle>(QStringLiteral("C"));
+    browser->refresh();
+    const auto event = [&](platform::ui::EventType type, qsizetype row) {
+        const platform::Rect cell = outline().frameOfCellAtColumn(0, row);
+        return platform::ui::Event::mouse(
+            type, outline().convertPointToView(platform::Point{cell.midX(), cell.midY()}, nullptr), 0, 1,
+            window.get());
+    };
+    // Each case presses on B with B and C selected, then changes the list
+    // before the release; the cases run in this order on the same rows.
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+        bool acts;
+    } cases[] = {
+        {"a plain release", [] {}, true},
+        {"the pressed row deselected and the list reloaded",
+         [&] {
+             {
+                 DLChangeBracket bracket(document);
+                 canvas->setSelection(DLObjectSet<DLGraphic>{a, c});
+             }
+             browser->refresh();
+         },
+         false},
+        {"a row above removed, so another row is under the press",
+         [&] {
+             {
+                 DLChangeBracket bracket(document);
+                 canvas->rootGroup()->removeGraphics(DLObjectSet<DLGraphic>{c});
+             }
+             browser->refresh();
+         },
+         false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        selectRows(platform::IndexSet{rowOf(b), rowOf(c)});
+        ASSERT_EQ(outline().selectedRowIndexes().count(), 2);
+        const qsizetype pressedRow = rowOf(b);
+        auto press = event(platform::ui::EventType::LeftMouseDown, pressedRow);
+        outline().mouseDown(press);
+        k.meanwhile();
+        const platform::IndexSet rowsBefore = outline().selectedRowIndexes();
+        const auto selectionBefore = canvas->selection();
+        auto release = event(platform::ui::EventType::LeftMouseUp, pressedRow);
+        outline().mouseUp(release);
+        if (k.acts) {
+            EXPECT_EQ(outline().selectedRowIndexes(), platform::IndexSet{rowOf(b)});
+            EXPECT_EQ(canvas->selection(), DLObjectSet<DLGraphic>{b});
+        } else {
+            EXPECT_EQ(outline().selectedRowIndexes(), rowsBefore);
+            EXPECT_EQ(canvas->selection(), selectionBefore);
+        }
+    }
+    EXPECT_EQ(driver->sessions().size(), 0u);
 }
 
 TEST_F(GroupsOutlineTest, DraggedRowsCarryGraphicsAndTheGeneratedCodeAsText)

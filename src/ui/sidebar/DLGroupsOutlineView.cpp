@@ -258,6 +258,7 @@ void DLGroupsOutlineView::mouseDown(platform::ui::Event& event)
 {
     m_pressPoint.reset();
     m_deferredPress.reset();
+    m_deferredItem.reset();
     const Point p = convertPointFromView(event.locationInWindow, nullptr);
     const qsizetype row = rowAtPoint(p);
     const qsizetype column = columnAtPoint(p);
@@ -270,6 +271,7 @@ void DLGroupsOutlineView::mouseDown(platform::ui::Event& event)
         // Several rows may be dragged together: select the pressed row alone
         // only once the release shows there was no drag.
         m_deferredPress = event;
+        m_deferredItem = itemAtRow(row);
     } else {
         OutlineView::mouseDown(event);
     }
@@ -288,6 +290,7 @@ void DLGroupsOutlineView::mouseDragged(platform::ui::Event& event)
     const Point start = *m_pressPoint;
     m_pressPoint.reset();
     m_deferredPress.reset();
+    m_deferredItem.reset();
     std::vector<ObjectPtr> items;
     for (const qsizetype r : selectedRowIndexes())
         items.push_back(itemAtRow(r));
@@ -298,9 +301,16 @@ void DLGroupsOutlineView::mouseDragged(platform::ui::Event& event)
 void DLGroupsOutlineView::mouseUp(platform::ui::Event& event)
 {
     m_pressPoint.reset();
-    if (auto press = std::move(m_deferredPress)) {
-        m_deferredPress.reset();
-        OutlineView::mouseDown(*press);
+    std::optional<platform::ui::Event> press = std::move(m_deferredPress);
+    m_deferredPress.reset();
+    const ObjectPtr pressed = m_deferredItem.lock();
+    m_deferredItem.reset();
+    if (press && pressed) {
+        // Replayed only while the press point still shows the pressed item,
+        // still selected: otherwise it would select whatever row is there now.
+        const qsizetype row = rowAtPoint(convertPointFromView(press->locationInWindow, nullptr));
+        if (row >= 0 && itemAtRow(row) == pressed && isRowSelected(row))
+            OutlineView::mouseDown(*press);
     }
     OutlineView::mouseUp(event);
 }
