@@ -348,6 +348,17 @@ TEST_F(GroupsOutlineTest, DoubleClickEntersGroupsAndEditsPaths)
         EXPECT_EQ(canvasView.tools, c.tools);
     }
     EXPECT_EQ(canvas->selection(), DLObjectSet<DLGraphic>{path});
+
+    // A double click on the empty space below the last row does nothing.
+    canvasView.tools.clear();
+    const platform::Rect last = outline().rectOfRow(outline().numberOfRows() - 1);
+    platform::ui::Event below = platform::ui::Event::mouse(
+        platform::ui::EventType::LeftMouseDown,
+        outline().convertPointToView(last.offsetBy(30, 3 * last.height()).origin, nullptr), 0, 2);
+    outline().mouseDown(below);
+    EXPECT_EQ(outline().clickedRow(), -1);
+    EXPECT_EQ(canvas->activeGroup(), canvas->rootGroup());
+    EXPECT_TRUE(canvasView.tools.empty());
 }
 
 TEST_F(GroupsOutlineTest, DeleteRemovesSelectedGraphicsOrAsksForTheCanvas)
