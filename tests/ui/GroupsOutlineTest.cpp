@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using GraphicPtr = std::shared_ptr<DLGraphic>;
@@ -270,6 +272,57 @@ TEST_F(GroupsOutlineTest, TheEyeHidesWithoutSelectingAndOnlyGraphicsWithAnEyeHav
     EXPECT_FALSE(shape->isHidden());
 }
 
+TEST_F(GroupsOutlineTest, AClickInTheVisibleColumnSelectsAFrameRowButNotTheCanvasRow)
+{
+    auto frame = add<DLFrame>(QStringLiteral("F"));
+    auto shape = add<DLRoundedRectangle>(QStringLiteral("S"));
+    browser->refresh();
+    const qsizetype visibleIndex = 1;
+    const auto clickBesideName = [&](const GraphicPtr& row) {
+        const platform::Rect cell = outline().frameOfCellAtColumn(visibleIndex, rowOf(row));
+        platform::ui::Event press = platform::ui::Event::mouse(
+            platform::ui::EventType::LeftMouseDown,
+            outline().convertPointToView(platform::Point{cell.midX(), cell.midY()}, nullptr), 0, 1, window.get());
+        outline().mouseDown(press);
+    };
+    selectRows(platform::IndexSet{rowOf(shape)});
+    ASSERT_EQ(canvas->selection(), DLObjectSet<DLGraphic>{shape});
+    clickBesideName(frame);
+    EXPECT_EQ(outline().selectedRowIndexes(), platform::IndexSet{rowOf(frame)});
+    EXPECT_EQ(canvas->selection(), DLObjectSet<DLGraphic>{frame});
+
+    // The canvas row's empty cell is not a place to select it from.
+    selectRows(platform::IndexSet{rowOf(shape)});
+    clickBesideName(canvas->rootGroup());
+    EXPECT_EQ(outline().selectedRowIndexes(), platform::IndexSet{rowOf(shape)});
+    EXPECT_EQ(canvas->selection(), DLObjectSet<DLGraphic>{shape});
+}
+
+TEST_F(GroupsOutlineTest, NamesWithLineBreaksShowOnOneLine)
+{
+    auto shape = add<DLRoundedRectangle>(QStringLiteral("first\nsecond\r\nthird\tfourth"));
+    auto group = addGroup(QStringLiteral("group\nname"));
+    canvas->setName(QStringLiteral("canvas\u2028name"));
+    browser->refresh();
+    auto* name = outline().tableColumnWithIdentifier(DLGroupsController::nameColumn);
+    const struct {
+        const char* what;
+        GraphicPtr item;
+        QString shown;
+    } cases[] = {
+        {"a graphic", shape, QStringLiteral("first second  third fourth")},
+        {"an empty group", group, QStringLiteral("group name (empty)")},
+        {"the canvas", canvas->rootGroup(), QStringLiteral("canvas name")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(controller().objectValueForTableColumn(outline(), name, c.item).toString().toStdString(),
+                  c.shown.toStdString());
+    }
+    // The names themselves stay as they are.
+    EXPECT_EQ(shape->name(), QStringLiteral("first\nsecond\r\nthird\tfourth"));
+}
+
 TEST_F(GroupsOutlineTest, DoubleClickEntersGroupsAndEditsPaths)
 {
     auto group = addGroup(QStringLiteral("G"));
@@ -295,6 +348,17 @@ TEST_F(GroupsOutlineTest, DoubleClickEntersGroupsAndEditsPaths)
         EXPECT_EQ(canvasView.tools, c.tools);
     }
     EXPECT_EQ(canvas->selection(), DLObjectSet<DLGraphic>{path});
+
+    // A double click on the empty space below the last row does nothing.
+    canvasView.tools.clear();
+    const platform::Rect last = outline().rectOfRow(outline().numberOfRows() - 1);
+    platform::ui::Event below = platform::ui::Event::mouse(
+        platform::ui::EventType::LeftMouseDown,
+        outline().convertPointToView(last.offsetBy(30, 3 * last.height()).origin, nullptr), 0, 2);
+    outline().mouseDown(below);
+    EXPECT_EQ(outline().clickedRow(), -1);
+    EXPECT_EQ(canvas->activeGroup(), canvas->rootGroup());
+    EXPECT_TRUE(canvasView.tools.empty());
 }
 
 TEST_F(GroupsOutlineTest, DeleteRemovesSelectedGraphicsOrAsksForTheCanvas)
@@ -359,6 +423,118 @@ TEST_F(GroupsOutlineTest, ReorderDropsPlaceGraphicsFrontmostInTheirOwnLists)
     controller().acceptDrop(outline(), &frontInfo, canvas->rootGroup(), 0);
     front->cancel();
     EXPECT_EQ(canvas->rootGroup()->shapesAndGroups().back(), GraphicPtr(s1));
+}
+
+TEST_F(GroupsOutlineTest, PressingOnOneOfSeveralSelectedRowsAndMovingDragsThemAll)
+{
+    auto a = add<DLRoundedRectangle>(QStringLiteral("A"));
+    auto b = add<DLRoundedRectangle>(QStringLiteral("B"));
+    auto c = add<DLRoundedRectangle>(QStringLiteral("C"));
+    browser->refresh();
+    const auto event = [&](platform::ui::EventType type, const GraphicPtr& on, double dy) {
+        const platform::Rect row = outline().frameOfCellAtColumn(0, rowOf(on));
+        return platform::ui::Event::mouse(
+            type, outline().convertPointToView(platform::Point{row.midX(), row.midY() + dy}, nullptr), 0, 1,
+            window.get());
+    };
+    selectRows(platform::IndexSet{rowOf(b), rowOf(c)});
+    ASSERT_EQ(canvas->selection().size(), 2u);
+
+    auto press = event(platform::ui::EventType::LeftMouseDown, b, 0);
+    outline().mouseDown(press);
+    // Both rows, and both graphics, stay selected while the press may become a drag.
+    EXPECT_EQ(outline().selectedRowIndexes().count(), 2);
+    EXPECT_EQ(canvas->selection().size(), 2u);
+    auto far = event(platform::ui::EventType::LeftMouseDragged, b, 30);
+    outline().mouseDragged(far);
+    ASSERT_EQ(driver->sessions().size(), 1u);
+    EXPECT_EQ(controller().draggedItems().size(), 2u);
+    auto* session = driver->lastSession();
+    const auto info = platform::ui::DraggingInfo(session->draggingPasteboard(), &controller(), Op::Every, &outline(),
+                                                 QPointF(5, 5), session->draggingSequenceNumber());
+    auto dropInfo = info;
+    // Dropped behind everything: both go back, keeping their order.
+    controller().acceptDrop(outline(), &dropInfo, canvas->rootGroup(), 3);
+    session->cancel();
+    auto release = event(platform::ui::EventType::LeftMouseUp, b, 30);
+    outline().mouseUp(release);
+    QStringList backToFront;
+    for (const auto& g : canvas->rootGroup()->shapesAndGroups())
+        backToFront << g->name();
+    EXPECT_EQ(backToFront, QStringList({"B", "C", "A"}));
+    EXPECT_EQ(canvas->selection().size(), 2u);
+
+    // Without a drag, the release selects the pressed row alone.
+    selectRows(platform::IndexSet{rowOf(b), rowOf(c)});
+    auto again = event(platform::ui::EventType::LeftMouseDown, b, 0);
+    outline().mouseDown(again);
+    auto up = event(platform::ui::EventType::LeftMouseUp, b, 0);
+    outline().mouseUp(up);
+    EXPECT_EQ(outline().selectedRowIndexes(), platform::IndexSet{rowOf(b)});
+    EXPECT_EQ(canvas->selection(), DLObjectSet<DLGraphic>{b});
+    EXPECT_EQ(driver->sessions().size(), 1u);
+}
+
+TEST_F(GroupsOutlineTest, AHeldBackPressActsAtTheReleaseOnlyWhileItsRowIsUnchanged)
+{
+    auto a = add<DLRoundedRectangle>(QStringLiteral("A"));
+    auto b = add<DLRoundedRectangle>(QStringLiteral("B"));
+    auto c = add<DLRoundedRectangle>(QStringLiteral("C"));
+    browser->refresh();
+    const auto event = [&](platform::ui::EventType type, qsizetype row) {
+        const platform::Rect cell = outline().frameOfCellAtColumn(0, row);
+        return platform::ui::Event::mouse(
+            type, outline().convertPointToView(platform::Point{cell.midX(), cell.midY()}, nullptr), 0, 1,
+            window.get());
+    };
+    // Each case presses on B with B and C selected, then changes the list
+    // before the release; the cases run in this order on the same rows.
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+        bool acts;
+    } cases[] = {
+        {"a plain release", [] {}, true},
+        {"the pressed row deselected and the list reloaded",
+         [&] {
+             {
+                 DLChangeBracket bracket(document);
+                 canvas->setSelection(DLObjectSet<DLGraphic>{a, c});
+             }
+             browser->refresh();
+         },
+         false},
+        {"a row above removed, so another row is under the press",
+         [&] {
+             {
+                 DLChangeBracket bracket(document);
+                 canvas->rootGroup()->removeGraphics(DLObjectSet<DLGraphic>{c});
+             }
+             browser->refresh();
+         },
+         false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        selectRows(platform::IndexSet{rowOf(b), rowOf(c)});
+        ASSERT_EQ(outline().selectedRowIndexes().count(), 2);
+        const qsizetype pressedRow = rowOf(b);
+        auto press = event(platform::ui::EventType::LeftMouseDown, pressedRow);
+        outline().mouseDown(press);
+        k.meanwhile();
+        const platform::IndexSet rowsBefore = outline().selectedRowIndexes();
+        const auto selectionBefore = canvas->selection();
+        auto release = event(platform::ui::EventType::LeftMouseUp, pressedRow);
+        outline().mouseUp(release);
+        if (k.acts) {
+            EXPECT_EQ(outline().selectedRowIndexes(), platform::IndexSet{rowOf(b)});
+            EXPECT_EQ(canvas->selection(), DLObjectSet<DLGraphic>{b});
+        } else {
+            EXPECT_EQ(outline().selectedRowIndexes(), rowsBefore);
+            EXPECT_EQ(canvas->selection(), selectionBefore);
+        }
+    }
+    EXPECT_EQ(driver->sessions().size(), 0u);
 }
 
 TEST_F(GroupsOutlineTest, DraggedRowsCarryGraphicsAndTheGeneratedCodeAsText)

@@ -2,6 +2,7 @@
 
 #include "canvas/DLCanvasView.h"
 #include "codegen/DLCode.h"
+#include "codegen/DLCodeProcedural.h"
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
@@ -287,12 +288,15 @@ platform::Value DLGroupsController::objectValueForTableColumn(OutlineView&, plat
     if (column->identifier() == nameColumn) {
         if (!graphic)
             return platform::Value();
+        // A row shows its name on one line: a name with line breaks (pasted
+        // text, imported files) would otherwise be clipped to a middle line.
         if (graphic->canvas() && graphic == graphic->canvas()->rootGroup())
-            return platform::Value(graphic->canvas()->name());
+            return platform::Value(DLCodeProcedural::singleLineCommentText(graphic->canvas()->name()));
         if (const auto group = std::dynamic_pointer_cast<DLGroup>(graphic);
             group && group->frames().empty() && group->shapesAndGroups().empty())
-            return platform::Value(QStringLiteral("%1 (empty)").arg(group->name()));
-        return platform::Value(graphic->name());
+            return platform::Value(
+                QStringLiteral("%1 (empty)").arg(DLCodeProcedural::singleLineCommentText(group->name())));
+        return platform::Value(DLCodeProcedural::singleLineCommentText(graphic->name()));
     }
     if (column->identifier() == visibleColumn)
         return platform::Value(!(graphic && graphic->isHidden()));
@@ -388,7 +392,8 @@ bool DLGroupsController::shouldSelectRow(platform::ui::TableView& table, qsizety
         return true;
     if (table.tableColumns()[std::size_t(column)]->identifier() != visibleColumn)
         return true;
-    // A click on an eye does not select its row; rows without one are selected.
+    // A click on an eye does not select its row; of the rows without one,
+    // only frames' are selected.
     const auto graphic = std::dynamic_pointer_cast<DLGraphic>(m_outline->itemAtRow(row));
     return graphic && groupsIsFrame(graphic.get());
 }

@@ -256,10 +256,26 @@ void DLGroupsOutlineView::doCommandBySelector(const QString& selector)
 
 void DLGroupsOutlineView::mouseDown(platform::ui::Event& event)
 {
-    OutlineView::mouseDown(event);
-    const Point p = convertPointFromView(event.locationInWindow, nullptr);
-    setHoveredRow(rowAtPoint(p));
     m_pressPoint.reset();
+    m_deferredPress.reset();
+    m_deferredItem.reset();
+    const Point p = convertPointFromView(event.locationInWindow, nullptr);
+    const qsizetype row = rowAtPoint(p);
+    const qsizetype column = columnAtPoint(p);
+    const bool onName = row >= 0 && column >= 0 && column < qsizetype(tableColumns().size())
+                        && tableColumns()[std::size_t(column)]->identifier() == DLGroupsController::nameColumn
+                        && !frameOfOutlineCellAtRow(row).containsPoint(p);
+    const bool plainPress = event.clickCount == 1 && row >= 0
+                            && !(event.modifierFlags & (platform::ModifierFlag::Command | platform::ModifierFlag::Shift));
+    if (plainPress && onName && isRowSelected(row) && selectedRowIndexes().count() > 1) {
+        // Several rows may be dragged together: select the pressed row alone
+        // only once the release shows there was no drag.
+        m_deferredPress = event;
+        m_deferredItem = itemAtRow(row);
+    } else {
+        OutlineView::mouseDown(event);
+    }
+    setHoveredRow(rowAtPoint(p));
     if (event.clickCount == 1 && rowAtPoint(p) >= 0 && isRowSelected(rowAtPoint(p)))
         m_pressPoint = p;
 }
@@ -273,6 +289,8 @@ void DLGroupsOutlineView::mouseDragged(platform::ui::Event& event)
         return;
     const Point start = *m_pressPoint;
     m_pressPoint.reset();
+    m_deferredPress.reset();
+    m_deferredItem.reset();
     std::vector<ObjectPtr> items;
     for (const qsizetype r : selectedRowIndexes())
         items.push_back(itemAtRow(r));
@@ -283,6 +301,17 @@ void DLGroupsOutlineView::mouseDragged(platform::ui::Event& event)
 void DLGroupsOutlineView::mouseUp(platform::ui::Event& event)
 {
     m_pressPoint.reset();
+    std::optional<platform::ui::Event> press = std::move(m_deferredPress);
+    m_deferredPress.reset();
+    const ObjectPtr pressed = m_deferredItem.lock();
+    m_deferredItem.reset();
+    if (press && pressed) {
+        // Replayed only while the press point still shows the pressed item,
+        // still selected: otherwise it would select whatever row is there now.
+        const qsizetype row = rowAtPoint(convertPointFromView(press->locationInWindow, nullptr));
+        if (row >= 0 && itemAtRow(row) == pressed && isRowSelected(row))
+            OutlineView::mouseDown(*press);
+    }
     OutlineView::mouseUp(event);
 }
 

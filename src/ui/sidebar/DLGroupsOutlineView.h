@@ -7,6 +7,7 @@
 
 #include "platform/ui/OutlineView.h"
 
+#include <memory>
 #include <optional>
 
 class DLGroupsController;
@@ -65,5 +66,11 @@ private:
     qsizetype m_dropRow = -1;
     qsizetype m_dropIndex = -1;
     std::optional<platform::Point> m_pressPoint;
+    // A plain press on one of several selected rows, run at the release
+    // unless the press became a drag of them all. The pressed item is kept
+    // with it: by the release the rows may have changed under the press
+    // point (rows deleted, the list reloaded), and then the press is dropped.
+    std::optional<platform::ui::Event> m_deferredPress;
+    std::weak_ptr<platform::Object> m_deferredItem;
     std::unique_ptr<platform::ui::Cell> m_emptyCell;
 };
