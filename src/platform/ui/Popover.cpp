@@ -1,5 +1,8 @@
 #include "platform/ui/Popover.h"
 
+#include "platform/ui/MenuAdapter.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -10,6 +13,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::ui {
 
@@ -249,8 +253,36 @@ bool Popover::eventFilter(QObject* watched, QEvent* event)
         const bool counts = m_behavior == Behavior::Transient || widget->window() == m_owner.data();
         if (!isInside(widget) && counts)
             performClose();
+    } else if (event->type() == QEvent::ShortcutOverride && widget == m_window) {
+        // The question about a key travels from the focus widget up to the
+        // popover's window only while no widget claims the key; the window's
+        // own shortcuts cannot see it (another top-level window has the
+        // keyboard). Claimed here, the key press that follows runs it.
+        auto* key = static_cast<QKeyEvent*>(event);
+        m_ownerShortcut = nullptr;
+        if (!(key->modifiers() & Qt::ControlModifier) || key->isAccepted())
+            return false;
+        const QKeySequence sequence(key->keyCombination());
+        for (const QAction* own : m_window->findChildren<QAction*>())
+            if (own->isEnabled() && own->shortcut() == sequence)
+                return false;
+        if (QAction* action = ModelMenu::shortcutActionOfWindow(m_owner, sequence)) {
+            m_ownerShortcut = action;
+            m_ownerShortcutKey = key->keyCombination();
+            key->accept();
+            return true;
+        }
     } else if (event->type() == QEvent::KeyPress && isInside(widget)) {
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (m_ownerShortcut && key->keyCombination() == m_ownerShortcutKey) {
+            // Taken from the pointer first: the action may close the popover.
+            const QPointer<QAction> action = std::exchange(m_ownerShortcut, nullptr);
+            if (action)
+                action->trigger();
+            return true;
+        }
+        m_ownerShortcut = nullptr;
+        if (key->key() == Qt::Key_Escape) {
             performClose();
             return true;
         }
