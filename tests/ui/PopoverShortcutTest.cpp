@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenuBar>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,10 +78,12 @@ protected:
         content = new QWidget;
         auto* column = new QVBoxLayout(content);
         field = new platform::ui::TextField;
+        line = new QLineEdit;
         number = new DLNumberView(platform::Rect(0, 0, 60, 20));
         number->setFixedSize(60, 20);
         button = new QPushButton(QStringLiteral("button"));
         column->addWidget(field);
+        column->addWidget(line);
         column->addWidget(number);
         column->addWidget(button);
         popover = std::make_unique<Popover>();
@@ -104,6 +107,7 @@ protected:
     std::unique_ptr<Popover> popover;
     QWidget* content = nullptr;
     platform::ui::TextField* field = nullptr;
+    QLineEdit* line = nullptr;
     DLNumberView* number = nullptr;
     QPushButton* button = nullptr;
     bool undoable = true;
@@ -114,35 +118,42 @@ protected:
 
 TEST_F(PopoverShortcutTest, UnclaimedCommandKeysRunTheWindowsShortcutOnce)
 {
+    enum Target { Button, Field, Line };
     struct Case {
         const char* name;
-        bool onButton;
+        Target target;
         bool undoable;
         const char* typedFirst;
         Qt::KeyboardModifiers modifiers;
         int undoRuns;
-        const char* fieldText;
+        const char* text;
     };
     const Case cases[] = {
-        {"a button of the popover", true, true, "", Qt::ControlModifier, 1, ""},
-        {"disabled when brought up to date", true, false, "", Qt::ControlModifier, 0, ""},
-        {"a text field not being edited", false, true, "", Qt::ControlModifier, 1, ""},
-        {"a text field being edited undoes its typing", false, true, "ab", Qt::ControlModifier, 0, ""},
-        {"a plain key is typed", false, true, "", Qt::NoModifier, 0, "z"},
+        {"a button of the popover", Button, true, "", Qt::ControlModifier, 1, ""},
+        {"disabled when brought up to date", Button, false, "", Qt::ControlModifier, 0, ""},
+        {"a text field not being edited", Field, true, "", Qt::ControlModifier, 1, ""},
+        {"a text field being edited undoes its typing", Field, true, "ab", Qt::ControlModifier, 0, ""},
+        {"a plain key is typed", Field, true, "", Qt::NoModifier, 0, "z"},
+        {"a line edit with nothing to undo", Line, true, "", Qt::ControlModifier, 1, ""},
+        {"a line edit undoes its own typing", Line, true, "ab", Qt::ControlModifier, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         field->setText(QString());
+        line->setText(QString());
         undoRuns = 0;
         undoable = c.undoable;
-        QWidget* focus = c.onButton ? static_cast<QWidget*>(button) : field;
+        QWidget* focus = c.target == Button ? static_cast<QWidget*>(button)
+                         : c.target == Field ? static_cast<QWidget*>(field)
+                                             : static_cast<QWidget*>(line);
         focus->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), focus);
         if (*c.typedFirst)
-            QTest::keyClicks(field, QString::fromLatin1(c.typedFirst));
+            QTest::keyClicks(focus, QString::fromLatin1(c.typedFirst));
         QTest::keyClick(focus, Qt::Key_Z, c.modifiers);
         EXPECT_EQ(undoRuns, c.undoRuns);
-        EXPECT_EQ(field->text(), QString::fromLatin1(c.fieldText));
+        if (auto* edit = qobject_cast<QLineEdit*>(focus))
+            EXPECT_EQ(edit->text(), QString::fromLatin1(c.text));
         EXPECT_TRUE(popover->isShown());
     }
     // In the window itself its own shortcut runs, once.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -232,6 +233,24 @@ bool Popover::isInside(const QWidget* widget) const
     return false;
 }
 
+bool Popover::claimOwnerShortcut(QKeyEvent& key)
+{
+    if (!(key.modifiers() & Qt::ControlModifier) || key.isAccepted())
+        return false;
+    const QKeySequence sequence(key.keyCombination());
+    // The popover's own shortcuts come first.
+    for (const QAction* own : m_window->findChildren<QAction*>())
+        if (own->isEnabled() && own->shortcut() == sequence)
+            return false;
+    QAction* action = ModelMenu::shortcutActionOfWindow(m_owner, sequence);
+    if (!action)
+        return false;
+    m_ownerShortcut = action;
+    m_ownerShortcutKey = key.keyCombination();
+    key.accept();
+    return true;
+}
+
 bool Popover::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_shown)
@@ -258,20 +277,19 @@ bool Popover::eventFilter(QObject* watched, QEvent* event)
         // popover's window only while no widget claims the key; the window's
         // own shortcuts cannot see it (another top-level window has the
         // keyboard). Claimed here, the key press that follows runs it.
-        auto* key = static_cast<QKeyEvent*>(event);
         m_ownerShortcut = nullptr;
-        if (!(key->modifiers() & Qt::ControlModifier) || key->isAccepted())
-            return false;
-        const QKeySequence sequence(key->keyCombination());
-        for (const QAction* own : m_window->findChildren<QAction*>())
-            if (own->isEnabled() && own->shortcut() == sequence)
-                return false;
-        if (QAction* action = ModelMenu::shortcutActionOfWindow(m_owner, sequence)) {
-            m_ownerShortcut = action;
-            m_ownerShortcutKey = key->keyCombination();
-            key->accept();
-            return true;
-        }
+        return claimOwnerShortcut(*static_cast<QKeyEvent*>(event));
+    } else if (event->type() == QEvent::ShortcutOverride && isInside(widget) && widget == QApplication::focusWidget()) {
+        // A line edit claims the undo keys whenever it is editable, even
+        // with nothing of its own to undo or redo: then, unless an edit is
+        // in progress, they are the window's (as the platform's text fields
+        // hand them on).
+        m_ownerShortcut = nullptr;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (const auto* line = qobject_cast<QLineEdit*>(widget); line && !line->isReadOnly() && !line->isModified()
+            && ((key->matches(QKeySequence::Undo) && !line->isUndoAvailable())
+                || (key->matches(QKeySequence::Redo) && !line->isRedoAvailable())))
+            return claimOwnerShortcut(*key);
     } else if (event->type() == QEvent::KeyPress && isInside(widget)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (m_ownerShortcut && key->keyCombination() == m_ownerShortcutKey) {

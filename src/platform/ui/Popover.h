@@ -14,7 +14,8 @@
 // the shortcut-override question) runs the shortcut of the positioning
 // view's window menus, as if pressed there (Undo and Redo act on the
 // document while an editor popover has the keyboard); a text field being
-// edited keeps its own undo keys.
+// edited keeps its own undo keys, and a line edit with nothing of its own to
+// undo or redo hands them on.
 //
 // Main thread only.
 
@@ -31,6 +32,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QWidget;
 
 namespace platform::ui {
@@ -114,6 +116,9 @@ public:
 private:
     void place();
     bool isInside(const QWidget* widget) const;
+    // Claims the key for the positioning view's window's shortcut it runs
+    // there, if any (and none of the popover's own has it).
+    bool claimOwnerShortcut(QKeyEvent& key);
 
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_window;
