@@ -14,6 +14,7 @@
 #include "ui/chrome/DLWarningsViewController.h"
 
 #include <QHBoxLayout>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -75,11 +76,44 @@ DLCanvasCodeSplitView::DLCanvasCodeSplitView(const Rect& frame, QWidget* parent)
     canvasScrollView->setAutoresizingMask(platform::ui::Autoresizing::WidthSizable
                                           | platform::ui::Autoresizing::HeightSizable);
     canvasScrollView->setCanvasView(m_canvasView);
-    addSubviewToSplit(canvasScrollView);
+    m_canvasScrollView = canvasScrollView;
+    auto* canvasPart = new platform::ui::View(m_canvasView->frame());
+    canvasPart->setObjectName(QStringLiteral("canvasPart"));
+    canvasPart->setAutoresizingMask(platform::ui::Autoresizing::WidthSizable
+                                    | platform::ui::Autoresizing::HeightSizable);
+    m_canvasPartLayout = new QStackedLayout(canvasPart);
+    m_canvasPartLayout->setContentsMargins(0, 0, 0, 0);
+    m_canvasPartLayout->addWidget(canvasScrollView);
+    addSubviewToSplit(canvasPart);
     addSubviewToSplit(m_codeArea);
     adjustSubviews();
     m_wasCollapsed = isSubviewCollapsed(m_codeArea);
     m_toolbarView->setCanvasView(m_canvasView);
+}
+
+void DLCanvasCodeSplitView::setStyleClassView(platform::ui::View* view)
+{
+    if (view == m_styleClassView)
+        return;
+    const bool shown = showsStyleClassView();
+    if (m_styleClassView) {
+        m_canvasPartLayout->removeWidget(m_styleClassView);
+        m_styleClassView->deleteLater();
+    }
+    m_styleClassView = view;
+    if (view)
+        m_canvasPartLayout->addWidget(view);
+    setShowsStyleClassView(shown);
+}
+
+void DLCanvasCodeSplitView::setShowsStyleClassView(bool shows)
+{
+    m_canvasPartLayout->setCurrentWidget(shows && m_styleClassView ? m_styleClassView : m_canvasScrollView);
+}
+
+bool DLCanvasCodeSplitView::showsStyleClassView() const
+{
+    return m_styleClassView && m_canvasPartLayout->currentWidget() == m_styleClassView;
 }
 
 const QString DLCanvasCodeSplitView::defaultAutosaveName = QStringLiteral("DLCanvasCodeSplitView");

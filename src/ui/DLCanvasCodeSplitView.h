@@ -20,6 +20,7 @@
 #include <vector>
 
 class DLCanvasView;
+class QStackedLayout;
 class DLCodeSplitView;
 class DLCodeView;
 class DLCodeViewController;
@@ -43,6 +44,12 @@ public:
     // The document is also the code views' (for the usage event of copying).
     void setDocument(const std::shared_ptr<DLDocument>& document);
     DLCanvasView* canvasView() const { return m_canvasView; }
+    // The upper part shows the canvas view's scroll view or, in its place,
+    // the style-class view the window hands in (it goes with the split view).
+    void setStyleClassView(platform::ui::View* view);
+    platform::ui::View* styleClassView() const { return m_styleClassView; }
+    void setShowsStyleClassView(bool shows);
+    bool showsStyleClassView() const;
     platform::ui::View* codeArea() const { return m_codeArea; }
     DLToolbarView* toolbarView() const { return m_toolbarView; }
     DLCodeSplitView* codeSplitView() const { return m_codeSplitView; }
@@ -93,6 +100,11 @@ private:
 
     std::weak_ptr<DLDocument> m_document;
     DLCanvasView* m_canvasView;
+    platform::ui::View* m_canvasScrollView = nullptr;
+    platform::ui::View* m_styleClassView = nullptr;
+    // The upper part: the canvas view's scroll view and the style-class view,
+    // one shown at a time.
+    QStackedLayout* m_canvasPartLayout = nullptr;
     platform::ui::View* m_codeArea;
     DLToolbarView* m_toolbarView;
     DLCodeSplitView* m_codeSplitView;

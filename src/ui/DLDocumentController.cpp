@@ -153,6 +153,11 @@ public:
         auto* w = window();
         return w ? w->inspectorController() : nullptr;
     }
+    void showCanvas(bool showCanvas) override
+    {
+        if (auto* w = window())
+            w->showCanvas(showCanvas);
+    }
     void refreshToolbar() override
     {
         if (auto* w = window())

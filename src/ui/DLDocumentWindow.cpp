@@ -14,11 +14,13 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/MenuAdapter.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SplitView.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/TouchBar.h"
 #include "ui/DLCanvasCodeSplitView.h"
 #include "ui/DLDocumentController.h"
+#include "ui/DLLooksmithController.h"
 #include "ui/chrome/DLAreaVisibilityController.h"
 #include "ui/chrome/DLLibrarySplitView.h"
 #include "ui/library/DLLibrarySidebarViewController.h"
@@ -36,6 +38,7 @@
 #include "ui/flickstage/DLFlickstagePopoverPresenter.h"
 #include "ui/sidebar/DLGroupsController.h"
 #include "ui/sidebar/DLGroupsOutlineView.h"
+#include "ui/sidebar/DLCatalogView.h"
 #include "ui/sidebar/DLObjectBrowserViewController.h"
 
 #include <QCloseEvent>
@@ -274,6 +277,55 @@ void DLDocumentWindow::buildMainToolbar(const std::shared_ptr<DLDocument>& docum
     m_mainToolbarWidget = new platform::ui::ToolbarWidget(m_mainToolbar);
 }
 
+void DLDocumentWindow::buildLooksmithPanel(const std::shared_ptr<DLDocument>& document)
+{
+    const Rect frame = m_splitView->canvasView()->frame();
+    auto* scrollView = new platform::ui::ScrollView(Rect(0, 0, frame.width(), frame.height()));
+    scrollView->setObjectName(QStringLiteral("looksmithPanel"));
+    scrollView->setAutoresizingMask(platform::ui::Autoresizing::WidthSizable
+                                    | platform::ui::Autoresizing::HeightSizable);
+    // The grid sets its own height from its tiles; its width follows the panel's.
+    m_looksmithCatalog = new DLCatalogView(Rect(0, 0, frame.width(), frame.height()));
+    m_looksmithCatalog->setAutoresizingMask(platform::ui::Autoresizing::WidthSizable);
+    scrollView->setDocumentView(m_looksmithCatalog);
+    m_looksmithController = std::make_unique<DLLooksmithController>();
+    m_looksmithController->setDocument(document);
+    m_looksmithController->setColorCatalog(m_looksmithCatalog);
+    m_looksmithController->awakeFromNib();
+    m_looksmithController->loadView();
+    // The drag types come from the data source, so after it is set.
+    m_looksmithCatalog->awakeFromNib();
+    m_splitView->setStyleClassView(scrollView);
+    showCanvas(document->showCanvas());
+}
+
+void DLDocumentWindow::showCanvas(bool show)
+{
+    if (!m_splitView || show == showsCanvas())
+        return;
+    // The keyboard follows to the part now shown when it was in the one
+    // going away (the delete keys then act on what is seen).
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* leaving = show ? static_cast<QWidget*>(m_splitView->styleClassView())
+                            : static_cast<QWidget*>(m_canvasView);
+    const bool moveFocus = focus && leaving && (focus == leaving || leaving->isAncestorOf(focus));
+    m_splitView->setShowsStyleClassView(!show);
+    if (show) {
+        m_canvasView->refresh();
+        if (moveFocus)
+            m_canvasView->setFocus();
+    } else {
+        m_looksmithController->refresh();
+        if (moveFocus)
+            m_looksmithCatalog->setFocus();
+    }
+}
+
+bool DLDocumentWindow::showsCanvas() const
+{
+    return !m_splitView || !m_splitView->showsStyleClassView();
+}
+
 DLToolbarButton* DLDocumentWindow::toolButtonForTool(qint64 tool) const
 {
     for (DLToolbarButton* button : m_toolButtons)
@@ -307,6 +359,7 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
     m_layersViewController->setCanvasView(m_groupsCanvasView.get());
     m_layersViewController->setDesk(document->selectedDesk());
     m_lastShowCanvas = document->showCanvas();
+    buildLooksmithPanel(document);
     platform::ui::setUndoManagerForWindow(this, &document->undoManager());
 
     if (m_controller) {
@@ -345,6 +398,10 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
         const auto record = n.userInfo.value(QStringLiteral("changes")).objectAs<DLDocumentChanges>();
         if (record && record->looksmithModeDidChange())
             updateTouchBar();
+        // The document tells its window of every switch; a document read
+        // anew (revert) starts on its canvases without one.
+        if (const auto shown = m_document.lock())
+            showCanvas(shown->showCanvas());
         updateTitle();
         refreshExportButtons();
     });

@@ -27,6 +27,8 @@
 class DLAreaVisibilityController;
 class DLCanvasCodeSplitView;
 class DLCanvasView;
+class DLCatalogView;
+class DLLooksmithController;
 class DLCanvasViewForGroups;
 class DLObjectBrowserViewController;
 class DLLibrarySidebarViewController;
@@ -76,6 +78,15 @@ public:
     DLCanvasView* canvasView() const { return m_canvasView; }
     DLCanvasCodeSplitView* splitView() const { return m_splitView; }
     DLTabBarView* tabBar() const { return m_tabBar; }
+    // The style-class panel and its catalog grid, shown in place of the
+    // canvas view (under the same tab bar, over the same code area) while
+    // the document does not show its canvases.
+    DLLooksmithController* looksmithController() const { return m_looksmithController.get(); }
+    DLCatalogView* looksmithCatalog() const { return m_looksmithCatalog; }
+    // Shows the canvas view (true) or the style-class panel; the document's
+    // showCanvas says which.
+    void showCanvas(bool show);
+    bool showsCanvas() const;
     // Library | central area | inspector.
     DLLibrarySplitView* librarySplitView() const { return m_librarySplitView; }
     // The library sidebar of the left column.
@@ -212,6 +223,7 @@ private:
     void buildColumns(const std::shared_ptr<DLDocument>& document);
     void buildMainToolbar(const std::shared_ptr<DLDocument>& document);
     void buildTouchBars();
+    void buildLooksmithPanel(const std::shared_ptr<DLDocument>& document);
     // The bar the window should show now.
     std::shared_ptr<platform::ui::TouchBar> chosenTouchBar() const;
     // Shows the chosen bar when it is another one (focus and sidebar changes).
@@ -248,6 +260,10 @@ private:
     // The browser's outline reaches the canvas view through this (it goes after the browser).
     std::unique_ptr<DLCanvasViewForGroups> m_groupsCanvasView;
     std::unique_ptr<DLObjectBrowserViewController> m_layersViewController;
+    // The grid is the split view's (it goes with the window's widgets, after
+    // this controller lets go of it).
+    std::unique_ptr<DLLooksmithController> m_looksmithController;
+    DLCatalogView* m_looksmithCatalog = nullptr;
     std::vector<std::shared_ptr<platform::Menu>> m_mainMenu;
 
     std::shared_ptr<platform::ui::TouchBar> m_touchBar;

@@ -14,6 +14,7 @@
 #include "model/library/DLShadow.h"
 #include "platform/Menu.h"
 #include "platform/ui/MenuAdapter.h"
+#include "ui/library/DLLibraryItemMenus.h"
 #include "ui/sidebar/DLCatalogItemView.h"
 
 using platform::Size;
@@ -299,6 +300,8 @@ DLLooksmithController::addMenuForLibraryItems(const std::vector<std::shared_ptr<
             continue;
         auto entry = menu->addItem(item->name());
         entry->setRepresentedObject(Value(std::static_pointer_cast<platform::Object>(item)));
+        // Each entry shows what it adds, as the library's own menus do.
+        entry->setIconName(DLLibraryItemMenus::thumbnailImageNameForLibraryItem(*item));
         std::weak_ptr<DLLibraryItem> weak = item;
         entry->setAction([this, weak](platform::MenuItem&) {
             if (auto chosen = weak.lock())

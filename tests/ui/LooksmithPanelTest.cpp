@@ -14,6 +14,7 @@
 #include "platform/ui/EventTracker.h"
 #include "platform/ui/MenuAdapter.h"
 #include "ui/DLLooksmithController.h"
+#include "ui/library/DLLibraryItemMenus.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,8 @@ TEST_F(LooksmithPanelTest, MenusOfferOnlyNonMembers)
     for (const auto& item : menu->items())
         names << (item->isSeparatorItem() ? QStringLiteral("-") : item->title());
     EXPECT_EQ(names, (QStringList{"A", "-", "Add New Color..."}));
+    // An entry shows the item's thumbnail.
+    EXPECT_EQ(menu->items().front()->iconName(), DLLibraryItemMenus::thumbnailImageNameForLibraryItem(*a));
     // An empty list gets no separator.
     EXPECT_EQ(panel->addMenuForLibraryItems({b}, DLColor::staticClassInfo())->items().size(), 1u);
 

@@ -382,6 +382,40 @@ bool ModelMenu::hasShortcut(const QKeySequence& sequence) const
     return false;
 }
 
+QAction* ModelMenu::enabledActionForShortcut(const QKeySequence& sequence) const
+{
+    for (const auto& [action, weak] : m_actions) {
+        if (auto* sub = dynamic_cast<ModelMenu*>(action->menu())) {
+            if (QAction* found = sub->enabledActionForShortcut(sequence))
+                return found;
+            continue;
+        }
+        if (action->shortcut() == sequence && action->isEnabled() && action->isVisible())
+            return action;
+    }
+    return nullptr;
+}
+
+QAction* ModelMenu::shortcutActionOfWindow(QWidget* window, const QKeySequence& sequence)
+{
+    if (!window || sequence.isEmpty())
+        return nullptr;
+    // Other menus live among the window's children too (ModelMenu has no
+    // meta-object of its own, so Qt's cast cannot tell them apart).
+    for (QMenu* child : window->findChildren<QMenu*>()) {
+        auto* menu = dynamic_cast<ModelMenu*>(child);
+        if (!menu || !menu->m_shortcutsEnabled || !menu->m_menu || menu->m_menu->supermenu() || menu->isVisible()
+            || !menu->parentWidget() || menu->parentWidget()->window() != window || !menu->hasShortcut(sequence))
+            continue;
+        if (menu->m_menu->delegate())
+            menu->m_menu->delegate()->menuNeedsUpdate(*menu->m_menu);
+        menu->refreshActions();
+        if (QAction* action = menu->enabledActionForShortcut(sequence))
+            return action;
+    }
+    return nullptr;
+}
+
 bool ModelMenu::eventFilter(QObject* watched, QEvent* event)
 {
     // Qt asks the focus widget whether it overrides a shortcut before it

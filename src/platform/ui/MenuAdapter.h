@@ -68,6 +68,11 @@ public:
 
     // Runs the item as a choice from this menu: closure or dispatcher.
     static void perform(MenuItem& item);
+    // The enabled action that the key runs among the menus of `window` whose
+    // shortcuts act (brought up to date first, as for a key pressed in that
+    // window); null when none. For a window of its own (a popover) that
+    // hands on the keys none of its widgets claims.
+    static QAction* shortcutActionOfWindow(QWidget* window, const QKeySequence& sequence);
 
 private:
     void opened();
@@ -76,6 +81,7 @@ private:
     void releaseViews();
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool hasShortcut(const QKeySequence& sequence) const;
+    QAction* enabledActionForShortcut(const QKeySequence& sequence) const;
 
     std::shared_ptr<Menu> m_menu;
     // Item actions of this menu running now: the menu must outlive them.

@@ -1,8 +1,12 @@
 #include "platform/ui/Popover.h"
 
+#include "platform/ui/MenuAdapter.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -10,6 +14,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::ui {
 
@@ -228,6 +233,24 @@ bool Popover::isInside(const QWidget* widget) const
     return false;
 }
 
+bool Popover::claimOwnerShortcut(QKeyEvent& key)
+{
+    if (!(key.modifiers() & Qt::ControlModifier) || key.isAccepted())
+        return false;
+    const QKeySequence sequence(key.keyCombination());
+    // The popover's own shortcuts come first.
+    for (const QAction* own : m_window->findChildren<QAction*>())
+        if (own->isEnabled() && own->shortcut() == sequence)
+            return false;
+    QAction* action = ModelMenu::shortcutActionOfWindow(m_owner, sequence);
+    if (!action)
+        return false;
+    m_ownerShortcut = action;
+    m_ownerShortcutKey = key.keyCombination();
+    key.accept();
+    return true;
+}
+
 bool Popover::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_shown)
@@ -249,8 +272,35 @@ bool Popover::eventFilter(QObject* watched, QEvent* event)
         const bool counts = m_behavior == Behavior::Transient || widget->window() == m_owner.data();
         if (!isInside(widget) && counts)
             performClose();
+    } else if (event->type() == QEvent::ShortcutOverride && widget == m_window) {
+        // The question about a key travels from the focus widget up to the
+        // popover's window only while no widget claims the key; the window's
+        // own shortcuts cannot see it (another top-level window has the
+        // keyboard). Claimed here, the key press that follows runs it.
+        m_ownerShortcut = nullptr;
+        return claimOwnerShortcut(*static_cast<QKeyEvent*>(event));
+    } else if (event->type() == QEvent::ShortcutOverride && isInside(widget) && widget == QApplication::focusWidget()) {
+        // A line edit claims the undo keys whenever it is editable, even
+        // with nothing of its own to undo or redo: then, unless an edit is
+        // in progress, they are the window's (as the platform's text fields
+        // hand them on).
+        m_ownerShortcut = nullptr;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (const auto* line = qobject_cast<QLineEdit*>(widget); line && !line->isReadOnly() && !line->isModified()
+            && ((key->matches(QKeySequence::Undo) && !line->isUndoAvailable())
+                || (key->matches(QKeySequence::Redo) && !line->isRedoAvailable())))
+            return claimOwnerShortcut(*key);
     } else if (event->type() == QEvent::KeyPress && isInside(widget)) {
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (m_ownerShortcut && key->keyCombination() == m_ownerShortcutKey) {
+            // Taken from the pointer first: the action may close the popover.
+            const QPointer<QAction> action = std::exchange(m_ownerShortcut, nullptr);
+            if (action)
+                action->trigger();
+            return true;
+        }
+        m_ownerShortcut = nullptr;
+        if (key->key() == Qt::Key_Escape) {
             performClose();
             return true;
         }

@@ -10,12 +10,19 @@
 // delegate's popoverShouldClose and closes unless refused; the press itself
 // still reaches its widget.
 // Escape inside the popover closes it the same way (performClose).
+// A command-key combination that no widget of the popover claims (through
+// the shortcut-override question) runs the shortcut of the positioning
+// view's window menus, as if pressed there (Undo and Redo act on the
+// document while an editor popover has the keyboard); a text field being
+// edited keeps its own undo keys, and a line edit with nothing of its own to
+// undo or redo hands them on.
 //
 // Main thread only.
 
 #include "platform/Geometry.h"
 #include "platform/ui/Appearance.h"
 
+#include <QKeyCombination>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
@@ -24,6 +31,8 @@
 #include <functional>
 #include <memory>
 
+class QAction;
+class QKeyEvent;
 class QWidget;
 
 namespace platform::ui {
@@ -107,6 +116,9 @@ public:
 private:
     void place();
     bool isInside(const QWidget* widget) const;
+    // Claims the key for the positioning view's window's shortcut it runs
+    // there, if any (and none of the popover's own has it).
+    bool claimOwnerShortcut(QKeyEvent& key);
 
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_window;
@@ -124,6 +136,10 @@ private:
     RectEdge m_edge = RectEdge::MaxY;
     PopoverDelegate* m_delegate = nullptr;
     const QEvent* m_lastPress = nullptr;
+    // The window's shortcut the pending key press runs (claimed for it when
+    // no widget of the popover wanted the key).
+    QPointer<QAction> m_ownerShortcut;
+    QKeyCombination m_ownerShortcutKey;
 };
 
 } // namespace platform::ui

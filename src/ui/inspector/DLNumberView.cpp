@@ -8,6 +8,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <iterator>
 
 using platform::Rect;
 using platform::ui::Event;
@@ -117,6 +121,20 @@ void DLNumberView::keyDown(Event& event)
     case DLNumberTyping::KeyResult::Handled: break;
     }
     update();
+}
+
+bool DLNumberView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        static const int kOwnKeys[] = {Qt::Key_A, Qt::Key_C, Qt::Key_V, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left,
+                                       Qt::Key_Right};
+        if ((key->modifiers() & Qt::ControlModifier) && std::ranges::find(kOwnKeys, key->key()) != std::end(kOwnKeys)) {
+            key->accept();
+            return true;
+        }
+    }
+    return platform::ui::View::event(event);
 }
 
 void DLNumberView::focusInEvent(QFocusEvent* event)

@@ -38,6 +38,9 @@ public:
     void scrollWheel(platform::ui::Event& event) override;
 
 protected:
+    // Claims the command keys it acts on itself (select all, copy, paste,
+    // the arrows) before any window or popover shortcut takes them.
+    bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

@@ -1,0 +1,249 @@
+// Keys pressed in a popover (a top-level tool window of its own): the
+// command keys none of its widgets claims run the shortcuts of the menus of
+// the window it was shown from, once; a text field being edited keeps its
+// own undo keys, a number field its copy, and plain keys stay the popover's.
+// Delivered through Qt's own key path (QTest), shortcut map included.
+
+#include "app/DLAppDelegate.h"
+#include "canvas/DLCanvasView.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
+#include "platform/Menu.h"
+#include "platform/Services.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/FilePanels.h"
+#include "platform/ui/MenuAdapter.h"
+#include "platform/ui/Popover.h"
+#include "platform/ui/Sheets.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/UiServices.h"
+#include "ui/DLDocumentController.h"
+#include "ui/DLDocumentWindow.h"
+#include "ui/inspector/DLNumberView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenuBar>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::ui::Popover;
+
+// A window with a menu-bar menu whose Undo (Command-Z) and Copy (Command-C)
+// count their runs; Undo is enabled as `undoable` says when the menu is
+// brought up to date. Its popover holds a text field, a number field and a
+// button.
+class PopoverShortcutTest : public ::testing::Test {
+protected:
+    struct Validator : platform::MenuDelegate {
+        PopoverShortcutTest* test = nullptr;
+        void menuNeedsUpdate(platform::Menu& menu) override
+        {
+            ++test->validations;
+            menu.itemWithTitle(QStringLiteral("Undo"))->setEnabled(test->undoable);
+        }
+    };
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        window->setGeometry(200, 150, 400, 300);
+        auto* layout = new QVBoxLayout(window.get());
+        anchor = new QPushButton(QStringLiteral("anchor"), window.get());
+        layout->addWidget(anchor);
+        menu = std::make_shared<platform::Menu>(QStringLiteral("Edit"));
+        auto undo = menu->addItem(QStringLiteral("Undo"));
+        undo->setKeyEquivalent(QStringLiteral("z"));
+        undo->setAction([this](platform::MenuItem&) { ++undoRuns; });
+        auto copy = menu->addItem(QStringLiteral("Copy"));
+        copy->setKeyEquivalent(QStringLiteral("c"));
+        copy->setAction([this](platform::MenuItem&) { ++copyRuns; });
+        validator.test = this;
+        menu->setDelegate(&validator);
+        auto* bar = new platform::ui::ModelMenu(menu, window.get());
+        bar->setShortcutsEnabled(true);
+        bar->rebuild();
+        auto* menuBar = new QMenuBar(window.get());
+        menuBar->addMenu(bar);
+        layout->setMenuBar(menuBar);
+        window->show();
+
+        content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        field = new platform::ui::TextField;
+        line = new QLineEdit;
+        number = new DLNumberView(platform::Rect(0, 0, 60, 20));
+        number->setFixedSize(60, 20);
+        button = new QPushButton(QStringLiteral("button"));
+        column->addWidget(field);
+        column->addWidget(line);
+        column->addWidget(number);
+        column->addWidget(button);
+        popover = std::make_unique<Popover>();
+        popover->setContentView(content);
+        popover->setContentSize(QSizeF(160, 120));
+        popover->showRelativeToRect(platform::Rect(0, 0, anchor->width(), anchor->height()), anchor,
+                                    platform::ui::RectEdge::MaxY);
+        QApplication::setActiveWindow(popover->window());
+    }
+    void TearDown() override
+    {
+        popover.reset();
+        delete content;
+        window.reset();
+    }
+
+    std::unique_ptr<QWidget> window;
+    QPushButton* anchor = nullptr;
+    std::shared_ptr<platform::Menu> menu;
+    Validator validator;
+    std::unique_ptr<Popover> popover;
+    QWidget* content = nullptr;
+    platform::ui::TextField* field = nullptr;
+    QLineEdit* line = nullptr;
+    DLNumberView* number = nullptr;
+    QPushButton* button = nullptr;
+    bool undoable = true;
+    int undoRuns = 0;
+    int copyRuns = 0;
+    int validations = 0;
+};
+
+TEST_F(PopoverShortcutTest, UnclaimedCommandKeysRunTheWindowsShortcutOnce)
+{
+    enum Target { Button, Field, Line };
+    struct Case {
+        const char* name;
+        Target target;
+        bool undoable;
+        const char* typedFirst;
+        Qt::KeyboardModifiers modifiers;
+        int undoRuns;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a button of the popover", Button, true, "", Qt::ControlModifier, 1, ""},
+        {"disabled when brought up to date", Button, false, "", Qt::ControlModifier, 0, ""},
+        {"a text field not being edited", Field, true, "", Qt::ControlModifier, 1, ""},
+        {"a text field being edited undoes its typing", Field, true, "ab", Qt::ControlModifier, 0, ""},
+        {"a plain key is typed", Field, true, "", Qt::NoModifier, 0, "z"},
+        {"a line edit with nothing to undo", Line, true, "", Qt::ControlModifier, 1, ""},
+        {"a line edit undoes its own typing", Line, true, "ab", Qt::ControlModifier, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->setText(QString());
+        line->setText(QString());
+        undoRuns = 0;
+        undoable = c.undoable;
+        QWidget* focus = c.target == Button ? static_cast<QWidget*>(button)
+                         : c.target == Field ? static_cast<QWidget*>(field)
+                                             : static_cast<QWidget*>(line);
+        focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), focus);
+        if (*c.typedFirst)
+            QTest::keyClicks(focus, QString::fromLatin1(c.typedFirst));
+        QTest::keyClick(focus, Qt::Key_Z, c.modifiers);
+        EXPECT_EQ(undoRuns, c.undoRuns);
+        if (auto* edit = qobject_cast<QLineEdit*>(focus))
+            EXPECT_EQ(edit->text(), QString::fromLatin1(c.text));
+        EXPECT_TRUE(popover->isShown());
+    }
+    // In the window itself its own shortcut runs, once.
+    QApplication::setActiveWindow(window.get());
+    anchor->setFocus();
+    undoRuns = 0;
+    undoable = true;
+    QTest::keyClick(anchor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undoRuns, 1);
+}
+
+TEST_F(PopoverShortcutTest, ANumberFieldKeepsItsCopyAndEscapeStillCloses)
+{
+    number->typing().setValue(42);
+    number->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), number);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(number, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(copyRuns, 0) << "the field's own copy, not the window's";
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("42"));
+    QTest::keyClick(number, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(undoRuns, 1) << "a key the field does not take goes to the window";
+    QTest::keyClick(number, Qt::Key_Escape);
+    EXPECT_FALSE(popover->isShown());
+}
+
+// The document window's Undo from an editor popover shown from its inspector.
+class PopoverDocumentUndoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_defaults = std::make_shared<platform::UserDefaults>(m_dir.filePath(QStringLiteral("defaults.cbor")));
+        platform::UserDefaults::setStandardUserDefaults(m_defaults);
+        DLAppDelegate::registerDefaults(*m_defaults);
+        m_sheetScope = std::make_unique<platform::ui::UiServicesScope>(
+            platform::ui::UiServices{std::make_shared<platform::ui::ScriptedSheetPresenter>(), nullptr, nullptr});
+        m_panelScope =
+            std::make_unique<platform::ui::FilePanelsScope>(std::make_shared<platform::ui::ScriptedFilePanels>());
+        m_services = std::make_unique<platform::ServicesScope>(
+            platform::Services{std::make_shared<platform::ModifierState>(), nullptr, nullptr,
+                               std::make_shared<platform::ManualExecutor>(), nullptr,
+                               std::make_shared<platform::UrlOpener>()});
+        controller = std::make_unique<DLDocumentController>();
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        m_services.reset();
+        m_panelScope.reset();
+        m_sheetScope.reset();
+        platform::UserDefaults::setStandardUserDefaults(
+            std::make_shared<platform::UserDefaults>(m_dir.filePath(QStringLiteral("after.cbor"))));
+    }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<platform::UserDefaults> m_defaults;
+    std::unique_ptr<platform::ui::UiServicesScope> m_sheetScope;
+    std::unique_ptr<platform::ui::FilePanelsScope> m_panelScope;
+    std::unique_ptr<platform::ServicesScope> m_services;
+    std::unique_ptr<DLDocumentController> controller;
+};
+
+TEST_F(PopoverDocumentUndoTest, UndoAndRedoActOnTheDocumentOneStepAtATime)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    window->show();
+    const QString original = document->allCanvases().front()->name();
+    for (const char* name : {"First", "Second"}) {
+        document->allCanvases().front()->setName(QString::fromLatin1(name));
+        document->undoManager().endAutomaticGrouping();
+    }
+    auto* content = new QPushButton(QStringLiteral("editor"));
+    Popover popover;
+    popover.setContentView(content);
+    popover.setContentSize(QSizeF(160, 80));
+    popover.showRelativeToRect(platform::Rect(0, 0, 20, 20), window->canvasView(), platform::ui::RectEdge::MaxY);
+    QApplication::setActiveWindow(popover.window());
+    content->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), content);
+    QTest::keyClick(content, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(document->allCanvases().front()->name(), QStringLiteral("First")) << "one step undone";
+    QTest::keyClick(content, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(document->allCanvases().front()->name(), original);
+    QTest::keyClick(content, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(document->allCanvases().front()->name(), QStringLiteral("First")) << "redone";
+    popover.close();
+    popover.setContentView(nullptr);
+    delete content;
+}
+
+} // namespace
