@@ -138,6 +138,13 @@ public:
     // Replaces in place (keeping the position) or appends.
     void insert(const Value& key, const Value& value);
     bool remove(const Value& key);
+    // Room for this many entries without a reallocation: for a dictionary
+    // built entry by entry whose size is known beforehand.
+    void reserve(qsizetype count)
+    {
+        if (count > 0)
+            m_entries.reserve(size_t(count));
+    }
     const std::vector<Entry>& entries() const { return m_entries; }
     ValueArray keys() const;
 

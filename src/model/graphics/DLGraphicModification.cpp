@@ -268,6 +268,9 @@ platform::ValueDictionary DLGraphic::autoresizingContext() const
     static const platform::Value autoresizing(DLContextKey::autoresizing), inShape(DLContextKey::rectInShapeSpace),
         frameKey(DLContextKey::frame), compatibility(DLContextKey::frameCompatibility), none{QString()};
     platform::ValueDictionary context;
+    // The subclasses append their entries to this one (16 at most, a Bézier's):
+    // room for all of them at once spares four reallocations per graphic.
+    context.reserve(16);
     context.insert(autoresizing, none);
     context.insert(inShape, platform::Value(rectInShapeSpace()));
     if (auto frame = autoresizingFrameIgnoringAutoresizingInProgress()) {
