@@ -260,10 +260,10 @@ const RadialKeys& radialKeys()
 void insertRadialGradientInfo(const DLPathGraphic& graphic, platform::ValueDictionary& into)
 {
     const RadialKeys& keys = radialKeys();
-    into.insert(keys.startCenter, Value(graphic.fillGradientStartCenter()));
-    into.insert(keys.endCenter, Value(graphic.fillGradientEndCenter()));
-    into.insert(keys.startRadius, Value(graphic.fillGradientStartRadius()));
-    into.insert(keys.endRadius, Value(graphic.fillGradientEndRadius()));
+    into.append(keys.startCenter, Value(graphic.fillGradientStartCenter()));
+    into.append(keys.endCenter, Value(graphic.fillGradientEndCenter()));
+    into.append(keys.startRadius, Value(graphic.fillGradientStartRadius()));
+    into.append(keys.endRadius, Value(graphic.fillGradientEndRadius()));
 }
 
 } // namespace
