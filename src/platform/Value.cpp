@@ -1,5 +1,6 @@
 #include "platform/Value.h"
 
+#include "platform/Assert.h"
 #include "platform/NumberFormat.h"
 
 #include <QHash>
@@ -339,6 +340,16 @@ void ValueDictionary::insert(const Value& key, const Value& value)
         m_entries[size_t(i)].second = value;
         return;
     }
+    m_entries.emplace_back(key, value);
+    if (m_index)
+        m_index->add(key.hash(), m_entries.size() - 1);
+}
+
+void ValueDictionary::append(const Value& key, const Value& value)
+{
+#ifndef NDEBUG
+    DL_PRECONDITION(indexOf(key) < 0);
+#endif
     m_entries.emplace_back(key, value);
     if (m_index)
         m_index->add(key.hash(), m_entries.size() - 1);

@@ -137,7 +137,18 @@ public:
     Value value(const Value& key) const;
     // Replaces in place (keeping the position) or appends.
     void insert(const Value& key, const Value& value);
+    // Appends a key the dictionary does not hold, without looking for it
+    // first: for dictionaries built from fixed, distinct keys. (A key already
+    // held is a programming error, caught in debug builds.)
+    void append(const Value& key, const Value& value);
     bool remove(const Value& key);
+    // Room for this many entries without a reallocation: for a dictionary
+    // built entry by entry whose size is known beforehand.
+    void reserve(qsizetype count)
+    {
+        if (count > 0)
+            m_entries.reserve(size_t(count));
+    }
     const std::vector<Entry>& entries() const { return m_entries; }
     ValueArray keys() const;
 

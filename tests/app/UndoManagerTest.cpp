@@ -133,6 +133,28 @@ TEST(DLUndoManagerTest, ChangesAfterTheActionsWereRemovedRegisterAgain)
     }
 }
 
+TEST(DLUndoManagerTest, RemovingOneObjectsActionsLeavesTheOthersCoalesced)
+{
+    // Each (object, identifier) pair is marked on its own: removing the
+    // actions of one object forgets its marks only, under every identifier.
+    DLUndoManager um;
+    auto a = std::make_shared<Movable>();
+    auto b = std::make_shared<Movable>();
+    um.beginUndoGrouping();
+    um.coalesceObject(*a, QStringLiteral("DLPosition"));
+    um.coalesceObject(*a, QStringLiteral("DLRotation"));
+    um.coalesceObject(*b, QStringLiteral("DLPosition"));
+    um.coalesceObject(*b, QStringLiteral("DLPosition"));
+    EXPECT_TRUE(um.isCoalescingObject(*a, QStringLiteral("DLRotation")));
+    EXPECT_FALSE(um.isCoalescingObject(*b, QStringLiteral("DLRotation")));
+    um.removeAllActionsWithTarget(*a);
+    EXPECT_FALSE(um.isCoalescingObject(*a, QStringLiteral("DLPosition")));
+    EXPECT_FALSE(um.isCoalescingObject(*a, QStringLiteral("DLRotation")));
+    EXPECT_TRUE(um.isCoalescingObject(*b, QStringLiteral("DLPosition")));
+    um.endUndoGrouping();
+    EXPECT_FALSE(um.isCoalescingObject(*b, QStringLiteral("DLPosition")));
+}
+
 TEST(DLUndoManagerTest, KeysAreSerialNotAddresses)
 {
     DLUndoManager um;

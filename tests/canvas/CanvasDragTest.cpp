@@ -11,7 +11,9 @@
 #include "model/editing/DLGizmo.h"
 #include "model/editing/DLStaticMagnetLineCustom.h"
 #include "model/graphics/DLBezier.h"
+#include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
+#include "model/graphics/DLPathGraphic.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"
@@ -272,6 +274,122 @@ TEST_F(CanvasDragTest, ASelectionMovesAsOneBoxFromItsStartAtEveryStep)
     EXPECT_EQ(originOf(second), plus(secondAt, 31, 12));
     EXPECT_EQ(undoSteps(), 1);
     EXPECT_FALSE(view->isModifyingGraphics());
+}
+
+TEST_F(CanvasDragTest, ASelectionDragIsOneUndoStepThatRestoresEveryGraphicAndTellsObserversAsOften)
+{
+    // Graphic by graphic: undo returns each to where the drag found it and
+    // redo to where the drag left it, with the graphics a selected frame lays
+    // out and the children of a selected group; the document tells its
+    // observers once per step, once at the end, and once per undo or redo.
+    struct Placed {
+        Point anchor;
+        Rect frame;
+        Rect inCanvas;
+        Point startCenter;
+        bool operator==(const Placed&) const = default;
+    };
+    struct Case {
+        const char* what;
+        bool radial;     // the selection carries radial gradients (their snapshot is in the context)
+        bool withFrame;  // a frame and the graphic it lays out are selected
+        bool grouped;    // a group with two children is selected
+    };
+    const Case cases[] = {{"plain shapes", false, false, false},
+                          {"radial gradients", true, false, false},
+                          {"a frame and its dependant", false, true, false},
+                          {"a group with its children", true, false, true},
+                          {"everything", true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case starts from the one shape of the fixture.
+        DLObjectSet<DLGraphic> others;
+        for (const auto& g : canvas->rootGroup()->shapesAndGroupsAndFrames())
+            if (g != shape)
+                others.insert(g);
+        canvas->rootGroup()->removeGraphics(others);
+        std::vector<std::shared_ptr<DLGraphic>> watched{shape};
+        DLCanvas::GraphicSet selection{shape};
+        auto second = rectangle(Rect(100, 40, 30, 30));
+        watched.push_back(second);
+        selection.insert(second);
+        if (c.radial)
+            for (const auto& r : {shape, second}) {
+                r->setFillGradientType(2);
+                r->setFillGradientStartCenter(Point{3, 4});
+            }
+        if (c.withFrame) {
+            auto frame = DLGraphic::graphicWithCanvas<DLFrame>(canvas);
+            canvas->rootGroup()->addGraphic(frame);
+            frame->setAnchorX(150);
+            frame->setAnchorY(150);
+            frame->setX(0);
+            frame->setY(0);
+            frame->setWidth(80);
+            frame->setHeight(80);
+            auto laidOut = rectangle(Rect(160, 160, 20, 20));
+            ASSERT_TRUE(laidOut->transitivelyDependsOnFrame(*frame));
+            watched.push_back(frame);
+            watched.push_back(laidOut);
+            selection.insert(frame);
+            selection.insert(laidOut);
+        }
+        if (c.grouped) {
+            auto a = rectangle(Rect(30, 200, 20, 20));
+            auto b = rectangle(Rect(70, 220, 20, 20));
+            canvas->groupGraphics(DLCanvas::GraphicSet{a, b});
+            auto group = a->group();
+            ASSERT_TRUE(group && group != canvas->rootGroup());
+            watched.push_back(group);
+            watched.push_back(a);
+            watched.push_back(b);
+            selection.insert(group);
+        }
+        canvas->setSelection(selection);
+        document->undoManager().removeAllActions();
+        const auto placed = [&] {
+            std::vector<Placed> all;
+            for (const auto& g : watched) {
+                auto r = std::dynamic_pointer_cast<DLRectangularGraphic>(g);
+                auto p = std::dynamic_pointer_cast<DLPathGraphic>(g);
+                all.push_back(Placed{r->anchor(), Rect(r->x(), r->y(), r->width(), r->height()),
+                                     g->rectInCanvasSpace(), p ? p->fillGradientStartCenter() : Point{}});
+            }
+            return all;
+        };
+        const std::vector<Placed> before = placed();
+        int notifications = 0;
+        NRVObserver observer;
+        NRVNotificationCenter::addObserver(observer, QStringLiteral("DLDocumentDidChangeNotification"), document,
+                                           [&](const NRVNotification&) { ++notifications; });
+        const Point start = middleOf(shape);
+        drag(start, {{plus(start, 7, 0), 0}, {plus(start, 13, 5), 0}, {plus(start, 21, 9), 0}});
+        EXPECT_EQ(notifications, 4) << "one per step and one for the end";
+        const std::vector<Placed> after = placed();
+        // The box may snap (the tall ones to the canvas's middle, keeping
+        // their y): every graphic travels as the shape did.
+        const Point travel{after[0].inCanvas.origin.x - before[0].inCanvas.origin.x,
+                           after[0].inCanvas.origin.y - before[0].inCanvas.origin.y};
+        EXPECT_GT(travel.x, 15);
+        for (size_t i = 0; i < watched.size(); ++i) {
+            EXPECT_NEAR(after[i].inCanvas.origin.x - before[i].inCanvas.origin.x, travel.x, 1e-9) << "graphic " << i;
+            EXPECT_NEAR(after[i].inCanvas.origin.y - before[i].inCanvas.origin.y, travel.y, 1e-9) << "graphic " << i;
+        }
+        EXPECT_EQ(undoSteps(), 1);
+        notifications = 0;
+        document->undoManager().undo();
+        EXPECT_EQ(notifications, 1) << "undo";
+        const std::vector<Placed> undone = placed();
+        for (size_t i = 0; i < watched.size(); ++i)
+            EXPECT_EQ(undone[i], before[i]) << "undone graphic " << i;
+        notifications = 0;
+        document->undoManager().redo();
+        EXPECT_EQ(notifications, 1) << "redo";
+        const std::vector<Placed> redone = placed();
+        for (size_t i = 0; i < watched.size(); ++i)
+            EXPECT_EQ(redone[i], after[i]) << "redone graphic " << i;
+        NRVNotificationCenter::removeObserver(observer);
+    }
 }
 
 TEST_F(CanvasDragTest, APlainClickOnOneOfASelectionLeavesJustThatOneWhileADragMovesThemAll)

@@ -226,3 +226,71 @@ TEST(Value, DictionaryAgreesWithAPlainListOnEachSideOfTheIndex)
         EXPECT_FALSE(copy.contains(keyFor(size + 1))) << where;
     }
 }
+
+TEST(Value, ReservedAndAppendedDictionariesAgreeWithInsertedOnes)
+{
+    // A dictionary given room beforehand, or built by appending keys known to
+    // be new, must behave exactly as one built by insert: same order,
+    // lookups below and past the index threshold, overwrites in place,
+    // removal, re-insertion and independent copies.
+    const auto keyFor = [](int i) { return i % 3 ? Value(QStringLiteral("key%1").arg(i)) : Value(i); };
+    struct Case {
+        int size;
+        qsizetype reserve;  // room asked for before the first entry (0 = none, negative = ignored)
+        bool append;
+    };
+    const Case cases[] = {{0, 16, true}, {1, 0, true},   {12, 16, true},  {14, 16, false}, {16, 16, true},
+                          {17, 16, true}, {17, 4, false}, {40, 16, true},  {40, 64, false}, {5, -3, true}};
+    for (const Case& c : cases) {
+        const std::string where = "size " + std::to_string(c.size) + " reserve " + std::to_string(c.reserve)
+                                  + (c.append ? " appended" : " inserted");
+        ValueDictionary expected;
+        ValueDictionary d;
+        d.reserve(c.reserve);
+        EXPECT_TRUE(d.isEmpty()) << where << ": room is no entry";
+        for (int i = 0; i < c.size; ++i) {
+            expected.insert(keyFor(i), Value(i));
+            if (c.append)
+                d.append(keyFor(i), Value(i));
+            else
+                d.insert(keyFor(i), Value(i));
+            if (i == 3)
+                EXPECT_EQ(d.value(keyFor(2)), Value(2)) << where << ": looked up while small";
+        }
+        const auto expectSame = [&](const ValueDictionary& a, const ValueDictionary& b, const std::string& step) {
+            ASSERT_EQ(a.count(), b.count()) << where << step;
+            for (qsizetype i = 0; i < a.count(); ++i) {
+                const auto& [key, value] = b.entries()[size_t(i)];
+                EXPECT_EQ(a.entries()[size_t(i)].first, key) << where << step << " order at " << i;
+                EXPECT_EQ(a.indexOf(key), i) << where << step;
+                EXPECT_EQ(a.value(key), value) << where << step;
+            }
+            EXPECT_FALSE(a.contains(Value(QStringLiteral("absent")))) << where << step;
+            EXPECT_TRUE(a == b) << where << step;
+        };
+        expectSame(d, expected, "");
+        const ValueDictionary copy = d;
+        for (int i = 0; i < c.size; i += 2) {
+            d.insert(keyFor(i), Value(-i));
+            expected.insert(keyFor(i), Value(-i));
+        }
+        expectSame(d, expected, " overwritten");
+        if (c.size > 0) {
+            const Value middle = keyFor(c.size / 2);
+            EXPECT_TRUE(d.remove(middle)) << where;
+            EXPECT_TRUE(expected.remove(middle)) << where;
+            expectSame(d, expected, " after removal");
+            d.append(middle, Value(QStringLiteral("back")));
+            expected.insert(middle, Value(QStringLiteral("back")));
+            expectSame(d, expected, " appended again");
+        }
+        for (int i = c.size; i < c.size + 20; ++i) {
+            d.append(keyFor(i), Value(i));
+            expected.insert(keyFor(i), Value(i));
+        }
+        expectSame(d, expected, " grown past the index");
+        ASSERT_EQ(copy.count(), c.size) << where << ": the copy keeps its own entries";
+        for (int i = 0; i < c.size; ++i)
+            EXPECT_EQ(copy.value(keyFor(i)), Value(i)) << where << ": copy";
+    }
+}

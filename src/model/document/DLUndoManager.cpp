@@ -26,18 +26,17 @@ void DLUndoManager::removeAllActions()
 void DLUndoManager::removeAllActionsWithTarget(platform::ObjectKey target)
 {
     platform::UndoManager::removeAllActionsWithTarget(target);
-    m_coalesced.remove(target);
+    m_coalesced.removeIf([target](const std::pair<platform::ObjectKey, QString>& entry) { return entry.first == target; });
 }
 
 void DLUndoManager::coalesceObject(platform::ObjectKey object, const QString& identifier)
 {
-    m_coalesced[object].insert(identifier);
+    m_coalesced.insert({object, identifier});
 }
 
 bool DLUndoManager::isCoalescingObject(platform::ObjectKey object, const QString& identifier) const
 {
-    auto it = m_coalesced.constFind(object);
-    return it != m_coalesced.constEnd() && it.value().contains(identifier);
+    return m_coalesced.contains({object, identifier});
 }
 
 bool DLUndoManager::registerCoalescedUndo(const platform::Object& object, const QString& identifier,

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 class DLUndoManager : public platform::UndoManager {
 public:
@@ -52,7 +53,9 @@ public:
     bool registerCoalescedUndo(const platform::Object& object, const QString& identifier, const QString& actionName,
                                std::function<void()> inverse);
 
-    using CoalescingTable = QHash<platform::ObjectKey, QSet<QString>>;
+    // One flat set of (object, identifier) pairs: a drag of many graphics
+    // marks each once, and a set per object cost allocations for each.
+    using CoalescingTable = QSet<std::pair<platform::ObjectKey, QString>>;
     const CoalescingTable& coalescedSelectorsForObjects() const { return m_coalesced; }
     void setCoalescedSelectorsForObjects(const CoalescingTable& table) { m_coalesced = table; }
 

@@ -157,7 +157,14 @@ public:
     virtual void beginFlipnessChange() { m_isSettingVariableProperty = true; }
     virtual void endFlipnessChange() { m_isSettingVariableProperty = false; }
     const platform::ValueDictionary& lockedAutoresizingContext() const { return m_lockedAutoresizingContext; }
-    void setLockedAutoresizingContext(const platform::ValueDictionary& context) { m_lockedAutoresizingContext = context; }
+    void setLockedAutoresizingContext(const platform::ValueDictionary& context)
+    {
+        m_lockedAutoresizingContext = context;
+        m_lockedAutoresizingGeneration = nextLockedAutoresizingGeneration();
+    }
+    // Changes whenever the locked context is replaced (never 0 once set), so
+    // what is worked out from it can be kept until then.
+    quint64 lockedAutoresizingGeneration() const { return m_lockedAutoresizingGeneration; }
     void setIsSettingVariableProperty(bool value) { m_isSettingVariableProperty = value; }
 
     // ---- change machinery
@@ -467,6 +474,8 @@ private:
     std::weak_ptr<DLGroup> m_group;
     qint64 m_visibilityMode = 1;
     platform::ValueDictionary m_lockedAutoresizingContext;
+    quint64 m_lockedAutoresizingGeneration = 0;
+    static quint64 nextLockedAutoresizingGeneration();
     std::shared_ptr<DLGizmo> m_draggedGizmo;
     platform::BezierPath m_boundaryInCanvasSpace;
     platform::OrderedSet<QString> m_pendingKeyChanges;

@@ -18,6 +18,7 @@
 #include "artwork/DLStyle.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 using platform::Point;
@@ -268,23 +269,35 @@ platform::ValueDictionary DLGraphic::autoresizingContext() const
     static const platform::Value autoresizing(DLContextKey::autoresizing), inShape(DLContextKey::rectInShapeSpace),
         frameKey(DLContextKey::frame), compatibility(DLContextKey::frameCompatibility), none{QString()};
     platform::ValueDictionary context;
-    context.insert(autoresizing, none);
-    context.insert(inShape, platform::Value(rectInShapeSpace()));
+    // The subclasses append their entries to this one (16 at most, a Bézier's):
+    // room for all of them at once spares four reallocations per graphic.
+    context.reserve(16);
+    // Distinct fixed keys into a new dictionary: appended without a search.
+    context.append(autoresizing, none);
+    context.append(inShape, platform::Value(rectInShapeSpace()));
     if (auto frame = autoresizingFrameIgnoringAutoresizingInProgress()) {
-        context.insert(frameKey, platform::Value(frame));
-        context.insert(compatibility, platform::Value(frameCompatibility()));
+        context.append(frameKey, platform::Value(frame));
+        context.append(compatibility, platform::Value(frameCompatibility()));
     }
     return context;
+}
+
+quint64 DLGraphic::nextLockedAutoresizingGeneration()
+{
+    static std::atomic<quint64> generations{0};
+    return generations.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void DLGraphic::lockAutoresizing()
 {
     m_lockedAutoresizingContext = autoresizingContext();
+    m_lockedAutoresizingGeneration = nextLockedAutoresizingGeneration();
 }
 
 void DLGraphic::unlockAutoresizing()
 {
     m_lockedAutoresizingContext = {};
+    m_lockedAutoresizingGeneration = nextLockedAutoresizingGeneration();
 }
 
 Rect DLGraphic::autoresizingRectInGroup() const

@@ -243,15 +243,27 @@ void DLPathGraphic::moveGradientGizmo(const std::shared_ptr<DLGizmo>& gizmo, con
 
 namespace {
 
+// The keys of the gradient's entries, made once and shared by writer and
+// readers (equal keys holding one string compare without reading it).
+struct RadialKeys {
+    Value startCenter{key::startCenter}, endCenter{key::endCenter}, startRadius{key::startRadius},
+        endRadius{key::endRadius};
+};
+
+const RadialKeys& radialKeys()
+{
+    static const RadialKeys keys;
+    return keys;
+}
+
 // The radial gradient's centers and radii, added to a dictionary in this order.
 void insertRadialGradientInfo(const DLPathGraphic& graphic, platform::ValueDictionary& into)
 {
-    static const Value startCenter(key::startCenter), endCenter(key::endCenter), startRadius(key::startRadius),
-        endRadius(key::endRadius);
-    into.insert(startCenter, Value(graphic.fillGradientStartCenter()));
-    into.insert(endCenter, Value(graphic.fillGradientEndCenter()));
-    into.insert(startRadius, Value(graphic.fillGradientStartRadius()));
-    into.insert(endRadius, Value(graphic.fillGradientEndRadius()));
+    const RadialKeys& keys = radialKeys();
+    into.append(keys.startCenter, Value(graphic.fillGradientStartCenter()));
+    into.append(keys.endCenter, Value(graphic.fillGradientEndCenter()));
+    into.append(keys.startRadius, Value(graphic.fillGradientStartRadius()));
+    into.append(keys.endRadius, Value(graphic.fillGradientEndRadius()));
 }
 
 } // namespace
@@ -276,8 +288,10 @@ platform::ValueDictionary DLPathGraphic::autoresizingContext() const
 void DLPathGraphic::setX(double x, double y, double width, double height, qint64 anchor,
                          const platform::ValueDictionary& context)
 {
+    // Keys made once: every graphic of a dragged selection comes here at each step.
+    static const Value inShape(DLContextKey::rectInShapeSpace);
     DLRectangularGraphic::setX(x, y, width, height, anchor, context);
-    const Value old = context.value(Value(DLContextKey::rectInShapeSpace));
+    const Value old = context.value(inShape);
     if (old.isNull())
         return;
     // The gradient follows the resize: the step keeps the resize's name,
@@ -292,8 +306,9 @@ void DLPathGraphic::setX(double x, double y, double width, double height, qint64
 void DLPathGraphic::resizeRadialGradientWithOldRect(const Rect& oldRect, const Rect& newRect,
                                                     const platform::ValueDictionary& context)
 {
-    const Value startCenter = context.value(Value(key::startCenter));
-    const Value endCenter = context.value(Value(key::endCenter));
+    const RadialKeys& keys = radialKeys();
+    const Value startCenter = context.value(keys.startCenter);
+    const Value endCenter = context.value(keys.endCenter);
     // A context without a snapshot has nothing to scale from.
     if (startCenter.isNull() || endCenter.isNull())
         return;
@@ -317,9 +332,9 @@ void DLPathGraphic::resizeRadialGradientWithOldRect(const Rect& oldRect, const R
     const double oldDiagonal = DLVectorLength(Point{oldRect.size.width, oldRect.size.height});
     const double s =
         oldDiagonal < kMinimumSide ? 1 : DLVectorLength(Point{newRect.size.width, newRect.size.height}) / oldDiagonal;
-    setIfChanged(fillGradientStartRadius(), context.value(Value(key::startRadius)).toDouble() * s,
+    setIfChanged(fillGradientStartRadius(), context.value(keys.startRadius).toDouble() * s,
               &DLPathGraphic::setFillGradientStartRadius);
-    setIfChanged(fillGradientEndRadius(), context.value(Value(key::endRadius)).toDouble() * s,
+    setIfChanged(fillGradientEndRadius(), context.value(keys.endRadius).toDouble() * s,
               &DLPathGraphic::setFillGradientEndRadius);
     setIfChanged(fillGradientStartCenter(), DLPointScale(startCenter.toPoint(), s), &DLPathGraphic::setFillGradientStartCenter);
     setIfChanged(fillGradientEndCenter(), DLPointScale(endCenter.toPoint(), s), &DLPathGraphic::setFillGradientEndCenter);

@@ -405,4 +405,9 @@ protected:
 
 private:
     bool isRootGroup() const;
+
+    // What the locked context records, decoded, and the generation of the
+    // lock it was decoded from (0: none).
+    mutable RecordedState m_lockedState;
+    mutable quint64 m_lockedStateGeneration = 0;
 };

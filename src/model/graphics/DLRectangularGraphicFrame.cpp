@@ -45,6 +45,12 @@ Point sizeAsPoint(Size s)
 DLRectangularGraphic::RecordedState DLRectangularGraphic::recordedStateOfContext(
     const platform::ValueDictionary& context) const
 {
+    // The locked context is read twice per graphic at every step of a drag:
+    // what it records is decoded once per lock (when it records all of it;
+    // what it leaves out is read live, at each call).
+    const bool locked = &context == &lockedAutoresizingContext();
+    if (locked && m_lockedStateGeneration != 0 && m_lockedStateGeneration == lockedAutoresizingGeneration())
+        return m_lockedState;
     // One pass over the entries: every drag step of every graphic reads its context.
     RecordedState r;
     bool anchorFound = false;
@@ -82,6 +88,10 @@ DLRectangularGraphic::RecordedState DLRectangularGraphic::recordedStateOfContext
         r.canvasFromShapeTransform = canvasFromShapeTransform();
     if (!found[3])
         r.shapeFromCanvasTransform = shapeFromCanvasTransform();
+    if (locked && anchorFound && found[0] && found[1] && found[2] && found[3]) {
+        m_lockedState = r;
+        m_lockedStateGeneration = lockedAutoresizingGeneration();
+    }
     return r;
 }
 
@@ -202,16 +212,17 @@ platform::ValueDictionary DLRectangularGraphic::autoresizingContext() const
         canvasFromGroup(DLContextKey::canvasFromGroupTransform),
         groupFromCanvas(DLContextKey::groupFromCanvasTransform), anchorKey(DLContextKey::anchor),
         inGroup(DLContextKey::rectInGroupSpace);
+    // Keys the base context does not hold: appended without a search.
     platform::ValueDictionary context = DLGraphic::autoresizingContext();
-    context.insert(canvasFromShape, DLValueWithTransform(canvasFromShapeTransform()));
-    context.insert(shapeFromCanvas, DLValueWithTransform(shapeFromCanvasTransform()));
+    context.append(canvasFromShape, DLValueWithTransform(canvasFromShapeTransform()));
+    context.append(shapeFromCanvas, DLValueWithTransform(shapeFromCanvasTransform()));
     if (group()) {
         thread_local TransformValueCache canvasFromGroupValues, groupFromCanvasValues;
-        context.insert(canvasFromGroup, canvasFromGroupValues.valueFor(canvasFromGroupTransform()));
-        context.insert(groupFromCanvas, groupFromCanvasValues.valueFor(groupFromCanvasTransform()));
+        context.append(canvasFromGroup, canvasFromGroupValues.valueFor(canvasFromGroupTransform()));
+        context.append(groupFromCanvas, groupFromCanvasValues.valueFor(groupFromCanvasTransform()));
     }
-    context.insert(anchorKey, Value(anchor()));
-    context.insert(inGroup, Value(rectInGroupSpace()));
+    context.append(anchorKey, Value(anchor()));
+    context.append(inGroup, Value(rectInGroupSpace()));
     return context;
 }
 
