@@ -238,7 +238,10 @@ public:
     // kept for later frames (the pointer moves without telling the view).
     platform::Point mousePosition() const;
     platform::Rect viewBounds() const { return bounds(); }
-    platform::Rect visibleViewRect() const { return visibleRect(); }
+    // (While an overlay is drawn, the one it was sized to: Qt works the
+    // visible region out anew on every call, and every graphic of a large
+    // selection asks for it.)
+    platform::Rect visibleViewRect() const { return m_visibleWhileDrawing ? *m_visibleWhileDrawing : visibleRect(); }
     // Desk-space shorthands of the conversions above.
     platform::Point viewPointForDeskPoint(platform::Point point) const { return viewPointForModelPoint(point); }
     platform::Point deskPointForViewPoint(platform::Point point) const { return modelPointForViewPoint(point); }
@@ -828,6 +831,7 @@ private:
     struct ComposedFrame;
     std::shared_ptr<const ComposedFrame> m_lastFrameComposedFrom;
     mutable bool m_drawingOverlay = false;
+    std::optional<platform::Rect> m_visibleWhileDrawing;
     mutable bool m_overlayReadPointer = false;
     // Set while a redisplay changes only what lies above the canvases.
     bool m_redisplayKeepsCanvasesOverlay = false;

@@ -376,6 +376,9 @@ bool DLCanvasView::drawIntoOverlayBitmap(platform::Bitmap& bitmap, const std::fu
         platform::Context::Scope current(context.get());
         if (std::abs(visible.minX()) > 0.001 || std::abs(visible.minY()) > 0.001)
             context->translateCTM(-visible.minX(), -visible.minY());
+        // Drawing moves no view: the visible rect stays the one the bitmap
+        // was sized to until the drawing ends.
+        QScopedValueRollback<std::optional<Rect>> fixed(m_visibleWhileDrawing, visible);
         draw();
     }
     context->finish();

@@ -9,6 +9,7 @@
 
 #include "foundation/BezierPathAdditions.h"
 #include "model/document/DLDesk.h"
+#include "model/graphics/DLOval.h"
 #include "model/graphics/DLStar.h"
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
@@ -135,10 +136,12 @@ TEST_F(Outline, ADraggedSelectionNearTheCanvasEdgeShowsEveryPixelBeyondIt)
 {
     // While dragged, a selected graphic's outline is drawn only where it
     // leaves the canvas. Whatever the distance to the edge (inside, on it,
-    // a fraction of a pixel away, at zoom 2 or scrolled by half a pixel),
-    // the pixels must be those of the outline stroked under a clip that
-    // leaves the canvas out: none lost where it almost reaches the edge,
-    // also where a sharp star point's mitred join reaches past its path.
+    // a fraction of a pixel away, at zoom 2, at a backing scale of 2 or
+    // scrolled by half a pixel), the pixels must be those of the outline
+    // stroked under a clip that leaves the canvas out: none lost where it
+    // almost reaches the edge, also where a sharp star point's mitred join
+    // reaches past its path, where an oval's curves meet, or where the
+    // outline also crosses the edge of the pixels drawn into.
     auto star = DLGraphic::graphicWithCanvas<DLStar>(canvas);
     canvas->rootGroup()->addGraphic(star);
     star->setWidth(20);
@@ -146,35 +149,67 @@ TEST_F(Outline, ADraggedSelectionNearTheCanvasEdgeShowsEveryPixelBeyondIt)
     star->setInnerRadiusPercentage(30);
     // One of the star's points down, towards the canvas's lower edge.
     star->setRotation(270);
+    auto oval = DLGraphic::graphicWithCanvas<DLOval>(canvas);
+    canvas->rootGroup()->addGraphic(oval);
+    oval->setWidth(20);
+    oval->setHeight(14);
+    // A square turned by 45°: its mitred corners reach past its path by
+    // less than the star's, more than half the line's width.
+    auto diamond = newRect();
+    diamond->setWidth(14);
+    diamond->setHeight(14);
+    diamond->setRotation(45);
     canvas->desk()->setSelectedCanvases({canvas});
     transformer.modifying = true;
     const platform::Point origin = canvas->rootGroup()->anchor();
+    enum class Shape { Rectangle, Star, Oval, Diamond };
     struct Case {
-        bool star;
+        Shape shape;
         platform::Point anchor;  // canvas space (the star's anchor is its centre)
         double zoom;
         double scrollX;
+        double backingScale = 1;
     };
-    std::vector<Case> cases = {Case{false, {-5, 10}, 1, -20},   Case{false, {-0.6, 10}, 1, -20},
-                               Case{false, {-0.25, 10}, 2, -20.5}, Case{false, {0, 10}, 1, -20},
-                               Case{false, {0.3, 10}, 1, -20},   Case{false, {1, 10}, 1, -20},
-                               Case{false, {6, 10}, 1, -20},     Case{false, {2, 10}, 1, -20.5},
-                               Case{false, {2.25, 10}, 2, -20},  Case{false, {3, 10}, 2, -20.5},
+    const Shape R = Shape::Rectangle;
+    std::vector<Case> cases = {Case{R, {-5, 10}, 1, -20},   Case{R, {-0.6, 10}, 1, -20},
+                               Case{R, {-0.25, 10}, 2, -20.5}, Case{R, {0, 10}, 1, -20},
+                               Case{R, {0.3, 10}, 1, -20},   Case{R, {1, 10}, 1, -20},
+                               Case{R, {6, 10}, 1, -20},     Case{R, {2, 10}, 1, -20.5},
+                               Case{R, {2.25, 10}, 2, -20},  Case{R, {3, 10}, 2, -20.5},
                                // Beyond the canvas and across or past the
                                // edges of the pixels drawn into.
-                               Case{false, {-39.6, 10}, 1, -20}, Case{false, {-44.5, 10}, 1, -20.5},
-                               Case{false, {-60, 10}, 1, -20},   Case{false, {-5, 33.6}, 1, -20},
-                               Case{false, {-5, 44.5}, 1, -20},  Case{false, {-5, 60}, 2, -20}};
+                               Case{R, {-39.6, 10}, 1, -20}, Case{R, {-44.5, 10}, 1, -20.5},
+                               Case{R, {-60, 10}, 1, -20},   Case{R, {-5, 33.6}, 1, -20},
+                               Case{R, {-5, 44.5}, 1, -20},  Case{R, {-5, 60}, 2, -20},
+                               // The canvas's left edge out of the pixels
+                               // drawn into: the outline crosses their edge
+                               // on the canvas, near or across its lower edge.
+                               Case{R, {2, 10}, 1, 10},      Case{R, {5, 10}, 1, 10.5},
+                               Case{R, {2, 0.5}, 1, 10},     Case{R, {2, 1.6}, 1, 10},
+                               Case{R, {2, -1}, 1, 10},      Case{R, {2, 2.5}, 2, 10}};
+    // Near the canvas's lower edge, at a backing scale of 1 and 2.
+    for (const Shape shape : {Shape::Rectangle, Shape::Oval})
+        for (const double y : {0.0, 0.3, 0.6, 0.75, 1.2, 2.0, 2.6, 4.0})
+            for (const double backing : {1.0, 2.0})
+                cases.push_back(Case{shape, {24, y}, 1, int(y * 10) % 2 ? -20.5 : -20, backing});
+    for (const double y : {-0.5, 0.0, 0.2, 0.5, 0.7, 0.9, 1.2, 1.5, 2.2, 3.0})
+        for (const double backing : {1.0, 2.0})
+            cases.push_back(Case{Shape::Diamond, {30, y}, 1, int(y * 10) % 2 ? -20.5 : -20, backing});
     // The star's lower point a little above the canvas's lower edge: only
     // its mitred tip reaches beyond the edge, until it is high enough.
     for (const double y : {20.0, 20.25, 20.75, 21.5, 23.0})
-        cases.push_back(Case{true, {12, y}, 1, int(y * 4) % 2 ? -20.5 : -20});
+        for (const double backing : {1.0, 2.0})
+            cases.push_back(Case{Shape::Star, {12, y}, 1, int(y * 4) % 2 ? -20.5 : -20, backing});
     int drawn = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.star ? "star" : "rectangle") << " at " << c.anchor.x << ","
-                                        << c.anchor.y << ", zoom "
-                                        << c.zoom << ", scroll " << c.scrollX);
-        const std::shared_ptr<DLRectangularGraphic> dragged = c.star ? star : graphic;
+        SCOPED_TRACE(testing::Message() << int(c.shape) << " at " << c.anchor.x << "," << c.anchor.y << ", zoom "
+                                        << c.zoom << ", scroll " << c.scrollX << ", backing scale "
+                                        << c.backingScale);
+        const std::shared_ptr<DLRectangularGraphic> dragged =
+            c.shape == Shape::Star      ? star
+            : c.shape == Shape::Oval    ? std::shared_ptr<DLRectangularGraphic>(oval)
+            : c.shape == Shape::Diamond ? diamond
+                                        : graphic;
         canvas->setSelection({dragged});
         dragged->setAnchorX(c.anchor.x - origin.x);
         dragged->setAnchorY(c.anchor.y - origin.y);
@@ -183,13 +218,13 @@ TEST_F(Outline, ADraggedSelectionNearTheCanvasEdgeShowsEveryPixelBeyondIt)
         transformer.scroll = {c.scrollX, -20};
         platform::Bitmap shown(kSize, kSize);
         {
-            auto context = platform::Context::bitmapContext(shown);
+            auto context = platform::Context::bitmapContext(shown, c.backingScale);
             platform::Context::Scope current(context.get());
             dragged->drawOutlineWithTransformer(transformer);
         }
         platform::Bitmap expected(kSize, kSize);
         {
-            auto context = platform::Context::bitmapContext(expected);
+            auto context = platform::Context::bitmapContext(expected, c.backingScale);
             platform::Context::Scope current(context.get());
             platform::BezierPath outline = transformer.viewBezierPathForModelBezierPath(dragged->boundaryInCanvasSpace());
             foundation::sharpen(outline);

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 using platform::Point;
 using platform::Rect;
@@ -32,29 +33,114 @@ namespace {
 constexpr double kOutlineWidth = 1;
 constexpr double kOutlineMiterLimit = 10;
 
+// How far beyond its path's box the outline's stroke can reach, in user
+// space, on a device grid scaled alike in x and y: half the width where
+// the path runs straight or curves (cairo joins the pieces of a curve
+// round), at a corner as far as its miter, a sharp one's bevel half the
+// width again, and an open end's cap at most √2 times half the width.
+// Where cairo could see a corner other than the one worked out here (a
+// step shorter than a device pixel, whose direction rounding or the
+// dropping of tiny steps can change; a corner near the miter limit), the
+// limit's full reach counts.
+double outlineStrokeReach(const platform::BezierPath& path, const platform::AffineTransform& ctm)
+{
+    const double half = kOutlineWidth / 2;
+    const double limitReach = half * kOutlineMiterLimit;
+    const double scale = std::abs(ctm.a);
+    if (ctm.b != 0 || ctm.c != 0 || scale != std::abs(ctm.d) || !(scale > 0) || !std::isfinite(scale))
+        return limitReach;
+    double reach = half * M_SQRT2;
+    bool unsure = false;
+    // A step's direction from `from` to `to`; zero steps are none (cairo
+    // drops them), steps under a device pixel make the answer unsure.
+    const auto direction = [&](Point from, Point to, Point* unit) {
+        const double dx = to.x - from.x, dy = to.y - from.y;
+        const double length = std::hypot(dx, dy);
+        if (length == 0)
+            return false;
+        if (!(length * scale >= 1))
+            unsure = true;
+        *unit = Point{dx / length, dy / length};
+        return true;
+    };
+    const auto corner = [&](Point in, Point out) {
+        // The miter's length over half the width is 1 / sin(θ / 2) for the
+        // angle θ between the two steps.
+        const double s2 = (1 + in.x * out.x + in.y * out.y) / 2;
+        const double ratio = s2 > 0 ? 1 / std::sqrt(s2) : HUGE_VAL;
+        if (ratio <= 2)
+            reach = std::max(reach, half * ratio * 1.05);
+        else
+            reach = limitReach;  // mitred or bevelled, near enough the limit to be unsure
+    };
+    for (const auto& subpath : path.subpaths()) {
+        const auto& elements = path.elements();
+        const Point start = elements[size_t(subpath.firstElement)].points[0];
+        Point current = start;
+        std::optional<Point> first, last;  // the subpath's first direction, the last one so far
+        const auto step = [&](Point startDir, Point endDir) {
+            if (last)
+                corner(*last, startDir);
+            else
+                first = startDir;
+            last = endDir;
+        };
+        for (int i = subpath.firstElement + 1; i < subpath.firstElement + subpath.elementCount; ++i) {
+            const platform::PathElement& e = elements[size_t(i)];
+            Point unit;
+            if (e.type == platform::PathElementType::LineTo || e.type == platform::PathElementType::ClosePath) {
+                const Point to = e.type == platform::PathElementType::ClosePath ? start : e.points[0];
+                if (direction(current, to, &unit))
+                    step(unit, unit);
+                current = to;
+            } else if (e.type == platform::PathElementType::CurveTo) {
+                // The tangents at the ends: towards the first control point
+                // apart from the end, as cairo takes them.
+                const Point c1 = e.points[0], c2 = e.points[1], end = e.points[2];
+                Point in, out;
+                const bool hasIn = direction(current, c1, &in) || direction(current, c2, &in)
+                                   || direction(current, end, &in);
+                const bool hasOut = direction(c2, end, &out) || direction(c1, end, &out)
+                                    || direction(current, end, &out);
+                if (hasIn && hasOut)
+                    step(in, out);
+                current = end;
+            } else {
+                unsure = true;  // a move-to inside a subpath
+            }
+        }
+        if (subpath.closed && first && last)
+            corner(*last, *first);
+    }
+    return unsure ? limitReach : reach;
+}
+
 // Whether a stroke of `path` can show nothing where it is to show only
 // beyond `inner` (both in user space, on an unturned device grid): every
-// device pixel it can touch lies wholly inside `inner`, or wholly outside
-// the context's clip (the pixels drawn into).
-bool outlineShowsNothingBeyond(const platform::Context& context, const Rect& pathBounds, const Rect& inner)
+// device pixel it can touch, `reach` beyond the path's box, and the
+// context's clip (the pixels drawn into) can take lies wholly inside
+// `inner`.
+bool outlineShowsNothingBeyond(const platform::Context& context, const Rect& pathBounds, const Rect& inner,
+                               double reach)
 {
     const platform::AffineTransform ctm = context.ctm();
     if (ctm.b != 0 || ctm.c != 0)
         return false;
-    const double reach = kOutlineWidth / 2 * kOutlineMiterLimit;
     const Rect touched = ctm.transformRect(pathBounds.insetBy(-reach, -reach)).standardized();
     if (!std::isfinite(touched.minX()) || !std::isfinite(touched.maxX()) || !std::isfinite(touched.minY())
         || !std::isfinite(touched.maxY()))
         return false;
-    // The whole pixels the stroke can reach.
-    const double left = std::floor(touched.minX()), right = std::ceil(touched.maxX());
-    const double bottom = std::floor(touched.minY()), top = std::ceil(touched.maxY());
-    const Rect box = ctm.transformRect(inner).standardized();
-    if (left >= box.minX() && right <= box.maxX() && bottom >= box.minY() && top <= box.maxY())
-        return true;
+    // The whole pixels the stroke can reach, less those wholly outside the
+    // clip's box.
     const Rect clip = ctm.transformRect(context.clipBoundingBox()).standardized();
-    return right <= std::floor(clip.minX()) || left >= std::ceil(clip.maxX()) || top <= std::floor(clip.minY())
-           || bottom >= std::ceil(clip.maxY());
+    const double left = std::max(std::floor(touched.minX()), std::floor(clip.minX()));
+    const double right = std::min(std::ceil(touched.maxX()), std::ceil(clip.maxX()));
+    const double bottom = std::max(std::floor(touched.minY()), std::floor(clip.minY()));
+    const double top = std::min(std::ceil(touched.maxY()), std::ceil(clip.maxY()));
+    if (right <= left || top <= bottom)
+        return true;
+    const Rect box = ctm.transformRect(inner).standardized();
+    return left >= box.minX() && right <= box.maxX() && bottom >= box.minY() && top <= box.maxY();
 }
 
 } // namespace
@@ -171,13 +257,14 @@ void DLGraphic::drawOutlineWithTransformer(const DLModelViewTransformer& transfo
         if (std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY)
             && outlineShowsNothingBeyond(
                 *context, Rect(minX - kSpare, minY - kSpare, maxX - minX + 2 * kSpare, maxY - minY + 2 * kSpare),
-                canvasInView.intersected(visible)))
+                canvasInView.intersected(visible), kOutlineWidth / 2 * kOutlineMiterLimit))
             return;
     }
     platform::BezierPath outline = transformer.viewBezierPathForModelBezierPath(boundary);
     foundation::sharpen(outline);
     if (onlyBeyondCanvas
-        && outlineShowsNothingBeyond(*context, outline.controlPointBounds(), canvasInView.intersected(visible)))
+        && outlineShowsNothingBeyond(*context, outline.controlPointBounds(), canvasInView.intersected(visible),
+                                     outlineStrokeReach(outline, context->ctm())))
         return;
     context->saveGState();
     platform::ScopeGuard restore([context] { context->restoreGState(); });
