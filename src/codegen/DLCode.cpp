@@ -19,6 +19,9 @@
 #include "platform/Assert.h"
 #include "platform/NumberFormat.h"
 
+#include <algorithm>
+#include <vector>
+
 DL_DEFINE_CLASS(DLCode)
 
 namespace {
@@ -149,7 +152,11 @@ void DLCode::initWithCanvasGraphics(const std::shared_ptr<DLCanvas>& canvas, Sel
     m_shapes.clear();
     m_frames.clear();
     // The selected non-hidden graphics in canvas order; the shapes among
-    // them; the groups, then the frames.
+    // them; the groups, then the frames. At most as many as selected: the
+    // lists grow once.
+    const std::size_t most = std::min(all.size(), m_selection.size());
+    m_graphics.reserve(most);
+    m_shapes.reserve(most);
     GraphicList selectedFrames;
     for (const auto& graphic : all) {
         if (!graphic->isTransitivelyNonHidden() || !m_selection.contains(graphic))
@@ -243,23 +250,38 @@ bool hasPlainResizingFlags(const DLRectangularGraphic& group)
 void DLCode::updateUsedFrames()
 {
     // 1. The frames graphics are placed in (and those Bézier points are
-    // bound to), and each graphic's placement.
+    // bound to), and each graphic's placement. Step 2 reads the placements
+    // of groups only, from the table; the others wait in a list for step 3,
+    // which sets every graphic's entry (a table entry made and removed
+    // again for each of a canvas's shapes was most of the time here).
     Selection usedFrames;
+    DLGraphicKindMemo kinds;
+    std::vector<GraphicPtr> placements;
+    placements.reserve(m_graphics.size());
+    const DLGraphic* lastUsedFrame = nullptr;
     for (const auto& graphic : m_graphics) {
         if (graphic->frameCompatibility() == 2) {
             const QList<platform::ObjectKey> boundKeys = keysOfFramesBoundToGraphic(*graphic);
             if (!boundKeys.isEmpty())
                 for (const auto& frame : m_frames)
-                    if (boundKeys.contains(frame->key()))
+                    if (boundKeys.contains(frame->key())) {
                         usedFrames.insert(frame);
+                        lastUsedFrame = frame.get();
+                    }
         }
-        const GraphicPtr parent = graphic->autoresizingFrameIgnoringAutoresizingInProgress();
-        if (parent) {
-            m_frameOfGraphic.insert(graphic->key(), parent);
+        GraphicPtr parent = graphic->autoresizingFrameIgnoringAutoresizingInProgress();
+        if (kinds.kindOf(*graphic) == DLGraphicKind::Group) {
+            if (parent)
+                m_frameOfGraphic.insert(graphic->key(), parent);
+            else
+                m_frameOfGraphic.remove(graphic->key());
+        }
+        // Siblings share their frame: it is in the set already.
+        if (parent && parent.get() != lastUsedFrame) {
             usedFrames.insert(parent);
-        } else {
-            m_frameOfGraphic.remove(graphic->key());
+            lastUsedFrame = parent.get();
         }
+        placements.push_back(std::move(parent));
     }
 
     // 2. The frame that stands for each selected group or frame.
@@ -294,8 +316,9 @@ void DLCode::updateUsedFrames()
     }
 
     // 3. Each graphic moves to the frame that stands for its placement frame.
-    for (const auto& graphic : m_graphics) {
-        const GraphicPtr placement = m_frameOfGraphic.value(graphic->key());
+    for (std::size_t i = 0; i < m_graphics.size(); ++i) {
+        const GraphicPtr& graphic = m_graphics[i];
+        const GraphicPtr& placement = placements[i];
         const GraphicPtr optimized = placement ? m_optimizedFrameForFrame.value(placement->key()) : GraphicPtr();
         if (optimized)
             m_frameOfGraphic.insert(graphic->key(), optimized);

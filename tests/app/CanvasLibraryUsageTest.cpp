@@ -10,6 +10,7 @@
 #include "model/library/DLGradient.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
+#include "model/providers/DLValueProvider.h"
 
 #include <functional>
 #include <initializer_list>
@@ -319,6 +320,122 @@ TEST_F(CanvasLibraryUsage, SharedChainsAreWalkedOnceAndCyclesEnd)
 
     chain.front()->uses.insert(chain.back());  // a cycle, as only a damaged file holds
     EXPECT_EQ(DLCanvas::allVariablesTransitivelyUsedByGraphics({shape}).count(), 1);
+}
+
+TEST_F(CanvasLibraryUsage, VariablesOfTheGraphicsFollowEveryEditOfTheLibraryBetweenQueries)
+{
+    // The walk leaves out what reaches no variable by the library's kept
+    // closures: after each edit the answer is still the one a plain walk
+    // over the items' current uses gives, in its order.
+    const auto plainWalk = [](const DLCanvas::GraphicList& graphics) {
+        QStringList names;
+        QSet<const DLLibraryItem*> visited;
+        std::vector<std::shared_ptr<DLLibraryItem>> stack;
+        for (const auto& graphic : graphics)
+            for (const auto& item : graphic->usedLibraryItems())
+                stack.push_back(item);
+        while (!stack.empty()) {
+            const auto item = stack.back();
+            stack.pop_back();
+            if (!item || visited.contains(item.get()))
+                continue;
+            visited.insert(item.get());
+            if (std::dynamic_pointer_cast<DLVariable>(item))
+                names.append(item->name());
+            for (const auto& used : item->usedLibraryItems())
+                stack.push_back(used);
+        }
+        return names;
+    };
+    const auto expressionVariable = [&](const QString& name) {
+        auto variable = library->addVariableWithName(name, DLVariable::KindExpression);
+        document->undoManager().endAutomaticGrouping();
+        return variable;
+    };
+    const auto setExpression = [](DLVariable& variable, const QString& text) {
+        KXError error;
+        EXPECT_TRUE(static_cast<DLValueProviderExpression&>(*variable.valueProvider()).setExpression(text, {}, &error))
+            << error.message().toStdString();
+    };
+    auto red = library->addColorWithName(QStringLiteral("Red"), Color::redColor());
+    auto blue = library->addColorWithName(QStringLiteral("Blue"), Color::blueColor());
+    auto gradient = library->addGradientWithName(QStringLiteral("G"), red, blue);
+    auto shadow = library->addShadowWithName(QStringLiteral("Sh"), blue, 1, 2, 3, 1);
+    auto width = numberVariable(QStringLiteral("width"), DLLibraryItem::UsageLocal);
+    auto height = numberVariable(QStringLiteral("height"), DLLibraryItem::UsageLocal);
+    auto alpha = numberVariable(QStringLiteral("alpha"), DLLibraryItem::UsageLocal);
+    auto sum = expressionVariable(QStringLiteral("sum"));
+    auto twice = expressionVariable(QStringLiteral("twice"));
+    setExpression(*sum, QStringLiteral("width + height"));
+    setExpression(*twice, QStringLiteral("2 * width"));
+    // A colour in the library that uses a variable, as only a damaged or
+    // hand-made file has it.
+    auto chain = std::make_shared<ChainColor>();
+    chain->initWithName(QStringLiteral("Chain"));
+    chain->setLibrary(library);
+    {
+        auto colors = library->colors();
+        colors.push_back(chain);
+        library->setColors(colors);
+    }
+    ASSERT_EQ(chain->library(), library);
+
+    // The colour is reached only through a gradient (and later a shadow)
+    // until a shape is filled with it.
+    auto throughChain = library->addGradientWithName(QStringLiteral("GC"), chain, blue);
+    const auto first = addFilled(throughChain, QStringLiteral("S1"));
+    const auto second = addFilled(red, QStringLiteral("S2"));
+    const auto third = addFilled(gradient, QStringLiteral("S3"));
+    second->setFillOuterShadow(shadow);
+    first->useVariable(sum, QStringLiteral("alpha"));
+    third->useVariable(alpha, QStringLiteral("alpha"));
+
+    struct Edit {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Edit> edits = {
+        {"as made", [] {}},
+        {"the expression uses another variable", [&] { setExpression(*sum, QStringLiteral("twice + height")); }},
+        {"the library colour starts using a variable",
+         [&] {
+             library->libraryItemWillChangeUsedItems(chain);
+             chain->uses.insert(height);
+             library->libraryItemDidChangeUsedItems(chain);
+         }},
+        {"and a gradient through it",
+         [&] {
+             library->libraryItemWillChangeUsedItems(chain);
+             chain->uses.insert(gradient);
+             chain->uses.insert(twice);
+             library->libraryItemDidChangeUsedItems(chain);
+         }},
+        {"a shape's fill is the colour", [&] { second->setFill(chain); }},
+        {"the shadow's colour is it", [&] { shadow->setColor(chain); }},
+        {"the colour stops using variables",
+         [&] {
+             library->libraryItemWillChangeUsedItems(chain);
+             chain->uses = {};
+             library->libraryItemDidChangeUsedItems(chain);
+         }},
+        {"the expression uses none", [&] { setExpression(*sum, QStringLiteral("3")); }},
+    };
+    bool someVariablesFound = false;
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        {
+            DLChangeBracket bracket(document);
+            edit.change();
+        }
+        document->undoManager().endAutomaticGrouping();
+        const DLCanvas::GraphicList graphics = canvas->allGraphics();
+        QStringList names;
+        for (const auto& variable : DLCanvas::allVariablesTransitivelyUsedByGraphics(graphics))
+            names.append(variable->name());
+        EXPECT_EQ(names, plainWalk(graphics));
+        someVariablesFound = someVariablesFound || !names.isEmpty();
+    }
+    EXPECT_TRUE(someVariablesFound);
 }
 
 TEST_F(CanvasLibraryUsage, ImportIntoAnotherDocumentRenamesTheCanvasAndMergesItsItems)

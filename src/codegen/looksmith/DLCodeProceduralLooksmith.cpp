@@ -453,9 +453,12 @@ DLCodeProceduralPtr DLCodeProceduralLooksmith::styleClassCodeForCanvas(const std
                                                                        qint64 iosVersion, qint64 osxVersion,
                                                                        qint64 swiftVersion) const
 {
-    // The canvas's non-hidden graphics, filtered straight into the set.
+    // The canvas's non-hidden graphics, filtered straight into the set,
+    // which grows once.
+    const DLCanvas::GraphicList all = canvas->allGraphics();
     DLCode::Selection selection;
-    for (const auto& graphic : canvas->allGraphics())
+    selection.reserve(all.size());
+    for (const auto& graphic : all)
         if (graphic->isTransitivelyNonHidden())
             selection.insert(graphic);
     return std::dynamic_pointer_cast<DLCodeProcedural>(DLCode::codeForCanvas(

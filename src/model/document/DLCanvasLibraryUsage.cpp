@@ -197,12 +197,37 @@ DLCanvas::LibraryItemSet DLCanvas::allLibraryItemsOfClass(const QString& classNa
     // read in place instead of copied onto the stack (this runs for every
     // canvas a generator draws). Visited items are kept by address: the
     // graphics and the stack keep them alive for the walk.
+    //
+    // After each start the visited items are closed under use, so what a
+    // start adds is what a walk from it alone would find, less what is in
+    // the result already, and an item that reaches no item of the class
+    // changes neither: a start of another class whose kept closure in its
+    // library holds none is not walked (most items of most canvases; the
+    // closures are the library's, made once for every canvas, where the walk
+    // asks each item for a new set of the items it uses).
     LibraryItemSet result;
     QSet<const DLLibraryItem*> visited;
     std::vector<std::shared_ptr<DLLibraryItem>> work;
+    const auto reachesNoItemOfClass = [&className](const DLLibraryItem& start) {
+        if (start.className() == className)
+            return false;
+        const auto library = start.library();
+        if (!library)
+            return false;
+        const auto& closure = library->transitivelyUsedItemsOfItem(start);
+        return std::none_of(closure.begin(), closure.end(), [&className](const std::shared_ptr<DLLibraryItem>& item) {
+            return item && item->className() == className;
+        });
+    };
     const auto walkFrom = [&](const std::shared_ptr<DLLibraryItem>& start) {
         if (!start || visited.contains(start.get()))
             return;
+        if (reachesNoItemOfClass(*start)) {
+            // Neither it nor anything it uses adds to the result, wherever
+            // it is met again.
+            visited.insert(start.get());
+            return;
+        }
         work.push_back(start);
         while (!work.empty()) {
             auto item = std::move(work.back());
