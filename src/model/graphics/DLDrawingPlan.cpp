@@ -142,7 +142,8 @@ DLFrameRectPlan DLFrameRectPlanOf(DLRectangularGraphic* graphic)
     if (!graphic)
         return plan;
     const platform::Rect rect = graphic->originAwareRectInOutermostUntransformedShapeSpace();
-    if (graphic->needsTransformation()) {
+    plan.needsTransformation = graphic->needsTransformation();
+    if (plan.needsTransformation) {
         plan.x = partOf(*graphic, kDisplayX, rect.origin.x);
         plan.y = partOf(*graphic, kDisplayY, rect.origin.y);
     } else {
