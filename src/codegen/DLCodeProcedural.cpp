@@ -217,6 +217,10 @@ QString DLCodeProcedural::filledPattern(const char* pattern, std::initializer_li
 QString DLCodeProcedural::singleLineCommentText(const QString& text)
 {
     const auto breaksLine = [](QChar c) {
+        // Printable ASCII, nearly every character of a name, is no control
+        // character nor a separator: asked without the Unicode tables.
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
+            return false;
         const QChar::Category category = c.category();
         return category == QChar::Other_Control || category == QChar::Separator_Line
             || category == QChar::Separator_Paragraph;

@@ -204,7 +204,7 @@ QString DLCodeProcedural_RectangularGraphic::frameRectOfGraphic(const std::share
     QString width = part(plan.width);
     QString height = part(plan.height);
     // The cheap test first: the cast fails for nearly every graphic drawn.
-    if (r && r->needsTransformation() && dynamic_cast<DLFrame*>(r)) {
+    if (plan.needsTransformation && dynamic_cast<DLFrame*>(r)) {
         // A frame whose rectangle lies off its anchor: the rectangle where it
         // stands in its group, as the graphics it resizes read it, following
         // its anchor where that is bound or follows a frame of its own.

@@ -206,6 +206,27 @@ TEST(FilledPattern, PlaceholdersTakeTheirExpressionsAndNothingElseChanges)
         EXPECT_EQ(DLCodeProcedural::filledPattern(c.pattern, c.expressions), QString::fromLatin1(c.text)) << c.pattern;
 }
 
+// A name in a one-line comment has every control character and line or
+// paragraph separator made a space, at the edges of printable ASCII too;
+// every other character stays.
+TEST(SingleLineCommentText, LineBreakingCharactersBecomeSpaces)
+{
+    const struct {
+        QString name;
+        QString text;
+    } cases[] = {
+        {QStringLiteral("Oval 12 ~ {x}"), QStringLiteral("Oval 12 ~ {x}")},
+        {QString(), QString()},
+        {QStringLiteral("a\nb\rc\td"), QStringLiteral("a b c d")},
+        {QString(QChar(0x1f)) + QChar(0x20) + QChar(0x7e) + QChar(0x7f), QStringLiteral("  ~ ")},
+        {QString(QChar(0x85)) + QChar(0x9f) + QChar(0xa0) + QChar(0xe9), QStringLiteral("  ") + QChar(0xa0) + QChar(0xe9)},
+        {QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b") + QChar(0x2029) + QChar(0x2027),
+         QStringLiteral("a b ") + QChar(0x2027)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DLCodeProcedural::singleLineCommentText(c.name), c.text) << c.name.toStdString();
+}
+
 TEST_F(ProceduralGenerator, DeclarationsSpaceTheTypeAndRegisterTheIdentifier)
 {
     auto code = make();

@@ -141,6 +141,71 @@ TEST_F(DrawingPlanTest, FrameRectPartsAreStoredNumbersUnlessBound)
     }
 }
 
+// The frame rectangle's place is found in one walk up the hierarchy: it must
+// agree with the rectangle the graphic walk adds up and the origin the first
+// transformed graphic gives it, wherever the walk stops.
+TEST_F(DrawingPlanTest, OutermostUntransformedRectAgreesWithItsTwoWalks)
+{
+    struct Case {
+        const char* name;
+        double outerRotation;
+        double leafScale;
+        bool flipped;
+    } const cases[] = {
+        {"untransformed up to the root", 0, 1, false},
+        {"a rotated group stops the walk", 30, 1, false},
+        {"a transformed graphic answers itself", 0, 2, false},
+        {"flipped canvas", 0, 1, true},
+        {"flipped canvas, rotated group", 30, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas->setIsFlipped(c.flipped);
+        canvas->rootGroup()->setAnchorX(1000);
+        auto beside = newRect();
+        beside->setWidth(7);
+        beside->setHeight(9);
+        beside->setAnchorX(3);
+        beside->setAnchorY(4);
+        auto outer = newGroup();
+        outer->setAnchorX(100);
+        outer->setAnchorY(7);
+        outer->setRotation(c.outerRotation);
+        newRect(outer);
+        auto inner = newGroup(outer);
+        inner->setAnchorX(10);
+        inner->setAnchorY(20);
+        auto leaf = newRect(inner);
+        leaf->setWidth(30);
+        leaf->setHeight(40);
+        leaf->setAnchorX(5);
+        leaf->setAnchorY(6);
+        leaf->setScaleX(c.leafScale);
+        step();
+        for (const std::shared_ptr<DLRectangularGraphic>& graphic :
+             {leaf, std::static_pointer_cast<DLRectangularGraphic>(inner),
+              std::static_pointer_cast<DLRectangularGraphic>(outer), beside}) {
+            Rect expected = graphic->rectInOutermostUntransformedGraphic_ShapeSpace();
+            const auto first = graphic->firstTransformedGraphicInHierarchy();
+            if (const auto group = std::dynamic_pointer_cast<DLGroup>(first))
+                expected.origin = group->originAwareOriginOfRect(expected);
+            else
+                expected.origin = first ? first->originAwareOriginOfRect(expected) : platform::Point{0, 0};
+            const Rect rect = graphic->originAwareRectInOutermostUntransformedShapeSpace();
+            expectPoint(rect.origin, expected.origin.x, expected.origin.y);
+            EXPECT_DOUBLE_EQ(rect.size.width, expected.size.width);
+            EXPECT_DOUBLE_EQ(rect.size.height, expected.size.height);
+            EXPECT_EQ(DLFrameRectPlanOf(graphic.get()).needsTransformation, graphic->needsTransformation());
+        }
+        // The untransformed leaf is placed by both groups' anchors; the
+        // rotated group stops the walk at the inner group's.
+        if (c.leafScale == 1 && !c.flipped) {
+            const Rect rect = leaf->originAwareRectInOutermostUntransformedShapeSpace();
+            EXPECT_DOUBLE_EQ(rect.origin.x, c.outerRotation == 0 ? 115 : 15);
+        }
+    }
+}
+
 // Each step applies on its own: a rotation alone needs no translation.
 TEST_F(DrawingPlanTest, TransformStepsApplyOneByOne)
 {

@@ -23,13 +23,12 @@ QString colorUsageExpression(DLCodeProcedural_Color& visitor, const std::shared_
     }
     if (const QString made = code.usageOfItemMadeByExpression(*color); !made.isNull())
         return made;
-    const QString className = QLatin1String(syntax.className);
     if (const auto system = visitor.systemColorMostCompatibleWithColor(color, syntax.operatingSystem, code)) {
         QString name = system->identifier();
         // Swift drops the "Color" every system colour's name ends with.
         if (syntax.swift && name.endsWith(QLatin1String("Color")))
             name.chop(5);
-        return className % QLatin1Char('.') % name;
+        return QLatin1String(syntax.className) % QLatin1Char('.') % name;
     }
     code.setColorNeedsDeclaration(*color);
     if (color->usage() == DLLibraryItem::UsageStyleClass)

@@ -142,7 +142,8 @@ DLFrameRectPlan DLFrameRectPlanOf(DLRectangularGraphic* graphic)
     if (!graphic)
         return plan;
     const platform::Rect rect = graphic->originAwareRectInOutermostUntransformedShapeSpace();
-    if (graphic->needsTransformation()) {
+    plan.needsTransformation = graphic->needsTransformation();
+    if (plan.needsTransformation) {
         plan.x = partOf(*graphic, kDisplayX, rect.origin.x);
         plan.y = partOf(*graphic, kDisplayY, rect.origin.y);
     } else {
@@ -288,11 +289,13 @@ DLPathPaintPlan DLPathPaintPlanOf(const DLPathGraphic& graphic)
     const auto& fill = graphic.fill();
     plan.fill = isSetItem(fill);
     if (plan.fill) {
-        if (std::dynamic_pointer_cast<DLColor>(fill))
+        // Asked for every graphic drawn: the kind is read off the pointer,
+        // without a counted copy of the item for each try.
+        if (dynamic_cast<const DLColor*>(fill.get()))
             plan.fillKind = DLPathPaintPlan::FillKind::Color;
-        else if (std::dynamic_pointer_cast<DLGradient>(fill))
+        else if (dynamic_cast<const DLGradient*>(fill.get()))
             plan.fillKind = DLPathPaintPlan::FillKind::Gradient;
-        else if (std::dynamic_pointer_cast<DLImage>(fill))
+        else if (dynamic_cast<const DLImage*>(fill.get()))
             plan.fillKind = DLPathPaintPlan::FillKind::Image;
         plan.fillOuterShadow = isSetItem(graphic.fillOuterShadow());
         plan.fillInnerShadow = isSetItem(graphic.fillInnerShadow());

@@ -89,6 +89,8 @@ struct DLFrameRectPlan {
     // holds it (fully compatible graphics, and plain groups that follow
     // their anchor only).
     bool resizesInFrame = false;
+    // The graphic's own `needsTransformation()`, as the plan found it.
+    bool needsTransformation = false;
 };
 
 // The plan of `graphic`'s frame rectangle; a missing graphic gives zeros.

@@ -379,8 +379,34 @@ Point originAwareOriginInFirstTransformedGraphic(DLRectangularGraphic& graphic, 
 
 platform::Rect DLRectangularGraphic::originAwareRectInOutermostUntransformedShapeSpace()
 {
-    platform::Rect r = rectInOutermostUntransformedGraphic_ShapeSpace();
-    r.origin = originAwareOriginInFirstTransformedGraphic(*this, r);
+    // Asked for the frame rectangle of every graphic code is made for: one
+    // walk up the hierarchy both adds up the anchors, as
+    // rectInOutermostUntransformedGraphic_ShapeSpace does, and stops at the
+    // graphic firstTransformedGraphicInHierarchy finds, asking each graphic
+    // once whether it needs a transformation.
+    platform::Rect r = rectInShapeSpace();
+    DLRectangularGraphic* first = this;
+    std::shared_ptr<DLRectangularGraphic> holder; // keeps the graphic the walk stands on
+    if (!needsTransformation()) {
+        for (DLRectangularGraphic* g = this;;) {
+            if (g->isRootGroup()) {
+                first = g;
+                break;
+            }
+            r.origin.x += g->anchorX();
+            r.origin.y += g->anchorY();
+            holder = g->group();
+            g = holder.get();
+            if (!g || g->needsTransformation()) {
+                first = g;
+                break;
+            }
+        }
+    }
+    if (auto* group = dynamic_cast<DLGroup*>(first))
+        r.origin = group->originAwareOriginOfRect(r);
+    else
+        r.origin = first ? first->originAwareOriginOfRect(r) : Point{0, 0};
     return r;
 }
 
