@@ -184,6 +184,61 @@ TEST_F(PopoverShortcutTest, UnclaimedCommandKeysRunTheWindowsShortcutOnce)
     EXPECT_EQ(undoRuns, 1);
 }
 
+TEST_F(PopoverShortcutTest, ALineEditHandsOnRedoOnlyWithNothingToRedo)
+{
+    struct Case {
+        const char* name;
+        bool undoFirst;
+        int redoRuns;
+    };
+    const Case cases[] = {
+        {"a line edit with nothing to redo", false, 1},
+        {"a line edit redoes its own undone typing", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line->setText(QString());
+        line->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), line);
+        if (c.undoFirst) {
+            QTest::keyClicks(line, QStringLiteral("ab"));
+            line->undo();
+            ASSERT_TRUE(line->isRedoAvailable());
+        }
+        redoRuns = 0;
+        QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(redoRuns, c.redoRuns);
+        EXPECT_EQ(line->text(), QString::fromLatin1(c.undoFirst ? "ab" : ""));
+    }
+}
+
+TEST_F(PopoverShortcutTest, ThePopoversOwnShortcutComesFirst)
+{
+    struct Case {
+        const char* name;
+        QList<QKeySequence> shortcuts;
+    };
+    const Case cases[] = {
+        {"its only shortcut", {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
+        {"one of its shortcuts", {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::Key_Z)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* own = new QAction(content);
+        own->setShortcuts(c.shortcuts);
+        int ownRuns = 0;
+        QObject::connect(own, &QAction::triggered, [&ownRuns] { ++ownRuns; });
+        content->addAction(own);
+        button->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        undoRuns = 0;
+        QTest::keyClick(button, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(undoRuns, 0) << "the window's undo";
+        EXPECT_EQ(ownRuns, 1);
+        delete own;
+    }
+}
+
 TEST_F(PopoverShortcutTest, ANumberFieldKeepsItsCopyAndEscapeStillCloses)
 {
     number->typing().setValue(42);

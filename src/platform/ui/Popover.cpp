@@ -277,7 +277,7 @@ bool Popover::claimOwnerShortcut(QKeyEvent& key)
     const QKeySequence sequence(key.keyCombination());
     // The popover's own shortcuts come first.
     for (const QAction* own : m_window->findChildren<QAction*>())
-        if (own->isEnabled() && own->shortcut() == sequence)
+        if (own->isEnabled() && own->shortcuts().contains(sequence))
             return false;
     QAction* action = ModelMenu::shortcutActionOfWindow(m_owner, sequence);
     if (!action)
