@@ -301,7 +301,9 @@ void DLDocumentWindow::buildLooksmithPanel(const std::shared_ptr<DLDocument>& do
 
 void DLDocumentWindow::showCanvas(bool show)
 {
-    if (!m_splitView || show == showsCanvas())
+    // Until the style-class panel is built there is nothing to swap with
+    // (its building shows the document's choice).
+    if (!m_splitView || !m_looksmithController || !m_looksmithCatalog || show == showsCanvas())
         return;
     // The keyboard follows to the part now shown when it was in the one
     // going away (the delete keys then act on what is seen).
@@ -398,8 +400,8 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
         const auto record = n.userInfo.value(QStringLiteral("changes")).objectAs<DLDocumentChanges>();
         if (record && record->looksmithModeDidChange())
             updateTouchBar();
-        // The document tells its window of every switch; a document read
-        // anew (revert) starts on its canvases without one.
+        // The document tells its window of every switch; windows the
+        // document does not report to follow the switch here too.
         if (const auto shown = m_document.lock())
             showCanvas(shown->showCanvas());
         updateTitle();

@@ -37,10 +37,12 @@ namespace {
 
 using platform::ui::Popover;
 
-// A window with a menu-bar menu whose Undo (Command-Z) and Copy (Command-C)
-// count their runs; Undo is enabled as `undoable` says when the menu is
-// brought up to date. Its popover holds a text field, a number field and a
-// button.
+// A window with a menu-bar menu whose Undo (Command-Z), Redo
+// (Command-Shift-Z), Cut (Command-X), Copy (Command-C) and Paste (Command-V)
+// count their runs (Cut and Paste stand for acting on the window's
+// selection); Undo is enabled as `undoable` says when the menu is brought up
+// to date. Its popover holds a text field, a line edit, a read-only line
+// edit, a number field and a button.
 class PopoverShortcutTest : public ::testing::Test {
 protected:
     struct Validator : platform::MenuDelegate {
@@ -62,6 +64,16 @@ protected:
         auto undo = menu->addItem(QStringLiteral("Undo"));
         undo->setKeyEquivalent(QStringLiteral("z"));
         undo->setAction([this](platform::MenuItem&) { ++undoRuns; });
+        auto redo = menu->addItem(QStringLiteral("Redo"));
+        redo->setKeyEquivalent(QStringLiteral("z"));
+        redo->setKeyEquivalentModifierMask(platform::ModifierFlag::Command | platform::ModifierFlag::Shift);
+        redo->setAction([this](platform::MenuItem&) { ++redoRuns; });
+        auto cut = menu->addItem(QStringLiteral("Cut"));
+        cut->setKeyEquivalent(QStringLiteral("x"));
+        cut->setAction([this](platform::MenuItem&) { ++cutRuns; });
+        auto paste = menu->addItem(QStringLiteral("Paste"));
+        paste->setKeyEquivalent(QStringLiteral("v"));
+        paste->setAction([this](platform::MenuItem&) { ++pasteRuns; });
         auto copy = menu->addItem(QStringLiteral("Copy"));
         copy->setKeyEquivalent(QStringLiteral("c"));
         copy->setAction([this](platform::MenuItem&) { ++copyRuns; });
@@ -79,11 +91,14 @@ protected:
         auto* column = new QVBoxLayout(content);
         field = new platform::ui::TextField;
         line = new QLineEdit;
+        readOnlyLine = new QLineEdit(QStringLiteral("fixed"));
+        readOnlyLine->setReadOnly(true);
         number = new DLNumberView(platform::Rect(0, 0, 60, 20));
         number->setFixedSize(60, 20);
         button = new QPushButton(QStringLiteral("button"));
         column->addWidget(field);
         column->addWidget(line);
+        column->addWidget(readOnlyLine);
         column->addWidget(number);
         column->addWidget(button);
         popover = std::make_unique<Popover>();
@@ -108,10 +123,14 @@ protected:
     QWidget* content = nullptr;
     platform::ui::TextField* field = nullptr;
     QLineEdit* line = nullptr;
+    QLineEdit* readOnlyLine = nullptr;
     DLNumberView* number = nullptr;
     QPushButton* button = nullptr;
     bool undoable = true;
     int undoRuns = 0;
+    int redoRuns = 0;
+    int cutRuns = 0;
+    int pasteRuns = 0;
     int copyRuns = 0;
     int validations = 0;
 };
@@ -165,6 +184,61 @@ TEST_F(PopoverShortcutTest, UnclaimedCommandKeysRunTheWindowsShortcutOnce)
     EXPECT_EQ(undoRuns, 1);
 }
 
+TEST_F(PopoverShortcutTest, ALineEditHandsOnRedoOnlyWithNothingToRedo)
+{
+    struct Case {
+        const char* name;
+        bool undoFirst;
+        int redoRuns;
+    };
+    const Case cases[] = {
+        {"a line edit with nothing to redo", false, 1},
+        {"a line edit redoes its own undone typing", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        line->setText(QString());
+        line->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), line);
+        if (c.undoFirst) {
+            QTest::keyClicks(line, QStringLiteral("ab"));
+            line->undo();
+            ASSERT_TRUE(line->isRedoAvailable());
+        }
+        redoRuns = 0;
+        QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(redoRuns, c.redoRuns);
+        EXPECT_EQ(line->text(), QString::fromLatin1(c.undoFirst ? "ab" : ""));
+    }
+}
+
+TEST_F(PopoverShortcutTest, ThePopoversOwnShortcutComesFirst)
+{
+    struct Case {
+        const char* name;
+        QList<QKeySequence> shortcuts;
+    };
+    const Case cases[] = {
+        {"its only shortcut", {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
+        {"one of its shortcuts", {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::Key_Z)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* own = new QAction(content);
+        own->setShortcuts(c.shortcuts);
+        int ownRuns = 0;
+        QObject::connect(own, &QAction::triggered, [&ownRuns] { ++ownRuns; });
+        content->addAction(own);
+        button->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        undoRuns = 0;
+        QTest::keyClick(button, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(undoRuns, 0) << "the window's undo";
+        EXPECT_EQ(ownRuns, 1);
+        delete own;
+    }
+}
+
 TEST_F(PopoverShortcutTest, ANumberFieldKeepsItsCopyAndEscapeStillCloses)
 {
     number->typing().setValue(42);
@@ -178,6 +252,44 @@ TEST_F(PopoverShortcutTest, ANumberFieldKeepsItsCopyAndEscapeStillCloses)
     EXPECT_EQ(undoRuns, 1) << "a key the field does not take goes to the window";
     QTest::keyClick(number, Qt::Key_Escape);
     EXPECT_FALSE(popover->isShown());
+}
+
+TEST_F(PopoverShortcutTest, EditKeysTypedIntoAFieldNeverActOnTheWindowsSelection)
+{
+    enum Target { Number, Line, ReadOnlyLine, Button };
+    struct Case {
+        const char* name;
+        Target target;
+        Qt::Key key;
+        int cutRuns;
+        int pasteRuns;
+        int undoRuns;
+    };
+    const Case cases[] = {
+        {"cut in a number field", Number, Qt::Key_X, 0, 0, 0},
+        {"paste in a number field", Number, Qt::Key_V, 0, 0, 0},
+        {"cut in a line edit", Line, Qt::Key_X, 0, 0, 0},
+        {"paste in a line edit", Line, Qt::Key_V, 0, 0, 0},
+        {"cut in a read-only line edit", ReadOnlyLine, Qt::Key_X, 0, 0, 0},
+        {"paste in a read-only line edit", ReadOnlyLine, Qt::Key_V, 0, 0, 0},
+        {"undo in a read-only line edit still goes on", ReadOnlyLine, Qt::Key_Z, 0, 0, 1},
+        {"cut with a button focused goes on", Button, Qt::Key_X, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cutRuns = pasteRuns = undoRuns = 0;
+        QWidget* focus = c.target == Number         ? static_cast<QWidget*>(number)
+                         : c.target == Line         ? static_cast<QWidget*>(line)
+                         : c.target == ReadOnlyLine ? static_cast<QWidget*>(readOnlyLine)
+                                                    : static_cast<QWidget*>(button);
+        focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), focus);
+        QTest::keyClick(focus, c.key, Qt::ControlModifier);
+        EXPECT_EQ(cutRuns, c.cutRuns);
+        EXPECT_EQ(pasteRuns, c.pasteRuns);
+        EXPECT_EQ(undoRuns, c.undoRuns);
+        EXPECT_TRUE(popover->isShown());
+    }
 }
 
 // The document window's Undo from an editor popover shown from its inspector.

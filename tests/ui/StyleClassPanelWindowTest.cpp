@@ -158,6 +158,14 @@ TEST_F(StyleClassPanelWindowTest, AWindowMadeWhileTheStyleClassIsShownStartsOnTh
     EXPECT_TRUE(window.looksmithCatalog()->isVisible());
     EXPECT_FALSE(window.canvasView()->isVisible());
     EXPECT_FALSE(window.looksmithCatalog()->items().empty());
+    // It follows the document's later switches too, back and forth.
+    document->setShowCanvas(true);
+    EXPECT_TRUE(window.showsCanvas());
+    EXPECT_TRUE(window.canvasView()->isVisible());
+    document->setShowCanvas(false);
+    EXPECT_FALSE(window.showsCanvas());
+    EXPECT_TRUE(window.looksmithCatalog()->isVisible());
+    EXPECT_FALSE(window.canvasView()->isVisible());
 }
 
 TEST_F(StyleClassPanelWindowTest, DeleteRemovesAMemberThroughThePanelAndUndoBringsItBack)

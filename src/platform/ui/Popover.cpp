@@ -1,14 +1,18 @@
 #include "platform/ui/Popover.h"
 
 #include "platform/ui/MenuAdapter.h"
+#include "platform/ui/View.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
@@ -233,14 +237,47 @@ bool Popover::isInside(const QWidget* widget) const
     return false;
 }
 
+namespace {
+
+// Whether the widget is one the keyboard types into: a text field or text
+// view (read-only ones too: they hold a selection), a spin box, or a view
+// that takes the keyboard (the colour picker's number fields).
+bool takesTyping(const QWidget* widget)
+{
+    if (!widget)
+        return false;
+    if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
+        || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+        || widget->testAttribute(Qt::WA_InputMethodEnabled))
+        return true;
+    const auto* view = qobject_cast<const View*>(widget);
+    return view && view->acceptsFirstResponder();
+}
+
+// The editing keys that act on a selection: typed into a field of the
+// popover they are the field's, never the canvas's behind it.
+bool isSelectionEditKey(const QKeyEvent& key)
+{
+    return key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Copy) || key.matches(QKeySequence::Paste)
+           || key.matches(QKeySequence::SelectAll) || key.matches(QKeySequence::Delete);
+}
+
+} // namespace
+
 bool Popover::claimOwnerShortcut(QKeyEvent& key)
 {
     if (!(key.modifiers() & Qt::ControlModifier) || key.isAccepted())
         return false;
+    // A field that does not take one of these keys itself (a number field
+    // has nothing to cut) leaves it unused: handed on, it would cut or paste
+    // the document window's selection. Undo, Redo and the other document
+    // commands still go on.
+    if (isSelectionEditKey(key) && takesTyping(QApplication::focusWidget()))
+        return false;
     const QKeySequence sequence(key.keyCombination());
     // The popover's own shortcuts come first.
     for (const QAction* own : m_window->findChildren<QAction*>())
-        if (own->isEnabled() && own->shortcut() == sequence)
+        if (own->isEnabled() && own->shortcuts().contains(sequence))
             return false;
     QAction* action = ModelMenu::shortcutActionOfWindow(m_owner, sequence);
     if (!action)

@@ -127,8 +127,10 @@ bool DLNumberView::event(QEvent* event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        static const int kOwnKeys[] = {Qt::Key_A, Qt::Key_C, Qt::Key_V, Qt::Key_Up, Qt::Key_Down, Qt::Key_Left,
-                                       Qt::Key_Right};
+        // Command-X is claimed and does nothing (keyDown leaves it): a value
+        // cannot be cut, and handed on it would cut the window's selection.
+        static const int kOwnKeys[] = {Qt::Key_A, Qt::Key_C, Qt::Key_V, Qt::Key_X, Qt::Key_Up, Qt::Key_Down,
+                                       Qt::Key_Left, Qt::Key_Right};
         if ((key->modifiers() & Qt::ControlModifier) && std::ranges::find(kOwnKeys, key->key()) != std::end(kOwnKeys)) {
             key->accept();
             return true;
