@@ -380,62 +380,105 @@ TEST_F(CanvasLibraryUsage, VariablesOfTheGraphicsFollowEveryEditOfTheLibraryBetw
     }
     ASSERT_EQ(chain->library(), library);
 
-    // The colour is reached only through a gradient (and later a shadow)
-    // until a shape is filled with it.
-    auto throughChain = library->addGradientWithName(QStringLiteral("GC"), chain, blue);
-    const auto first = addFilled(throughChain, QStringLiteral("S1"));
+    // The colour uses a variable of its own before anything reaches it, so
+    // each edit below that makes a path to it is the only way the variable
+    // can enter the answer: a kept closure of the item edited, not cleared
+    // by the edit, would leave it out.
+    auto deep = numberVariable(QStringLiteral("deep"), DLLibraryItem::UsageLocal);
+    library->libraryItemWillChangeUsedItems(chain);
+    chain->uses.insert(deep);
+    library->libraryItemDidChangeUsedItems(chain);
+    auto derived = library->addColorWithName(QStringLiteral("D"), Color::redColor());
+    derived->setParentColor(blue);
+    document->undoManager().endAutomaticGrouping();
+
+    const auto first = addFilled(red, QStringLiteral("S1"));
     const auto second = addFilled(red, QStringLiteral("S2"));
     const auto third = addFilled(gradient, QStringLiteral("S3"));
+    addFilled(derived, QStringLiteral("S4"));
     second->setFillOuterShadow(shadow);
     first->useVariable(sum, QStringLiteral("alpha"));
     third->useVariable(alpha, QStringLiteral("alpha"));
 
-    struct Edit {
-        const char* what;
-        std::function<void()> change;
-    };
-    const std::vector<Edit> edits = {
-        {"as made", [] {}},
-        {"the expression uses another variable", [&] { setExpression(*sum, QStringLiteral("twice + height")); }},
-        {"the library colour starts using a variable",
-         [&] {
-             library->libraryItemWillChangeUsedItems(chain);
-             chain->uses.insert(height);
-             library->libraryItemDidChangeUsedItems(chain);
-         }},
-        {"and a gradient through it",
-         [&] {
-             library->libraryItemWillChangeUsedItems(chain);
-             chain->uses.insert(gradient);
-             chain->uses.insert(twice);
-             library->libraryItemDidChangeUsedItems(chain);
-         }},
-        {"a shape's fill is the colour", [&] { second->setFill(chain); }},
-        {"the shadow's colour is it", [&] { shadow->setColor(chain); }},
-        {"the colour stops using variables",
-         [&] {
-             library->libraryItemWillChangeUsedItems(chain);
-             chain->uses = {};
-             library->libraryItemDidChangeUsedItems(chain);
-         }},
-        {"the expression uses none", [&] { setExpression(*sum, QStringLiteral("3")); }},
-    };
-    bool someVariablesFound = false;
-    for (const Edit& edit : edits) {
-        SCOPED_TRACE(edit.what);
-        {
-            DLChangeBracket bracket(document);
-            edit.change();
-        }
-        document->undoManager().endAutomaticGrouping();
+    // The answer now, checked against the plain walk; whether it holds the
+    // variable named.
+    const auto reaches = [&](const QString& variableName) {
         const DLCanvas::GraphicList graphics = canvas->allGraphics();
         QStringList names;
         for (const auto& variable : DLCanvas::allVariablesTransitivelyUsedByGraphics(graphics))
             names.append(variable->name());
-        EXPECT_EQ(names, plainWalk(graphics));
-        someVariablesFound = someVariablesFound || !names.isEmpty();
+        EXPECT_EQ(names.join(u' ').toStdString(), plainWalk(graphics).join(u' ').toStdString());
+        EXPECT_FALSE(names.isEmpty());
+        return names.contains(variableName);
+    };
+    const auto reachesDeep = [&] { return reaches(QStringLiteral("deep")); };
+    const auto step = [&](const std::function<void()>& change) {
+        {
+            DLChangeBracket bracket(document);
+            change();
+        }
+        document->undoManager().endAutomaticGrouping();
+    };
+
+    // Controls: edits of an expression, which no kept closure of the
+    // library holds; the answer follows them with or without the closures.
+    {
+        SCOPED_TRACE("expressions");
+        EXPECT_FALSE(reachesDeep());
+        step([&] { setExpression(*sum, QStringLiteral("twice + height")); });
+        EXPECT_TRUE(reaches(QStringLiteral("twice")));
+        step([&] { setExpression(*sum, QStringLiteral("3")); });
+        EXPECT_FALSE(reaches(QStringLiteral("width")));
+        EXPECT_FALSE(reachesDeep());
+        step([&] { setExpression(*sum, QStringLiteral("width + height")); });
     }
-    EXPECT_TRUE(someVariablesFound);
+
+    // Each edit is the only path to the colour; undone it is gone, redone
+    // it is back, and undone again for the next row.
+    struct Edit {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Edit edits[] = {
+        {"the shadow's colour", [&] { shadow->setColor(chain); }},
+        {"a derived colour's parent", [&] { derived->setParentColor(chain); }},
+        {"a gradient stop's colour", [&] { gradient->mainColors().front()->setColor(chain); }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        EXPECT_FALSE(reachesDeep()) << "before";
+        step(edit.change);
+        EXPECT_TRUE(reachesDeep()) << "edited";
+        document->undoManager().undo();
+        EXPECT_FALSE(reachesDeep()) << "undone";
+        document->undoManager().redo();
+        EXPECT_TRUE(reachesDeep()) << "redone";
+        document->undoManager().undo();
+        EXPECT_FALSE(reachesDeep()) << "undone again";
+    }
+
+    // The colour's own uses change while a gradient reaches it: the
+    // gradient's kept closure, made while the colour used nothing, follows.
+    SCOPED_TRACE("the colour's own uses, under a gradient");
+    const auto setUses = [&](DLLibraryItemSet uses) {
+        step([&] {
+            library->libraryItemWillChangeUsedItems(chain);
+            chain->uses = std::move(uses);
+            library->libraryItemDidChangeUsedItems(chain);
+        });
+    };
+    setUses({});
+    auto throughChain = library->addGradientWithName(QStringLiteral("GC"), chain, blue);
+    step([&] { addFilled(throughChain, QStringLiteral("S5")); });
+    auto late = numberVariable(QStringLiteral("late"), DLLibraryItem::UsageLocal);
+    document->undoManager().endAutomaticGrouping();
+    EXPECT_FALSE(reaches(QStringLiteral("late")));
+    setUses({late});
+    EXPECT_TRUE(reaches(QStringLiteral("late")));
+    setUses({});
+    EXPECT_FALSE(reaches(QStringLiteral("late")));
+    setUses({deep});
+    EXPECT_TRUE(reachesDeep());
 }
 
 TEST_F(CanvasLibraryUsage, ImportIntoAnotherDocumentRenamesTheCanvasAndMergesItsItems)

@@ -156,6 +156,129 @@ TEST_F(FrameBookkeeping, GroupsAreDroppedWhenTheyAddNothing)
     EXPECT_TRUE(code.childrenOfFrame().isEmpty());
 }
 
+TEST_F(FrameBookkeeping, NestedGroupsAndFramesAndInterleavedFrames)
+{
+    // Each layout on a canvas of its own. Expected: each named graphic's
+    // placement, each named group's or frame's standing frame, the dropped
+    // groups (sorted), the root frames and each frame's children in order.
+    using Named = std::map<QString, std::shared_ptr<DLGraphic>>;
+    struct Layout {
+        std::vector<std::shared_ptr<DLGraphic>> selected;
+        Named named;
+    };
+    using Pairs = std::vector<std::pair<QString, QString>>;
+    struct Case {
+        const char* what;
+        std::function<Layout(const std::shared_ptr<DLCanvas>&)> build;
+        Pairs placements, optimizedFrames;
+        QStringList dropped, roots;
+        std::vector<std::pair<QString, QStringList>> children;
+    };
+    const auto plainGroup = [](const std::shared_ptr<DLCanvas>& on, const QString& name, double x, double y,
+                               const std::shared_ptr<DLGroup>& parent = nullptr) {
+        auto group = addGroup(on, name, parent);
+        group->setAnchorX(x);
+        group->setAnchorY(y);
+        return group;
+    };
+    const Case cases[] = {
+        {"a group in a group in a frame: both dropped, the content climbs through both to the frame",
+         [&](const std::shared_ptr<DLCanvas>& on) {
+             auto f = addFrameAt(on, QStringLiteral("f"), 0, 0, 200, 200);
+             auto outer = plainGroup(on, QStringLiteral("outer"), 20, 20);
+             auto inner = plainGroup(on, QStringLiteral("inner"), 5, 5, outer);
+             auto r = addRect(on, QStringLiteral("r"), 0, 0, inner);
+             return Layout{{f}, {{"f", f}, {"outer", outer}, {"inner", inner}, {"r", r}}};
+         },
+         {{"r", "f"}, {"inner", "f"}, {"outer", "f"}, {"f", "none"}},
+         {{"inner", "f"}, {"outer", "f"}, {"f", "f"}},
+         {QStringLiteral("inner"), QStringLiteral("outer")},
+         {QStringLiteral("f")},
+         {}},
+        {"a frame in a dropped group in a frame: placed in and declared under the outer frame",
+         [&](const std::shared_ptr<DLCanvas>& on) {
+             auto f = addFrameAt(on, QStringLiteral("f"), 0, 0, 200, 200);
+             auto g = plainGroup(on, QStringLiteral("g"), 20, 20);
+             auto h = addFrameAt(on, QStringLiteral("h"), 0, 0, 50, 50, g);
+             auto x = addRect(on, QStringLiteral("x"), 5, 5, g);
+             return Layout{{f}, {{"f", f}, {"g", g}, {"h", h}, {"x", x}}};
+         },
+         {{"h", "f"}, {"x", "h"}, {"g", "f"}},
+         {{"g", "f"}, {"h", "h"}},
+         {QStringLiteral("g")},
+         {QStringLiteral("f")},
+         {{QStringLiteral("f"), {QStringLiteral("h")}}}},
+        {"a stretching group in a dropped group in a frame: its parent is a group, so it is dropped as well",
+         [&](const std::shared_ptr<DLCanvas>& on) {
+             auto f = addFrameAt(on, QStringLiteral("f"), 0, 0, 200, 200);
+             auto outer = plainGroup(on, QStringLiteral("outer"), 20, 20);
+             auto s = plainGroup(on, QStringLiteral("s"), 5, 5, outer);
+             s->setFlexibleWidth(true);
+             auto r = addRect(on, QStringLiteral("r"), 0, 0, s);
+             return Layout{{f}, {{"f", f}, {"outer", outer}, {"s", s}, {"r", r}}};
+         },
+         {{"r", "f"}, {"s", "f"}},
+         {{"s", "f"}, {"outer", "f"}},
+         {QStringLiteral("outer"), QStringLiteral("s")},
+         {QStringLiteral("f")},
+         {}},
+        {"a plain group in a kept stretching group in a frame: the content goes to the stretching group",
+         [&](const std::shared_ptr<DLCanvas>& on) {
+             auto f = addFrameAt(on, QStringLiteral("f"), 0, 0, 200, 200);
+             auto s = plainGroup(on, QStringLiteral("s"), 20, 20);
+             s->setFlexibleWidth(true);
+             auto inner = plainGroup(on, QStringLiteral("inner"), 5, 5, s);
+             auto r = addRect(on, QStringLiteral("r"), 0, 0, inner);
+             return Layout{{f}, {{"f", f}, {"s", s}, {"inner", inner}, {"r", r}}};
+         },
+         {{"r", "s"}, {"inner", "s"}, {"s", "f"}},
+         {{"inner", "s"}, {"s", "s"}},
+         {QStringLiteral("inner")},
+         {QStringLiteral("f")},
+         {{QStringLiteral("f"), {QStringLiteral("s")}}}},
+        {"shapes of two frames interleaved in canvas order: both frames declared, in reverse canvas order",
+         [&](const std::shared_ptr<DLCanvas>& on) {
+             auto f1 = addFrameAt(on, QStringLiteral("f1"), 0, 0, 100, 100);
+             auto f2 = addFrameAt(on, QStringLiteral("f2"), 200, 0, 100, 100);
+             auto a = addRect(on, QStringLiteral("A"), 10, 10);
+             auto b = addRect(on, QStringLiteral("B"), 210, 10);
+             auto c = addRect(on, QStringLiteral("C"), 10, 50);
+             return Layout{{f1, f2}, {{"f1", f1}, {"f2", f2}, {"A", a}, {"B", b}, {"C", c}}};
+         },
+         {{"A", "f1"}, {"B", "f2"}, {"C", "f1"}, {"f1", "none"}, {"f2", "none"}},
+         {{"f1", "f1"}, {"f2", "f2"}},
+         {},
+         {QStringLiteral("f2"), QStringLiteral("f1")},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto doc = newDocument();
+        const auto on = doc->allCanvases().front();
+        on->setIsFlipped(false);
+        const Layout layout = c.build(on);
+        const auto graphic = [&layout](const QString& name) -> const DLGraphic& {
+            return *layout.named.at(name);
+        };
+        DLCode code;
+        generateFrames(code, on, doc->library(), layout.selected);
+        for (const auto& [name, expected] : c.placements)
+            EXPECT_EQ(placement(code, graphic(name)), expected) << "placement of " << name.toStdString();
+        for (const auto& [name, expected] : c.optimizedFrames)
+            EXPECT_EQ(optimized(code, graphic(name)), expected) << "frame standing for " << name.toStdString();
+        QStringList dropped;
+        for (const auto& [name, g] : layout.named)
+            if (code.groupsOptimizedAway().contains(g->key()))
+                dropped << name;
+        EXPECT_EQ(dropped, c.dropped);
+        EXPECT_EQ(names(code.rootFrames()), c.roots);
+        EXPECT_EQ(code.childrenOfFrame().size(), qsizetype(c.children.size()));
+        for (const auto& [name, expected] : c.children)
+            EXPECT_EQ(names(code.childrenOfFrame().value(graphic(name).key())), expected) << "children of "
+                                                                                          << name.toStdString();
+    }
+}
+
 TEST_F(FrameBookkeeping, DeclaredFramesFormATreeInReverseCanvasOrder)
 {
     // Frames outer (0, 0, 400, 400) holding a and b, side by side; c apart.

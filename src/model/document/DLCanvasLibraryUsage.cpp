@@ -198,13 +198,14 @@ DLCanvas::LibraryItemSet DLCanvas::allLibraryItemsOfClass(const QString& classNa
     // canvas a generator draws). Visited items are kept by address: the
     // graphics and the stack keep them alive for the walk.
     //
-    // After each start the visited items are closed under use, so what a
-    // start adds is what a walk from it alone would find, less what is in
-    // the result already, and an item that reaches no item of the class
-    // changes neither: a start of another class whose kept closure in its
-    // library holds none is not walked (most items of most canvases; the
-    // closures are the library's, made once for every canvas, where the walk
-    // asks each item for a new set of the items it uses).
+    // After each start the items of the class reached from the visited items
+    // are in the result, so what a start adds is what a walk from it alone
+    // would find, less what is in the result already, and an item that
+    // reaches no item of the class adds nothing: a start of another class
+    // whose kept closure in its library holds none is not walked (most items
+    // of most canvases; the closures are the library's, made once for every
+    // canvas, where the walk asks each item for a new set of the items it
+    // uses).
     LibraryItemSet result;
     QSet<const DLLibraryItem*> visited;
     std::vector<std::shared_ptr<DLLibraryItem>> work;
