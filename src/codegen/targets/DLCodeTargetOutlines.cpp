@@ -303,8 +303,9 @@ QString pointByPointOutline(DLCodeProcedural_PathGraphic& visitor, const std::sh
 {
     if (!graphic)
         return QString();
-    const auto path = code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(*graphic);
-    return visitor.declarationOfBezierPathForBezierPath(path.value_or(platform::BezierPath()), graphic, code);
+    static const platform::BezierPath noPath;
+    const auto& path = code.outlineInOutermostUntransformedSpaceOfGraphic(*graphic);
+    return visitor.declarationOfBezierPathForBezierPath(path ? *path : noPath, graphic, code);
 }
 
 } // namespace codegen
