@@ -316,16 +316,6 @@ void DLCodeProcedural::requestRectForGraphic(const GraphicPtr& graphic)
     m_graphicsRequestingRect.insert(graphic);
 }
 
-const std::optional<platform::BezierPath>&
-DLCodeProcedural::outlineInOutermostUntransformedSpaceOfGraphic(const DLGraphic& graphic)
-{
-    if (!m_keepsOutline || m_outlineGraphic != &graphic) {
-        m_outline = drawingPathInOutermostUntransformedGraphicSpaceForGraphic(graphic);
-        m_outlineGraphic = m_keepsOutline ? &graphic : nullptr;
-    }
-    return m_outline;
-}
-
 bool DLCodeProcedural::didGraphicRequestRect(const DLGraphic& graphic) const
 {
     return m_graphicsRequestingRect.contains(&graphic);

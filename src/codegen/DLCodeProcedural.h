@@ -263,13 +263,6 @@ public:
     // those stay. Not for a generator that draws again or whose graphics
     // are asked about later (the shared items' writer).
     void releaseDrawingState();
-    // The graphic's outline in its outermost untransformed space (as
-    // DLCode::drawingPathInOutermostUntransformedGraphicSpaceForGraphic).
-    // While the main resource is written the last graphic's is kept: an
-    // angle gradient's fill and the path's declaration both ask for it, and
-    // the document does not change while its code is written. Outside that
-    // it is built afresh each time. Read it before asking for another.
-    const std::optional<platform::BezierPath>& outlineInOutermostUntransformedSpaceOfGraphic(const DLGraphic& graphic);
     void requestRectForGraphic(const GraphicPtr& graphic);
     bool didGraphicRequestRect(const DLGraphic& graphic) const;
 
@@ -398,9 +391,6 @@ private:
     QSet<QString> m_registeredIdentifiers;
     QSet<QString> m_registeredHelperIdentifiers;
     Selection m_graphicsRequestingRect;
-    bool m_keepsOutline = false;
-    const DLGraphic* m_outlineGraphic = nullptr;
-    std::optional<platform::BezierPath> m_outline;
     std::shared_ptr<DLGroup> m_rootGroup;
     // The visitor found for each model class: thousands of graphics and
     // items share a dozen classes, so a short list read by the class's

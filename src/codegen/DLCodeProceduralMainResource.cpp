@@ -38,19 +38,6 @@ void DLCodeProcedural::generate()
 
 void DLCodeProcedural::generateMainResource()
 {
-    // The outline kept for the last graphic holds only while this text is
-    // written: the next generation may follow a change to the document.
-    struct KeptOutline {
-        DLCodeProcedural& code;
-        explicit KeptOutline(DLCodeProcedural& c) : code(c) { forget(); code.m_keepsOutline = true; }
-        ~KeptOutline() { forget(); }
-        void forget()
-        {
-            code.m_keepsOutline = false;
-            code.m_outlineGraphic = nullptr;
-            code.m_outline.reset();
-        }
-    } keptOutline(*this);
     QString text;
     for (const auto& function : m_globalVariableFunctions)
         if (auto* visitor = visitorOrNull<DLCodeProcedural_Variable>(*this, *function))

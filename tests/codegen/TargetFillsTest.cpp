@@ -136,67 +136,6 @@ TEST_F(TargetFills, AStaticIOSAngleGradientIsOneLineWithComputedPoints)
     }
 }
 
-// A generator keeps the outline of the graphic it last drew while it writes
-// a canvas's text (its angle gradient and its path declaration both read
-// it): the next graphic, a later generation after the graphic moved, and a
-// call outside a generation must each see the outline as it is now.
-TEST_F(TargetFills, AKeptIOSOutlineDoesNotOutliveItsGraphicOrItsGeneration)
-{
-    const struct {
-        TargetKind kind;
-        const char* points; // the target's start and end points of x and y
-    } cases[] = {
-        {TargetKind::IOSObjectiveC, "CGPointMake(%1, %2), CGPointMake(%3, %4)"},
-        {TargetKind::IOSSwift, "start: CGPoint(x: %1, y: %2), end: CGPoint(x: %3, y: %4)"},
-    };
-    const auto generated = [](DLCodeProcedural& code) {
-        code.generate();
-        QString text;
-        for (const auto& [name, contents] : code.resources().entries())
-            text += name.toString() + QLatin1Char('\n') + contents.toString();
-        return text;
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(targetKindName(c.kind));
-        const auto points = [&c](int x1, int y1, int x2, int y2) {
-            return QString::fromLatin1(c.points).arg(x1).arg(y1).arg(x2).arg(y2);
-        };
-        startOver();
-        auto first = gradientBox(0);
-        auto second = gradientBox(0);
-        second->setAnchorX(200);
-        second->setAnchorY(300);
-        second->setWidth(40);
-
-        // Two graphics in one text: each gradient runs across its own outline.
-        auto code = target(c.kind, {first, second});
-        const QString before = generated(*code);
-        EXPECT_TRUE(before.contains(points(10, 45, 110, 45))) << before.toStdString();
-        EXPECT_TRUE(before.contains(points(200, 325, 240, 325))) << before.toStdString();
-
-        // The last graphic drawn moves; the same generator writes again.
-        second->setAnchorX(60);
-        second->setWidth(80);
-        DLCode::Selection both;
-        both.insert(first);
-        both.insert(second);
-        code->initWithCanvas(canvas, both, library, QStringLiteral("Looksmith"));
-        const QString after = generated(*code);
-        EXPECT_TEXT(after, generated(*target(c.kind, {first, second})));
-        EXPECT_TRUE(after.contains(points(60, 325, 140, 325))) << after.toStdString();
-
-        // Outside a generation the outline is read afresh each time.
-        second->setAnchorX(0);
-        EXPECT_TRUE(pathVisitorOf(*code, *second)
-                        .drawingCodeForAngleGradientOfGraphic(second, *code)
-                        .contains(points(0, 325, 80, 325)));
-        second->setAnchorX(20);
-        EXPECT_TRUE(pathVisitorOf(*code, *second)
-                        .drawingCodeForAngleGradientOfGraphic(second, *code)
-                        .contains(points(20, 325, 100, 325)));
-    }
-}
-
 TEST_F(TargetFills, ADynamicIOSAngleGradientRunsAlongTheFlipAwareAxis)
 {
     const struct {

@@ -303,9 +303,8 @@ QString pointByPointOutline(DLCodeProcedural_PathGraphic& visitor, const std::sh
 {
     if (!graphic)
         return QString();
-    static const platform::BezierPath noPath;
-    const auto& path = code.outlineInOutermostUntransformedSpaceOfGraphic(*graphic);
-    return visitor.declarationOfBezierPathForBezierPath(path ? *path : noPath, graphic, code);
+    const auto path = code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(*graphic);
+    return visitor.declarationOfBezierPathForBezierPath(path.value_or(platform::BezierPath()), graphic, code);
 }
 
 } // namespace codegen
