@@ -205,8 +205,9 @@ TEST_F(DrawingPlanTest, OutermostUntransformedRectAgreesWithItsTwoWalks)
             }
         }
         // The untransformed leaf is placed by both groups' anchors; the
-        // rotated group stops the walk at the inner group's.
-        if (c.leafScale == 1 && !c.flipped) {
+        // rotated group stops the walk at the inner group's. A flipped
+        // canvas moves only y, so x tells that the flipped rows walk too.
+        if (c.leafScale == 1) {
             const Rect rect = leaf->originAwareRectInOutermostUntransformedShapeSpace();
             EXPECT_DOUBLE_EQ(rect.origin.x, c.outerRotation == 0 ? 115 : 15);
         }
