@@ -218,7 +218,8 @@ QString DLCodeProcedural::singleLineCommentText(const QString& text)
 {
     const auto breaksLine = [](QChar c) {
         // Printable ASCII, nearly every character of a name, is no control
-        // character nor a separator: asked without the Unicode tables.
+        // character nor a line or paragraph separator: asked without the
+        // Unicode tables.
         if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
             return false;
         const QChar::Category category = c.category();

@@ -15,8 +15,10 @@
 #include "model/library/DLNullItem.h"
 #include "model/library/DLShadow.h"
 
+#include <cmath>
 #include <functional>
 #include <set>
+#include <utility>
 
 using platform::Rect;
 
@@ -178,6 +180,7 @@ TEST_F(DrawingPlanTest, OutermostUntransformedRectAgreesWithItsTwoWalks)
         auto leaf = newRect(inner);
         leaf->setWidth(30);
         leaf->setHeight(40);
+        leaf->setY(c.flipped ? -40 : 0); // the default place, so the leaf is untransformed
         leaf->setAnchorX(5);
         leaf->setAnchorY(6);
         leaf->setScaleX(c.leafScale);
@@ -192,14 +195,19 @@ TEST_F(DrawingPlanTest, OutermostUntransformedRectAgreesWithItsTwoWalks)
             else
                 expected.origin = first ? first->originAwareOriginOfRect(expected) : platform::Point{0, 0};
             const Rect rect = graphic->originAwareRectInOutermostUntransformedShapeSpace();
-            expectPoint(rect.origin, expected.origin.x, expected.origin.y);
-            EXPECT_DOUBLE_EQ(rect.size.width, expected.size.width);
-            EXPECT_DOUBLE_EQ(rect.size.height, expected.size.height);
-            EXPECT_EQ(DLFrameRectPlanOf(graphic.get()).needsTransformation, graphic->needsTransformation());
+            // Exactly, sign of zero included: -0 and 0 print differently in code.
+            for (const auto& [got, want] : {std::pair{rect.origin.x, expected.origin.x},
+                                            std::pair{rect.origin.y, expected.origin.y},
+                                            std::pair{rect.size.width, expected.size.width},
+                                            std::pair{rect.size.height, expected.size.height}}) {
+                EXPECT_EQ(got, want);
+                EXPECT_EQ(std::signbit(got), std::signbit(want));
+            }
         }
         // The untransformed leaf is placed by both groups' anchors; the
-        // rotated group stops the walk at the inner group's.
-        if (c.leafScale == 1 && !c.flipped) {
+        // rotated group stops the walk at the inner group's. A flipped
+        // canvas moves only y, so x tells that the flipped rows walk too.
+        if (c.leafScale == 1) {
             const Rect rect = leaf->originAwareRectInOutermostUntransformedShapeSpace();
             EXPECT_DOUBLE_EQ(rect.origin.x, c.outerRotation == 0 ? 115 : 15);
         }

@@ -290,7 +290,7 @@ DLPathPaintPlan DLPathPaintPlanOf(const DLPathGraphic& graphic)
     plan.fill = isSetItem(fill);
     if (plan.fill) {
         // Asked for every graphic drawn: the kind is read off the pointer,
-        // without a counted copy of the item for each try.
+        // without a counted copy of the item.
         if (dynamic_cast<const DLColor*>(fill.get()))
             plan.fillKind = DLPathPaintPlan::FillKind::Color;
         else if (dynamic_cast<const DLGradient*>(fill.get()))

@@ -123,10 +123,19 @@ bool DLRectangularGraphic::hasDefaultOrigin() const
     return DLNearlyEqual(x(), 0) && DLNearlyEqual(y(), isOnFlippedCanvas() ? -height() : 0);
 }
 
+namespace {
+
+bool isCanvasRootGroup(const DLRectangularGraphic& graphic)
+{
+    auto c = graphic.canvas();
+    return c && c->rootGroup().get() == &graphic;
+}
+
+} // namespace
+
 bool DLRectangularGraphic::isRootGroup() const
 {
-    auto c = canvas();
-    return c && c->rootGroup().get() == this;
+    return isCanvasRootGroup(*this);
 }
 
 AffineTransform DLRectangularGraphic::groupFromShapeTransform() const
@@ -329,21 +338,54 @@ Point DLRectangularGraphic::originAwareAnchorInOutermostUntransformedGroup_Shape
                       : Point{0, 0};
 }
 
+namespace {
+
+// The graphic's shape rect moved into the space of the outermost untransformed
+// graphic above it, and the graphic the walk stopped at: the first that needs
+// a transformation, the root group, or none when the hierarchy ends without
+// either (firstTransformedGraphicInHierarchy's answer). One walk asks each
+// graphic once whether it needs a transformation.
+struct RectInOutermostUntransformedGraphic {
+    platform::Rect rect;
+    DLRectangularGraphic* first = nullptr;
+    std::shared_ptr<DLRectangularGraphic> holder; // keeps `first` alive when it is a group above
+};
+
+RectInOutermostUntransformedGraphic walkToOutermostUntransformedGraphic(DLRectangularGraphic& graphic)
+{
+    RectInOutermostUntransformedGraphic w{graphic.rectInShapeSpace(), &graphic, nullptr};
+    if (graphic.needsTransformation())
+        return w;
+    for (DLRectangularGraphic* g = &graphic;;) {
+        if (isCanvasRootGroup(*g)) {
+            w.first = g;
+            return w;
+        }
+        w.rect.origin.x += g->anchorX();
+        w.rect.origin.y += g->anchorY();
+        w.holder = g->group();
+        g = w.holder.get();
+        if (!g || g->needsTransformation()) {
+            w.first = g;
+            return w;
+        }
+    }
+}
+
+// The rect's origin in the user's view of the first transformed graphic's
+// space; a group answers in its own space (the root group has no group to ask).
+Point originAwareOriginInFirstTransformedGraphic(const DLRectangularGraphic* first, const platform::Rect& rect)
+{
+    if (auto* group = dynamic_cast<const DLGroup*>(first))
+        return group->originAwareOriginOfRect(rect);
+    return first ? first->originAwareOriginOfRect(rect) : Point{0, 0};
+}
+
+} // namespace
+
 platform::Rect DLRectangularGraphic::rectInOutermostUntransformedGraphic_ShapeSpace()
 {
-    platform::Rect r = rectInShapeSpace();
-    if (needsTransformation())
-        return r;
-    std::shared_ptr<DLRectangularGraphic> g = std::static_pointer_cast<DLRectangularGraphic>(shared_from_this());
-    for (;;) {
-        if (g->isRootGroup())
-            return r;
-        r.origin.x += g->anchorX();
-        r.origin.y += g->anchorY();
-        g = g->group();
-        if (!g || g->needsTransformation())
-            return r;
-    }
+    return walkToOutermostUntransformedGraphic(*this).rect;
 }
 
 platform::Rect DLRectangularGraphic::rectForFrameInFirstTransformedGroup_ShapeSpace() const
@@ -363,57 +405,21 @@ platform::Rect DLRectangularGraphic::rectForFrameInFirstTransformedGroup_ShapeSp
     }
 }
 
-namespace {
-
-// The rect's origin in the user's view of the first transformed graphic's
-// space; a group answers in its own space (the root group has no group to ask).
-Point originAwareOriginInFirstTransformedGraphic(DLRectangularGraphic& graphic, const platform::Rect& rect)
-{
-    auto first = graphic.firstTransformedGraphicInHierarchy();
-    if (auto group = std::dynamic_pointer_cast<DLGroup>(first))
-        return group->originAwareOriginOfRect(rect);
-    return first ? first->originAwareOriginOfRect(rect) : Point{0, 0};
-}
-
-} // namespace
-
 platform::Rect DLRectangularGraphic::originAwareRectInOutermostUntransformedShapeSpace()
 {
-    // Asked for the frame rectangle of every graphic code is made for: one
-    // walk up the hierarchy both adds up the anchors, as
-    // rectInOutermostUntransformedGraphic_ShapeSpace does, and stops at the
-    // graphic firstTransformedGraphicInHierarchy finds, asking each graphic
-    // once whether it needs a transformation.
-    platform::Rect r = rectInShapeSpace();
-    DLRectangularGraphic* first = this;
-    std::shared_ptr<DLRectangularGraphic> holder; // keeps the graphic the walk stands on
-    if (!needsTransformation()) {
-        for (DLRectangularGraphic* g = this;;) {
-            if (g->isRootGroup()) {
-                first = g;
-                break;
-            }
-            r.origin.x += g->anchorX();
-            r.origin.y += g->anchorY();
-            holder = g->group();
-            g = holder.get();
-            if (!g || g->needsTransformation()) {
-                first = g;
-                break;
-            }
-        }
-    }
-    if (auto* group = dynamic_cast<DLGroup*>(first))
-        r.origin = group->originAwareOriginOfRect(r);
-    else
-        r.origin = first ? first->originAwareOriginOfRect(r) : Point{0, 0};
-    return r;
+    // Asked for the frame rectangle of every graphic code is made for: the
+    // walk that adds up the anchors also finds the graphic whose space the
+    // origin is read in.
+    auto w = walkToOutermostUntransformedGraphic(*this);
+    w.rect.origin = originAwareOriginInFirstTransformedGraphic(w.first, w.rect);
+    return w.rect;
 }
 
 platform::Rect DLRectangularGraphic::originAwareRectForFrameInFirstTransformedGroup_ShapeSpace()
 {
     platform::Rect r = rectForFrameInFirstTransformedGroup_ShapeSpace();
-    r.origin = originAwareOriginInFirstTransformedGraphic(*this, r);
+    auto first = firstTransformedGraphicInHierarchy();
+    r.origin = originAwareOriginInFirstTransformedGraphic(first.get(), r);
     return r;
 }
 
