@@ -281,3 +281,133 @@ TEST_F(GroupHitTesting, KnownMissedHandlesGiveTheSameAnswer)
     // The grid is not all handles.
     EXPECT_GT(compared, 1000);
 }
+
+namespace {
+
+// The resize handles a view point may grab, in the order they are tried,
+// without those within 10 view points of a shown anchor (they give way to it).
+std::vector<std::shared_ptr<DLResizeGizmo>> resizeHandlesTried(DLRectangularGraphic& graphic,
+                                                                const DLModelViewTransformer& transformer)
+{
+    const bool anchorShown =
+        graphic.includeAnchorPositionInHitTesting() || graphic.includeAnchorRotationInHitTesting();
+    const auto view = [&](Point shapePoint) {
+        return transformer.viewPointForModelPoint(graphic.canvasFromShapeTransform().transformPoint(shapePoint));
+    };
+    const Point anchor = view({0, 0});
+    std::vector<std::shared_ptr<DLResizeGizmo>> tried;
+    for (const auto& gizmo : graphic.resizeGizmos()) {
+        const Point v = view(gizmo->position());
+        if (!anchorShown || !(std::hypot(v.x - anchor.x, v.y - anchor.y) < 10))
+            tried.push_back(std::dynamic_pointer_cast<DLResizeGizmo>(gizmo));
+    }
+    return tried;
+}
+
+} // namespace
+
+TEST_F(GroupHitTesting, TheHandleSearchFindsTheHandleEveryHandleTriedInTurnFinds)
+{
+    // A press asks each selected graphic for a handle under the mouse, and a
+    // graphic whose handles all lie far away is passed over without trying
+    // them one by one. Over a fine grid of view points around the handles,
+    // the handle found (or none) must be the one the long way finds, for
+    // turned, mirrored, empty and line-like graphics, a graphic with its
+    // anchor shown, a child of a turned and stretched group, the group
+    // itself and a frame, at zoom 1 and 2. (The handles' hit radius is in
+    // view points whatever the display's backing scale.)
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<DLRectangularGraphic>()> make;
+    };
+    const auto turnedGroup = [&] {
+        auto group = newGroup();
+        rectAt(Rect(10, 20, 60, 30), group);
+        rectAt(Rect(40, 40, 50, 50), group);
+        group->setRotation(25);
+        group->setScaleX(1.5);
+        group->setScaleY(-0.75);
+        step();
+        return group;
+    };
+    const std::vector<Case> cases{
+        {"plain", [&] { return rectAt(Rect(10, 10, 80, 60)); }},
+        {"turned",
+         [&] {
+             auto g = rectAt(Rect(30, 20, 80, 40));
+             g->setRotation(33);
+             return g;
+         }},
+        {"mirrored",
+         [&] {
+             auto g = rectAt(Rect(60, 50, 70, 30));
+             g->setScaleX(-1);
+             g->setScaleY(-2);
+             return g;
+         }},
+        {"empty", [&] { return rectAt(Rect(40, 40, 0, 0)); }},
+        {"line-like", [&] { return rectAt(Rect(10, 40, 90, 0)); }},
+        {"upright line", [&] { return rectAt(Rect(40, 10, 0, 70)); }},
+        {"anchor shown",
+         [&] {
+             auto g = rectAt(Rect(40, 40, 14, 9));
+             g->setShowTransformsInterface(true);
+             g->setRotation(-70);
+             return g;
+         }},
+        {"child of a turned group",
+         [&] {
+             auto group = turnedGroup();
+             return std::dynamic_pointer_cast<DLRectangularGraphic>(group->shapesAndGroupsAndFrames().front());
+         }},
+        {"turned group", [&] { return std::static_pointer_cast<DLRectangularGraphic>(turnedGroup()); }},
+        {"frame", [&] { return std::static_pointer_cast<DLRectangularGraphic>(newFrame(Rect(5, 15, 120, 90))); }},
+    };
+    for (const auto& c : cases)
+        for (double zoom : {1.0, 2.0}) {
+            transformer.zoom = zoom;
+            auto graphic = c.make();
+            step();
+            DLCanvas::GraphicSet selection;
+            selection.insert(graphic);
+            canvas->setSelection(selection);
+            step();
+            // The view box of the handles, and 12 view points around it (the
+            // steps fall off the handles' centres).
+            double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+            for (const auto& handle : graphic->resizeGizmos()) {
+                const Point v = viewPoint(*graphic, handle->position());
+                minX = std::min(minX, v.x);
+                minY = std::min(minY, v.y);
+                maxX = std::max(maxX, v.x);
+                maxY = std::max(maxY, v.y);
+            }
+            const auto handles = resizeHandlesTried(*graphic, transformer);
+            int grabbed = 0;
+            for (double x = minX - 12.3; x <= maxX + 12; x += 1.1)
+                for (double y = minY - 12.1; y <= maxY + 12; y += 1.1) {
+                    const Point p{x, y};
+                    const auto found = graphic->gizmoAtPoint(p, transformer);
+                    // The anchor and its ring come before the handles.
+                    if (found && !DLRectangularGraphic::isResizeGizmo(found.get()))
+                        continue;
+                    // The long way: every handle tried in turn.
+                    std::shared_ptr<DLResizeGizmo> expected;
+                    for (const auto& tried : handles)
+                        if (tried->containsPoint(p, transformer)) {
+                            expected = tried;
+                            break;
+                        }
+                    const auto handle = std::dynamic_pointer_cast<DLResizeGizmo>(found);
+                    ASSERT_EQ(bool(handle), bool(expected)) << c.name << " at zoom " << zoom << ", " << x << ", " << y;
+                    if (!handle)
+                        continue;
+                    ++grabbed;
+                    EXPECT_EQ(handle->xOffset(), expected->xOffset()) << c.name << " at " << x << ", " << y;
+                    EXPECT_EQ(handle->yOffset(), expected->yOffset()) << c.name << " at " << x << ", " << y;
+                    EXPECT_EQ(handle->position(), expected->position()) << c.name << " at " << x << ", " << y;
+                }
+            // The grid reaches the handles.
+            EXPECT_GT(grabbed, 0) << c.name << " at zoom " << zoom;
+        }
+}
