@@ -96,31 +96,6 @@ double resizeHandleHitRadius()
     return radius;
 }
 
-// Whether a view point can lie within the hit radius of a resize handle of
-// `r`, the handles' view points made by `viewOf`. The handles sit on the
-// rectangle's edges, and the shape-to-view mapping is affine, so all lie in
-// the box of the four corners' view points; the box is grown by the hit
-// radius and a little more for the rounding of the side handles' own
-// positions. Anything not finite is never rejected here.
-template <class ViewOf>
-bool mayHitAResizeHandle(Point point, const Rect& r, const ViewOf& viewOf)
-{
-    static constexpr int corners[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
-    for (const auto& o : corners) {
-        const Point v = viewOf(resizeHandlePosition(r, o));
-        if (!std::isfinite(v.x) || !std::isfinite(v.y))
-            return true;
-        minX = std::min(minX, v.x);
-        minY = std::min(minY, v.y);
-        maxX = std::max(maxX, v.x);
-        maxY = std::max(maxY, v.y);
-    }
-    const double magnitude = std::max({std::abs(minX), std::abs(minY), std::abs(maxX), std::abs(maxY)});
-    const double reach = resizeHandleHitRadius() + 1 + magnitude * 1e-9;
-    return point.x > minX - reach && point.x < maxX + reach && point.y > minY - reach && point.y < maxY + reach;
-}
-
 Point minus(Point a, Point b)
 {
     return {a.x - b.x, a.y - b.y};
@@ -199,34 +174,28 @@ std::shared_ptr<DLGizmo> DLRectangularGraphic::gizmoAtPoint(const Point& point,
     }
     if (includeResizeGizmosInHitTesting()) {
         const platform::AffineTransform toCanvas = canvasFromShapeTransform();
-        const auto viewOf = [&](Point shapePoint) {
-            return transformer.viewPointForModelPoint(toCanvas.transformPoint(shapePoint));
-        };
+        const Point anchorView = transformer.viewPointForModelPoint(toCanvas.transformPoint({0, 0}));
         const Rect r = rectInShapeSpace();
-        // A press tests every selected graphic, most of them far away: one
-        // whose handles' box the point misses is passed over at once. For
-        // the others, the handles in the order resizeGizmos() gives them; a
-        // handle object is made only for one the point lies near.
-        if (mayHitAResizeHandle(point, r, viewOf)) {
-            const Point anchorView = anchorOffered ? viewOf({0, 0}) : Point{};
-            for (const auto& o : kResizeOffsets) {
-                const Point position = resizeHandlePosition(r, o);
-                const Point view = viewOf(position);
-                if (anchorOffered && distance(view, anchorView) < kAnchorClearance)
-                    continue;
-                if (!(distance(point, view) < resizeHandleHitRadius()))
-                    continue;
-                const auto gizmo = DLResizeGizmo::gizmoAtPosition(position, o[0], o[1], self);
-                if (!gizmo->containsPoint(point, transformer))
-                    continue;
-                if (platform::currentModifierState().isCommandDown() && supportsRotation()) {
-                    const Rect r = rectInShapeSpace();
-                    return DLRotationGizmo::gizmoAtPosition(showTransformsInterface() ? Point{0, 0}
-                                                                                      : Point{r.midX(), r.midY()},
-                                                            self);
-                }
-                return gizmo;
+        // The handles in the order resizeGizmos() gives them; a handle object
+        // is made only for one the point lies near (a press tests every
+        // selected graphic, most of them far away).
+        for (const auto& o : kResizeOffsets) {
+            const Point position = resizeHandlePosition(r, o);
+            const Point view = transformer.viewPointForModelPoint(toCanvas.transformPoint(position));
+            if (anchorOffered && distance(view, anchorView) < kAnchorClearance)
+                continue;
+            if (!(distance(point, view) < resizeHandleHitRadius()))
+                continue;
+            const auto gizmo = DLResizeGizmo::gizmoAtPosition(position, o[0], o[1], self);
+            if (!gizmo->containsPoint(point, transformer))
+                continue;
+            if (platform::currentModifierState().isCommandDown() && supportsRotation()) {
+                const Rect r = rectInShapeSpace();
+                return DLRotationGizmo::gizmoAtPosition(showTransformsInterface() ? Point{0, 0}
+                                                                                  : Point{r.midX(), r.midY()},
+                                                        self);
             }
+            return gizmo;
         }
     }
     return DLGraphic::gizmoAtPoint(point, transformer);
