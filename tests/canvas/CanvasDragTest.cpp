@@ -302,19 +302,24 @@ TEST_F(CanvasDragTest, ASelectionDragIsOneUndoStepThatRestoresEveryGraphicAndTel
                           {"everything", true, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // Each case starts from the one shape of the fixture.
-        DLObjectSet<DLGraphic> others;
+        // Each case starts on an empty canvas with fresh shapes, so no case
+        // drags a shape an earlier one made radial or left elsewhere.
+        DLObjectSet<DLGraphic> earlier;
         for (const auto& g : canvas->rootGroup()->shapesAndGroupsAndFrames())
-            if (g != shape)
-                others.insert(g);
-        canvas->rootGroup()->removeGraphics(others);
-        std::vector<std::shared_ptr<DLGraphic>> watched{shape};
-        DLCanvas::GraphicSet selection{shape};
+            earlier.insert(g);
+        canvas->rootGroup()->removeGraphics(earlier);
+        auto first = rectangle(Rect(20, 20, 40, 40));
+        std::vector<std::shared_ptr<DLGraphic>> watched{first};
+        DLCanvas::GraphicSet selection{first};
         auto second = rectangle(Rect(100, 40, 30, 30));
         watched.push_back(second);
         selection.insert(second);
+        // A move changes no size, so it never looks up the gradient's keys
+        // in the context; that lookup is a resize's (the gradient handle
+        // tests resize radial shapes). Here the snapshot must still come
+        // back whole on undo and redo.
         if (c.radial)
-            for (const auto& r : {shape, second}) {
+            for (const auto& r : {first, second}) {
                 r->setFillGradientType(2);
                 r->setFillGradientStartCenter(Point{3, 4});
             }
@@ -362,12 +367,12 @@ TEST_F(CanvasDragTest, ASelectionDragIsOneUndoStepThatRestoresEveryGraphicAndTel
         NRVObserver observer;
         NRVNotificationCenter::addObserver(observer, QStringLiteral("DLDocumentDidChangeNotification"), document,
                                            [&](const NRVNotification&) { ++notifications; });
-        const Point start = middleOf(shape);
+        const Point start = middleOf(first);
         drag(start, {{plus(start, 7, 0), 0}, {plus(start, 13, 5), 0}, {plus(start, 21, 9), 0}});
         EXPECT_EQ(notifications, 4) << "one per step and one for the end";
         const std::vector<Placed> after = placed();
         // The box may snap (the tall ones to the canvas's middle, keeping
-        // their y): every graphic travels as the shape did.
+        // their y): every graphic travels as the first shape did.
         const Point travel{after[0].inCanvas.origin.x - before[0].inCanvas.origin.x,
                            after[0].inCanvas.origin.y - before[0].inCanvas.origin.y};
         EXPECT_GT(travel.x, 15);
