@@ -267,13 +267,87 @@ void DLCodeSVG::appendEscapedIdentifierOfThing(QString& out, const DLGraphic* gr
     DLCodeSVGStyle::appendEscapedAttribute(out, graphic ? graphic->identifier() : QStringLiteral("(null)"));
 }
 
+void DLCodeSVG::appendEscapedIdentifierOfThing(QString& out, const DLLibraryItem* item) const
+{
+    DLCodeSVGStyle::appendEscapedAttribute(out, m_canvasIdentifier);
+    out += QLatin1Char('-');
+    DLCodeSVGStyle::appendEscapedAttribute(out, item ? item->identifier() : QStringLiteral("(null)"));
+}
+
+QStringList DLCodeSVG::allIdentifiers() const
+{
+    QStringList identifiers;
+    identifiers.reserve(qsizetype(m_identifiers.size()));
+    for (const IdentifierSpan& span : m_identifiers)
+        identifiers << identifierText(span).toString();
+    return identifiers;
+}
+
+void DLCodeSVG::resetIdentifiers(qsizetype expected)
+{
+    m_identifiers.clear();
+    m_identifiers.reserve(std::size_t(expected));
+    m_identifierText.resize(0);
+    // The canvas's identifier, a hyphen and a graphic's identifier a graphic.
+    m_identifierText.reserve(expected * (m_canvasIdentifier.size() + 24) + 256);
+    // At most half full, so a look-up ends after a probe or two.
+    std::size_t slotCount = 16;
+    while (slotCount < std::size_t(expected) * 2)
+        slotCount *= 2;
+    m_identifierSlots.assign(slotCount, IdentifierSlot());
+}
+
+DLCodeSVG::IdentifierSpan DLCodeSVG::identifierSpanFrom(qsizetype start) const
+{
+    return {quint32(start), quint32(m_identifierText.size() - start)};
+}
+
+QStringView DLCodeSVG::identifierText(IdentifierSpan span) const
+{
+    return QStringView(m_identifierText).mid(span.start, span.length);
+}
+
+bool DLCodeSVG::commitIdentifier(IdentifierSpan span)
+{
+    if ((m_identifiers.size() + 1) * 2 > m_identifierSlots.size()) {
+        // Grown to twice the room, every identifier put back in its slot.
+        std::vector<IdentifierSlot> grown(std::max<std::size_t>(16, m_identifierSlots.size() * 2));
+        const std::size_t mask = grown.size() - 1;
+        for (const IdentifierSlot& slot : m_identifierSlots) {
+            if (!slot.index)
+                continue;
+            std::size_t i = slot.hash & mask;
+            while (grown[i].index)
+                i = (i + 1) & mask;
+            grown[i] = slot;
+        }
+        m_identifierSlots = std::move(grown);
+    }
+    const QStringView text = identifierText(span);
+    const quint32 hash = quint32(qHash(text));
+    const std::size_t mask = m_identifierSlots.size() - 1;
+    std::size_t i = hash & mask;
+    for (; m_identifierSlots[i].index; i = (i + 1) & mask) {
+        const IdentifierSlot& slot = m_identifierSlots[i];
+        if (slot.hash == hash && identifierText(m_identifiers[slot.index - 1]) == text)
+            return false;
+    }
+    m_identifiers.push_back(span);
+    m_identifierSlots[i] = {quint32(m_identifiers.size()), hash};
+    return true;
+}
+
+void DLCodeSVG::registerAppendedIdentifier(qsizetype start)
+{
+    if (!commitIdentifier(identifierSpanFrom(start)))
+        m_identifierText.truncate(start);
+}
+
 void DLCodeSVG::registerIdentifier(const QString& identifier)
 {
-    // One look-up: the set grows only when the identifier is new.
-    const qsizetype before = m_identificatorSet.size();
-    m_identificatorSet.insert(identifier);
-    if (m_identificatorSet.size() != before)
-        m_identificators << identifier;
+    const qsizetype start = m_identifierText.size();
+    m_identifierText += identifier;
+    registerAppendedIdentifier(start);
 }
 
 QString DLCodeSVG::definitionOfFill(const DLGraphic& shape)
@@ -289,13 +363,19 @@ QString DLCodeSVG::definitionOfFill(const DLGraphic& shape)
     return QString();
 }
 
-void DLCodeSVG::registerDrawnIdentifier(const QString& identifier)
+void DLCodeSVG::registerDrawnIdentifierOfThing(const DLGraphic* graphic)
 {
-    // The definitions' identifiers come first, as the two walks give them.
+    // Written straight into the identifiers' buffer: no string of its own.
+    const qsizetype start = m_identifierText.size();
+    m_identifierText += m_canvasIdentifier;
+    m_identifierText += QLatin1Char('-');
+    m_identifierText += graphic ? graphic->identifier() : QStringLiteral("(null)");
+    // The definitions' identifiers come first, as the two walks give them:
+    // in the one walk the drawing's wait (their text stays in the buffer).
     if (m_oneWalk)
-        m_drawingIdentifiers << identifier;
+        m_drawingIdentifiers.push_back(identifierSpanFrom(start));
     else
-        registerIdentifier(identifier);
+        registerAppendedIdentifier(start);
 }
 
 // ---------------------------------------------------------------- coordinates
@@ -417,12 +497,9 @@ bool DLCodeSVG::generateDocument(bool oneWalk)
     m_oneWalkFailed = false;
     m_missedFills.clear();
     m_drawingIdentifiers.clear();
-    m_identificators.clear();
-    m_identificatorSet.clear();
     m_placement.graphic = nullptr;
     // Every drawn graphic registers its identifier: sized once for all.
-    m_identificatorSet.reserve(qsizetype(m_selection.size()) * 2);
-    m_identificators.reserve(qsizetype(m_selection.size()));
+    resetIdentifiers(qsizetype(m_selection.size()));
     m_gradientsAndImages.clear();
     m_usedShadows.clear();
     m_declaredShadowItems.clear();
@@ -491,8 +568,8 @@ bool DLCodeSVG::generateDocument(bool oneWalk)
         // Warnings of the definitions would have come before the drawing's.
         if (m_oneWalkFailed || !m_warnings.empty())
             return false;
-        for (const QString& identifier : std::as_const(m_drawingIdentifiers))
-            registerIdentifier(identifier);
+        for (const IdentifierSpan& span : m_drawingIdentifiers)
+            commitIdentifier(span);
         m_drawingIdentifiers.clear();
     } else if (declares) {
         indent();
@@ -1000,7 +1077,7 @@ void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& grou
             tag += QStringLiteral(" display=\"none\"");
         tag += transformationParameterForGraphic(group) + QLatin1Char('>');
         writeLine(text, tag);
-        registerDrawnIdentifier(identifier);
+        registerDrawnIdentifierOfThing(&group);
         indent();
         if (clip)
             text += declarationOfGroupClip(group);
@@ -1023,7 +1100,7 @@ void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& grou
             continue;
         if (traits.pathGraphic)
             writeShape(text, static_cast<const DLPathGraphic&>(*item));
-        registerDrawnIdentifier(identifierOfThing(item.get()));
+        registerDrawnIdentifierOfThing(item.get());
     }
     if (writesGroup) {
         dedent();
@@ -1042,7 +1119,7 @@ void DLCodeSVG::writeShape(QString& text, const DLPathGraphic& shape)
         if (both) {
             appendLine(text, [&](QString& out) {
                 out += QLatin1String("<g filter=\"url(#");
-                DLCodeSVGStyle::appendEscapedAttribute(out, identifierOfThing(fillOuter));
+                appendEscapedIdentifierOfThing(out, fillOuter);
                 out += QLatin1String("-outer)\">");
             });
             indent();
@@ -1074,7 +1151,7 @@ QString DLCodeSVG::declarationOfGroupClip(const DLGroup& group)
     const QString identifier = identifierOfThing(clip.get());
     QString text;
     writeLine(text, QStringLiteral("<clipPath id=\"%1\">").arg(DLCodeSVGStyle::escapedAttribute(identifier)));
-    registerDrawnIdentifier(identifier);
+    registerDrawnIdentifierOfThing(clip.get());
     indent();
     appendLine(text, [&](QString& out) { appendDeclarationsOfGraphic(out, *clip, ClipGeometry); });
     dedent();
