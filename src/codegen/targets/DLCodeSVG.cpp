@@ -698,8 +698,8 @@ void DLCodeSVG::appendDefinitionsOfShape(QString& text, const DLPathGraphic& gra
             bool declared = true;
             switch (shape->fillGradientType()) {
             case 2:
-                text += declareTwoPointGradient(*gradient, name, plus(shape->fillGradientStartCenter()),
-                                                plus(shape->fillGradientEndCenter()), *shape);
+                appendTwoPointGradient(text, *gradient, name, plus(shape->fillGradientStartCenter()),
+                                       plus(shape->fillGradientEndCenter()), *shape);
                 break;
             case 1:
                 text += declareRadialGradient(*gradient, name, plus(shape->fillGradientStartCenter()),
@@ -711,7 +711,7 @@ void DLCodeSVG::appendDefinitionsOfShape(QString& text, const DLPathGraphic& gra
                 const auto path = drawingPathInOutermostUntransformedGraphicSpaceForGraphic(*shape);
                 foundation::getLeftMostPoint(path.value_or(platform::BezierPath()), shape->fillGradientAngle(),
                                              &leftMost, &rightMost);
-                text += declareTwoPointGradient(*gradient, name, leftMost, rightMost, *shape);
+                appendTwoPointGradient(text, *gradient, name, leftMost, rightMost, *shape);
                 break;
             }
             default:
@@ -764,11 +764,19 @@ void DLCodeSVG::appendDefinitionsOfShape(QString& text, const DLPathGraphic& gra
 QString DLCodeSVG::declareTwoPointGradient(const DLGradient& gradient, const QString& name, platform::Point start,
                                            platform::Point end, const DLGraphic& graphic)
 {
+    QString text;
+    appendTwoPointGradient(text, gradient, name, start, end, graphic);
+    return text;
+}
+
+void DLCodeSVG::appendTwoPointGradient(QString& text, const DLGradient& gradient, const QString& name,
+                                       platform::Point start, platform::Point end, const DLGraphic& graphic)
+{
     const platform::Point s = svgPointForGraphic(start, graphic);
     const platform::Point e = svgPointForGraphic(end, graphic);
-    // Written in place: every gradient-filled shape declares one, and the
-    // formatted pieces would each be a string of their own.
-    QString text;
+    // Written in place, straight onto the definitions: every
+    // gradient-filled shape declares one, and the element and its stops
+    // built apart would each be a string of their own.
     appendLine(text, [&](QString& out) {
         out += QLatin1String("<linearGradient id=\"");
         DLCodeSVGStyle::appendEscapedAttribute(out, name);
@@ -783,15 +791,20 @@ QString DLCodeSVG::declareTwoPointGradient(const DLGradient& gradient, const QSt
         out += QLatin1String("\" gradientUnits=\"userSpaceOnUse\" >");
     });
     indent();
-    text += gradientStops(gradient.nsGradient());
+    appendGradientStops(text, gradient.nsGradient());
     dedent();
     writeLine(text, QStringLiteral("</linearGradient>"));
-    return text;
 }
 
 QString DLCodeSVG::gradientStops(const platform::Gradient& gradient)
 {
     QString text;
+    appendGradientStops(text, gradient);
+    return text;
+}
+
+void DLCodeSVG::appendGradientStops(QString& text, const platform::Gradient& gradient)
+{
     for (int i = 0; i < gradient.numberOfColorStops(); ++i) {
         platform::Color color = platform::Color::blackColor();
         double location = 1;
@@ -807,7 +820,6 @@ QString DLCodeSVG::gradientStops(const platform::Gradient& gradient)
             out += QLatin1String("\" />");
         });
     }
-    return text;
 }
 
 QString DLCodeSVG::declareRadialGradient(const DLGradient& gradient, const QString& name, platform::Point startCenter,

@@ -123,6 +123,10 @@ public:
     QString declareTwoPointGradient(const DLGradient& gradient, const QString& name, platform::Point start,
                                     platform::Point end, const DLGraphic& graphic);
     QString gradientStops(const platform::Gradient& gradient);
+    // The same two, appended to `text`.
+    void appendTwoPointGradient(QString& text, const DLGradient& gradient, const QString& name,
+                                platform::Point start, platform::Point end, const DLGraphic& graphic);
+    void appendGradientStops(QString& text, const platform::Gradient& gradient);
     QString declareRadialGradient(const DLGradient& gradient, const QString& name, platform::Point startCenter,
                                   double startRadius, platform::Point endCenter, double endRadius,
                                   const DLPathGraphic& graphic);
