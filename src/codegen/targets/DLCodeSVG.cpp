@@ -283,16 +283,20 @@ QStringList DLCodeSVG::allIdentifiers() const
     return identifiers;
 }
 
-void DLCodeSVG::resetIdentifiers(qsizetype expected)
+void DLCodeSVG::resetIdentifiers(qsizetype graphics)
 {
+    // A graphic's identifier each, and the definitions' (gradients,
+    // patterns, filters) besides: with room for half as many again, the
+    // table and the list are not grown and copied in the middle of a walk.
+    const std::size_t expected = std::size_t(graphics) + std::size_t(graphics) / 2 + 16;
     m_identifiers.clear();
-    m_identifiers.reserve(std::size_t(expected));
+    m_identifiers.reserve(expected);
     m_identifierText.resize(0);
     // The canvas's identifier, a hyphen and a graphic's identifier a graphic.
-    m_identifierText.reserve(expected * (m_canvasIdentifier.size() + 24) + 256);
+    m_identifierText.reserve(qsizetype(expected) * (m_canvasIdentifier.size() + 24));
     // At most half full, so a look-up ends after a probe or two.
     std::size_t slotCount = 16;
-    while (slotCount < std::size_t(expected) * 2)
+    while (slotCount < expected * 2)
         slotCount *= 2;
     m_identifierSlots.assign(slotCount, IdentifierSlot());
 }

@@ -183,7 +183,7 @@ private:
         quint32 index = 0; // into m_identifiers, plus one; 0 for a free slot
         quint32 hash = 0;
     };
-    void resetIdentifiers(qsizetype expected);
+    void resetIdentifiers(qsizetype graphics);
     // The identifier appended to m_identifierText from `start`.
     IdentifierSpan identifierSpanFrom(qsizetype start) const;
     QStringView identifierText(IdentifierSpan span) const;
