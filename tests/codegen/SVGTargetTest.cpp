@@ -614,6 +614,42 @@ TEST_F(SVGTarget, DefinitionsActAsIfWrittenBeforeTheDrawing)
     }
 }
 
+// The identifiers list every `id` the document writes once, in the order
+// the document first writes them (the root element's is the canvas's own),
+// also when the definitions' identifiers far outnumber the graphics, a
+// shared shadow's filter is met again and again, and the first and last
+// shapes share an identifier (a damaged document).
+TEST_F(SVGTarget, IdentifiersAreEveryWrittenIdOnceInOrder)
+{
+    const auto shared = shadow(QStringLiteral("shared"), 1, -1, 2);
+    for (int i = 0; i < 20; ++i) {
+        const QString n = QString::number(i);
+        const QString identifier = i == 0 || i == 19 ? QStringLiteral("twin") : QStringLiteral("box") + n;
+        const auto box = shape<DLRectangle>(identifier, platform::Rect(i * 8, -10, 6, 6));
+        box->setFill(gradient(QStringLiteral("ramp") + n, color(QStringLiteral("from") + n, 1, 0, 0),
+                              color(QStringLiteral("to") + n, 0, 0, 1)));
+        box->setStrokeColor(color(QStringLiteral("line") + n, 0, 0, 0));
+        box->setFillInnerShadow(shadow(QStringLiteral("inner") + n, 1, 1, 1));
+        box->setStrokeShadow(i % 2 ? shared : shadow(QStringLiteral("stroke") + n, 2, 2, 1));
+        box->setFillOuterShadow(shared);
+    }
+    group(QStringLiteral("empty"));
+    step();
+    const auto code = generated();
+    const QString text = svgOf(*code);
+    QStringList written;
+    static const QRegularExpression id(QStringLiteral(" id=\"([^\"]*)\""));
+    for (auto it = id.globalMatch(text); it.hasNext();)
+        written << it.next().captured(1);
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(written.takeFirst(), QStringLiteral("canvas"));
+    written.removeDuplicates();
+    // Twenty shapes (nineteen identifiers), their gradients and inner
+    // shadows, ten stroke shadows, the shared filter, the group.
+    EXPECT_EQ(written.size(), 19 + 20 * 2 + 10 + 1 + 1);
+    EXPECT_EQ(code->allIdentifiers(), written) << qPrintable(text);
+}
+
 TEST_F(SVGTarget, HiddenGraphicsAreLeftOut)
 {
     blackSquare();
