@@ -328,7 +328,9 @@ bool DLCodeSVG::commitIdentifier(IdentifierSpan span)
         m_identifierSlots = std::move(grown);
     }
     const QStringView text = identifierText(span);
-    const quint32 hash = quint32(qHash(text));
+    // Seeded per process, as Qt's own hashes are: identifiers chosen to
+    // share their low bits would otherwise make every insert walk one cluster.
+    const quint32 hash = quint32(qHash(text, QHashSeed::globalSeed()));
     const std::size_t mask = m_identifierSlots.size() - 1;
     std::size_t i = hash & mask;
     for (; m_identifierSlots[i].index; i = (i + 1) & mask) {
