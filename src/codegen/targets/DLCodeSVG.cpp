@@ -767,14 +767,6 @@ void DLCodeSVG::appendDefinitionsOfShape(QString& text, const DLPathGraphic& gra
     }
 }
 
-QString DLCodeSVG::declareTwoPointGradient(const DLGradient& gradient, const QString& name, platform::Point start,
-                                           platform::Point end, const DLGraphic& graphic)
-{
-    QString text;
-    appendTwoPointGradient(text, gradient, name, start, end, graphic);
-    return text;
-}
-
 void DLCodeSVG::appendTwoPointGradient(QString& text, const DLGradient& gradient, const QString& name,
                                        platform::Point start, platform::Point end, const DLGraphic& graphic)
 {
@@ -800,13 +792,6 @@ void DLCodeSVG::appendTwoPointGradient(QString& text, const DLGradient& gradient
     appendGradientStops(text, gradient.nsGradient());
     dedent();
     writeLine(text, QStringLiteral("</linearGradient>"));
-}
-
-QString DLCodeSVG::gradientStops(const platform::Gradient& gradient)
-{
-    QString text;
-    appendGradientStops(text, gradient);
-    return text;
 }
 
 void DLCodeSVG::appendGradientStops(QString& text, const platform::Gradient& gradient)

@@ -120,10 +120,7 @@ public:
     // ---- definitions (first walk)
     QString declarationOfDefinitionsInGroup(const DLGroup& group);
     void appendDefinitionsInGroup(QString& text, const DLGroup& group);
-    QString declareTwoPointGradient(const DLGradient& gradient, const QString& name, platform::Point start,
-                                    platform::Point end, const DLGraphic& graphic);
-    QString gradientStops(const platform::Gradient& gradient);
-    // The same two, appended to `text`.
+    // A two-point gradient and a gradient's stops, appended to `text`.
     void appendTwoPointGradient(QString& text, const DLGradient& gradient, const QString& name,
                                 platform::Point start, platform::Point end, const DLGraphic& graphic);
     void appendGradientStops(QString& text, const platform::Gradient& gradient);
