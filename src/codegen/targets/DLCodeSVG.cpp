@@ -226,52 +226,58 @@ QString DLCodeSVG::prettyFloat3(double value)
 
 // ---------------------------------------------------------------- identifiers
 
-namespace svggenerator {
+namespace {
 
-// The parts joined by hyphens, built in one allocation: every drawn graphic
-// registers its identifier, and the pieces added one by one would each make
-// a new string.
-QString hyphenated(std::initializer_list<QStringView> parts)
+// A graphic's or library item's own identifier, "(null)" for none.
+template <typename Thing>
+QString ownIdentifierOf(const Thing* thing)
 {
-    qsizetype size = qsizetype(parts.size()) - 1;
-    for (QStringView part : parts)
-        size += part.size();
-    QString text;
-    text.reserve(size);
-    for (auto part = parts.begin(); part != parts.end(); ++part) {
-        if (part != parts.begin())
-            text += QLatin1Char('-');
-        text += *part;
-    }
-    return text;
+    return thing ? thing->identifier() : QStringLiteral("(null)");
 }
 
-} // namespace svggenerator
+} // namespace
+
+void DLCodeSVG::appendIdentifierOfThing(QString& out, const QString& ownIdentifier, bool escaped) const
+{
+    if (escaped) {
+        // Escaping works character by character and the hyphen pairs with
+        // nothing, so the parts are escaped one after the other.
+        DLCodeSVGStyle::appendEscapedAttribute(out, m_canvasIdentifier);
+        out += QLatin1Char('-');
+        DLCodeSVGStyle::appendEscapedAttribute(out, ownIdentifier);
+    } else {
+        out += m_canvasIdentifier;
+        out += QLatin1Char('-');
+        out += ownIdentifier;
+    }
+}
 
 QString DLCodeSVG::identifierOfThing(const DLGraphic* graphic) const
 {
-    return hyphenated({m_canvasIdentifier, graphic ? graphic->identifier() : QStringLiteral("(null)")});
+    const QString own = ownIdentifierOf(graphic);
+    QString text;
+    text.reserve(m_canvasIdentifier.size() + 1 + own.size());
+    appendIdentifierOfThing(text, own, false);
+    return text;
 }
 
 QString DLCodeSVG::identifierOfThing(const DLLibraryItem* item) const
 {
-    return hyphenated({m_canvasIdentifier, item ? item->identifier() : QStringLiteral("(null)")});
+    const QString own = ownIdentifierOf(item);
+    QString text;
+    text.reserve(m_canvasIdentifier.size() + 1 + own.size());
+    appendIdentifierOfThing(text, own, false);
+    return text;
 }
 
 void DLCodeSVG::appendEscapedIdentifierOfThing(QString& out, const DLGraphic* graphic) const
 {
-    // Escaping works character by character and the hyphen pairs with
-    // nothing, so the parts are escaped one after the other.
-    DLCodeSVGStyle::appendEscapedAttribute(out, m_canvasIdentifier);
-    out += QLatin1Char('-');
-    DLCodeSVGStyle::appendEscapedAttribute(out, graphic ? graphic->identifier() : QStringLiteral("(null)"));
+    appendIdentifierOfThing(out, ownIdentifierOf(graphic), true);
 }
 
 void DLCodeSVG::appendEscapedIdentifierOfThing(QString& out, const DLLibraryItem* item) const
 {
-    DLCodeSVGStyle::appendEscapedAttribute(out, m_canvasIdentifier);
-    out += QLatin1Char('-');
-    DLCodeSVGStyle::appendEscapedAttribute(out, item ? item->identifier() : QStringLiteral("(null)"));
+    appendIdentifierOfThing(out, ownIdentifierOf(item), true);
 }
 
 QStringList DLCodeSVG::allIdentifiers() const
@@ -373,9 +379,7 @@ void DLCodeSVG::registerDrawnIdentifierOfThing(const DLGraphic* graphic)
 {
     // Written straight into the identifiers' buffer: no string of its own.
     const qsizetype start = m_identifierText.size();
-    m_identifierText += m_canvasIdentifier;
-    m_identifierText += QLatin1Char('-');
-    m_identifierText += graphic ? graphic->identifier() : QStringLiteral("(null)");
+    appendIdentifierOfThing(m_identifierText, ownIdentifierOf(graphic), false);
     // The definitions' identifiers come first, as the two walks give them:
     // in the one walk the drawing's wait (their text stays in the buffer).
     if (m_oneWalk)
@@ -686,8 +690,14 @@ void DLCodeSVG::noteFillDefinition(const QString& shapeIdentifier, const QString
 
 QString DLCodeSVG::fillDefinitionName(const DLLibraryItem* item, const QString& shapeIdentifier) const
 {
-    // "<canvas>-<item>-<shape>".
-    return hyphenated({m_canvasIdentifier, item ? item->identifier() : QStringLiteral("(null)"), shapeIdentifier});
+    // "<canvas>-<item>-<shape>", built in one allocation.
+    const QString own = ownIdentifierOf(item);
+    QString text;
+    text.reserve(m_canvasIdentifier.size() + own.size() + shapeIdentifier.size() + 2);
+    appendIdentifierOfThing(text, own, false);
+    text += QLatin1Char('-');
+    text += shapeIdentifier;
+    return text;
 }
 
 void DLCodeSVG::appendDefinitionsOfShape(QString& text, const DLPathGraphic& graphic)

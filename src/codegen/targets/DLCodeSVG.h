@@ -164,6 +164,10 @@ private:
     // The name of a shape's gradient or pattern: the item's identifier,
     // then the shape's.
     QString fillDefinitionName(const DLLibraryItem* item, const QString& shapeIdentifier) const;
+    // The naming rule every identifier of a graphic or item follows: the
+    // canvas's identifier, a hyphen and the thing's own ("(null)" for none),
+    // appended as is or made safe for an attribute.
+    void appendIdentifierOfThing(QString& out, const QString& ownIdentifier, bool escaped) const;
     // Registers the identifier of a graphic the drawing writes (after the
     // definitions' identifiers when both are written in one walk).
     void registerDrawnIdentifierOfThing(const DLGraphic* graphic);
