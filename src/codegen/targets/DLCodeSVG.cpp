@@ -291,9 +291,10 @@ QStringList DLCodeSVG::allIdentifiers() const
 
 void DLCodeSVG::resetIdentifiers(qsizetype graphics)
 {
-    // A graphic's identifier each, and the definitions' (gradients,
-    // patterns, filters) besides: with room for half as many again, the
-    // table and the list are not grown and copied in the middle of a walk.
+    // A graphic's identifier each, and room for half as many again for the
+    // definitions' (gradients, patterns, filters): usually not grown. A
+    // shape can bring up to six definitions of its own, so when they
+    // outnumber that room the table and the list grow by doubling.
     const std::size_t expected = std::size_t(graphics) + std::size_t(graphics) / 2 + 16;
     m_identifiers.clear();
     m_identifiers.reserve(expected);
