@@ -614,6 +614,88 @@ TEST_F(SVGTarget, DefinitionsActAsIfWrittenBeforeTheDrawing)
     }
 }
 
+// The identifiers list every `id` the document writes once, in the order
+// the document first writes them (the root element's is the canvas's own),
+// also when the definitions' identifiers far outnumber the graphics (the
+// table grows during the walk) and a shared shadow's filter is met again and
+// again. With distinct shape identifiers the document is written in one
+// walk, the drawing's identifiers held back and put after the definitions';
+// when the first and last shapes share an identifier (a damaged document)
+// that walk is given up for two.
+class SVGTargetIdentifiers : public SVGTarget, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SVGTargetIdentifiers, AreEveryWrittenIdOnceInOrder)
+{
+    const bool twin = GetParam();
+    const auto shared = shadow(QStringLiteral("shared"), 1, -1, 2);
+    for (int i = 0; i < 20; ++i) {
+        const QString n = QString::number(i);
+        const QString identifier = twin && (i == 0 || i == 19) ? QStringLiteral("twin") : QStringLiteral("box") + n;
+        const auto box = shape<DLRectangle>(identifier, platform::Rect(i * 8, -10, 6, 6));
+        box->setFill(gradient(QStringLiteral("ramp") + n, color(QStringLiteral("from") + n, 1, 0, 0),
+                              color(QStringLiteral("to") + n, 0, 0, 1)));
+        box->setStrokeColor(color(QStringLiteral("line") + n, 0, 0, 0));
+        box->setFillInnerShadow(shadow(QStringLiteral("inner") + n, 1, 1, 1));
+        box->setStrokeShadow(i % 2 ? shared : shadow(QStringLiteral("stroke") + n, 2, 2, 1));
+        box->setFillOuterShadow(shared);
+    }
+    group(QStringLiteral("empty"));
+    step();
+    const auto code = generated();
+    const QString text = svgOf(*code);
+    QStringList written;
+    static const QRegularExpression id(QStringLiteral(" id=\"([^\"]*)\""));
+    for (auto it = id.globalMatch(text); it.hasNext();)
+        written << it.next().captured(1);
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(written.takeFirst(), QStringLiteral("canvas"));
+    written.removeDuplicates();
+    // Twenty shapes (nineteen identifiers with the twin), their gradients
+    // and inner shadows, ten stroke shadows, the shared filter, the group.
+    EXPECT_EQ(written.size(), (twin ? 19 : 20) + 20 * 2 + 10 + 1 + 1);
+    EXPECT_EQ(code->allIdentifiers(), written) << qPrintable(text);
+}
+
+INSTANTIATE_TEST_SUITE_P(SVGTarget, SVGTargetIdentifiers, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("TwoShapesShareAnIdentifier")
+                                               : std::string("DistinctShapeIdentifiers");
+                         });
+
+// A filter attribute names the filter element it means, also when the
+// canvas's identifier holds characters an attribute must escape: the
+// attribute's identifier is escaped part by part, the element's whole. (A
+// shadow's identifier keeps only its name's letters and digits, so the odd
+// names reach both as "abouter" and the like.)
+TEST_F(SVGTarget, ShadowFiltersAreFoundUnderEscapedIdentifiers)
+{
+    const QString odd = QStringLiteral("a\"<&") + QChar(0x01) + QChar(0xD800) + QStringLiteral("b");
+    canvas->setIdentifier(odd);
+    auto box = blackSquare();
+    box->setFillOuterShadow(shadow(odd + QStringLiteral("outer"), 2, -3, 4));
+    box->setFillInnerShadow(shadow(odd + QStringLiteral("inner"), 1, 1, 2));
+    auto line = shape<DLRectangle>(QStringLiteral("line"), platform::Rect(20, 0, 10, 10));
+    line->setStrokeColor(color(QStringLiteral("blue"), 0, 0, 1));
+    line->setStrokeShadow(shadow(odd + QStringLiteral("stroke"), 1, 1, 1));
+    step();
+    const QString text = svg();
+    QStringList filters;
+    static const QRegularExpression element(QStringLiteral("<filter id=\"([^\"]*)\""));
+    for (auto it = element.globalMatch(text); it.hasNext();)
+        filters << it.next().captured(1);
+    QStringList used;
+    static const QRegularExpression reference(QStringLiteral("filter=\"url\\(#([^\"]*)\\)\""));
+    for (auto it = reference.globalMatch(text); it.hasNext();)
+        used << it.next().captured(1);
+    ASSERT_EQ(used.size(), 3) << qPrintable(text);
+    EXPECT_EQ(filters.size(), 3) << qPrintable(text);
+    for (const QString& name : used) {
+        EXPECT_TRUE(filters.contains(name)) << qPrintable(name) << "\n" << qPrintable(text);
+        EXPECT_FALSE(name.contains(QLatin1Char('"')) || name.contains(QLatin1Char('<'))) << qPrintable(name);
+        EXPECT_TRUE(name.startsWith(QStringLiteral("a&quot;&lt;&amp;"))) << qPrintable(name);
+    }
+}
+
 TEST_F(SVGTarget, HiddenGraphicsAreLeftOut)
 {
     blackSquare();

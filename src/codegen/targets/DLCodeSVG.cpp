@@ -226,54 +226,141 @@ QString DLCodeSVG::prettyFloat3(double value)
 
 // ---------------------------------------------------------------- identifiers
 
-namespace svggenerator {
+namespace {
 
-// The parts joined by hyphens, built in one allocation: every drawn graphic
-// registers its identifier, and the pieces added one by one would each make
-// a new string.
-QString hyphenated(std::initializer_list<QStringView> parts)
+// A graphic's or library item's own identifier, "(null)" for none.
+template <typename Thing>
+QString ownIdentifierOf(const Thing* thing)
 {
-    qsizetype size = qsizetype(parts.size()) - 1;
-    for (QStringView part : parts)
-        size += part.size();
-    QString text;
-    text.reserve(size);
-    for (auto part = parts.begin(); part != parts.end(); ++part) {
-        if (part != parts.begin())
-            text += QLatin1Char('-');
-        text += *part;
-    }
-    return text;
+    return thing ? thing->identifier() : QStringLiteral("(null)");
 }
 
-} // namespace svggenerator
+} // namespace
+
+void DLCodeSVG::appendIdentifierOfThing(QString& out, const QString& ownIdentifier, bool escaped) const
+{
+    if (escaped) {
+        // Escaping works character by character and the hyphen pairs with
+        // nothing, so the parts are escaped one after the other.
+        DLCodeSVGStyle::appendEscapedAttribute(out, m_canvasIdentifier);
+        out += QLatin1Char('-');
+        DLCodeSVGStyle::appendEscapedAttribute(out, ownIdentifier);
+    } else {
+        out += m_canvasIdentifier;
+        out += QLatin1Char('-');
+        out += ownIdentifier;
+    }
+}
 
 QString DLCodeSVG::identifierOfThing(const DLGraphic* graphic) const
 {
-    return hyphenated({m_canvasIdentifier, graphic ? graphic->identifier() : QStringLiteral("(null)")});
+    const QString own = ownIdentifierOf(graphic);
+    QString text;
+    text.reserve(m_canvasIdentifier.size() + 1 + own.size());
+    appendIdentifierOfThing(text, own, false);
+    return text;
 }
 
 QString DLCodeSVG::identifierOfThing(const DLLibraryItem* item) const
 {
-    return hyphenated({m_canvasIdentifier, item ? item->identifier() : QStringLiteral("(null)")});
+    const QString own = ownIdentifierOf(item);
+    QString text;
+    text.reserve(m_canvasIdentifier.size() + 1 + own.size());
+    appendIdentifierOfThing(text, own, false);
+    return text;
 }
 
 void DLCodeSVG::appendEscapedIdentifierOfThing(QString& out, const DLGraphic* graphic) const
 {
-    // Escaping works character by character and the hyphen pairs with
-    // nothing, so the parts are escaped one after the other.
-    DLCodeSVGStyle::appendEscapedAttribute(out, m_canvasIdentifier);
-    out += QLatin1Char('-');
-    DLCodeSVGStyle::appendEscapedAttribute(out, graphic ? graphic->identifier() : QStringLiteral("(null)"));
+    appendIdentifierOfThing(out, ownIdentifierOf(graphic), true);
+}
+
+void DLCodeSVG::appendEscapedIdentifierOfThing(QString& out, const DLLibraryItem* item) const
+{
+    appendIdentifierOfThing(out, ownIdentifierOf(item), true);
+}
+
+QStringList DLCodeSVG::allIdentifiers() const
+{
+    QStringList identifiers;
+    identifiers.reserve(qsizetype(m_identifiers.size()));
+    for (const IdentifierSpan& span : m_identifiers)
+        identifiers << identifierText(span).toString();
+    return identifiers;
+}
+
+void DLCodeSVG::resetIdentifiers(qsizetype graphics)
+{
+    // A graphic's identifier each, and room for half as many again for the
+    // definitions' (gradients, patterns, filters): usually not grown. A
+    // shape can bring up to six definitions of its own, so when they
+    // outnumber that room the table and the list grow by doubling.
+    const std::size_t expected = std::size_t(graphics) + std::size_t(graphics) / 2 + 16;
+    m_identifiers.clear();
+    m_identifiers.reserve(expected);
+    m_identifierText.resize(0);
+    // The canvas's identifier, a hyphen and a graphic's identifier a graphic.
+    m_identifierText.reserve(qsizetype(expected) * (m_canvasIdentifier.size() + 24));
+    // At most half full, so a look-up ends after a probe or two.
+    std::size_t slotCount = 16;
+    while (slotCount < expected * 2)
+        slotCount *= 2;
+    m_identifierSlots.assign(slotCount, IdentifierSlot());
+}
+
+DLCodeSVG::IdentifierSpan DLCodeSVG::identifierSpanFrom(qsizetype start) const
+{
+    return {quint32(start), quint32(m_identifierText.size() - start)};
+}
+
+QStringView DLCodeSVG::identifierText(IdentifierSpan span) const
+{
+    return QStringView(m_identifierText).mid(span.start, span.length);
+}
+
+bool DLCodeSVG::commitIdentifier(IdentifierSpan span)
+{
+    if ((m_identifiers.size() + 1) * 2 > m_identifierSlots.size()) {
+        // Grown to twice the room, every identifier put back in its slot.
+        std::vector<IdentifierSlot> grown(std::max<std::size_t>(16, m_identifierSlots.size() * 2));
+        const std::size_t mask = grown.size() - 1;
+        for (const IdentifierSlot& slot : m_identifierSlots) {
+            if (!slot.index)
+                continue;
+            std::size_t i = slot.hash & mask;
+            while (grown[i].index)
+                i = (i + 1) & mask;
+            grown[i] = slot;
+        }
+        m_identifierSlots = std::move(grown);
+    }
+    const QStringView text = identifierText(span);
+    // Seeded per process, as Qt's own hashes are: identifiers chosen to
+    // share their low bits would otherwise make every insert walk one cluster.
+    const quint32 hash = quint32(qHash(text, QHashSeed::globalSeed()));
+    const std::size_t mask = m_identifierSlots.size() - 1;
+    std::size_t i = hash & mask;
+    for (; m_identifierSlots[i].index; i = (i + 1) & mask) {
+        const IdentifierSlot& slot = m_identifierSlots[i];
+        if (slot.hash == hash && identifierText(m_identifiers[slot.index - 1]) == text)
+            return false;
+    }
+    m_identifiers.push_back(span);
+    m_identifierSlots[i] = {quint32(m_identifiers.size()), hash};
+    return true;
+}
+
+void DLCodeSVG::registerAppendedIdentifier(qsizetype start)
+{
+    if (!commitIdentifier(identifierSpanFrom(start)))
+        m_identifierText.truncate(start);
 }
 
 void DLCodeSVG::registerIdentifier(const QString& identifier)
 {
-    // One look-up: the set grows only when the identifier is new.
-    const qsizetype before = m_identificatorSet.size();
-    m_identificatorSet.insert(identifier);
-    if (m_identificatorSet.size() != before)
-        m_identificators << identifier;
+    const qsizetype start = m_identifierText.size();
+    m_identifierText += identifier;
+    registerAppendedIdentifier(start);
 }
 
 QString DLCodeSVG::definitionOfFill(const DLGraphic& shape)
@@ -289,13 +376,17 @@ QString DLCodeSVG::definitionOfFill(const DLGraphic& shape)
     return QString();
 }
 
-void DLCodeSVG::registerDrawnIdentifier(const QString& identifier)
+void DLCodeSVG::registerDrawnIdentifierOfThing(const DLGraphic* graphic)
 {
-    // The definitions' identifiers come first, as the two walks give them.
+    // Written straight into the identifiers' buffer: no string of its own.
+    const qsizetype start = m_identifierText.size();
+    appendIdentifierOfThing(m_identifierText, ownIdentifierOf(graphic), false);
+    // The definitions' identifiers come first, as the two walks give them:
+    // in the one walk the drawing's wait (their text stays in the buffer).
     if (m_oneWalk)
-        m_drawingIdentifiers << identifier;
+        m_drawingIdentifiers.push_back(identifierSpanFrom(start));
     else
-        registerIdentifier(identifier);
+        registerAppendedIdentifier(start);
 }
 
 // ---------------------------------------------------------------- coordinates
@@ -417,12 +508,9 @@ bool DLCodeSVG::generateDocument(bool oneWalk)
     m_oneWalkFailed = false;
     m_missedFills.clear();
     m_drawingIdentifiers.clear();
-    m_identificators.clear();
-    m_identificatorSet.clear();
     m_placement.graphic = nullptr;
     // Every drawn graphic registers its identifier: sized once for all.
-    m_identificatorSet.reserve(qsizetype(m_selection.size()) * 2);
-    m_identificators.reserve(qsizetype(m_selection.size()));
+    resetIdentifiers(qsizetype(m_selection.size()));
     m_gradientsAndImages.clear();
     m_usedShadows.clear();
     m_declaredShadowItems.clear();
@@ -491,8 +579,8 @@ bool DLCodeSVG::generateDocument(bool oneWalk)
         // Warnings of the definitions would have come before the drawing's.
         if (m_oneWalkFailed || !m_warnings.empty())
             return false;
-        for (const QString& identifier : std::as_const(m_drawingIdentifiers))
-            registerIdentifier(identifier);
+        for (const IdentifierSpan& span : m_drawingIdentifiers)
+            commitIdentifier(span);
         m_drawingIdentifiers.clear();
     } else if (declares) {
         indent();
@@ -603,8 +691,14 @@ void DLCodeSVG::noteFillDefinition(const QString& shapeIdentifier, const QString
 
 QString DLCodeSVG::fillDefinitionName(const DLLibraryItem* item, const QString& shapeIdentifier) const
 {
-    // "<canvas>-<item>-<shape>".
-    return hyphenated({m_canvasIdentifier, item ? item->identifier() : QStringLiteral("(null)"), shapeIdentifier});
+    // "<canvas>-<item>-<shape>", built in one allocation.
+    const QString own = ownIdentifierOf(item);
+    QString text;
+    text.reserve(m_canvasIdentifier.size() + own.size() + shapeIdentifier.size() + 2);
+    appendIdentifierOfThing(text, own, false);
+    text += QLatin1Char('-');
+    text += shapeIdentifier;
+    return text;
 }
 
 void DLCodeSVG::appendDefinitionsOfShape(QString& text, const DLPathGraphic& graphic)
@@ -621,8 +715,8 @@ void DLCodeSVG::appendDefinitionsOfShape(QString& text, const DLPathGraphic& gra
             bool declared = true;
             switch (shape->fillGradientType()) {
             case 2:
-                text += declareTwoPointGradient(*gradient, name, plus(shape->fillGradientStartCenter()),
-                                                plus(shape->fillGradientEndCenter()), *shape);
+                appendTwoPointGradient(text, *gradient, name, plus(shape->fillGradientStartCenter()),
+                                       plus(shape->fillGradientEndCenter()), *shape);
                 break;
             case 1:
                 text += declareRadialGradient(*gradient, name, plus(shape->fillGradientStartCenter()),
@@ -634,7 +728,7 @@ void DLCodeSVG::appendDefinitionsOfShape(QString& text, const DLPathGraphic& gra
                 const auto path = drawingPathInOutermostUntransformedGraphicSpaceForGraphic(*shape);
                 foundation::getLeftMostPoint(path.value_or(platform::BezierPath()), shape->fillGradientAngle(),
                                              &leftMost, &rightMost);
-                text += declareTwoPointGradient(*gradient, name, leftMost, rightMost, *shape);
+                appendTwoPointGradient(text, *gradient, name, leftMost, rightMost, *shape);
                 break;
             }
             default:
@@ -684,14 +778,14 @@ void DLCodeSVG::appendDefinitionsOfShape(QString& text, const DLPathGraphic& gra
     }
 }
 
-QString DLCodeSVG::declareTwoPointGradient(const DLGradient& gradient, const QString& name, platform::Point start,
-                                           platform::Point end, const DLGraphic& graphic)
+void DLCodeSVG::appendTwoPointGradient(QString& text, const DLGradient& gradient, const QString& name,
+                                       platform::Point start, platform::Point end, const DLGraphic& graphic)
 {
     const platform::Point s = svgPointForGraphic(start, graphic);
     const platform::Point e = svgPointForGraphic(end, graphic);
-    // Written in place: every gradient-filled shape declares one, and the
-    // formatted pieces would each be a string of their own.
-    QString text;
+    // Written in place, straight onto the definitions: every
+    // gradient-filled shape declares one, and the element and its stops
+    // built apart would each be a string of their own.
     appendLine(text, [&](QString& out) {
         out += QLatin1String("<linearGradient id=\"");
         DLCodeSVGStyle::appendEscapedAttribute(out, name);
@@ -706,15 +800,13 @@ QString DLCodeSVG::declareTwoPointGradient(const DLGradient& gradient, const QSt
         out += QLatin1String("\" gradientUnits=\"userSpaceOnUse\" >");
     });
     indent();
-    text += gradientStops(gradient.nsGradient());
+    appendGradientStops(text, gradient.nsGradient());
     dedent();
     writeLine(text, QStringLiteral("</linearGradient>"));
-    return text;
 }
 
-QString DLCodeSVG::gradientStops(const platform::Gradient& gradient)
+void DLCodeSVG::appendGradientStops(QString& text, const platform::Gradient& gradient)
 {
-    QString text;
     for (int i = 0; i < gradient.numberOfColorStops(); ++i) {
         platform::Color color = platform::Color::blackColor();
         double location = 1;
@@ -730,7 +822,6 @@ QString DLCodeSVG::gradientStops(const platform::Gradient& gradient)
             out += QLatin1String("\" />");
         });
     }
-    return text;
 }
 
 QString DLCodeSVG::declareRadialGradient(const DLGradient& gradient, const QString& name, platform::Point startCenter,
@@ -1000,7 +1091,7 @@ void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& grou
             tag += QStringLiteral(" display=\"none\"");
         tag += transformationParameterForGraphic(group) + QLatin1Char('>');
         writeLine(text, tag);
-        registerDrawnIdentifier(identifier);
+        registerDrawnIdentifierOfThing(&group);
         indent();
         if (clip)
             text += declarationOfGroupClip(group);
@@ -1023,7 +1114,7 @@ void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& grou
             continue;
         if (traits.pathGraphic)
             writeShape(text, static_cast<const DLPathGraphic&>(*item));
-        registerDrawnIdentifier(identifierOfThing(item.get()));
+        registerDrawnIdentifierOfThing(item.get());
     }
     if (writesGroup) {
         dedent();
@@ -1042,7 +1133,7 @@ void DLCodeSVG::writeShape(QString& text, const DLPathGraphic& shape)
         if (both) {
             appendLine(text, [&](QString& out) {
                 out += QLatin1String("<g filter=\"url(#");
-                DLCodeSVGStyle::appendEscapedAttribute(out, identifierOfThing(fillOuter));
+                appendEscapedIdentifierOfThing(out, fillOuter);
                 out += QLatin1String("-outer)\">");
             });
             indent();
@@ -1074,7 +1165,7 @@ QString DLCodeSVG::declarationOfGroupClip(const DLGroup& group)
     const QString identifier = identifierOfThing(clip.get());
     QString text;
     writeLine(text, QStringLiteral("<clipPath id=\"%1\">").arg(DLCodeSVGStyle::escapedAttribute(identifier)));
-    registerDrawnIdentifier(identifier);
+    registerDrawnIdentifierOfThing(clip.get());
     indent();
     appendLine(text, [&](QString& out) { appendDeclarationsOfGraphic(out, *clip, ClipGeometry); });
     dedent();

@@ -77,7 +77,7 @@ public:
     void generate() override;
     QString mainResource() const override;
     QString resourceForCopy() const override { return mainResource(); }
-    QStringList allIdentifiers() const override { return m_identificators; }
+    QStringList allIdentifiers() const override;
     bool isWebTarget() const override { return true; }
     static QStringList allIdentifierSuffixes() { return {}; }
 
@@ -92,8 +92,9 @@ public:
     // "<canvas identifier>-<identifier of the graphic or library item>".
     QString identifierOfThing(const DLGraphic* graphic) const;
     QString identifierOfThing(const DLLibraryItem* item) const;
-    // The graphic's identifier made safe for an attribute, written in place.
+    // The graphic's or item's identifier made safe for an attribute, written in place.
     void appendEscapedIdentifierOfThing(QString& out, const DLGraphic* graphic) const;
+    void appendEscapedIdentifierOfThing(QString& out, const DLLibraryItem* item) const;
     // Records an identifier written as an `id` (once).
     void registerIdentifier(const QString& identifier);
     // The gradient or pattern the definitions declared for the shape's fill,
@@ -119,9 +120,10 @@ public:
     // ---- definitions (first walk)
     QString declarationOfDefinitionsInGroup(const DLGroup& group);
     void appendDefinitionsInGroup(QString& text, const DLGroup& group);
-    QString declareTwoPointGradient(const DLGradient& gradient, const QString& name, platform::Point start,
-                                    platform::Point end, const DLGraphic& graphic);
-    QString gradientStops(const platform::Gradient& gradient);
+    // A two-point gradient and a gradient's stops, appended to `text`.
+    void appendTwoPointGradient(QString& text, const DLGradient& gradient, const QString& name,
+                                platform::Point start, platform::Point end, const DLGraphic& graphic);
+    void appendGradientStops(QString& text, const platform::Gradient& gradient);
     QString declareRadialGradient(const DLGradient& gradient, const QString& name, platform::Point startCenter,
                                   double startRadius, platform::Point endCenter, double endRadius,
                                   const DLPathGraphic& graphic);
@@ -162,9 +164,35 @@ private:
     // The name of a shape's gradient or pattern: the item's identifier,
     // then the shape's.
     QString fillDefinitionName(const DLLibraryItem* item, const QString& shapeIdentifier) const;
-    // Registers an identifier the drawing writes (after the definitions'
-    // identifiers when both are written in one walk).
-    void registerDrawnIdentifier(const QString& identifier);
+    // The naming rule every identifier of a graphic or item follows: the
+    // canvas's identifier, a hyphen and the thing's own ("(null)" for none),
+    // appended as is or made safe for an attribute.
+    void appendIdentifierOfThing(QString& out, const QString& ownIdentifier, bool escaped) const;
+    // Registers the identifier of a graphic the drawing writes (after the
+    // definitions' identifiers when both are written in one walk).
+    void registerDrawnIdentifierOfThing(const DLGraphic* graphic);
+    // The identifiers written as `id`s, each once, in the order first
+    // written. A document registers one a graphic: their text lies back to
+    // back in one buffer and an open-addressed table of their places finds
+    // them again, instead of a string and a set node apiece (thousands of
+    // small blocks to make, hash by pointer-chasing, and free).
+    struct IdentifierSpan {
+        quint32 start = 0;
+        quint32 length = 0;
+    };
+    struct IdentifierSlot {
+        quint32 index = 0; // into m_identifiers, plus one; 0 for a free slot
+        quint32 hash = 0;
+    };
+    void resetIdentifiers(qsizetype graphics);
+    // The identifier appended to m_identifierText from `start`.
+    IdentifierSpan identifierSpanFrom(qsizetype start) const;
+    QStringView identifierText(IdentifierSpan span) const;
+    // Adds the identifier unless it is registered; false when it was.
+    bool commitIdentifier(IdentifierSpan span);
+    // Registers the identifier just appended to m_identifierText, or takes
+    // its text back when it is registered already.
+    void registerAppendedIdentifier(qsizetype start);
     void writeLine(QString& text, const QString& line) const;
     // A line the writer appends in place (indented, ended by a line feed);
     // nothing at all when the writer appends nothing.
@@ -179,8 +207,9 @@ private:
 
     // The selection by address, asked for every graphic of both walks.
     QSet<const DLGraphic*> m_selectedGraphics;
-    QStringList m_identificators;
-    QSet<QString> m_identificatorSet;
+    QString m_identifierText;
+    std::vector<IdentifierSpan> m_identifiers;
+    std::vector<IdentifierSlot> m_identifierSlots;
     QSet<QString> m_usedShadows;
     // The shadow items whose filters were asked for, by address (the low
     // bit set for the inner filter).
@@ -193,7 +222,7 @@ private:
     bool m_oneWalk = false;
     bool m_oneWalkFailed = false;
     QSet<QString> m_missedFills;
-    QStringList m_drawingIdentifiers;
+    std::vector<IdentifierSpan> m_drawingIdentifiers;
     QString m_definitionsIndent;
     bool m_requiresMediaQuery = false;
     std::unique_ptr<DLCanvasClone> m_canvasClone;

@@ -269,7 +269,7 @@ void DLCodeSVGStyle::appendStyleForGraphic(QString& style, const DLPathGraphic& 
 
     const auto filter = [&](const std::shared_ptr<DLLibraryItem>& shadow, QLatin1StringView kind) {
         style += QLatin1String("filter=\"url(#");
-        appendEscapedAttribute(style, code.identifierOfThing(shadow.get()));
+        code.appendEscapedIdentifierOfThing(style, shadow.get());
         style += QLatin1Char('-');
         style += kind;
         style += QLatin1String(")\" ");
@@ -310,7 +310,7 @@ void DLCodeSVGStyle::appendStyleForText(QString& style, const DLPathGraphic& gra
     // unreadable): the outer shadow when the text has both.
     const auto filter = [&](const std::shared_ptr<DLLibraryItem>& shadow, QLatin1StringView kind) {
         style += QLatin1String("filter=\"url(#");
-        appendEscapedAttribute(style, code.identifierOfThing(shadow.get()));
+        code.appendEscapedIdentifierOfThing(style, shadow.get());
         style += kind;
         style += QLatin1String(")\" ");
     };
