@@ -187,35 +187,7 @@ void DLRegionManager::documentDidChange(const NRVNotification& notification)
         m_isCanvasDirty = true;
 }
 
-DLRegionManager::KeyedRects DLRegionManager::currentDrawingRects() const
-{
-    KeyedRects rects;
-    if (const auto canvas = m_canvas.lock()) {
-        const auto graphics = canvas->allGraphics();
-        rects.reserve(graphics.size());
-        for (const auto& graphic : graphics)
-            if (auto* shape = dynamic_cast<DLRectangularGraphic*>(graphic.get()))
-                rects.emplace_back(graphic->key(), shape->drawingRectInCanvasSpace());
-    }
-    // Ordered as the map of cleaned rects is, so the two can be walked side
-    // by side; a graphic listed twice keeps its last rect, as the map would.
-    std::stable_sort(rects.begin(), rects.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    KeyedRects::iterator kept = rects.begin();
-    for (auto it = rects.begin(); it != rects.end(); ++it) {
-        if (std::next(it) != rects.end() && std::next(it)->first == it->first)
-            continue;
-        *kept++ = *it;
-    }
-    rects.erase(kept, rects.end());
-    return rects;
-}
-
 std::vector<Rect> DLRegionManager::dirtyDrawingRects() const
-{
-    return dirtyDrawingRects(currentDrawingRects());
-}
-
-std::vector<Rect> DLRegionManager::dirtyDrawingRects(const KeyedRects& current) const
 {
     std::vector<Rect> rects;
     for (const auto& graphic : m_dirtyGraphics) {
@@ -240,42 +212,25 @@ std::vector<Rect> DLRegionManager::dirtyDrawingRects(const KeyedRects& current) 
     if (m_isCanvasDirty)
         rects.push_back(everywhere());
     // Removed graphics dirty the place where they were.
-    auto live = current.begin();
-    for (const auto& [key, rect] : m_oldCleanedGraphicDrawingRects) {
-        while (live != current.end() && live->first < key)
-            ++live;
-        if (live == current.end() || live->first != key)
+    std::set<platform::ObjectKey> live;
+    if (const auto canvas = m_canvas.lock())
+        for (const auto& graphic : canvas->allGraphics())
+            live.insert(graphic->key());
+    for (const auto& [key, rect] : m_oldCleanedGraphicDrawingRects)
+        if (!live.count(key))
             rects.push_back(rect);
-    }
     return rects;
 }
 
 void DLRegionManager::cleanDirtyDrawingRects()
 {
-    cleanDirtyDrawingRects(currentDrawingRects());
-}
-
-void DLRegionManager::cleanDirtyDrawingRects(const KeyedRects& current)
-{
     m_dirtyGraphics.clear();
+    m_oldCleanedGraphicDrawingRects.clear();
+    if (const auto canvas = m_canvas.lock())
+        for (const auto& graphic : canvas->allGraphics())
+            if (auto* shape = dynamic_cast<DLRectangularGraphic*>(graphic.get()))
+                m_oldCleanedGraphicDrawingRects[graphic->key()] = shape->drawingRectInCanvasSpace();
     m_isCanvasDirty = false;
-    // Every graphic's rect is kept, moved or not. When the canvas holds the
-    // same graphics as at the last clean (every step of a drag), the rects
-    // are written over in place: the map is rebuilt only when graphics came
-    // or went.
-    auto& cleaned = m_oldCleanedGraphicDrawingRects;
-    const bool sameKeys = current.size() == cleaned.size()
-        && std::equal(current.begin(), current.end(), cleaned.begin(),
-                      [](const auto& now, const auto& before) { return now.first == before.first; });
-    if (sameKeys) {
-        auto node = cleaned.begin();
-        for (const auto& [key, rect] : current)
-            (node++)->second = rect;
-        return;
-    }
-    cleaned.clear();
-    for (const auto& [key, rect] : current)
-        cleaned.emplace_hint(cleaned.end(), key, rect);
 }
 
 quint64 DLRegionManager::keyForRegionAtColumn(int column, int row)
@@ -337,8 +292,7 @@ std::vector<DLRegionPtr> DLRegionManager::regionsInRect(const Rect& rect, Client
     for (auto it = m_regions.begin(); it != m_regions.end();)
         it = it->second->isVisited() ? std::next(it) : m_regions.erase(it);
 
-    const KeyedRects current = currentDrawingRects();
-    const std::vector<Rect> dirty = dirtyDrawingRects(current);
+    const std::vector<Rect> dirty = dirtyDrawingRects();
     if (!dirty.empty())
         for (const DLRegionPtr& region : result) {
             const Rect tile = region->pointDrawingRect();
@@ -346,7 +300,7 @@ std::vector<DLRegionPtr> DLRegionManager::regionsInRect(const Rect& rect, Client
                 wait(region);
         }
     m_regionsWaitingForUpdate = std::move(waiting);
-    cleanDirtyDrawingRects(current);
+    cleanDirtyDrawingRects();
     return result;
 }
 

@@ -151,12 +151,6 @@ public:
     const std::shared_ptr<DLTextureStore>& textureStore() const { return m_store; }
 
 private:
-    // Every graphic of the canvas with its drawing rect, ordered by key.
-    using KeyedRects = std::vector<std::pair<platform::ObjectKey, platform::Rect>>;
-    KeyedRects currentDrawingRects() const;
-    std::vector<platform::Rect> dirtyDrawingRects(const KeyedRects& current) const;
-    void cleanDirtyDrawingRects(const KeyedRects& current);
-
     bool m_isCanvasDirty = false;
     bool m_drawOutlinesOnly = false;
     std::shared_ptr<DLTextureStore> m_store;

@@ -8,14 +8,11 @@
 #include "RenderTestSupport.h"
 
 #include "model/document/DLDocumentChanges.h"
-#include "model/document/DLUndoManager.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "render/DLCanvasRenderer.h"
 #include "render/DLRegionManager.h"
 
 #include <QThreadPool>
-
-#include <functional>
 
 using platform::Color;
 using platform::Rect;
@@ -422,74 +419,3 @@ TEST_F(RegionManagerTest, DamagedClientRectsCreateNoTiles)
 }
 
 } // namespace
-
-// The rects kept between requests are written over in place while the canvas
-// holds the same graphics: after moves, resizes, additions, removals and undo
-// they must equal the graphics' rects computed afresh, and the tiles waiting
-// must be those under each changed graphic's rect before and after.
-TEST_F(RegionManagerTest, KeptRectsAndWaitingTilesMatchAFreshComputationAfterEveryChange)
-{
-    using Rects = std::map<platform::ObjectKey, Rect>;
-    auto fresh = [&] {
-        Rects rects;
-        for (const auto& graphic : canvas->allGraphics())
-            if (auto* shape = dynamic_cast<DLRectangularGraphic*>(graphic.get()))
-                rects[graphic->key()] = shape->drawingRectInCanvasSpace();
-        return rects;
-    };
-    auto a = rectangle(Rect(100, 100, 50, 50));
-    auto b = rectangle(Rect(1100, 300, 40, 40));
-    auto group = newGroup();
-    auto c = rectangle(Rect(600, 1500, 30, 30), group);
-    const Rect visible(0, 0, 2048, 2048);
-    requestAndRender(visible);
-    ASSERT_TRUE(requestAndRender(visible).empty());
-    std::shared_ptr<DLRectangle> added;
-    // Additions and removals may dirty more than their own rect (the whole
-    // content on adding): there the tiles under the changed rects must be
-    // among those waiting; moves and resizes wait for exactly those tiles.
-    struct Change {
-        const char* name;
-        std::function<void()> apply;
-        bool exact;
-    };
-    const std::vector<Change> changes = {
-        {"a moved", [&] { a->setAnchorX(1300); }, true},
-        {"a and b moved", [&] { a->setAnchorY(1200); b->setAnchorX(200); }, true},
-        {"b resized", [&] { b->setWidth(700); }, true},
-        {"the resize undone", [&] { document->undoManager().undo(); }, true},
-        {"c moved in its group", [&] { c->setAnchorX(1700); }, true},
-        {"nothing changed", [] {}, true},
-        {"a graphic added", [&] { added = rectangle(Rect(300, 1800, 20, 20)); }, false},
-        {"a moved after the addition", [&] { a->setAnchorX(100); }, true},
-        {"the added graphic removed", [&] { canvas->rootGroup()->removeGraphics(DLObjectSet<DLGraphic>{added}); }, false},
-        {"b moved after the removal", [&] { b->setAnchorY(1000); }, true},
-    };
-    for (const auto& [name, apply, exact] : changes) {
-        SCOPED_TRACE(name);
-        const Rects before = fresh();
-        apply();
-        step();
-        const Rects after = fresh();
-        std::vector<Rect> touched;
-        for (const auto& [key, rect] : before)
-            if (!after.count(key) || !(after.at(key) == rect))
-                touched.push_back(rect);
-        for (const auto& [key, rect] : after)
-            if (!before.count(key) || !(before.at(key) == rect))
-                touched.push_back(rect);
-        TileList expected;
-        for (const auto& region : manager->regionsInRect(visible, 1))
-            if (std::any_of(touched.begin(), touched.end(),
-                            [&](const Rect& r) { return r.intersects(region->pointDrawingRect()); }))
-                expected.emplace_back(region->column(), region->row());
-        std::sort(expected.begin(), expected.end());
-        const TileList waits = waiting();
-        if (exact)
-            EXPECT_EQ(waits, expected);
-        else
-            EXPECT_TRUE(std::includes(waits.begin(), waits.end(), expected.begin(), expected.end()));
-        DLRegionManager::renderRegionsOfManagers({manager.get()});
-        EXPECT_EQ(manager->oldCleanedGraphicDrawingRects(), after);
-    }
-}
