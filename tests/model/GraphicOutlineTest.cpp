@@ -10,6 +10,7 @@
 #include "foundation/BezierPathAdditions.h"
 #include "model/document/DLDesk.h"
 #include "model/graphics/DLOval.h"
+#include "model/graphics/DLPolygon.h"
 #include "model/graphics/DLStar.h"
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
@@ -136,12 +137,14 @@ TEST_F(Outline, ADraggedSelectionNearTheCanvasEdgeShowsEveryPixelBeyondIt)
 {
     // While dragged, a selected graphic's outline is drawn only where it
     // leaves the canvas. Whatever the distance to the edge (inside, on it,
-    // a fraction of a pixel away, at zoom 2, at a backing scale of 2 or
-    // scrolled by half a pixel), the pixels must be those of the outline
-    // stroked under a clip that leaves the canvas out: none lost where it
-    // almost reaches the edge, also where a sharp star point's mitred join
-    // reaches past its path, where an oval's curves meet, or where the
-    // outline also crosses the edge of the pixels drawn into.
+    // a fraction of a pixel away, at zoom 2, at a backing scale of 1.5, 2
+    // or 3, or scrolled by part of a pixel), the pixels must be those of
+    // the outline stroked under a clip that leaves the canvas out: none
+    // lost where it almost reaches the edge, also where a sharp star
+    // point's mitred join reaches past its path, where a corner's miter
+    // reaches farther than a right angle's but short of the limit, where an
+    // oval's curves meet, or where the outline also crosses the edge of the
+    // pixels drawn into.
     auto star = DLGraphic::graphicWithCanvas<DLStar>(canvas);
     canvas->rootGroup()->addGraphic(star);
     star->setWidth(20);
@@ -159,16 +162,25 @@ TEST_F(Outline, ADraggedSelectionNearTheCanvasEdgeShowsEveryPixelBeyondIt)
     diamond->setWidth(14);
     diamond->setHeight(14);
     diamond->setRotation(45);
+    // A rhombus wider than high: its side corners turn by about 118°, so
+    // their miters reach about 1.94 times half the line's width past the
+    // path, farther than a right angle's, short of the limit.
+    auto rhombus = DLGraphic::graphicWithCanvas<DLPolygon>(canvas);
+    canvas->rootGroup()->addGraphic(rhombus);
+    rhombus->setNumberOfSides(4);
+    rhombus->setWidth(20);
+    rhombus->setHeight(12);
     canvas->desk()->setSelectedCanvases({canvas});
     transformer.modifying = true;
     const platform::Point origin = canvas->rootGroup()->anchor();
-    enum class Shape { Rectangle, Star, Oval, Diamond };
+    enum class Shape { Rectangle, Star, Oval, Diamond, Rhombus };
     struct Case {
         Shape shape;
         platform::Point anchor;  // canvas space (the star's anchor is its centre)
         double zoom;
         double scrollX;
         double backingScale = 1;
+        double scrollY = -20;
     };
     const Shape R = Shape::Rectangle;
     std::vector<Case> cases = {Case{R, {-5, 10}, 1, -20},   Case{R, {-0.6, 10}, 1, -20},
@@ -200,29 +212,37 @@ TEST_F(Outline, ADraggedSelectionNearTheCanvasEdgeShowsEveryPixelBeyondIt)
     for (const double y : {20.0, 20.25, 20.75, 21.5, 23.0})
         for (const double backing : {1.0, 2.0})
             cases.push_back(Case{Shape::Star, {12, y}, 1, int(y * 4) % 2 ? -20.5 : -20, backing});
+    // The rhombus's left corner just inside the canvas's left edge, at
+    // backing scales that put the edge inside a device pixel.
+    for (const double x : {0.4, 0.5, 0.6})
+        for (const double backing : {1.5, 3.0})
+            cases.push_back(Case{Shape::Rhombus, {x, 8}, 1, -2.6, backing, 0});
     int drawn = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.shape) << " at " << c.anchor.x << "," << c.anchor.y << ", zoom "
-                                        << c.zoom << ", scroll " << c.scrollX << ", backing scale "
+                                        << c.zoom << ", scroll " << c.scrollX << "," << c.scrollY << ", backing scale "
                                         << c.backingScale);
         const std::shared_ptr<DLRectangularGraphic> dragged =
             c.shape == Shape::Star      ? star
             : c.shape == Shape::Oval    ? std::shared_ptr<DLRectangularGraphic>(oval)
             : c.shape == Shape::Diamond ? diamond
+            : c.shape == Shape::Rhombus ? std::shared_ptr<DLRectangularGraphic>(rhombus)
                                         : graphic;
         canvas->setSelection({dragged});
         dragged->setAnchorX(c.anchor.x - origin.x);
         dragged->setAnchorY(c.anchor.y - origin.y);
         step();
         transformer.zoom = c.zoom;
-        transformer.scroll = {c.scrollX, -20};
-        platform::Bitmap shown(kSize, kSize);
+        transformer.scroll = {c.scrollX, c.scrollY};
+        // The bitmaps cover the same view rect at every backing scale.
+        const int pixels = int(kSize * c.backingScale);
+        platform::Bitmap shown(pixels, pixels);
         {
             auto context = platform::Context::bitmapContext(shown, c.backingScale);
             platform::Context::Scope current(context.get());
             dragged->drawOutlineWithTransformer(transformer);
         }
-        platform::Bitmap expected(kSize, kSize);
+        platform::Bitmap expected(pixels, pixels);
         {
             auto context = platform::Context::bitmapContext(expected, c.backingScale);
             platform::Context::Scope current(context.get());
@@ -240,9 +260,9 @@ TEST_F(Outline, ADraggedSelectionNearTheCanvasEdgeShowsEveryPixelBeyondIt)
             context->strokePath(outline);
         }
         int differingRows = 0;
-        for (int y = 0; y < kSize; ++y) {
-            differingRows += std::memcmp(shown.scanLine(y), expected.scanLine(y), size_t(kSize) * 4) != 0;
-            for (int x = 0; x < kSize * 4; ++x)
+        for (int y = 0; y < pixels; ++y) {
+            differingRows += std::memcmp(shown.scanLine(y), expected.scanLine(y), size_t(pixels) * 4) != 0;
+            for (int x = 0; x < pixels * 4; ++x)
                 drawn += expected.scanLine(y)[x] != 0;
         }
         EXPECT_EQ(differingRows, 0);

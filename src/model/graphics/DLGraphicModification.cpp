@@ -35,9 +35,10 @@ constexpr double kOutlineMiterLimit = 10;
 
 // How far beyond its path's box the outline's stroke can reach, in user
 // space, on a device grid scaled alike in x and y: half the width where
-// the path runs straight or curves (cairo joins the pieces of a curve
-// round), at a corner as far as its miter, a sharp one's bevel half the
-// width again, and an open end's cap at most √2 times half the width.
+// the path runs straight or curves (cairo joins the segments a curve is
+// flattened into round), at a corner as far as its miter, a sharp one's
+// bevel half the width again, and an open end's cap at most √2 times half
+// the width.
 // Where cairo could see a corner other than the one worked out here (a
 // step shorter than a device pixel, whose direction rounding or the
 // dropping of tiny steps can change; a corner near the miter limit), the
