@@ -4,6 +4,7 @@
 // help pages, imports, removal of library items, the menus, Control-click
 // forwarding, touch bars, frames and the overlay title geometry.
 
+#include "ui/WindowControllerTestSupport.h"
 #include "app/DLAppDelegate.h"
 #include "model/document/DLCanvas.h"
 #include "model/document/DLCanvasMenuItems.h"
@@ -103,34 +104,8 @@ using platform::ui::ModalResponseCode::AlertSecondButton;
 using platform::ui::ModalResponseCode::AlertThirdButton;
 using platform::ui::ScriptedSheetPresenter;
 
-class DocumentControllerTest : public ::testing::Test {
+class DocumentControllerTest : public WindowControllerTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_defaults = std::make_shared<platform::UserDefaults>(m_dir.filePath(QStringLiteral("defaults.cbor")));
-        platform::UserDefaults::setStandardUserDefaults(m_defaults);
-        DLAppDelegate::registerDefaults(*m_defaults);
-        sheets = std::make_shared<ScriptedSheetPresenter>();
-        panels = std::make_shared<platform::ui::ScriptedFilePanels>();
-        m_sheetScope = std::make_unique<platform::ui::UiServicesScope>(platform::ui::UiServices{sheets, nullptr, nullptr});
-        m_panelScope = std::make_unique<platform::ui::FilePanelsScope>(panels);
-        executor = std::make_shared<platform::ManualExecutor>();
-        urls = std::make_shared<platform::UrlOpener>();
-        modifiers = std::make_shared<platform::ModifierState>();
-        m_services = std::make_unique<platform::ServicesScope>(
-            platform::Services{modifiers, nullptr, nullptr, executor, nullptr, urls});
-        controller = std::make_unique<DLDocumentController>();
-    }
-    void TearDown() override
-    {
-        controller.reset();
-        m_services.reset();
-        m_panelScope.reset();
-        m_sheetScope.reset();
-        platform::UserDefaults::setStandardUserDefaults(
-            std::make_shared<platform::UserDefaults>(m_dir.filePath(QStringLiteral("after.cbor"))));
-    }
 
     QUrl fileURL(const QString& name) const { return QUrl::fromLocalFile(m_dir.filePath(name)); }
     // One undoable edit, closed as one step (as an input event would).
@@ -219,17 +194,6 @@ protected:
         }
     }
 
-    QTemporaryDir m_dir;
-    std::shared_ptr<platform::UserDefaults> m_defaults;
-    std::shared_ptr<ScriptedSheetPresenter> sheets;
-    std::shared_ptr<platform::ui::ScriptedFilePanels> panels;
-    std::shared_ptr<platform::ManualExecutor> executor;
-    std::shared_ptr<platform::UrlOpener> urls;
-    std::shared_ptr<platform::ModifierState> modifiers;
-    std::unique_ptr<platform::ui::UiServicesScope> m_sheetScope;
-    std::unique_ptr<platform::ui::FilePanelsScope> m_panelScope;
-    std::unique_ptr<platform::ServicesScope> m_services;
-    std::unique_ptr<DLDocumentController> controller;
 };
 
 TEST_F(DocumentControllerTest, NewDocumentsAreUntitledInTurnWithTheirOwnWindow)

@@ -2,6 +2,7 @@
 // the support mail address), then a Save / Don't Save question for each
 // edited document, and the process ends with a non-zero status.
 
+#include "ui/WindowControllerTestSupport.h"
 #include "app/DLAppDelegate.h"
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
@@ -25,32 +26,12 @@ namespace {
 using platform::ui::ModalResponseCode::AlertFirstButton;
 using platform::ui::ModalResponseCode::AlertSecondButton;
 
-class OpenGLFailureTest : public ::testing::Test {
+class OpenGLFailureTest : public WindowControllerTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_defaults = std::make_shared<platform::UserDefaults>(m_dir.filePath(QStringLiteral("defaults.cbor")));
-        platform::UserDefaults::setStandardUserDefaults(m_defaults);
-        DLAppDelegate::registerDefaults(*m_defaults);
-        sheets = std::make_shared<platform::ui::ScriptedSheetPresenter>();
-        m_sheetScope = std::make_unique<platform::ui::UiServicesScope>(platform::ui::UiServices{sheets, nullptr, nullptr});
-        m_panelScope = std::make_unique<platform::ui::FilePanelsScope>(std::make_shared<platform::ui::ScriptedFilePanels>());
-        urls = std::make_shared<platform::UrlOpener>();
-        m_services = std::make_unique<platform::ServicesScope>(
-            platform::Services{std::make_shared<platform::ModifierState>(), nullptr, nullptr,
-                               std::make_shared<platform::ManualExecutor>(), nullptr, urls});
-        controller = std::make_unique<DLDocumentController>();
+        WindowControllerTest::SetUp();
         controller->setShowsWindows(false);
-    }
-    void TearDown() override
-    {
-        controller.reset();
-        m_services.reset();
-        m_panelScope.reset();
-        m_sheetScope.reset();
-        platform::UserDefaults::setStandardUserDefaults(
-            std::make_shared<platform::UserDefaults>(m_dir.filePath(QStringLiteral("after.cbor"))));
     }
     std::shared_ptr<DLDocument> editedDocument()
     {
@@ -60,14 +41,6 @@ protected:
         return document;
     }
 
-    QTemporaryDir m_dir;
-    std::shared_ptr<platform::UserDefaults> m_defaults;
-    std::shared_ptr<platform::ui::ScriptedSheetPresenter> sheets;
-    std::shared_ptr<platform::UrlOpener> urls;
-    std::unique_ptr<platform::ui::UiServicesScope> m_sheetScope;
-    std::unique_ptr<platform::ui::FilePanelsScope> m_panelScope;
-    std::unique_ptr<platform::ServicesScope> m_services;
-    std::unique_ptr<DLDocumentController> controller;
 };
 
 TEST_F(OpenGLFailureTest, AlertOffersSupportThenAsksAboutEachEditedDocument)

@@ -4,6 +4,7 @@
 // own undo keys, a number field its copy, and plain keys stay the popover's.
 // Delivered through Qt's own key path (QTest), shortcut map included.
 
+#include "ui/WindowControllerTestSupport.h"
 #include "app/DLAppDelegate.h"
 #include "canvas/DLCanvasView.h"
 #include "model/document/DLCanvas.h"
@@ -293,40 +294,9 @@ TEST_F(PopoverShortcutTest, EditKeysTypedIntoAFieldNeverActOnTheWindowsSelection
 }
 
 // The document window's Undo from an editor popover shown from its inspector.
-class PopoverDocumentUndoTest : public ::testing::Test {
+class PopoverDocumentUndoTest : public WindowControllerTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_defaults = std::make_shared<platform::UserDefaults>(m_dir.filePath(QStringLiteral("defaults.cbor")));
-        platform::UserDefaults::setStandardUserDefaults(m_defaults);
-        DLAppDelegate::registerDefaults(*m_defaults);
-        m_sheetScope = std::make_unique<platform::ui::UiServicesScope>(
-            platform::ui::UiServices{std::make_shared<platform::ui::ScriptedSheetPresenter>(), nullptr, nullptr});
-        m_panelScope =
-            std::make_unique<platform::ui::FilePanelsScope>(std::make_shared<platform::ui::ScriptedFilePanels>());
-        m_services = std::make_unique<platform::ServicesScope>(
-            platform::Services{std::make_shared<platform::ModifierState>(), nullptr, nullptr,
-                               std::make_shared<platform::ManualExecutor>(), nullptr,
-                               std::make_shared<platform::UrlOpener>()});
-        controller = std::make_unique<DLDocumentController>();
-    }
-    void TearDown() override
-    {
-        controller.reset();
-        m_services.reset();
-        m_panelScope.reset();
-        m_sheetScope.reset();
-        platform::UserDefaults::setStandardUserDefaults(
-            std::make_shared<platform::UserDefaults>(m_dir.filePath(QStringLiteral("after.cbor"))));
-    }
 
-    QTemporaryDir m_dir;
-    std::shared_ptr<platform::UserDefaults> m_defaults;
-    std::unique_ptr<platform::ui::UiServicesScope> m_sheetScope;
-    std::unique_ptr<platform::ui::FilePanelsScope> m_panelScope;
-    std::unique_ptr<platform::ServicesScope> m_services;
-    std::unique_ptr<DLDocumentController> controller;
 };
 
 TEST_F(PopoverDocumentUndoTest, UndoAndRedoActOnTheDocumentOneStepAtATime)
