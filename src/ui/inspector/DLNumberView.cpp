@@ -83,14 +83,19 @@ void DLNumberView::keyDown(Event& event)
     if (event.charactersIgnoringModifiers.isEmpty())
         return;
     const QChar c = event.charactersIgnoringModifiers.front();
+    DLNumberTyping::Key key = DLNumberTyping::Key::Other;
+    switch (event.keyCode) {
+    case platform::ui::KeyCode::UpArrow: key = DLNumberTyping::Key::Up; break;
+    case platform::ui::KeyCode::DownArrow: key = DLNumberTyping::Key::Down; break;
+    case platform::ui::KeyCode::LeftArrow: key = DLNumberTyping::Key::Left; break;
+    case platform::ui::KeyCode::RightArrow: key = DLNumberTyping::Key::Right; break;
+    default: break;
+    }
     // The field lives in popovers, out of the menu bar's reach: its own
     // command keys act here, and no other one types its letter ("a" and "c"
     // are hexadecimal digits). Arrows step with any modifier, as before.
-    const bool arrow = event.keyCode == platform::ui::KeyCode::UpArrow
-                       || event.keyCode == platform::ui::KeyCode::DownArrow
-                       || event.keyCode == platform::ui::KeyCode::LeftArrow
-                       || event.keyCode == platform::ui::KeyCode::RightArrow;
-    if (!arrow && c.isLetter() && (event.modifierFlags & (platform::ModifierFlag::Command | platform::ModifierFlag::Control))) {
+    if (key == DLNumberTyping::Key::Other && c.isLetter()
+        && (event.modifierFlags & (platform::ModifierFlag::Command | platform::ModifierFlag::Control))) {
         switch (c.toLower().unicode()) {
         case u'a':
             if (!m_typing.isBeingEdited())
@@ -103,14 +108,6 @@ void DLNumberView::keyDown(Event& event)
         }
         update();
         return;
-    }
-    DLNumberTyping::Key key = DLNumberTyping::Key::Other;
-    switch (event.keyCode) {
-    case platform::ui::KeyCode::UpArrow: key = DLNumberTyping::Key::Up; break;
-    case platform::ui::KeyCode::DownArrow: key = DLNumberTyping::Key::Down; break;
-    case platform::ui::KeyCode::LeftArrow: key = DLNumberTyping::Key::Left; break;
-    case platform::ui::KeyCode::RightArrow: key = DLNumberTyping::Key::Right; break;
-    default: break;
     }
     const bool shift = event.modifierFlags & platform::ModifierFlag::Shift;
     const bool option = event.modifierFlags & platform::ModifierFlag::Option;
