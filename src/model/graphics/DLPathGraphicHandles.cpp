@@ -307,8 +307,21 @@ void DLPathGraphic::resizeRadialGradientWithOldRect(const Rect& oldRect, const R
                                                     const platform::ValueDictionary& context)
 {
     const RadialKeys& keys = radialKeys();
-    const Value startCenter = context.value(keys.startCenter);
-    const Value endCenter = context.value(keys.endCenter);
+    // The four entries stand one after another where the context put them:
+    // one search finds the first and the others are checked in their places
+    // (a dictionary's keys are distinct, so a key found there is the one),
+    // instead of four searches through the whole context for every graphic
+    // of a dragged selection. A context built otherwise is searched.
+    const std::vector<platform::ValueDictionary::Entry>& entries = context.entries();
+    const qsizetype first = context.indexOf(keys.startCenter);
+    const auto valueAfterFirst = [&](qsizetype offset, const Value& key) {
+        const qsizetype i = first + offset;
+        if (first >= 0 && size_t(i) < entries.size() && entries[size_t(i)].first == key)
+            return entries[size_t(i)].second;
+        return context.value(key);
+    };
+    const Value startCenter = first >= 0 ? entries[size_t(first)].second : Value();
+    const Value endCenter = valueAfterFirst(1, keys.endCenter);
     // A context without a snapshot has nothing to scale from.
     if (startCenter.isNull() || endCenter.isNull())
         return;
@@ -332,9 +345,9 @@ void DLPathGraphic::resizeRadialGradientWithOldRect(const Rect& oldRect, const R
     const double oldDiagonal = DLVectorLength(Point{oldRect.size.width, oldRect.size.height});
     const double s =
         oldDiagonal < kMinimumSide ? 1 : DLVectorLength(Point{newRect.size.width, newRect.size.height}) / oldDiagonal;
-    setIfChanged(fillGradientStartRadius(), context.value(keys.startRadius).toDouble() * s,
+    setIfChanged(fillGradientStartRadius(), valueAfterFirst(2, keys.startRadius).toDouble() * s,
               &DLPathGraphic::setFillGradientStartRadius);
-    setIfChanged(fillGradientEndRadius(), context.value(keys.endRadius).toDouble() * s,
+    setIfChanged(fillGradientEndRadius(), valueAfterFirst(3, keys.endRadius).toDouble() * s,
               &DLPathGraphic::setFillGradientEndRadius);
     setIfChanged(fillGradientStartCenter(), DLPointScale(startCenter.toPoint(), s), &DLPathGraphic::setFillGradientStartCenter);
     setIfChanged(fillGradientEndCenter(), DLPointScale(endCenter.toPoint(), s), &DLPathGraphic::setFillGradientEndCenter);
