@@ -325,10 +325,10 @@ void DLGraphic::willChangeValueForKey(const QString& key)
         return;
     auto canvas = m_canvas.lock();
     if (canvas && canvas->isBeingChanged()) {
-        if (m_pendingKeyChanges.contains(key))
+        // One hash of the key: the insertion tells whether it was pending.
+        if (!m_pendingKeyChanges.insert(key))
             return;
         canvas->graphicHasPendingKeyChange(selfGraphic());
-        m_pendingKeyChanges.insert(key);
     }
     announceWillChange(key);
 }
@@ -347,11 +347,16 @@ void DLGraphic::didChangeValueForKey(const QString& key)
 void DLGraphic::flushPendingKeyChanges()
 {
     m_isFlushingPendingKeyChanges = true;
-    platform::ScopeGuard clear([this] {
+    // The keys are taken out rather than copied (no notice can add one while
+    // they are announced), and their storage is handed back emptied: every
+    // graphic of a dragged selection flushes at each step.
+    platform::OrderedSet<QString> keys = std::move(m_pendingKeyChanges);
+    m_pendingKeyChanges.clear();
+    platform::ScopeGuard clear([this, &keys] {
         m_isFlushingPendingKeyChanges = false;
-        m_pendingKeyChanges.clear();
+        keys.clear();
+        m_pendingKeyChanges = std::move(keys);
     });
-    const platform::OrderedSet<QString> keys = m_pendingKeyChanges;
     for (const QString& key : keys)
         announceDidChange(key);
 }
