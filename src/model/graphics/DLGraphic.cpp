@@ -124,11 +124,12 @@ void DLGraphic::registerUndo(const QString& actionName, std::function<void(DLGra
         return;
     std::shared_ptr<DLGraphic> keep = selfGraphic();
     auto action = [keep, inverse = std::move(inverse)] { inverse(*keep); };
+    // Handed on, not copied: a copy would copy the inverse inside it too.
     if (!coalescingIdentifier.isEmpty()) {
-        um->registerCoalescedUndo(*this, coalescingIdentifier, actionName, action);
+        um->registerCoalescedUndo(*this, coalescingIdentifier, actionName, std::move(action));
         return;
     }
-    um->registerUndo(*this, action);
+    um->registerUndo(*this, std::move(action));
     um->setActionName(actionName);
 }
 
