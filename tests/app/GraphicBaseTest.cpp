@@ -198,6 +198,34 @@ TEST_F(DocumentTest, ChildOfSelectedGroupAnnouncesAndOutsideBracketAtOnce)
     EXPECT_EQ(log.notices, (QStringList{QStringLiteral("will"), QStringLiteral("did")}));
 }
 
+// The flush hands its emptied storage back: the next bracket puts the same
+// keys off afresh, and each is announced once per bracket.
+TEST_F(DocumentTest, EveryBracketAnnouncesItsKeysAgain)
+{
+    auto document = newDocument();
+    auto canvas = document->allCanvases().front();
+    auto graphic = newPlainRect(canvas);
+    canvas->setSelection({graphic});
+    NoticeLog xLog(graphic.get(), QStringLiteral("x"));
+    NoticeLog yLog(graphic.get(), QStringLiteral("y"));
+    for (int bracket = 1; bracket <= 3; ++bracket) {
+        {
+            DLChangeBracket changes(document);
+            graphic->setY(bracket);
+            graphic->setX(bracket);
+            graphic->setY(bracket + 10);
+        }
+        QStringList expected;
+        for (int i = 0; i < bracket; ++i)
+            expected << QStringLiteral("will") << QStringLiteral("did");
+        EXPECT_EQ(xLog.notices, expected) << bracket;
+        EXPECT_EQ(yLog.notices, expected) << bracket;
+        EXPECT_TRUE(graphic->pendingKeyChanges().empty());
+    }
+    EXPECT_EQ(graphic->x(), 3);
+    EXPECT_EQ(graphic->y(), 13);
+}
+
 // An observer that changes the graphic while the flush announces: those
 // notices are dropped, and the set is empty afterwards.
 TEST_F(DocumentTest, NoticesDuringTheFlushAreDropped)

@@ -444,6 +444,22 @@ TEST_F(RectangularTest, TheAutoresizingContextRecordsTheRectAnchorAndTransforms)
     EXPECT_TRUE(recorded.isAutoresizing);
     expectPoint(recorded.anchor, 7, 0);
     EXPECT_EQ(recorded.canvasFromShapeTransform, g->canvasFromShapeTransform());
+    // Keys that only equal the names (their own copies of the characters),
+    // in another order: the same state is read.
+    platform::ValueDictionary copied;
+    const auto& entries = context.entries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const QString name = it->first.toString();
+        copied.insert(Value(QString(name.constData(), name.size())), it->second);
+    }
+    const auto fromCopies = g->recordedStateOfContext(copied);
+    EXPECT_EQ(fromCopies.isAutoresizing, recorded.isAutoresizing);
+    EXPECT_EQ(fromCopies.anchor, recorded.anchor);
+    EXPECT_EQ(fromCopies.rectInShapeSpace, recorded.rectInShapeSpace);
+    EXPECT_EQ(fromCopies.canvasFromShapeTransform, recorded.canvasFromShapeTransform);
+    EXPECT_EQ(fromCopies.shapeFromCanvasTransform, recorded.shapeFromCanvasTransform);
+    EXPECT_EQ(fromCopies.canvasFromGroupTransform, recorded.canvasFromGroupTransform);
+    EXPECT_EQ(fromCopies.groupFromCanvasTransform, recorded.groupFromCanvasTransform);
     // The root group has no governing frame and no group transforms.
     EXPECT_EQ(canvas->rootGroup()->autoresizingContext().count(), 6);
 }

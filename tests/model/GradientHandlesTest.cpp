@@ -213,6 +213,40 @@ TEST_F(GradientHandles, ResizeFromADegenerateRectLeavesThatAxisUnscaled)
     EXPECT_DOUBLE_EQ(graphic->fillGradientStartRadius(), 10);
 }
 
+TEST_F(GradientHandles, TheSnapshotIsReadWhereverTheContextHoldsIt)
+{
+    // The snapshot's entries as the graphic writes them, and the same values
+    // in another order with other keys between, under keys that only equal
+    // the graphic's: every entry is read under its own key.
+    graphic->setFillGradientStartCenter({10, 10});
+    graphic->setFillGradientEndCenter({-10, -20});
+    graphic->setFillGradientStartRadius(10);
+    graphic->setFillGradientEndRadius(30);
+    step();
+    const platform::ValueDictionary written = graphic->radialGradientInfo();
+    auto key = [](const char* name) { return platform::Value(QString::fromLatin1(name)); };
+    const platform::ValueDictionary shuffled{
+        {key("endRadius"), written.value(key("endRadius"))},
+        {key("startCenter"), written.value(key("startCenter"))},
+        {key("rectInShapeSpace"), platform::Value(Rect(0, 0, 1, 1))},
+        {key("startRadius"), written.value(key("startRadius"))},
+        {key("endCenter"), written.value(key("endCenter"))}};
+    for (const platform::ValueDictionary& context : {written, shuffled}) {
+        for (qint64 type : {1, 2}) {
+            graphic->setFillGradientType(type);
+            graphic->resizeRadialGradientWithOldRect(Rect(0, 0, 100, 50), Rect(0, 0, 200, 100), context);
+            expectPoint(graphic->fillGradientStartCenter(), 20, 20);
+            expectPoint(graphic->fillGradientEndCenter(), -20, -40);
+            // Radii scale with the diagonal (here twice as long), and only for a radial gradient.
+            EXPECT_DOUBLE_EQ(graphic->fillGradientStartRadius(), type == 1 ? 20 : 10) << type;
+            EXPECT_DOUBLE_EQ(graphic->fillGradientEndRadius(), type == 1 ? 60 : 30) << type;
+            graphic->resizeRadialGradientWithOldRect(Rect(0, 0, 100, 50), Rect(0, 0, 100, 50), context);
+            expectPoint(graphic->fillGradientStartCenter(), 10, 10);
+            EXPECT_DOUBLE_EQ(graphic->fillGradientEndRadius(), 30) << type;
+        }
+    }
+}
+
 TEST_F(GradientHandles, SnapshotTravelsInTheDragAndAutoresizingContexts)
 {
     for (const platform::ValueDictionary& context :
