@@ -125,7 +125,8 @@ QString roundedRectangleOutline(DLCodeProcedural_RoundedRectangle& visitor, cons
     const auto* r = DLMemoizedDowncast<const DLRoundedRectangle>(graphic.get());
     if (!r)
         return QString();
-    const QString path = r->identifier() + QStringLiteral("Path");
+    // Joined in one allocation of its final size: a name for every rectangle.
+    const QString path = r->identifier() % QLatin1String("Path");
     const QString frame = visitor.usageExpressionForFrameRectOfGraphic(graphic, code);
     const bool bound = DLCodeProcedural_Graphic::isPropertyBound(*r, QStringLiteral("cornerRadius"));
     const bool all = r->isTopLeftCornerRounded() && r->isTopRightCornerRounded() && r->isBottomLeftCornerRounded()
@@ -179,7 +180,7 @@ QString ovalOutline(DLCodeProcedural_Oval& visitor, const std::shared_ptr<DLGrap
     if (!oval)
         return QString();
     const QString identifier = oval->identifier();
-    const QString path = identifier + QStringLiteral("Path");
+    const QString path = identifier % QLatin1String("Path");
     const QString frame = visitor.usageExpressionForFrameRectOfGraphic(graphic, code);
     const QString className = pathClass(flavor);
     if (oval->isFullOval()) {

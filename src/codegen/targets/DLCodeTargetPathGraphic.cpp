@@ -75,11 +75,16 @@ QString windingRuleLine(const QString& path, const TargetFlavor& flavor)
                       : QStringLiteral("%1.windingRule = NSEvenOddWindingRule;").arg(path);
 }
 
-QString addClipLine(const QString& path, const TargetFlavor& flavor)
+// The clip to the path of the graphic with the identifier: joined, not
+// filled in with arg(), as every gradient fill of the iOS targets clips.
+QString addClipLine(const QString& identifier, const TargetFlavor& flavor)
 {
+    const QLatin1String path("Path");
     if (flavor.csharp)
-        return QStringLiteral("%1.AddClip();").arg(path);
-    return flavor.swift ? QStringLiteral("%1.addClip()").arg(path) : QStringLiteral("[%1 addClip];").arg(path);
+        return identifier % path % QLatin1String(".AddClip();");
+    if (flavor.swift)
+        return identifier % path % QLatin1String(".addClip()");
+    return QLatin1Char('[') % identifier % path % QLatin1String(" addClip];");
 }
 
 // Table of the cap and join names; 0 writes no line.
@@ -121,26 +126,31 @@ QString pathPropertyLine(const QString& path, const char* property, const QStrin
 }
 
 // "<path>.fill()" and its kin: a message without arguments sent to the path.
-// The line that fills or strokes the path ("[path fill];" in the target's
-// syntax), appended straight to the text: every painted path writes one.
-void appendPathCallLine(QString& text, const QString& path, const char* method, const DLCodeProcedural& code,
+// The line that fills or strokes the path ("[ovalPath fill];" in the
+// target's syntax) of the graphic with the identifier, appended straight to
+// the text: every painted path writes one, most without any other use of
+// the path's name.
+void appendPathCallLine(QString& text, const QString& identifier, const char* method, const DLCodeProcedural& code,
                         const TargetFlavor& flavor)
 {
     const QLatin1String name(method);
+    const QLatin1String path("Path");
     if (flavor.csharp)
-        text += code.indentString() % path % QLatin1Char('.') % QChar(name.front()).toUpper() % name.sliced(1)
-            % QLatin1String("();\n");
+        text += code.indentString() % identifier % path % QLatin1Char('.') % QChar(name.front()).toUpper()
+            % name.sliced(1) % QLatin1String("();\n");
     else if (flavor.swift)
-        text += code.indentString() % path % QLatin1Char('.') % name % QLatin1String("()\n");
+        text += code.indentString() % identifier % path % QLatin1Char('.') % name % QLatin1String("()\n");
     else
-        text += code.indentString() % QLatin1Char('[') % path % QLatin1Char(' ') % name % QLatin1String("];\n");
+        text += code.indentString() % QLatin1Char('[') % identifier % path % QLatin1Char(' ') % name
+            % QLatin1String("];\n");
 }
 
 QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic, DLPathGraphic& p,
                   const DLPathPaintPlan& plan, DLCodeProcedural& code, const TargetFlavor& flavor)
 {
     using FillKind = DLPathPaintPlan::FillKind;
-    const QString path = p.identifier() + QStringLiteral("Path");
+    // The lines that name the path join "Path" to the identifier themselves.
+    const QString identifier = p.identifier();
     const bool outerShadow = plan.fillOuterShadow;
     const ShadowUse outer = shadowUse(p, p.fillOuterShadow(), QStringLiteral("fillOuterShadow"), code);
     // Room for the few lines of a plain fill, made once.
@@ -150,7 +160,7 @@ QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
         text += outer.visitor->usagePrefixOfShadow(outer.shadow, code)
             + outer.visitor->setShadow(outer.shadow, outer.variable, code);
     if (p.windingRule() != 0)
-        text += lineOf(windingRuleLine(path, flavor), code);
+        text += lineOf(windingRuleLine(identifier + QStringLiteral("Path"), flavor), code);
 
     const auto fill = p.fill();
     // The fill's own layer takes no options in C#, written as null.
@@ -160,7 +170,7 @@ QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
     if (plan.fillKind == FillKind::Color) {
         const auto color = std::static_pointer_cast<DLColor>(fill);
         text += colorVisitorOf(color, code).setFillOfColor(color, variableOf(p, QStringLiteral("fill"), code), code);
-        appendPathCallLine(text, path, "fill", code, flavor);
+        appendPathCallLine(text, identifier, "fill", code, flavor);
     } else if (plan.fillKind == FillKind::Gradient) {
         const auto gradientCode = [&] {
             switch (p.fillGradientType()) {
@@ -185,7 +195,7 @@ QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
                 text += lineOf(layerBegin, code);
             else
                 text += lineOf(code.saveGraphicsState(), code);
-            text += lineOf(addClipLine(path, flavor), code);
+            text += lineOf(addClipLine(identifier, flavor), code);
             text += gradientCode();
             text += lineOf(outerShadow ? layerEnd : code.restoreGraphicsState(), code);
         }
@@ -218,7 +228,8 @@ QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
 QString strokeBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
                     DLPathGraphic& p, const DLPathPaintPlan& plan, DLCodeProcedural& code, const TargetFlavor& flavor)
 {
-    const QString path = p.identifier() + QStringLiteral("Path");
+    const QString identifier = p.identifier();
+    const QString path = identifier + QStringLiteral("Path");
     const bool shadowSet = plan.strokeShadow;
     const ShadowUse shadow = shadowUse(p, p.strokeShadow(), QStringLiteral("strokeShadow"), code);
     QString text;
@@ -265,7 +276,7 @@ QString strokeBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr
             text += lineOf(QStringLiteral("context.setLineDash(phase: %1, lengths: [%2, %3])").arg(h, d, g), code);
         }
     }
-    appendPathCallLine(text, path, "stroke", code, flavor);
+    appendPathCallLine(text, identifier, "stroke", code, flavor);
     if (dashed && ((flavor.swift && flavor.iOS) || flavor.csharp))
         text += lineOf(code.restoreGraphicsState(), code);
     if (shadowSet)
@@ -561,7 +572,7 @@ QString pathGraphicClip(DLCodeProcedural_PathGraphic& visitor, const std::shared
                                : QStringLiteral("[%1 transformUsingAffineTransform: %2];");
         text += lineOf(apply.arg(path, transform), code);
     }
-    return text + lineOf(addClipLine(path, flavor), code);
+    return text + lineOf(addClipLine(p->identifier(), flavor), code);
 }
 
 QString swiftTextExpression(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,

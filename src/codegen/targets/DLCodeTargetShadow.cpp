@@ -10,6 +10,8 @@
 #include "model/library/DLVariable.h"
 #include "platform/TextLayout.h"
 
+#include <QStringBuilder>
+
 #include <cmath>
 
 namespace codegen {
@@ -53,10 +55,11 @@ OffsetAndBlur offsetAndBlur(const QString& s, DLCodeProcedural& code)
     const QString offset = s + QStringLiteral(".shadowOffset");
     if (!code.shouldGenerateResizingMethod())
         return {offset, s + QStringLiteral(".shadowBlurRadius")};
-    const QString k = code.resizedScaleIdentifier();
-    return {code.sizeFromExpressionX(QStringLiteral("%1 * %2").arg(code.widthFromExpression(offset), k),
-                                     QStringLiteral("%1 * %2").arg(code.heightFromExpression(offset), k)),
-            QStringLiteral("%1.shadowBlurRadius * %2").arg(s, k)};
+    const QString& k = code.resizedScaleIdentifier();
+    const QLatin1String times(" * ");
+    return {code.sizeFromExpressionX(QString(code.widthFromExpression(offset) % times % k),
+                                     QString(code.heightFromExpression(offset) % times % k)),
+            s % QLatin1String(".shadowBlurRadius") % times % k};
 }
 
 QString shadowUsageThroughItsVisitor(DLCodeProcedural_Shadow& fallback, const std::shared_ptr<DLShadow>& shadow,
@@ -253,16 +256,20 @@ QString setShadowStatements(DLCodeProcedural_Shadow& visitor, const std::shared_
     if (flavor.iOS)
         code.requestCGContext();
     const QString s = shadowUsageThroughItsVisitor(visitor, shadow, variable, code);
-    const OffsetAndBlur ob = offsetAndBlur(s, code);
+    // The offset and blur expressions are built only by the statements that
+    // write them: most set the shadow whole ("[shadow set];").
     const bool resizing = code.shouldGenerateResizingMethod();
     if (!flavor.swift && (resizing || !flavor.iOS)) {
         if (!resizing)
             return lineOf(QStringLiteral("[%1 set];").arg(s), code);
         code.requestCGContext();
-        return lineOf(QStringLiteral("CGContextSetShadowWithColor(context,"), code)
-            + lineOf(QStringLiteral("    %1,").arg(ob.offset), code)
-            + lineOf(QStringLiteral("    %1.shadowBlurRadius * %2,").arg(s, code.resizedScaleIdentifier()), code)
-            + lineOf(QStringLiteral("    [%1.shadowColor CGColor]);").arg(s), code);
+        // The four lines joined in one allocation: every shadowed fill of a
+        // resizing method writes them.
+        const QString& indent = code.indentString();
+        return indent % QLatin1String("CGContextSetShadowWithColor(context,\n") % indent % QLatin1String("    ")
+            % offsetAndBlur(s, code).offset % QLatin1String(",\n") % indent % QLatin1String("    ") % s
+            % QLatin1String(".shadowBlurRadius * ") % code.resizedScaleIdentifier() % QLatin1String(",\n") % indent
+            % QLatin1String("    [") % s % QLatin1String(".shadowColor CGColor]);\n");
     }
     if (!flavor.swift)
         return lineOf(QStringLiteral("CGContextSetShadowWithColor(context, %1.shadowOffset, %1.shadowBlurRadius, "
@@ -273,10 +280,12 @@ QString setShadowStatements(DLCodeProcedural_Shadow& visitor, const std::shared_
         if (!resizing)
             return lineOf(QStringLiteral("%1.set()").arg(s), code);
         code.requestCGContext();
+        const OffsetAndBlur ob = offsetAndBlur(s, code);
         return lineOf(QStringLiteral("context.setShadow(offset: %1, blur: %2, color: %3.shadowColor!.cgColor)")
                           .arg(ob.offset, ob.blur, s),
                       code);
     }
+    const OffsetAndBlur ob = offsetAndBlur(s, code);
     return lineOf(QStringLiteral("context.setShadow(offset: %1, blur: %2, color: (%3.shadowColor as! UIColor).cgColor)")
                       .arg(ob.offset, ob.blur, s),
                   code);
