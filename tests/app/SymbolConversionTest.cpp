@@ -97,6 +97,7 @@ TEST_F(SymbolConversion, TheSelectionMovesOntoANewCanvasShownByASymbol)
     EXPECT_EQ(symbol->rectInShapeSpace(), Rect(0, 0, 100, 20));
     EXPECT_EQ(source->rootGroup()->shapesAndGroups(), (std::vector<std::shared_ptr<DLGraphic>>{stays, symbol}));
     EXPECT_EQ(desk->selectedCanvases(), (DLDesk::CanvasSet{source}));
+    EXPECT_EQ(source->selection(), (DLCanvas::GraphicSet{symbol}));
 
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events.front().name, QStringLiteral("convert_to_symbol"));
@@ -108,6 +109,7 @@ TEST_F(SymbolConversion, TheSelectionMovesOntoANewCanvasShownByASymbol)
     EXPECT_EQ(source->rootGroup()->shapesAndGroups(), (std::vector<std::shared_ptr<DLGraphic>>{a, b, stays}));
     EXPECT_EQ(a->rectInCanvasSpace(), Rect(100, 50, 40, 20));
     EXPECT_EQ(b->rectInCanvasSpace(), Rect(160, 50, 40, 20));
+    EXPECT_EQ(source->selection(), (DLCanvas::GraphicSet{a, b}));
 }
 
 TEST_F(SymbolConversion, AFlippedSourceLowersTheAnchorByItsHeight)

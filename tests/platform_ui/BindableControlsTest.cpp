@@ -1,7 +1,7 @@
 // Controls as binding targets: a check box and a text field bound to a
 // model (directly and through an array controller's selection), the values
-// the user gives written back, markers shown, and numeric text taken only
-// when it is a finite number in the C locale.
+// the user gives written back, markers shown, numeric text taken only
+// when it is a finite number in the C locale, and text taken as one line.
 
 #include "platform/ArrayController.h"
 #include "platform/Binding.h"
@@ -36,9 +36,17 @@ public:
         m_amount = std::min(amount, 1000.0);
     }
 
+    QString label() const { return m_label; }
+    void setLabel(const QString& label)
+    {
+        KeyValueChangeScope notice(this, QStringLiteral("label"));
+        m_label = label;
+    }
+
 private:
     bool m_on = false;
     double m_amount = 1.5;
+    QString m_label;
 };
 
 } // namespace
@@ -46,6 +54,7 @@ private:
 DL_DEFINE_CLASS(SwitchModel, [](auto& c) {
     c.property("isOn", &SwitchModel::isOn, &SwitchModel::setIsOn);
     c.property("amount", &SwitchModel::amount, &SwitchModel::setAmount);
+    c.property("label", &SwitchModel::label, &SwitchModel::setLabel);
 })
 
 namespace {
@@ -137,6 +146,30 @@ TEST(BindableControls, NumericTextIsTakenOnlyAsAFiniteNumber)
         EXPECT_EQ(field.commitEditing(), c.accepted);
         EXPECT_DOUBLE_EQ(model->amount(), c.stored);
         EXPECT_EQ(field.text(), QString::fromUtf8(c.shown));
+    }
+}
+
+TEST(BindableControls, TextIsTakenAsOneLine)
+{
+    // A paste can bring line breaks into the one-line field, which shows
+    // them as spaces; the model gets the line the field shows.
+    struct Case {
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Top\nBottom", "Top Bottom"}, {"Top\r\nBottom", "Top Bottom"}, {"Top\rBottom", "Top Bottom"},
+        {"Top\u2028Bottom", "Top Bottom"}, {"\nTop\n", "Top"}, {"Top Bottom", "Top Bottom"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto model = std::make_shared<SwitchModel>();
+        TextField field;
+        bind(&field, QStringLiteral("value"), model.get(), QStringLiteral("label"));
+        field.setText(QString::fromUtf8(c.typed));
+        EXPECT_TRUE(field.commitEditing());
+        EXPECT_EQ(model->label(), QString::fromUtf8(c.stored));
+        EXPECT_EQ(field.text(), QString::fromUtf8(c.stored));
     }
 }
 

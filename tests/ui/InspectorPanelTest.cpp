@@ -27,6 +27,7 @@
 #include "ui/colour/DLColorPreviews.h"
 #include "ui/colour/DLGraphicColorTarget.h"
 #include "ui/inspector/DLCanvasExportersController.h"
+#include "ui/inspector/DLColorViewControllerInspector.h"
 #include "ui/inspector/DLInspectorImageWell.h"
 #include "ui/inspector/DLInspectorRowSpec.h"
 #include "ui/inspector/DLInspectorSections.h"
@@ -1304,6 +1305,55 @@ TEST_F(InspectorPanelTest, GradientAndPictureFillSettingsShowForTheirFillAndWrit
     EXPECT_DOUBLE_EQ(a->displayFillPatternOffsetX(), offsetBefore);
     EXPECT_EQ(tiling->selectedTag(), tilingBefore);
     EXPECT_EQ(offsetX->text(), platform::ui::TextField::formattedNumber(offsetBefore, 2));
+}
+
+// "Add New ..." of a library picker sets a new item on the attribute and
+// opens that item's editor beside the picker, also when the new kind of
+// value reshapes the inspector (colour to gradient, gradient to picture).
+TEST_F(InspectorPanelTest, AddingANewItemFromAPickerOpensItsEditor)
+{
+    auto shape = add<DLRectangle>(canvas);
+    select(canvas, {shape});
+    const auto picker = [&](const char* nib, const char* key) {
+        auto* section = panel->inspectorNamed(QString::fromLatin1(nib));
+        return section && section->view()
+                   ? section->view()->findChild<DLLibraryPopUpButton*>(QString::fromLatin1(key))
+                   : nullptr;
+    };
+    DLInspectorItemEditors& editors = panel->itemEditors();
+    struct Case {
+        const char* what;
+        const char* nib;
+        const char* key;
+        void (DLLibraryPopUpButton::*addNew)();
+        platform::ui::Popover* popover;
+        std::function<std::shared_ptr<DLLibraryItem>()> set;
+        std::function<std::shared_ptr<DLLibraryItem>()> edited;
+    };
+    const Case cases[] = {
+        {"gradient", "DLFillSettingsInspector", "fill", &DLLibraryPopUpButton::addNewGradient, &editors.gradientPopover,
+         [&] { return shape->fill(); }, [&] { return editors.gradientEditor.gradientControl()->gradient(); }},
+        {"picture", "DLFillSettingsInspector", "fill", &DLLibraryPopUpButton::addNewImage, &editors.imagePopover,
+         [&] { return shape->fill(); }, nullptr},
+        {"colour", "DLFillSettingsInspector", "fill", &DLLibraryPopUpButton::addNewColor, &editors.colorPopover,
+         [&] { return shape->fill(); }, [&] { return editors.colorEditor.color(); }},
+        {"shadow", "DLFillShadowInspector", "fillOuterShadow", &DLLibraryPopUpButton::addNewShadow,
+         &editors.shadowPopover, [&] { return shape->fillOuterShadow(); },
+         [&] { return editors.shadowEditor.shadowControlView()->shadow(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* button = picker(c.nib, c.key);
+        ASSERT_TRUE(button);
+        const auto before = c.set();
+        (button->*c.addNew)();
+        ASSERT_NE(c.set(), before);
+        EXPECT_TRUE(c.popover->isShown());
+        EXPECT_EQ(panel->lastViewUsedForEditingItem(), button);
+        if (c.edited)
+            EXPECT_EQ(c.edited(), c.set());
+        panel->closeAllPopovers();
+    }
 }
 
 // A canvas's background (colour from the library or the picker, picture,

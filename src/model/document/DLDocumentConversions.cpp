@@ -315,6 +315,9 @@ void DLDocument::convertSelectionToSymbol()
         symbol->setY(0);
         // Frontmost of the root group, also when the selection sat in a nested group.
         source->rootGroup()->addGraphic(symbol);
+        // The symbol stands in for what was selected, so it carries the selection on:
+        // the designer can move or resize it straight away.
+        source->setSelection(DLCanvas::GraphicSet{symbol});
         desk->setSelectedCanvases(DLDesk::CanvasSet{source});
         sendUsageEvent(QStringLiteral("convert_to_symbol"),
                        platform::ValueDictionary{{QStringLiteral("symbol"), platform::Value(canvas->name())}});

@@ -161,12 +161,26 @@ bool TextField::takeValueForBinding(const QString& binding, const Value& value, 
     return true;
 }
 
+namespace {
+
+// The field holds one line. Pasted or dropped text may bring line breaks,
+// which the field shows as spaces: what it takes is what it shows.
+QString asOneLine(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (const QChar lineBreak : {QChar(u'\n'), QChar(u'\r'), QChar(0x2028), QChar(0x2029)})
+        text.replace(lineBreak, QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
 bool TextField::commitEditing()
 {
     if (m_committing)
         return true;
     m_committing = true;
-    const QString typed = text().trimmed();
+    const QString typed = asOneLine(text()).trimmed();
     Value chosen;
     bool accepted = true;
     if (m_numeric && m_formatter) {

@@ -18,6 +18,7 @@
 #include "platform/ui/TextField.h"
 
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <cmath>
 #include <QStyleOptionComboBox>
@@ -306,49 +307,53 @@ void DLLibraryPopUpButton::menuDidChangeSelection(const Value& representedObject
     setSelectedLibraryItem(chosen);
 }
 
-void DLLibraryPopUpButton::addNewColor()
+template <class Item, class Make, class Edit>
+void DLLibraryPopUpButton::addNewItem(Make make, Edit edit)
 {
     if (!m_library)
         return;
-    DLChangeBracket bracket(document());
-    const auto color = m_library->addColorWithName(QStringLiteral("Color"), platform::Color::redColor());
-    setTargetValue(color);
-    if (m_itemEditor)
-        m_itemEditor->editColor(color, this);
+    std::shared_ptr<Item> item;
+    const QPointer<DLLibraryPopUpButton> self(this);
+    {
+        DLChangeBracket bracket(document());
+        item = make(*m_library);
+        setTargetValue(item);
+    }
+    // The editor opens once the change is over: the inspector, reshaped for
+    // the new kind of value when the change ends, closes every open editor.
+    if (self && m_itemEditor && item)
+        (m_itemEditor->*edit)(item, this);
+}
+
+void DLLibraryPopUpButton::addNewColor()
+{
+    addNewItem<DLColor>(
+        [](DLLibrary& library) { return library.addColorWithName(QStringLiteral("Color"), platform::Color::redColor()); },
+        &DLLibraryItemEditorProtocol::editColor);
 }
 
 void DLLibraryPopUpButton::addNewGradient()
 {
-    if (!m_library)
-        return;
-    DLChangeBracket bracket(document());
-    const auto gradient =
-        m_library->addGradientWithName(QStringLiteral("Gradient"), m_library->blackColor(), m_library->whiteColor());
-    setTargetValue(gradient);
-    if (m_itemEditor)
-        m_itemEditor->editGradient(gradient, this);
+    addNewItem<DLGradient>(
+        [](DLLibrary& library) {
+            return library.addGradientWithName(QStringLiteral("Gradient"), library.blackColor(), library.whiteColor());
+        },
+        &DLLibraryItemEditorProtocol::editGradient);
 }
 
 void DLLibraryPopUpButton::addNewShadow()
 {
-    if (!m_library)
-        return;
-    DLChangeBracket bracket(document());
-    const auto shadow = m_library->addShadowWithName(QStringLiteral("Shadow"), m_library->blackColor(), 3, -3, 5, 1);
-    setTargetValue(shadow);
-    if (m_itemEditor)
-        m_itemEditor->editShadow(shadow, this);
+    addNewItem<DLShadow>(
+        [](DLLibrary& library) {
+            return library.addShadowWithName(QStringLiteral("Shadow"), library.blackColor(), 3, -3, 5, 1);
+        },
+        &DLLibraryItemEditorProtocol::editShadow);
 }
 
 void DLLibraryPopUpButton::addNewImage()
 {
-    if (!m_library)
-        return;
-    DLChangeBracket bracket(document());
-    const auto image = m_library->addImageWithName(QStringLiteral("Image"));
-    setTargetValue(image);
-    if (m_itemEditor)
-        m_itemEditor->editImage(image, this);
+    addNewItem<DLImage>([](DLLibrary& library) { return library.addImageWithName(QStringLiteral("Image")); },
+                        &DLLibraryItemEditorProtocol::editImage);
 }
 
 // Scrubbing over the grid changes nothing; the release decides once.

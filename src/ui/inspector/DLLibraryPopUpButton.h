@@ -136,6 +136,10 @@ protected:
 
 private:
     void documentDidChange(const DLDocumentChanges& changes);
+    // Adds an item made by `make` to the library, sets it as the attribute's
+    // value, then opens its editor (`edit`) beside the button.
+    template <class Item, class Make, class Edit>
+    void addNewItem(Make make, Edit edit);
 
     platform::ObjectController* m_libraryController = nullptr;
     DLDocumentProvider* m_documentProvider = nullptr;
