@@ -114,9 +114,13 @@ void DLCodeViewController::setResources(const platform::ValueDictionary& resourc
     if (primaryCodeView) {
         QString text = dlCodeResourceText(resources.value(platform::Value(mainResource)));
         // Handed no code (a target without a generator): the view empties
-        // rather than going on showing the code it was given before.
+        // rather than going on showing the code it was given before, and
+        // says why it is empty.
         if (text.isNull())
             text = QStringLiteral("");
+        // A generator always names its main file, even when the canvas gives
+        // no code (an empty canvas shows an empty view, without the message).
+        primaryCodeView->setPlaceholderText(mainResource.isEmpty() ? noCodeMessage() : QString());
         primaryCodeView->setSource(text, QFileInfo(mainResource).suffix(), identifiers);
     }
     if (!secondary.isEmpty()) {
@@ -128,6 +132,11 @@ void DLCodeViewController::setResources(const platform::ValueDictionary& resourc
     } else if (splitView) {
         splitView->switchToSingleView();
     }
+}
+
+QString DLCodeViewController::noCodeMessage()
+{
+    return QStringLiteral("Code for this target is not available in this build.");
 }
 
 bool DLCodeViewController::isFirstResponder() const

@@ -58,8 +58,11 @@ public:
     // Without one the panel shows a single view (the secondary view keeps
     // its old text, hidden). Contents that are not text show as their
     // description.
+    // Handed no main resource (a target without a generator), the primary
+    // view shows noCodeMessage() in place of code.
     void setResources(const platform::ValueDictionary& resources, const QString& mainResource,
                       const QSet<QString>& identifiers);
+    static QString noCodeMessage();
     // Whether the primary view's window has a text view or field as its
     // focus (any of the window's, not only the code views).
     bool isFirstResponder() const;

@@ -423,6 +423,11 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
     m_flickstageController->awakeFromNib();
     if (platform::UserDefaults::standardUserDefaults().boolForKey(kCustomTitleBarDefaultsKey))
         installTitleBar();
+    // The library and the inspector keep their widths as the window narrows:
+    // only the central column gives, down to its minimum.
+    setMinimumSize(int(std::ceil(DLLibrarySplitView::libraryOpenedWidth + m_librarySplitView->inspectorPartWidth() +
+                                 2 * m_librarySplitView->dividerThickness() + kMinimumCentralWidth)),
+                   kMinimumHeight);
     resize(1200, 800);
     updateTitle();
 }
@@ -754,9 +759,10 @@ void DLDocumentWindow::setFrameAutosaveName(const QString& name)
     if (kept.size() == 4) {
         const QRect frame(int(kept[0].toInteger()), int(kept[1].toInteger()), int(kept[2].toInteger()),
                           int(kept[3].toInteger()));
-        // A damaged or foreign value never makes the window vanish.
+        // A damaged or foreign value never makes the window vanish; one
+        // kept smaller than the window may be comes back at the smallest size.
         if (frame.width() >= 200 && frame.height() >= 150 && frame.width() <= 20000 && frame.height() <= 20000)
-            setGeometry(frame);
+            setGeometry(QRect(frame.topLeft(), frame.size().expandedTo(minimumSize())));
     }
     if (restoreViewState())
         m_fitsOnResize = false;

@@ -70,6 +70,11 @@ public:
     static const QString kExportedWithoutPromptNotification;  // "DLDocumentExportedWithoutPrompt"
     static const QString kEditedSuffix;                         // " — Edited"
     static constexpr double kConfirmationSeconds = 1.5;
+    // The window never gets so small that the canvas and code column between
+    // the library (at its opened width) and the inspector goes: at least
+    // this wide, and at least this high in all (points).
+    static constexpr double kMinimumCentralWidth = 280;
+    static constexpr int kMinimumHeight = 480;
 
     DLDocumentWindow(const std::shared_ptr<DLDocument>& document, DLDocumentController* controller);
     ~DLDocumentWindow() override;

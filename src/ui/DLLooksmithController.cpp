@@ -349,11 +349,15 @@ void DLLooksmithController::popUp(const std::shared_ptr<platform::Menu>& menu,
 {
     if (!m_catalog)
         return;
-    // At the centre of the add tile (the catalog view is flipped, as Qt's
-    // coordinates are).
+    // Centred across the add tile, its top half its own height below the
+    // tile's centre, so it hangs below the tile as a pop-up does (the catalog
+    // view is flipped, as Qt's coordinates are: down is +y).
     const platform::Rect frame = addItem->view() ? addItem->view()->frame() : platform::Rect();
     const QPoint centre(int(frame.midX()), int(frame.midY()));
-    platform::ui::popUpMenu(menu, nullptr, centre, m_catalog);
+    platform::ui::popUpMenu(
+        menu, nullptr,
+        [centre](const QSize& size) { return centre + QPoint(-size.width() / 2, size.height() / 2); },
+        m_catalog);
 }
 
 void DLLooksmithController::addItemOfKind(const std::shared_ptr<DLAddCatalogItem>& addItem, DLCatalogView&)

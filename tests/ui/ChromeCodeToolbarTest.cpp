@@ -149,6 +149,23 @@ TEST_F(ChromeCodeToolbar, ThePopUpsShownFollowTheTargetAndTheSelection)
     EXPECT_TRUE(view->originPopUpButton()->isHidden());
 }
 
+TEST_F(ChromeCodeToolbar, TheZoomControlsActOnlyWhileTheCanvasShows)
+{
+    auto view = strip(1400);
+    // Canvas shown, style-class panel in its place, canvas back again.
+    for (const bool showCanvas : {true, false, true}) {
+        SCOPED_TRACE(showCanvas);
+        document->setShowCanvas(showCanvas);
+        view->refreshButtons();
+        EXPECT_EQ(view->zoomInButton()->isEnabled(), showCanvas);
+        EXPECT_EQ(view->zoomPopUpButton()->isEnabled(), showCanvas);
+        EXPECT_EQ(view->zoomOutButton()->isEnabled(), showCanvas);
+        // The display density is the document's, as its menu item is.
+        EXPECT_TRUE(view->retinaButton()->isEnabled());
+        EXPECT_FALSE(view->zoomInButton()->isHidden());
+    }
+}
+
 TEST_F(ChromeCodeToolbar, NarrowingDropsTheRightGroupFromItsLeftEnd)
 {
     document->setOperatingSystem(DLDocument::TargetSVG);

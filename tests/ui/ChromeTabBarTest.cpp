@@ -596,4 +596,29 @@ TEST_F(ChromeTabBar, LabelsDimWhenNotSelectedAndLeftAlignWhenTooWide)
     EXPECT_EQ(b->toolTip(), QString(60, QChar('W')));
 }
 
+TEST_F(ChromeTabBar, ACutShortLabelKeepsClearOfTheCloseCross)
+{
+    makeDesks(2);
+    DLTabView* b = tab(1);
+    desk(1)->setName(QString(60, QChar('W')));
+    ASSERT_FALSE(b->label()->isCentered());
+    const QImage image = b->label()->renderedImage(1).convertToFormat(QImage::Format_ARGB32);
+    int first = image.width(), last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    ASSERT_GE(last, 0) << "the name is drawn";
+    // As a text field draws: inset from both ends of the label.
+    EXPECT_GE(first, int(DLTabNameField::kTextInset));
+    EXPECT_LT(last, image.width() - int(DLTabNameField::kTextInset));
+    // The cross ends 9.5 points into its 14-point symbol, centred in the
+    // close rectangle, plus half its 1.5-point line; the text starts beyond.
+    const Rect close = b->closeRect();
+    const double crossEnd = close.origin.x + std::floor((close.width() - 14) * 0.5 + 0.5) + 9.5 + 0.75;
+    EXPECT_GT(b->label()->frame().origin.x + first, crossEnd + 2);
+}
+
 } // namespace

@@ -290,7 +290,9 @@ TEST_F(CodePanelTest, OnlyTextSuffixesMakeASecondView)
 }
 
 // A hand-over without code (the target chosen has no generator) leaves the
-// panel empty, not showing the code of the target chosen before.
+// panel empty, not showing the code of the target chosen before, and the
+// empty view says that there is no code; code handed over again takes the
+// message away.
 TEST_F(CodePanelTest, AHandOverWithoutCodeEmptiesThePanel)
 {
     controller.setResources(codePanelResources({{"View.m", Value(QStringLiteral("impl;\n"))},
@@ -298,11 +300,20 @@ TEST_F(CodePanelTest, AHandOverWithoutCodeEmptiesThePanel)
                             QStringLiteral("View.m"), {});
     settle();
     ASSERT_EQ(primary->displayedSource(), QStringLiteral("impl;\n"));
+    EXPECT_TRUE(primary->placeholderText().isEmpty());
     controller.setResources({}, QString(), {});
     settle();
     EXPECT_TRUE(primary->displayedSource().isEmpty());
     EXPECT_TRUE(primary->document()->toPlainText().isEmpty());
     EXPECT_TRUE(split->hasSingleView());
+    EXPECT_EQ(primary->placeholderText(), DLCodeViewController::noCodeMessage());
+    EXPECT_FALSE(DLCodeViewController::noCodeMessage().isEmpty());
+
+    // A generator's empty file (an empty canvas) is code, only empty.
+    controller.setResources(codePanelResources({{"Drawing.js", Value(QString())}}), QStringLiteral("Drawing.js"), {});
+    settle();
+    EXPECT_TRUE(primary->displayedSource().isEmpty());
+    EXPECT_TRUE(primary->placeholderText().isEmpty());
 }
 
 TEST_F(CodePanelTest, RatioSurvivesSingleDoubleSingle)

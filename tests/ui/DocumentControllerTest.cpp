@@ -1664,6 +1664,34 @@ TEST_F(DocumentControllerTest, TheFrameIsKeptPerDocument)
     EXPECT_EQ(second->geometry().size(), QSize(800, 640));
 }
 
+// Narrowing the window takes room from the central column only (the library
+// and the inspector keep their widths); it stops while that column still
+// has room, and a kept frame smaller than that comes back at the smallest
+// size, where it was.
+TEST_F(DocumentControllerTest, TheWindowKeepsRoomForTheCanvasAndTheCode)
+{
+    auto document = controller->openUntitledDocument();
+    DLDocumentWindow* window = controller->windowForDocument(*document);
+    const double sides =
+        DLLibrarySplitView::libraryOpenedWidth + window->librarySplitView()->inspectorPartWidth() + 2;
+    window->setFrame(QRect(30, 40, 500, 350), true);
+    EXPECT_GE(window->width(), sides + DLDocumentWindow::kMinimumCentralWidth);
+    EXPECT_GE(window->height(), DLDocumentWindow::kMinimumHeight);
+    window->show();
+    QApplication::processEvents();
+    EXPECT_GE(window->tabBar()->width(), DLDocumentWindow::kMinimumCentralWidth - 1);
+
+    m_defaults->setObject(platform::Value(platform::ValueArray{platform::Value(qint64(60)), platform::Value(qint64(70)),
+                                                               platform::Value(qint64(200)), platform::Value(qint64(150))}),
+                          DLDocumentWindow::frameDefaultsKey(QStringLiteral("Small")));
+    auto other = controller->openUntitledDocument();
+    DLDocumentWindow* second = controller->windowForDocument(*other);
+    second->setFrameAutosaveName(QStringLiteral("Small"));
+    EXPECT_EQ(second->geometry().topLeft(), QPoint(60, 70));
+    EXPECT_EQ(second->geometry().size(), second->minimumSize());
+    window->hide();
+}
+
 // The canvas's width field shown in `window`, given the keyboard focus.
 DLTextField* focusWidthField(DLDocumentWindow* window)
 {

@@ -46,6 +46,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 #include <cmath>
@@ -563,6 +565,28 @@ TEST_F(InspectorPanelTest, RowLabelsFitTheirPlace)
             }
         }
     }
+}
+
+// The canvas's scaling pop-up shows its longest choice whole in the room
+// its face gives a title, as the row labels fit theirs (it lost the end of
+// "Using Method Parameters" at the column's edge).
+TEST_F(InspectorPanelTest, ScalingPopUpTitlesFitTheirPlace)
+{
+    platform::ui::PopUpButton* popUp = choicePopUp(QStringLiteral("DLCanvasScalingInspector"), QStringLiteral("scaling"));
+    ASSERT_TRUE(popUp);
+    ASSERT_FALSE(popUp->cell()) << "drawn in the widget style";
+    QStyleOptionComboBox option;
+    option.initFrom(popUp);
+    const double room =
+        popUp->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, popUp).width() - 2;
+    QStringList titles;
+    for (const auto& item : popUp->menu()->items()) {
+        titles << item->title();
+        EXPECT_LE(QFontMetricsF(popUp->font()).horizontalAdvance(item->title()), room) << item->title().toStdString();
+    }
+    EXPECT_EQ(titles, (QStringList{"Using Method Parameters", "None"}));
+    // Still set in readable type.
+    EXPECT_GE(popUp->font().pointSizeF(), 7);
 }
 
 // What the user sees of each box: every field clear of the separator its

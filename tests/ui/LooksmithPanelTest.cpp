@@ -230,6 +230,43 @@ TEST_F(LooksmithPanelTest, MenusOfferOnlyNonMembers)
     EXPECT_TRUE(tile->isSelected());
 }
 
+// Records the size each menu takes as it pops up, beside where it shows.
+class SizingMenuPopUpDriver : public platform::ui::ScriptedMenuPopUpDriver {
+public:
+    std::vector<QSize> sizes;
+    platform::MenuItem* run(platform::ui::ModelMenu& menu, QAction* at, const QPoint& globalPoint) override
+    {
+        sizes.push_back(menu.sizeHint());
+        return ScriptedMenuPopUpDriver::run(menu, at, globalPoint);
+    }
+};
+
+TEST_F(LooksmithPanelTest, AddMenusHangCentredBelowTheirTile)
+{
+    document->allCanvases().front()->setUsage(0);
+    localColor(QStringLiteral("A"));
+    auto sizing = std::make_shared<SizingMenuPopUpDriver>();
+    const auto scripted = platform::ui::installMenuPopUpDriver(sizing);
+    for (const char* title : {"Add Color", "Add Gradient", "Add Shadow", "Add Image", "Add Drawing"}) {
+        SCOPED_TRACE(title);
+        auto tile = tileTitled(QString::fromLatin1(title));
+        ASSERT_TRUE(tile && tile->view());
+        click(tile);
+        ASSERT_FALSE(sizing->sizes.empty());
+        ASSERT_EQ(sizing->popUps().size(), sizing->sizes.size());
+        const QSize size = sizing->sizes.back();
+        const platform::Rect frame = tile->view()->frame();
+        const QPoint centre = catalog->mapToGlobal(QPoint(int(frame.midX()), int(frame.midY())));
+        // Left by half the menu's width, down by half its height: the menu
+        // is centred across the tile and starts below the tile's centre,
+        // not with its first entry on it.
+        EXPECT_EQ(sizing->popUps().back().globalPoint, centre + QPoint(-size.width() / 2, size.height() / 2));
+        EXPECT_GT(sizing->popUps().back().globalPoint.y(), centre.y());
+    }
+    EXPECT_EQ(sizing->popUps().size(), 5u);
+    platform::ui::installMenuPopUpDriver(scripted);
+}
+
 TEST_F(LooksmithPanelTest, HoveringGradientShowsItsColoursUntilLeftOrDropped)
 {
     auto a = localColor(QStringLiteral("A"));

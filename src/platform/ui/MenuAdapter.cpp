@@ -528,6 +528,12 @@ std::shared_ptr<MenuPopUpDriver> installMenuPopUpDriver(std::shared_ptr<MenuPopU
 std::shared_ptr<MenuItem> popUpMenu(const std::shared_ptr<Menu>& menu, MenuItem* positioningItem,
                                     const QPoint& point, QWidget* view)
 {
+    return popUpMenu(menu, positioningItem, [point](const QSize&) { return point; }, view);
+}
+
+std::shared_ptr<MenuItem> popUpMenu(const std::shared_ptr<Menu>& menu, MenuItem* positioningItem,
+                                    const std::function<QPoint(const QSize& menuSize)>& point, QWidget* view)
+{
     if (!menu)
         return nullptr;
     ModelMenu qmenu(menu, view);
@@ -537,7 +543,8 @@ std::shared_ptr<MenuItem> popUpMenu(const std::shared_ptr<Menu>& menu, MenuItem*
     QAction* at = positioningItem ? qmenu.actionForItem(*positioningItem) : nullptr;
     if (!at && !qmenu.actions().isEmpty())
         at = qmenu.actions().first();
-    const QPoint global = view ? view->mapToGlobal(point) : point;
+    const QPoint local = point(qmenu.sizeHint());
+    const QPoint global = view ? view->mapToGlobal(local) : local;
     g_lastChosen.reset();
     static MenuPopUpDriver defaultDriver;
     MenuItem* chosen = (g_driver ? *g_driver : defaultDriver).run(qmenu, at, global);

@@ -96,6 +96,10 @@ private:
 // Returns the item chosen, or none. Uses the installed MenuPopUpDriver.
 std::shared_ptr<MenuItem> popUpMenu(const std::shared_ptr<Menu>& menu, MenuItem* positioningItem,
                                     const QPoint& point, QWidget* view);
+// As above, with the point worked out from the size the built menu takes
+// (a menu placed relative to its own width or height).
+std::shared_ptr<MenuItem> popUpMenu(const std::shared_ptr<Menu>& menu, MenuItem* positioningItem,
+                                    const std::function<QPoint(const QSize& menuSize)>& point, QWidget* view);
 
 // Makes views pop their context menus (View::menuForEvent) up through
 // popUpMenu, at the pointer of the event that asked for them.

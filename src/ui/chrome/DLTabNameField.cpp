@@ -128,11 +128,14 @@ void DLTabNameField::drawRect(const Rect&)
         }
         return;
     }
-    if (b.width() <= 0)
+    // The text keeps a text field's inset from both ends of the label, so a
+    // long name cut short at the left keeps clear of the close cross.
+    const double width = b.width() - 2 * kTextInset;
+    if (width <= 0)
         return;
-    const platform::TextLayout layout = tabNameLayout(m_text, isSelected() ? 1 : 0.5, m_centered, b.width());
+    const platform::TextLayout layout = tabNameLayout(m_text, isSelected() ? 1 : 0.5, m_centered, width);
     const double textHeight = layout.usedRect().height();
-    drawText(layout, platform::Point{0, b.height() - std::max(0.0, (b.height() - textHeight) / 2)});
+    drawText(layout, platform::Point{kTextInset, b.height() - std::max(0.0, (b.height() - textHeight) / 2)});
 }
 
 void DLTabNameField::beginEditing()

@@ -18,6 +18,9 @@ class QLineEdit;
 
 class DLTabNameField : public platform::ui::View {
 public:
+    // The text is drawn this far in from both ends of the field, as a text
+    // field's cell draws it (points).
+    static constexpr double kTextInset = 2;
     static DLTabNameField* tabNameFieldWithDesk(const std::shared_ptr<DLDesk>& desk,
                                                 const std::shared_ptr<DLDocument>& document,
                                                 const platform::Rect& frame);

@@ -283,6 +283,14 @@ void DLToolbarView::refreshButtons()
     }
     const double left = x;
 
+    // The zoom works on the canvas view: while the style-class panel stands
+    // in its place the controls have nothing to act on, as the zoom items
+    // of the menus do not.
+    const bool showsCanvas = !document || document->showCanvas();
+    m_zoomIn->setEnabled(showsCanvas);
+    m_zoomPopUp->setEnabled(showsCanvas);
+    m_zoomOut->setEnabled(showsCanvas);
+
     double r = bounds().width();
     QWidget* const rightGroup[] = {m_zoomIn, m_zoomPopUp, m_zoomOut, m_retina, m_warnings};
     for (QWidget* button : rightGroup) {

@@ -39,6 +39,8 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <cmath>
 #include <map>
@@ -186,6 +188,40 @@ void useSectionType(QWidget* control)
     control->setFont(font);
 }
 
+// A pop-up drawn in the widget style whose longest title is wider than the
+// room its face gives a title gets a smaller size, as a long row label does,
+// rather than losing the end of its title at the column's edge ("Using
+// Method Parameters"). Pop-ups drawn by a cell set their own type.
+void fitPopUpTitles(QWidget* control)
+{
+    auto* popUp = dynamic_cast<platform::ui::PopUpButton*>(control);
+    if (!popUp || popUp->cell() || !popUp->menu())
+        return;
+    QStyleOptionComboBox option;
+    option.initFrom(popUp);
+    option.editable = false;
+    // The label is drawn one point in from each side of the edit field.
+    const double room =
+        popUp->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, popUp).width() - 2;
+    if (room <= 0)
+        return;
+    QFont font = popUp->font();
+    const auto widest = [&popUp](const QFont& f) {
+        double width = 0;
+        for (const auto& item : popUp->menu()->items())
+            width = std::max(width, QFontMetricsF(f).horizontalAdvance(item->title()));
+        return width;
+    };
+    constexpr double kSmallestSize = 7;
+    bool changed = false;
+    while (widest(font) > room && font.pointSizeF() - 0.25 >= kSmallestSize) {
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+        changed = true;
+    }
+    if (changed)
+        popUp->setFont(font);
+}
+
 // Puts a control made at the origin into the section view at `frame` (the
 // view's own y-up space), named by its key, kept at the view's top.
 template <class ControlView>
@@ -308,6 +344,7 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                 popUp->setObjectName(field.key);
                 popUp->setGeometry(rect.toRect());
                 useSectionType(popUp);
+                fitPopUpTitles(popUp);
                 made[field.key + QLatin1Char('#') + QString::number(int(field.kind))] = popUp;
             };
             // A picker of library items or variables: placed in its slot,
