@@ -2274,6 +2274,18 @@ Rect Context::clipBoundingBox() const
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
+bool Context::clipIsOnWholeDevicePixels() const
+{
+    if (!alive() || layerWithoutSurface(m_stack) >= 0)
+        return false;
+    // cairo lists the clip as rectangles only when it is a region: no clip,
+    // or boxes on whole device pixels.
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(m_cr);
+    const bool whole = list->status == CAIRO_STATUS_SUCCESS;
+    cairo_rectangle_list_destroy(list);
+    return whole;
+}
+
 // ---- state fields ------------------------------------------------------------
 
 void Context::setAlpha(double alpha)
@@ -2323,6 +2335,9 @@ void Context::setLineWidth(double width) { m_state->lineWidth = (std::isfinite(w
 double Context::lineWidth() const { return m_state->lineWidth; }
 void Context::setLineCap(LineCapStyle cap) { m_state->cap = cap; }
 void Context::setLineJoin(LineJoinStyle join) { m_state->join = join; }
+LineJoinStyle Context::lineJoin() const { return m_state->join; }
+double Context::miterLimit() const { return m_state->miterLimit; }
+bool Context::isLineDashed() const { return !m_state->dash.empty(); }
 void Context::setMiterLimit(double limit)
 {
     if (std::isfinite(limit))

@@ -153,6 +153,11 @@ public:
     void clipToRects(const std::vector<Rect>& rects);
     // Bounding box of the clip in user space.
     Rect clipBoundingBox() const;
+    // Whether each device pixel lies wholly inside the clip or wholly outside
+    // it (no clip, or rectangles on whole device pixels), so that a shape
+    // covering whole pixels sets them as it would without a clip. False on a
+    // layer whose surface is not made yet.
+    bool clipIsOnWholeDevicePixels() const;
 
     // ---- state fields -----------------------------------------------------
     void setAlpha(double alpha);  // clamped to 0…1, NaN → 0
@@ -179,6 +184,9 @@ public:
     void setMiterLimit(double limit);
     void setLineDash(double phase, const std::vector<double>& lengths);
     double lineWidth() const;
+    LineJoinStyle lineJoin() const;
+    double miterLimit() const;
+    bool isLineDashed() const;
 
     // ---- drawing ----------------------------------------------------------
     void fillPath(const BezierPath& path, WindingRule rule);

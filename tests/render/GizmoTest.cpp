@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -176,9 +177,10 @@ struct SquareHandle {
 };
 
 // Draws the handles into a 120 × 120 bitmap over a grey-blue ground, through
-// `transform`, one at a time or gathered in a batch.
+// `transform` and in the state `prepare` sets, one at a time or gathered in
+// a batch.
 platform::Bitmap drawSquares(const std::vector<SquareHandle>& handles, const platform::AffineTransform& transform,
-                             bool batched)
+                             bool batched, const std::function<void(platform::Context&)>& prepare = {})
 {
     platform::Bitmap bitmap(120, 120);
     bitmap.fill(0xFF406080);
@@ -186,6 +188,8 @@ platform::Bitmap drawSquares(const std::vector<SquareHandle>& handles, const pla
     {
         platform::Context::Scope current(context.get());
         context->concatCTM(transform);
+        if (prepare)
+            prepare(*context);
         if (batched) {
             DLGizmo::SquareBatch batch;
             for (const SquareHandle& h : handles)
@@ -219,6 +223,7 @@ TEST(GizmoTest, BatchedSquareHandlesHaveTheSamePixelsAsHandlesDrawnOneByOne)
         const char* name;
         std::vector<SquareHandle> handles;
         platform::AffineTransform transform;
+        std::function<void(platform::Context&)> prepare;
     };
     std::vector<SquareHandle> neighbours = frameHandles({10, 10, 16, 16});
     for (const SquareHandle& h : frameHandles({30, 10, 16, 16}, 3))
@@ -236,10 +241,28 @@ TEST(GizmoTest, BatchedSquareHandlesHaveTheSamePixelsAsHandlesDrawnOneByOne)
         {"turned", frameHandles({40, 10, 20, 10}, 5), platform::AffineTransform::rotationByRadians(0.5)},
         {"flipped", frameHandles({20, 20, 30, 30}),
          platform::AffineTransform(1, 0, 0, -1, 0, 120)},
+        // States in which the handles' pixels also depend on what lies below
+        // or on the stroke's shape: a batch must draw them as strokes do.
+        {"clipped on whole pixels", frameHandles({20, 20, 60, 40}, 2), {},
+         [](platform::Context& c) { c.clipToRect({17, 17, 40, 40}); }},
+        {"clipped across pixels", frameHandles({20, 20, 60, 40}, 2), {},
+         [](platform::Context& c) { c.clipToRect({17.5, 17.25, 40, 40}); }},
+        {"clipped to an oval", frameHandles({20, 20, 60, 40}), {},
+         [](platform::Context& c) {
+             c.clipToPath(platform::BezierPath::bezierPathWithOvalInRect({15, 15, 70, 50}));
+         }},
+        {"half transparent", frameHandles({20, 20, 60, 40}, 1), {}, [](platform::Context& c) { c.setAlpha(0.5); }},
+        {"multiplied", frameHandles({20, 20, 60, 40}, 1), {},
+         [](platform::Context& c) { c.setBlendMode(platform::BlendMode::Multiply); }},
+        {"round joins", frameHandles({20, 20, 60, 40}), {},
+         [](platform::Context& c) { c.setLineJoin(platform::LineJoinStyle::Round); }},
+        {"dashed", frameHandles({20, 20, 60, 40}), {}, [](platform::Context& c) { c.setLineDash(0, {2, 1}); }},
+        {"scaled in a transparent layer", frameHandles({10, 10, 12, 12}, 3), platform::AffineTransform::scaling(2, 2),
+         [](platform::Context& c) { c.beginTransparencyLayer(); }},
     };
     for (const Case& c : cases) {
-        const platform::Bitmap single = drawSquares(c.handles, c.transform, false);
-        const platform::Bitmap batched = drawSquares(c.handles, c.transform, true);
+        const platform::Bitmap single = drawSquares(c.handles, c.transform, false, c.prepare);
+        const platform::Bitmap batched = drawSquares(c.handles, c.transform, true, c.prepare);
         int differing = 0, drawn = 0;
         for (int y = 0; y < single.height(); ++y)
             for (int x = 0; x < single.width(); ++x) {

@@ -78,6 +78,12 @@ public:
     private:
         platform::BezierPath m_squares[2];  // plain, hovered
         std::vector<platform::Rect> m_reach;  // every gathered handle's pixels, with antialiasing
+        // The stroked edges and the insides of the gathered squares, in view
+        // space, while each lies on whole device pixels: their pixels are
+        // then set as two fills of boxes instead of a fill and two strokes.
+        platform::BezierPath m_edges[2];
+        platform::BezierPath m_insides[2];
+        bool m_onWholePixels = true;
     };
     // ---- end of handle drawing
 

@@ -86,6 +86,15 @@ void DLGizmo::SquareBatch::add(platform::Point viewPoint, bool hovered)
         drawSquareGizmoAtPoint(viewPoint, hovered);
         return;
     }
+    // The inner edge of the stroke on whole device pixels too: the stroke's
+    // pixels are then all covered fully, the square's inside as well.
+    const platform::Rect inside = square.insetBy(0.5, 0.5);
+    for (const platform::Point corner : {platform::Point{inside.minX(), inside.minY()},
+                                         platform::Point{inside.maxX(), inside.maxY()}}) {
+        const platform::Point d = ctm.transformPoint(corner);
+        if (!whole(d.x) || !whole(d.y))
+            m_onWholePixels = false;
+    }
     const platform::Rect reach(minX, minY, maxX - minX, maxY - minY);
     // On whole pixels: reaches that share no pixel only touch along an edge.
     const auto overlaps = [&reach](const platform::Rect& other) {
@@ -95,6 +104,11 @@ void DLGizmo::SquareBatch::add(platform::Point viewPoint, bool hovered)
     if (std::any_of(m_reach.begin(), m_reach.end(), overlaps))
         flush();
     m_squares[hovered ? 1 : 0].appendBezierPathWithRect(square);
+    m_edges[hovered ? 1 : 0].appendBezierPathWithRect(stroked);
+    if (inside.size.width > 0 && inside.size.height > 0)
+        m_insides[hovered ? 1 : 0].appendBezierPathWithRect(inside);
+    else
+        m_onWholePixels = false;
     m_reach.push_back(reach);
 }
 
@@ -109,11 +123,35 @@ void DLGizmo::SquareBatch::flush()
                                           inSRGB(DLStyle::selectedControlPointStrokeColor())};
         const platform::Color strokes[2] = {inSRGB(DLStyle::controlPointStrokeColor()),
                                             inSRGB(DLStyle::selectedControlPointStrokeColor())};
+        const auto opaque = [](const platform::Color& colour) {
+            return !colour.isPattern() && colour.alphaComponent() >= 1;
+        };
+        // Opaque colours over whole pixels, composited plainly into an image
+        // through a clip that cuts no pixel: the stroke's pixels end up in
+        // its colour and the inside's in the fill's, whatever lay below, as
+        // the gathered handles do not overlap. Boxes on the pixel grid fill
+        // without the scan conversion a stroke takes.
+        // (The stroke's corners square: mitred within the limit, undashed.)
+        const bool boxes = m_onWholePixels && context->surfaceKind() == platform::SurfaceKind::Image &&
+                           context->lineJoin() == platform::LineJoinStyle::Miter &&
+                           context->miterLimit() > M_SQRT2 && !context->isLineDashed() &&
+                           context->alpha() >= 1 && context->blendMode() == platform::BlendMode::Normal &&
+                           !context->shadow() && opaque(fills[0]) && opaque(fills[1]) && opaque(strokes[0]) &&
+                           opaque(strokes[1]) && context->clipIsOnWholeDevicePixels();
         context->saveGState();
         context->setLineWidth(1);
         for (int k = 0; k < 2; ++k) {
             if (m_squares[k].isEmpty())
                 continue;
+            if (boxes) {
+                context->setFillColor(strokes[k]);
+                context->fillPath(m_edges[k]);
+                if (!(fills[k] == strokes[k])) {
+                    context->setFillColor(fills[k]);
+                    context->fillPath(m_insides[k]);
+                }
+                continue;
+            }
             context->setFillColor(fills[k]);
             context->setStrokeColor(strokes[k]);
             context->fillPath(m_squares[k]);
@@ -123,8 +161,12 @@ void DLGizmo::SquareBatch::flush()
         }
         context->restoreGState();
     }
-    m_squares[0].removeAllPoints();
-    m_squares[1].removeAllPoints();
+    for (int k = 0; k < 2; ++k) {
+        m_squares[k].removeAllPoints();
+        m_edges[k].removeAllPoints();
+        m_insides[k].removeAllPoints();
+    }
+    m_onWholePixels = true;
     m_reach.clear();
 }
 
