@@ -357,6 +357,18 @@ void DLCodeSVG::registerDrawnIdentifierOfThing(const DLGraphic* graphic)
     // Written straight into the identifiers' buffer: no string of its own.
     const qsizetype start = m_identifierText.size();
     appendIdentifierOfThing(m_identifierText, ownIdentifierOf(graphic), false);
+    registerDrawnIdentifierFrom(start);
+}
+
+void DLCodeSVG::registerDrawnIdentifier(const QString& identifier)
+{
+    const qsizetype start = m_identifierText.size();
+    m_identifierText += identifier;
+    registerDrawnIdentifierFrom(start);
+}
+
+void DLCodeSVG::registerDrawnIdentifierFrom(qsizetype start)
+{
     // The definitions' identifiers come first, as the two walks give them:
     // in the one walk the drawing's wait (their text stays in the buffer).
     if (m_oneWalk)
@@ -1095,11 +1107,15 @@ void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& grou
     const bool writesGroup = !group.isRootGroup() && isSelected(group);
     const auto& clip = group.clip();
     if (writesGroup) {
+        // The group's identifier is built once, for its tag and its
+        // registration alike.
         const QString identifier = identifierOfThing(&group);
         QString tag = QStringLiteral("<g id=\"%1\"").arg(DLCodeSVGStyle::escapedAttribute(identifier));
-        if (clip)
-            tag += QStringLiteral(" clip-path=\"url(#%1)\"")
-                       .arg(DLCodeSVGStyle::escapedAttribute(identifierOfThing(clip.get())));
+        QString clipIdentifier;
+        if (clip) {
+            clipIdentifier = identifierOfThing(clip.get());
+            tag += QStringLiteral(" clip-path=\"url(#%1)\"").arg(DLCodeSVGStyle::escapedAttribute(clipIdentifier));
+        }
         if (group.alpha() != 1)
             tag += QStringLiteral(" opacity=\"%1\"").arg(prettyFloat2(group.alpha()));
         const qint64 blendMode = group.blendMode();
@@ -1119,10 +1135,10 @@ void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& grou
             tag += QStringLiteral(" display=\"none\"");
         tag += transformationParameterForGraphic(group) + QLatin1Char('>');
         writeLine(text, tag);
-        registerDrawnIdentifierOfThing(&group);
+        registerDrawnIdentifier(identifier);
         indent();
         if (clip)
-            text += declarationOfGroupClip(group);
+            appendGroupClip(text, *clip, clipIdentifier);
     }
     for (const auto& item : group.shapesAndGroups()) {
         if (!item)
@@ -1190,15 +1206,19 @@ QString DLCodeSVG::declarationOfGroupClip(const DLGroup& group)
     const auto& clip = group.clip();
     if (!clip)
         return QString();
-    const QString identifier = identifierOfThing(clip.get());
     QString text;
+    appendGroupClip(text, *clip, identifierOfThing(clip.get()));
+    return text;
+}
+
+void DLCodeSVG::appendGroupClip(QString& text, const DLGraphic& clip, const QString& identifier)
+{
     writeLine(text, QStringLiteral("<clipPath id=\"%1\">").arg(DLCodeSVGStyle::escapedAttribute(identifier)));
-    registerDrawnIdentifierOfThing(clip.get());
+    registerDrawnIdentifier(identifier);
     indent();
-    appendLine(text, [&](QString& out) { appendDeclarationsOfGraphic(out, *clip, ClipGeometry); });
+    appendLine(text, [&](QString& out) { appendDeclarationsOfGraphic(out, clip, ClipGeometry); });
     dedent();
     writeLine(text, QStringLiteral("</clipPath>"));
-    return text;
 }
 
 QString DLCodeSVG::declarationsOfGraphic(const DLGraphic& graphic, int type)
