@@ -25,6 +25,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <typeinfo>
@@ -137,10 +138,17 @@ void DLCodeSVG::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Se
         }
     }
     DLCode::initWithCanvasGraphics(working, std::move(selection), workingLibrary, all);
-    m_selectedGraphics.clear();
-    m_selectedGraphics.reserve(qsizetype(m_selection.size()));
-    for (const auto& graphic : m_selection)
-        m_selectedGraphics.insert(graphic.get());
+    std::size_t slotCount = 16;
+    while (slotCount < m_selection.size() * 2)
+        slotCount *= 2;
+    m_selectedSlots.assign(slotCount, nullptr);
+    m_selectedShift = 64 - std::countr_zero(slotCount);
+    for (const auto& graphic : m_selection) {
+        std::size_t slot = selectedSlotOf(graphic.get());
+        while (m_selectedSlots[slot] && m_selectedSlots[slot] != graphic.get())
+            slot = (slot + 1) & (slotCount - 1);
+        m_selectedSlots[slot] = graphic.get();
+    }
     // The resources hold exactly the document and its images.
     m_resources = platform::ValueDictionary();
     m_requiresMediaQuery = false;
@@ -500,9 +508,22 @@ const DLColor* DLCodeSVG::colorOf(const std::shared_ptr<DLLibraryItem>& item) co
     return traitsOfItem(item.get()).color ? static_cast<const DLColor*>(item.get()) : nullptr;
 }
 
+std::size_t DLCodeSVG::selectedSlotOf(const DLGraphic* graphic) const
+{
+    // The top bits of the address times an odd constant: every bit of the
+    // address reaches them, the low ones that alignment leaves zero too.
+    return std::size_t((std::uint64_t(quintptr(graphic)) * 0x9E3779B97F4A7C15ull) >> m_selectedShift);
+}
+
 bool DLCodeSVG::isSelected(const DLGraphic& graphic) const
 {
-    return m_selectedGraphics.contains(&graphic);
+    if (m_selectedSlots.empty())
+        return false;
+    const std::size_t mask = m_selectedSlots.size() - 1;
+    for (std::size_t slot = selectedSlotOf(&graphic); m_selectedSlots[slot]; slot = (slot + 1) & mask)
+        if (m_selectedSlots[slot] == &graphic)
+            return true;
+    return false;
 }
 
 DLCodeSVG::ClassTraits DLCodeSVG::traitsOf(const DLGraphic& graphic) const

@@ -227,8 +227,12 @@ private:
     // The writers of a shape's passes and its text, written as lines.
     void writeShape(QString& text, const DLPathGraphic& shape);
 
-    // The selection by address, asked for every graphic of both walks.
-    QSet<const DLGraphic*> m_selectedGraphics;
+    // The selection by address, asked for every graphic of both walks: an
+    // open-addressed table of the addresses in one block, at most half full
+    // (a set would hash through its seed and grow storage span by span).
+    std::vector<const DLGraphic*> m_selectedSlots;
+    int m_selectedShift = 63;
+    std::size_t selectedSlotOf(const DLGraphic* graphic) const;
     QString m_identifierText;
     std::vector<IdentifierSpan> m_identifiers;
     std::vector<IdentifierSlot> m_identifierSlots;
