@@ -365,18 +365,6 @@ void DLCodeSVG::registerDrawnIdentifierOfThing(const DLGraphic* graphic)
     // Written straight into the identifiers' buffer: no string of its own.
     const qsizetype start = m_identifierText.size();
     appendIdentifierOfThing(m_identifierText, ownIdentifierOf(graphic), false);
-    registerDrawnIdentifierFrom(start);
-}
-
-void DLCodeSVG::registerDrawnIdentifier(const QString& identifier)
-{
-    const qsizetype start = m_identifierText.size();
-    m_identifierText += identifier;
-    registerDrawnIdentifierFrom(start);
-}
-
-void DLCodeSVG::registerDrawnIdentifierFrom(qsizetype start)
-{
     // The definitions' identifiers come first, as the two walks give them:
     // in the one walk the drawing's wait (their text stays in the buffer).
     if (m_oneWalk)
@@ -1128,15 +1116,11 @@ void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& grou
     const bool writesGroup = !group.isRootGroup() && isSelected(group);
     const auto& clip = group.clip();
     if (writesGroup) {
-        // The group's identifier is built once, for its tag and its
-        // registration alike.
         const QString identifier = identifierOfThing(&group);
         QString tag = QStringLiteral("<g id=\"%1\"").arg(DLCodeSVGStyle::escapedAttribute(identifier));
-        QString clipIdentifier;
-        if (clip) {
-            clipIdentifier = identifierOfThing(clip.get());
-            tag += QStringLiteral(" clip-path=\"url(#%1)\"").arg(DLCodeSVGStyle::escapedAttribute(clipIdentifier));
-        }
+        if (clip)
+            tag += QStringLiteral(" clip-path=\"url(#%1)\"")
+                       .arg(DLCodeSVGStyle::escapedAttribute(identifierOfThing(clip.get())));
         if (group.alpha() != 1)
             tag += QStringLiteral(" opacity=\"%1\"").arg(prettyFloat2(group.alpha()));
         const qint64 blendMode = group.blendMode();
@@ -1156,10 +1140,10 @@ void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& grou
             tag += QStringLiteral(" display=\"none\"");
         tag += transformationParameterForGraphic(group) + QLatin1Char('>');
         writeLine(text, tag);
-        registerDrawnIdentifier(identifier);
+        registerDrawnIdentifierOfThing(&group);
         indent();
         if (clip)
-            appendGroupClip(text, *clip, clipIdentifier);
+            text += declarationOfGroupClip(group);
     }
     for (const auto& item : group.shapesAndGroups()) {
         if (!item)
@@ -1227,19 +1211,15 @@ QString DLCodeSVG::declarationOfGroupClip(const DLGroup& group)
     const auto& clip = group.clip();
     if (!clip)
         return QString();
+    const QString identifier = identifierOfThing(clip.get());
     QString text;
-    appendGroupClip(text, *clip, identifierOfThing(clip.get()));
-    return text;
-}
-
-void DLCodeSVG::appendGroupClip(QString& text, const DLGraphic& clip, const QString& identifier)
-{
     writeLine(text, QStringLiteral("<clipPath id=\"%1\">").arg(DLCodeSVGStyle::escapedAttribute(identifier)));
-    registerDrawnIdentifier(identifier);
+    registerDrawnIdentifierOfThing(clip.get());
     indent();
-    appendLine(text, [&](QString& out) { appendDeclarationsOfGraphic(out, clip, ClipGeometry); });
+    appendLine(text, [&](QString& out) { appendDeclarationsOfGraphic(out, *clip, ClipGeometry); });
     dedent();
     writeLine(text, QStringLiteral("</clipPath>"));
+    return text;
 }
 
 QString DLCodeSVG::declarationsOfGraphic(const DLGraphic& graphic, int type)

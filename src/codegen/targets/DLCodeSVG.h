@@ -186,13 +186,6 @@ private:
     // Registers the identifier of a graphic the drawing writes (after the
     // definitions' identifiers when both are written in one walk).
     void registerDrawnIdentifierOfThing(const DLGraphic* graphic);
-    // The same for an identifier already built (a group's or a clip's,
-    // which its tag writes too), and for one appended to the buffer from
-    // `start`.
-    void registerDrawnIdentifier(const QString& identifier);
-    void registerDrawnIdentifierFrom(qsizetype start);
-    // A group's clip path, its element under the given identifier.
-    void appendGroupClip(QString& text, const DLGraphic& clip, const QString& identifier);
     // The identifiers written as `id`s, each once, in the order first
     // written. A document registers one a graphic: their text lies back to
     // back in one buffer and an open-addressed table of their places finds
