@@ -14,6 +14,7 @@
 #include "model/graphics/DLPolygon.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/graphics/DLSymbol.h"
+#include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
 #include "model/library/DLLibrary.h"
@@ -24,6 +25,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <typeinfo>
@@ -48,31 +50,6 @@ QString fixedFinite(double value, int decimals)
 bool isExactlyGroup(const DLGraphic& graphic)
 {
     return typeid(graphic) == typeid(DLGroup);
-}
-
-// The graphic's anchor lies in the root group's space: no enclosing group
-// below the root carries a transformation of its own.
-bool anchorIsInRootSpace(const DLGraphic& graphic)
-{
-    for (auto group = graphic.group(); group && !group->isRootGroup(); group = group->group())
-        if (group->needsTransformation())
-            return false;
-    return true;
-}
-
-bool geometryIsInRootSpace(const DLGraphic& graphic)
-{
-    const auto* rectangular = dynamic_cast<const DLRectangularGraphic*>(&graphic);
-    if (rectangular && rectangular->needsTransformation())
-        return false;
-    return anchorIsInRootSpace(graphic);
-}
-
-// Cast through the raw pointer: a shared pointer's cast would count a
-// reference up and down for every shape.
-const DLShadow* asShadow(const std::shared_ptr<DLLibraryItem>& item)
-{
-    return dynamic_cast<const DLShadow*>(item.get());
 }
 
 DLCodeWarning::Objects affected(const platform::Object& object)
@@ -161,10 +138,17 @@ void DLCodeSVG::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Se
         }
     }
     DLCode::initWithCanvasGraphics(working, std::move(selection), workingLibrary, all);
-    m_selectedGraphics.clear();
-    m_selectedGraphics.reserve(qsizetype(m_selection.size()));
-    for (const auto& graphic : m_selection)
-        m_selectedGraphics.insert(graphic.get());
+    std::size_t slotCount = 16;
+    while (slotCount < m_selection.size() * 2)
+        slotCount *= 2;
+    m_selectedSlots.assign(slotCount, nullptr);
+    m_selectedShift = 64 - std::countr_zero(slotCount);
+    for (const auto& graphic : m_selection) {
+        std::size_t slot = selectedSlotOf(graphic.get());
+        while (m_selectedSlots[slot] && m_selectedSlots[slot] != graphic.get())
+            slot = (slot + 1) & (slotCount - 1);
+        m_selectedSlots[slot] = graphic.get();
+    }
     // The resources hold exactly the document and its images.
     m_resources = platform::ValueDictionary();
     m_requiresMediaQuery = false;
@@ -463,17 +447,80 @@ void DLCodeSVG::appendLine(QString& text, Write&& write)
         text += QLatin1Char('\n');
 }
 
-bool DLCodeSVG::isSelected(const DLGraphic& graphic) const
+// The graphic's anchor lies in the root group's space: no enclosing group
+// below the root carries a transformation of its own.
+bool DLCodeSVG::anchorIsInRootSpace(const DLGraphic& graphic) const
 {
-    return m_selectedGraphics.contains(&graphic);
+    for (auto group = graphic.group(); group && !group->isRootGroup(); group = group->group())
+        if (group->needsTransformation())
+            return false;
+    return true;
 }
 
-DLCodeSVG::ClassTraits DLCodeSVG::traitsOf(const DLGraphic& graphic)
+bool DLCodeSVG::geometryIsInRootSpace(const DLGraphic& graphic) const
+{
+    const auto* rectangular = rectangularOf(graphic);
+    if (rectangular && rectangular->needsTransformation())
+        return false;
+    return anchorIsInRootSpace(graphic);
+}
+
+const DLRectangularGraphic* DLCodeSVG::rectangularOf(const DLGraphic& graphic) const
+{
+    return traitsOf(graphic).rectangular ? static_cast<const DLRectangularGraphic*>(&graphic) : nullptr;
+}
+
+DLCodeSVG::ItemTraits DLCodeSVG::traitsOfItem(const DLLibraryItem* item) const
+{
+    if (!item)
+        return {};
+    return m_itemTraits.factOf(*item, [](const DLLibraryItem& i) {
+        ItemTraits traits;
+        traits.color = dynamic_cast<const DLColor*>(&i) != nullptr;
+        traits.gradient = dynamic_cast<const DLGradient*>(&i) != nullptr;
+        traits.image = dynamic_cast<const DLImage*>(&i) != nullptr;
+        traits.shadow = dynamic_cast<const DLShadow*>(&i) != nullptr;
+        return traits;
+    });
+}
+
+// Through the raw pointer: a shared pointer's cast would count a
+// reference up and down for every shape.
+const DLShadow* DLCodeSVG::shadowOf(const std::shared_ptr<DLLibraryItem>& item) const
+{
+    return traitsOfItem(item.get()).shadow ? static_cast<const DLShadow*>(item.get()) : nullptr;
+}
+
+const DLColor* DLCodeSVG::colorOf(const std::shared_ptr<DLLibraryItem>& item) const
+{
+    return traitsOfItem(item.get()).color ? static_cast<const DLColor*>(item.get()) : nullptr;
+}
+
+std::size_t DLCodeSVG::selectedSlotOf(const DLGraphic* graphic) const
+{
+    // The top bits of the address times an odd constant: every bit of the
+    // address reaches them, the low ones that alignment leaves zero too.
+    return std::size_t((std::uint64_t(quintptr(graphic)) * 0x9E3779B97F4A7C15ull) >> m_selectedShift);
+}
+
+bool DLCodeSVG::isSelected(const DLGraphic& graphic) const
+{
+    if (m_selectedSlots.empty())
+        return false;
+    const std::size_t mask = m_selectedSlots.size() - 1;
+    for (std::size_t slot = selectedSlotOf(&graphic); m_selectedSlots[slot]; slot = (slot + 1) & mask)
+        if (m_selectedSlots[slot] == &graphic)
+            return true;
+    return false;
+}
+
+DLCodeSVG::ClassTraits DLCodeSVG::traitsOf(const DLGraphic& graphic) const
 {
     return m_classTraits.factOf(graphic, [](const DLGraphic& g) {
         ClassTraits traits;
         traits.exactlyGroup = isExactlyGroup(g);
         traits.pathGraphic = dynamic_cast<const DLPathGraphic*>(&g) != nullptr;
+        traits.rectangular = dynamic_cast<const DLRectangularGraphic*>(&g) != nullptr;
         // In the order the writers are tried: a class that is two of these
         // takes the first.
         if (dynamic_cast<const DLRoundedRectangle*>(&g))
@@ -638,7 +685,7 @@ QString DLCodeSVG::styleSheet()
 
 void DLCodeSVG::appendShadowFilter(QString& text, const std::shared_ptr<DLLibraryItem>& item, bool inner)
 {
-    const DLShadow* shadow = asShadow(item);
+    const DLShadow* shadow = shadowOf(item);
     if (!shadow)
         return;
     // A shared shadow is met again and again: the item itself answers
@@ -705,11 +752,13 @@ void DLCodeSVG::appendDefinitionsOfShape(QString& text, const DLPathGraphic& gra
 {
     const DLPathGraphic* shape = &graphic;
     {
-        if (shape->isFillGradient()) {
+        const std::shared_ptr<DLLibraryItem> fillItem = shape->fill();
+        const ItemTraits fill = traitsOfItem(fillItem.get());
+        if (fill.gradient) {
             const QString shapeIdentifier = shape->identifier();
             const platform::Rect rect = rectInOutermostSpace(*shape);
-            const auto gradient = std::dynamic_pointer_cast<DLGradient>(shape->fill());
-            const QString name = fillDefinitionName(gradient.get(), shapeIdentifier);
+            const auto* gradient = static_cast<const DLGradient*>(fillItem.get());
+            const QString name = fillDefinitionName(gradient, shapeIdentifier);
             const platform::Point centre{rect.midX(), rect.midY()};
             const auto plus = [&](platform::Point p) { return platform::Point{p.x + centre.x, p.y + centre.y}; };
             bool declared = true;
@@ -740,10 +789,10 @@ void DLCodeSVG::appendDefinitionsOfShape(QString& text, const DLPathGraphic& gra
                 noteFillDefinition(shapeIdentifier, name);
                 registerIdentifier(name);
             }
-        } else if (shape->isFillImage()) {
+        } else if (fill.image) {
             const QString shapeIdentifier = shape->identifier();
             const platform::Rect rect = rectInOutermostSpace(*shape);
-            const auto image = std::dynamic_pointer_cast<DLImage>(shape->fill());
+            const auto image = std::static_pointer_cast<DLImage>(fillItem);
             const QString name = fillDefinitionName(image.get(), shapeIdentifier);
             const double imageHeight = image->size().height;
             bool declared = true;
@@ -1008,7 +1057,7 @@ void DLCodeSVG::appendTransformationParameterForGraphic(QString& out, const DLGr
 
 void DLCodeSVG::appendTransformTextOfGraphic(QString& text, const DLGraphic& graphic) const
 {
-    const auto* rectangular = dynamic_cast<const DLRectangularGraphic*>(&graphic);
+    const auto* rectangular = rectangularOf(graphic);
     if (!rectangular || !rectangular->needsTransformation())
         return;
     // The anchor in the space of the first enclosing transformed group (or
@@ -1083,7 +1132,7 @@ void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& grou
                                           .arg(DLCodeSVGStyle::displayNameForBlendMode(blendMode)),
                                       affected(group), true);
         }
-        if (const auto shadow = asShadow(group.shadow()))
+        if (const auto shadow = shadowOf(group.shadow()))
             tag += QStringLiteral(" filter=\"url(#%1-outer)\"")
                        .arg(DLCodeSVGStyle::escapedAttribute(identifierOfThing(shadow)));
         // Clear leaves nothing of the group to see.
@@ -1124,11 +1173,11 @@ void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& grou
 
 void DLCodeSVG::writeShape(QString& text, const DLPathGraphic& shape)
 {
-    const DLShadow* fillOuter = asShadow(shape.fillOuterShadow());
+    const DLShadow* fillOuter = shadowOf(shape.fillOuterShadow());
     const bool hasFill = shape.hasFill();
     // The element's filter carries the inner shadow; a wrapping group the
     // outer one. Fill shadows belong to a fill only.
-    const bool both = fillOuter && hasFill && asShadow(shape.fillInnerShadow());
+    const bool both = fillOuter && hasFill && shadowOf(shape.fillInnerShadow());
     const auto writeWrapped = [&](int type) {
         if (both) {
             appendLine(text, [&](QString& out) {
@@ -1145,7 +1194,7 @@ void DLCodeSVG::writeShape(QString& text, const DLPathGraphic& shape)
         }
     };
     if (hasFill && shape.hasStroke()
-        && (fillOuter || asShadow(shape.fillInnerShadow()) || asShadow(shape.strokeShadow()))) {
+        && (fillOuter || shadowOf(shape.fillInnerShadow()) || shadowOf(shape.strokeShadow()))) {
         // Fill and stroke cast their own shadows.
         writeWrapped(FillOnly);
         appendLine(text, [&](QString& out) { appendDeclarationsOfGraphic(out, shape, StrokeOnly); });

@@ -39,6 +39,7 @@
 
 
 class DLCanvasClone;
+class DLColor;
 class DLGradient;
 class DLGroup;
 class DLImage;
@@ -101,6 +102,20 @@ public:
     // or the empty string.
     QString definitionOfFill(const DLGraphic& shape);
     bool requiresMediaQuery() const { return m_requiresMediaQuery; }
+    // What a library item is, worked out once per class: the walks ask it
+    // of every shape's fill, stroke colour and five shadows, and a failing
+    // dynamic_cast climbs the class chain comparing type names. A null
+    // item is none of them.
+    struct ItemTraits {
+        bool color = false;
+        bool gradient = false;
+        bool image = false;
+        bool shadow = false;
+    };
+    ItemTraits traitsOfItem(const DLLibraryItem* item) const;
+    // The item as a shadow or a colour, or null when it is none.
+    const DLShadow* shadowOf(const std::shared_ptr<DLLibraryItem>& item) const;
+    const DLColor* colorOf(const std::shared_ptr<DLLibraryItem>& item) const;
     // The canvas the document is made of (the clone's when symbols were unpacked).
     const std::shared_ptr<DLCanvas>& workingCanvas() const { return m_canvas; }
 
@@ -205,8 +220,12 @@ private:
     // The writers of a shape's passes and its text, written as lines.
     void writeShape(QString& text, const DLPathGraphic& shape);
 
-    // The selection by address, asked for every graphic of both walks.
-    QSet<const DLGraphic*> m_selectedGraphics;
+    // The selection by address, asked for every graphic of both walks: an
+    // open-addressed table of the addresses in one block, at most half full
+    // (a set would hash through its seed and grow storage span by span).
+    std::vector<const DLGraphic*> m_selectedSlots;
+    int m_selectedShift = 63;
+    std::size_t selectedSlotOf(const DLGraphic* graphic) const;
     QString m_identifierText;
     std::vector<IdentifierSpan> m_identifiers;
     std::vector<IdentifierSlot> m_identifierSlots;
@@ -253,10 +272,17 @@ private:
     struct ClassTraits {
         bool exactlyGroup = false;
         bool pathGraphic = false;
+        bool rectangular = false;
         Writer writer = Writer::None;
     };
-    ClassTraits traitsOf(const DLGraphic& graphic);
-    ClassMemo<ClassTraits> m_classTraits;
+    ClassTraits traitsOf(const DLGraphic& graphic) const;
+    // The graphic as a rectangular graphic, or null.
+    const DLRectangularGraphic* rectangularOf(const DLGraphic& graphic) const;
+    bool anchorIsInRootSpace(const DLGraphic& graphic) const;
+    bool geometryIsInRootSpace(const DLGraphic& graphic) const;
+    // Asked from the const coordinate helpers too; a memo changes no answer.
+    mutable ClassMemo<ClassTraits> m_classTraits;
+    mutable ClassMemo<ItemTraits> m_itemTraits;
 };
 
 void installSVGTargetFactories(DLCodeTargetFactories& factories);

@@ -59,18 +59,11 @@ void appendColorByte(QString& out, double component)
 }
 
 // The colour of a colour item, or none for the null item and other items.
-std::optional<platform::Color> colorOfItem(const std::shared_ptr<DLLibraryItem>& item)
+std::optional<platform::Color> colorOfItem(const std::shared_ptr<DLLibraryItem>& item, const DLCodeSVG& code)
 {
-    if (const auto* color = dynamic_cast<const DLColor*>(item.get()))
+    if (const DLColor* color = code.colorOf(item))
         return color->nsColor();
     return std::nullopt;
-}
-
-// Asked of the raw pointer: a cast of the shared pointer would count a
-// reference up and down for every shape.
-bool isShadow(const std::shared_ptr<DLLibraryItem>& item)
-{
-    return dynamic_cast<const DLShadow*>(item.get()) != nullptr;
 }
 
 DLCodeWarning::Objects affectedGraphic(const DLGraphic& graphic)
@@ -214,7 +207,7 @@ void DLCodeSVGStyle::appendStyleForGraphic(QString& style, const DLPathGraphic& 
     }
     if (strokes) {
         style += QLatin1String("stroke=\"");
-        const auto color = shape->hasStroke() ? colorOfItem(shape->strokeColor()) : std::nullopt;
+        const auto color = shape->hasStroke() ? colorOfItem(shape->strokeColor(), code) : std::nullopt;
         if (!color) {
             style += QLatin1String("none\" ");
         } else {
@@ -245,7 +238,7 @@ void DLCodeSVGStyle::appendStyleForGraphic(QString& style, const DLPathGraphic& 
         style += QLatin1String("fill=\"");
         if (!shape->hasFill()) {
             style += QLatin1String("none\" ");
-        } else if (shape->isFillGradient() || shape->isFillImage()) {
+        } else if (const auto fill = code.traitsOfItem(shape->fill().get()); fill.gradient || fill.image) {
             const QString definition = code.definitionOfFill(*shape);
             if (definition.isEmpty()) {
                 style += QLatin1String("none\" ");
@@ -254,7 +247,7 @@ void DLCodeSVGStyle::appendStyleForGraphic(QString& style, const DLPathGraphic& 
                 appendEscapedAttribute(style, definition);
                 style += QLatin1String(")\" ");
             }
-        } else if (const auto color = colorOfItem(shape->fill())) {
+        } else if (const auto color = colorOfItem(shape->fill(), code)) {
             double opacity = 1;
             DLCodeSVGColor::appendCodeForColor(style, *color, code, &opacity);
             style += QLatin1String("\" ");
@@ -276,19 +269,19 @@ void DLCodeSVGStyle::appendStyleForGraphic(QString& style, const DLPathGraphic& 
     };
     const bool strokeShadowPresent = shape->strokeShadow() && !shape->strokeShadow()->isNull();
     if (type == DLCodeSVG::FillAndStroke) {
-        if (shape->hasFill() && isShadow(shape->fillInnerShadow()))
+        if (shape->hasFill() && code.shadowOf(shape->fillInnerShadow()))
             filter(shape->fillInnerShadow(), QLatin1String("inner"));
-        else if (shape->hasFill() && isShadow(shape->fillOuterShadow()))
+        else if (shape->hasFill() && code.shadowOf(shape->fillOuterShadow()))
             filter(shape->fillOuterShadow(), QLatin1String("outer"));
-        else if (shape->hasStroke() && strokeShadowPresent && isShadow(shape->strokeShadow()))
+        else if (shape->hasStroke() && strokeShadowPresent && code.shadowOf(shape->strokeShadow()))
             filter(shape->strokeShadow(), QLatin1String("outer"));
     } else if (type == DLCodeSVG::StrokeOnly) {
-        if (strokeShadowPresent && isShadow(shape->strokeShadow()))
+        if (strokeShadowPresent && code.shadowOf(shape->strokeShadow()))
             filter(shape->strokeShadow(), QLatin1String("outer"));
     } else if (type == DLCodeSVG::FillOnly) {
-        if (isShadow(shape->fillInnerShadow()))
+        if (code.shadowOf(shape->fillInnerShadow()))
             filter(shape->fillInnerShadow(), QLatin1String("inner"));
-        else if (isShadow(shape->fillOuterShadow()))
+        else if (code.shadowOf(shape->fillOuterShadow()))
             filter(shape->fillOuterShadow(), QLatin1String("outer"));
     }
 }
@@ -297,7 +290,7 @@ void DLCodeSVGStyle::appendStyleForText(QString& style, const DLPathGraphic& gra
 {
     const DLPathGraphic* shape = &graphic;
     style += QLatin1String(" fill=\"");
-    if (const auto color = colorOfItem(shape->fontColor())) {
+    if (const auto color = colorOfItem(shape->fontColor(), code)) {
         double opacity = 1;
         DLCodeSVGColor::appendCodeForColor(style, *color, code, &opacity);
         style += QLatin1String("\" ");
@@ -314,9 +307,9 @@ void DLCodeSVGStyle::appendStyleForText(QString& style, const DLPathGraphic& gra
         style += kind;
         style += QLatin1String(")\" ");
     };
-    if (isShadow(shape->textOuterShadow()))
+    if (code.shadowOf(shape->textOuterShadow()))
         filter(shape->textOuterShadow(), QLatin1String("-outer"));
-    else if (isShadow(shape->textInnerShadow()))
+    else if (code.shadowOf(shape->textInnerShadow()))
         filter(shape->textInnerShadow(), QLatin1String("-inner"));
     QString stack, fontStyle, weight;
     if (shape->font())

@@ -91,6 +91,10 @@ platform::BezierPath DLPolygon::outline(std::optional<double> innerPercentage) c
     const double ry = (m_isFlippedByHorizontalAxis ? -1 : 1) * height() * 0.5;
     const qint64 n = drawnNumberOfSides();
     platform::BezierPath path;
+    // Sized once: grown by doubling, every outline would leave a trail of
+    // small freed blocks behind it (a star's eleven elements take five).
+    if (n > 0)
+        path.reserve(int(n * (innerPercentage ? 2 : 1) + 1));
     for (qint64 i = 0; i < n; ++i) {
         const double theta = M_PI / 2 - 2 * M_PI * double(i) / double(n);
         const Point vertex{cx + std::cos(theta) * rx, cy + std::sin(theta) * ry};
