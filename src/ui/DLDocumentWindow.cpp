@@ -759,8 +759,8 @@ void DLDocumentWindow::setFrameAutosaveName(const QString& name)
     if (kept.size() == 4) {
         const QRect frame(int(kept[0].toInteger()), int(kept[1].toInteger()), int(kept[2].toInteger()),
                           int(kept[3].toInteger()));
-        // A damaged or foreign value never makes the window vanish; one
-        // kept smaller than the window may be comes back at the smallest size.
+        // A damaged or foreign value never makes the window vanish; a frame
+        // kept smaller than the window's minimum size comes back at that size.
         if (frame.width() >= 200 && frame.height() >= 150 && frame.width() <= 20000 && frame.height() <= 20000)
             setGeometry(QRect(frame.topLeft(), frame.size().expandedTo(minimumSize())));
     }
