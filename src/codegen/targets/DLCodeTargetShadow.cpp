@@ -266,10 +266,10 @@ QString setShadowStatements(DLCodeProcedural_Shadow& visitor, const std::shared_
         // The four lines joined in one allocation: every shadowed fill of a
         // resizing method writes them.
         const QString& indent = code.indentString();
+        const OffsetAndBlur ob = offsetAndBlur(s, code);
         return indent % QLatin1String("CGContextSetShadowWithColor(context,\n") % indent % QLatin1String("    ")
-            % offsetAndBlur(s, code).offset % QLatin1String(",\n") % indent % QLatin1String("    ") % s
-            % QLatin1String(".shadowBlurRadius * ") % code.resizedScaleIdentifier() % QLatin1String(",\n") % indent
-            % QLatin1String("    [") % s % QLatin1String(".shadowColor CGColor]);\n");
+            % ob.offset % QLatin1String(",\n") % indent % QLatin1String("    ") % ob.blur % QLatin1String(",\n")
+            % indent % QLatin1String("    [") % s % QLatin1String(".shadowColor CGColor]);\n");
     }
     if (!flavor.swift)
         return lineOf(QStringLiteral("CGContextSetShadowWithColor(context, %1.shadowOffset, %1.shadowBlurRadius, "
