@@ -57,40 +57,25 @@ DLRectangularGraphic::RecordedState DLRectangularGraphic::recordedStateOfContext
     bool found[4] = {false, false, false, false};
     AffineTransform* transforms[4] = {&r.canvasFromGroupTransform, &r.groupFromCanvasTransform,
                                       &r.canvasFromShapeTransform, &r.shapeFromCanvasTransform};
-    // The keys of a context built here hold the very strings named below
-    // (shared, not copied): a key sharing its characters with a name is that
-    // name, and only other keys are compared character by character (the
-    // four transform names are of one length, so telling them apart that way
-    // reads them through).
-    // The last three are known keys that record nothing.
-    enum Recorded { InShape, Anchor, Autoresizing, Transform0, Other = Transform0 + 4, Count = Other + 3 };
-    static const QString* const recorded[Count] = {
-        &DLContextKey::rectInShapeSpace,         &DLContextKey::anchor,
-        &DLContextKey::autoresizing,             &DLContextKey::canvasFromGroupTransform,
-        &DLContextKey::groupFromCanvasTransform, &DLContextKey::canvasFromShapeTransform,
-        &DLContextKey::shapeFromCanvasTransform, &DLContextKey::rectInGroupSpace,
-        &DLContextKey::frame,                    &DLContextKey::frameCompatibility};
+    const QString* names[4] = {&DLContextKey::canvasFromGroupTransform, &DLContextKey::groupFromCanvasTransform,
+                               &DLContextKey::canvasFromShapeTransform, &DLContextKey::shapeFromCanvasTransform};
     for (const auto& [key, value] : context.entries()) {
         if (key.type() != Value::Type::String)
             continue;
         const QString name = key.toString();
-        int which = -1;
-        for (int i = 0; i < Count && which < 0; ++i)
-            if (name.constData() == recorded[i]->constData() && name.size() == recorded[i]->size())
-                which = i;
-        for (int i = 0; i < Count && which < 0; ++i)
-            if (name == *recorded[i])
-                which = i;
-        if (which == InShape) {
+        if (name == DLContextKey::rectInShapeSpace) {
             r.rectInShapeSpace = value.toRect();
-        } else if (which == Anchor) {
+        } else if (name == DLContextKey::anchor) {
             r.anchor = value.toPoint();
             anchorFound = true;
-        } else if (which == Autoresizing) {
+        } else if (name == DLContextKey::autoresizing) {
             r.isAutoresizing = true;
-        } else if (which >= Transform0 && which < Other) {
-            *transforms[which - Transform0] = DLTransformFromValue(value);
-            found[which - Transform0] = true;
+        } else {
+            for (int i = 0; i < 4; ++i)
+                if (name == *names[i]) {
+                    *transforms[i] = DLTransformFromValue(value);
+                    found[i] = true;
+                }
         }
     }
     if (!anchorFound)
