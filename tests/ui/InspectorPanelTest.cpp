@@ -567,26 +567,43 @@ TEST_F(InspectorPanelTest, RowLabelsFitTheirPlace)
     }
 }
 
-// The canvas's scaling pop-up shows its longest choice whole in the room
-// its face gives a title, as the row labels fit theirs (it lost the end of
-// "Using Method Parameters" at the column's edge).
-TEST_F(InspectorPanelTest, ScalingPopUpTitlesFitTheirPlace)
+// The canvas's pop-ups show each choice whole in the room their face gives
+// a title while that choice is shown, as the row labels fit theirs: the
+// scaling pop-up lost the end of "Using Method Parameters" at the column's
+// edge, and the memory pop-up, which narrows to its chosen title, showed
+// "AR" for "ARC".
+TEST_F(InspectorPanelTest, PopUpTitlesFitTheirPlace)
 {
-    platform::ui::PopUpButton* popUp = choicePopUp(QStringLiteral("DLCanvasScalingInspector"), QStringLiteral("scaling"));
-    ASSERT_TRUE(popUp);
-    ASSERT_FALSE(popUp->cell()) << "drawn in the widget style";
-    QStyleOptionComboBox option;
-    option.initFrom(popUp);
-    const double room =
-        popUp->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, popUp).width() - 2;
-    QStringList titles;
-    for (const auto& item : popUp->menu()->items()) {
-        titles << item->title();
-        EXPECT_LE(QFontMetricsF(popUp->font()).horizontalAdvance(item->title()), room) << item->title().toStdString();
+    const struct {
+        const char* nib;
+        const char* key;
+        QStringList titles;
+    } popUps[] = {
+        {"DLCanvasScalingInspector", "scaling", {"Using Method Parameters", "None"}},
+        {"DLCodeExportInspector", "memoryManagement", {"Retain/Release", "ARC"}},
+    };
+    for (const auto& c : popUps) {
+        SCOPED_TRACE(c.key);
+        platform::ui::PopUpButton* popUp = choicePopUp(QString::fromLatin1(c.nib), QString::fromLatin1(c.key));
+        ASSERT_TRUE(popUp);
+        ASSERT_FALSE(popUp->cell()) << "drawn in the widget style";
+        QStringList titles;
+        for (const auto& item : popUp->menu()->items()) {
+            titles << item->title();
+            choose(*popUp, item->tag());
+            EXPECT_EQ(popUp->title(), item->title());
+            QStyleOptionComboBox option;
+            option.initFrom(popUp);
+            const double room =
+                popUp->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, popUp).width()
+                - 2;
+            EXPECT_LE(QFontMetricsF(popUp->font()).horizontalAdvance(item->title()), room)
+                << item->title().toStdString() << " at width " << popUp->width();
+        }
+        EXPECT_EQ(titles, c.titles);
+        // Still set in readable type.
+        EXPECT_GE(popUp->font().pointSizeF(), 7);
     }
-    EXPECT_EQ(titles, (QStringList{"Using Method Parameters", "None"}));
-    // Still set in readable type.
-    EXPECT_GE(popUp->font().pointSizeF(), 7);
 }
 
 // What the user sees of each box: every field clear of the separator its

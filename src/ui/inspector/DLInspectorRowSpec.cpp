@@ -188,38 +188,40 @@ void useSectionType(QWidget* control)
     control->setFont(font);
 }
 
-// A pop-up drawn in the widget style whose longest title is wider than the
-// room its face gives a title gets a smaller size, as a long row label does,
+// A pop-up drawn in the widget style whose titles are wider than the room
+// its face gives a title gets a smaller size, as a long row label does,
 // rather than losing the end of its title at the column's edge ("Using
-// Method Parameters"). Pop-ups drawn by a cell set their own type.
+// Method Parameters"). Each title is measured at the width the pop-up shows
+// it at: the memory pop-up narrows to "ARC", which lost its last letter when
+// only the widest title was measured at the width the pop-up was placed at.
+// Pop-ups drawn by a cell set their own type.
 void fitPopUpTitles(QWidget* control)
 {
     auto* popUp = dynamic_cast<platform::ui::PopUpButton*>(control);
     if (!popUp || popUp->cell() || !popUp->menu())
         return;
-    QStyleOptionComboBox option;
-    option.initFrom(popUp);
-    option.editable = false;
+    const auto* memory = dynamic_cast<const DLMemoryManagementPopUpButton*>(popUp);
     // The label is drawn one point in from each side of the edit field.
-    const double room =
-        popUp->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, popUp).width() - 2;
-    if (room <= 0)
-        return;
-    QFont font = popUp->font();
-    const auto widest = [&popUp](const QFont& f) {
-        double width = 0;
-        for (const auto& item : popUp->menu()->items())
-            width = std::max(width, QFontMetricsF(f).horizontalAdvance(item->title()));
-        return width;
+    const auto roomAtWidth = [popUp](int width) {
+        QStyleOptionComboBox option;
+        option.initFrom(popUp);
+        option.editable = false;
+        option.rect.setWidth(width);
+        return popUp->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, popUp).width()
+               - 2.0;
     };
-    constexpr double kSmallestSize = 7;
-    bool changed = false;
-    while (widest(font) > room && font.pointSizeF() - 0.25 >= kSmallestSize) {
-        font.setPointSizeF(font.pointSizeF() - 0.25);
-        changed = true;
+    std::vector<std::pair<QString, double>> titles;
+    for (const auto& item : popUp->menu()->items()) {
+        const int width = memory ? DLMemoryManagementPopUpButton::widthForTag(item->tag()) : popUp->width();
+        const double room = roomAtWidth(width);
+        if (room <= 0)
+            return;
+        titles.emplace_back(item->title(), room);
     }
-    if (changed)
-        popUp->setFont(font);
+    constexpr double kSmallestSize = 7;
+    const QFont fitted = DLInspectorFontFitting(popUp->font(), titles, kSmallestSize);
+    if (fitted != popUp->font())
+        popUp->setFont(fitted);
 }
 
 // Puts a control made at the origin into the section view at `frame` (the
@@ -956,6 +958,34 @@ std::vector<SectionRows> fillAndCanvasSettingRows()
 
 } // namespace
 
+QFont DLInspectorFontFitting(QFont font, const std::vector<std::pair<QString, double>>& texts, double smallest)
+{
+    const double size = font.pointSizeF();
+    // How much wider than its room the most crowded text is at `pointSize`.
+    const auto overflow = [&font, &texts](double pointSize) {
+        QFont f = font;
+        f.setPointSizeF(pointSize);
+        const QFontMetricsF metrics(f);
+        double worst = 0;
+        for (const auto& [text, room] : texts)
+            worst = std::max(worst, room > 0 ? metrics.horizontalAdvance(text) / room : HUGE_VAL);
+        return worst;
+    };
+    const double ratio = overflow(size);
+    if (size <= 0 || ratio <= 1)
+        return font;
+    // One step in proportion to the overflow, in quarter points; then down a
+    // quarter at a time while hinting still leaves a text too wide.
+    constexpr double kStep = 0.25;
+    double fitted = std::max(smallest, std::floor(size / ratio / kStep) * kStep);
+    while (fitted - kStep >= std::max(smallest, kStep) && overflow(fitted) > 1)
+        fitted -= kStep;
+    if (fitted <= 0)
+        return font;
+    font.setPointSizeF(fitted);
+    return font;
+}
+
 QLabel* DLInspectorMakeLabel(const QString& text, QWidget* parent, const QRectF& rect, Qt::Alignment alignment)
 {
     auto* label = new QLabel(text, parent);
@@ -970,11 +1000,7 @@ QLabel* DLInspectorMakeLabel(const QString& text, QWidget* parent, const QRectF&
     label->setGeometry(rect.toRect());
     // A long label ("Corner Radius") gets a smaller size rather than losing
     // its first letters at the column's edge.
-    const double width = QFontMetricsF(font).horizontalAdvance(text);
-    if (width > label->width()) {
-        font.setPointSizeF(std::floor(font.pointSizeF() * label->width() / width * 4) / 4);
-        label->setFont(font);
-    }
+    label->setFont(DLInspectorFontFitting(font, {{text, double(label->width())}}));
     return label;
 }
 

@@ -8,11 +8,13 @@
 // makes the section view (its height is what the rows need), the controls
 // and their bindings.
 
+#include <QFont>
 #include <QRectF>
 #include <QString>
 #include <Qt>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class DLSegmentedCellImageProvider;
@@ -116,6 +118,11 @@ class QWidget;
 // A row label in the sections' small type and colour, at `rect` (Qt's
 // top-down geometry) in `parent`; a text too long for it gets a smaller size.
 QLabel* DLInspectorMakeLabel(const QString& text, QWidget* parent, const QRectF& rect, Qt::Alignment alignment);
+
+// `font` at the largest size, in quarter points down from its own and not
+// below `smallest`, at which each text is at most as wide as its room (the
+// second of each pair); the font itself when every text fits already.
+QFont DLInspectorFontFitting(QFont font, const std::vector<std::pair<QString, double>>& texts, double smallest = 0);
 
 // Registers every section interface file of the inspector (once).
 void DLRegisterInspectorNibs();

@@ -41,8 +41,7 @@ void DLMemoryManagementPopUpButton::setMemoryManagement(qint64 value)
 
 void DLMemoryManagementPopUpButton::fitSizeToSelectedItem()
 {
-    const int width = selectedTag() == 0 ? kManualWidth : kAutomaticWidth;
-    resize(width, height());
+    resize(widthForTag(selectedTag()), height());
 }
 
 void DLMemoryManagementPopUpButton::selectItemAtIndex(int index)

@@ -15,6 +15,8 @@ class DLMemoryManagementPopUpButton : public platform::ui::PopUpButton {
 public:
     static constexpr int kManualWidth = 105;
     static constexpr int kAutomaticWidth = 47;
+    // The width the button takes while the item of `tag` is selected.
+    static int widthForTag(qint64 tag) { return tag == 0 ? kManualWidth : kAutomaticWidth; }
 
     explicit DLMemoryManagementPopUpButton(QWidget* parent = nullptr);
     ~DLMemoryManagementPopUpButton() override;
