@@ -392,6 +392,9 @@ public:
     static void drawTabWithFrame(const platform::Rect& frame, const QString& title, bool isHighlighted,
                                  bool isHovered);
     static void drawTabCloseSymbolWithFrame(const platform::Rect& frame, bool isHovered, bool isPressed);
+    // The outer edge of the round highlight the close symbol in `frame`
+    // draws while the pointer is on it (its ring with the ring's line).
+    static platform::Rect tabCloseHighlightRectForFrame(const platform::Rect& frame);
     static void drawMoreTabWithFrame(const platform::Rect& frame, bool isHovered);
     static void drawAddTabWithFrame(const platform::Rect& frame, bool isHovered);
     static void drawBrowserRowSelectionWithFrame(const platform::Rect& frame);

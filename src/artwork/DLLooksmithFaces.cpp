@@ -264,11 +264,29 @@ void DLLooksmith::drawTabWithFrame(const Rect& frame, const QString& title, bool
     });
 }
 
+namespace {
+
+// The 14-point close symbol's origin, centred in `frame`.
+Point tabCloseSymbolOrigin(const Rect& frame)
+{
+    return {frame.origin.x + DLArtworkFraction(frame.size.width - 14, 0.5),
+            frame.origin.y + DLArtworkFraction(frame.size.height - 14, 0.5)};
+}
+
+} // namespace
+
+Rect DLLooksmith::tabCloseHighlightRectForFrame(const Rect& frame)
+{
+    // The 13-point ring from half a point in, stroked one point wide.
+    const Point g = tabCloseSymbolOrigin(frame);
+    return Rect(g.x, g.y, 14, 14);
+}
+
 void DLLooksmith::drawTabCloseSymbolWithFrame(const Rect& frame, bool isHovered, bool isPressed)
 {
     DLDrawGlyphInSavedState([&](Context& c) {
-        const double gx = frame.origin.x + DLArtworkFraction(frame.size.width - 14, 0.5);
-        const double gy = frame.origin.y + DLArtworkFraction(frame.size.height - 14, 0.5);
+        const double gx = tabCloseSymbolOrigin(frame).x;
+        const double gy = tabCloseSymbolOrigin(frame).y;
         const BezierPath disc = BezierPath::bezierPathWithRoundedRect(Rect(gx + 1, gy + 1, 12, 12), 6, 6);
         if (isHovered) {
             c.setFillColor(darkerSeparatorColor());

@@ -596,7 +596,7 @@ TEST_F(ChromeTabBar, LabelsDimWhenNotSelectedAndLeftAlignWhenTooWide)
     EXPECT_EQ(b->toolTip(), QString(60, QChar('W')));
 }
 
-TEST_F(ChromeTabBar, ACutShortLabelKeepsClearOfTheCloseCross)
+TEST_F(ChromeTabBar, ACutShortLabelKeepsClearOfTheCloseSymbolAndItsHighlight)
 {
     makeDesks(2);
     DLTabView* b = tab(1);
@@ -619,6 +619,11 @@ TEST_F(ChromeTabBar, ACutShortLabelKeepsClearOfTheCloseCross)
     const Rect close = b->closeRect();
     const double crossEnd = close.origin.x + std::floor((close.width() - 14) * 0.5 + 0.5) + 9.5 + 0.75;
     EXPECT_GT(b->label()->frame().origin.x + first, crossEnd + 2);
+    // With the pointer on it, the symbol draws a 13-point ring, stroked a
+    // point wide, round the same 14-point square; the text stays clear of it
+    // too (the ring touched the name's first letter).
+    const double ringEnd = close.origin.x + std::floor((close.width() - 14) * 0.5 + 0.5) + 14;
+    EXPECT_GE(b->label()->frame().origin.x + first, ringEnd + 2);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/chrome/DLTabNameField.h"
 
+#include "artwork/DLLooksmith.h"
 #include "foundation/StringAdditions.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
@@ -11,6 +12,8 @@
 #include "ui/chrome/DLTabView.h"
 
 #include <QLineEdit>
+
+#include <cmath>
 
 using platform::Rect;
 
@@ -117,6 +120,18 @@ void DLTabNameField::setFrame(const Rect& frame)
         m_editor->setGeometry(widgetRectForRect(bounds()).toAlignedRect());
 }
 
+double DLTabNameField::textLeftInset() const
+{
+    const DLTabView* owner = tab();
+    // A centred name is narrower than its tab by more than the close
+    // symbol's room; the style-class tab has no close symbol.
+    if (m_centered || !owner || owner->isLooksmith())
+        return kTextInset;
+    // On a whole point, as the text inset is, so the glyphs stay crisp.
+    const Rect highlight = DLLooksmith::tabCloseHighlightRectForFrame(owner->closeRect());
+    return std::max(kTextInset, std::ceil(highlight.maxX() + kCloseHighlightGap - frame().origin.x));
+}
+
 void DLTabNameField::drawRect(const Rect&)
 {
     const Rect b = bounds();
@@ -128,14 +143,15 @@ void DLTabNameField::drawRect(const Rect&)
         }
         return;
     }
-    // The text keeps a text field's inset from both ends of the label, so a
-    // long name cut short at the left keeps clear of the close cross.
-    const double width = b.width() - 2 * kTextInset;
+    // The text keeps a text field's inset from both ends of the label; a
+    // long name cut short starts past the close symbol's round highlight.
+    const double left = textLeftInset();
+    const double width = b.width() - left - kTextInset;
     if (width <= 0)
         return;
     const platform::TextLayout layout = tabNameLayout(m_text, isSelected() ? 1 : 0.5, m_centered, width);
     const double textHeight = layout.usedRect().height();
-    drawText(layout, platform::Point{kTextInset, b.height() - std::max(0.0, (b.height() - textHeight) / 2)});
+    drawText(layout, platform::Point{left, b.height() - std::max(0.0, (b.height() - textHeight) / 2)});
 }
 
 void DLTabNameField::beginEditing()

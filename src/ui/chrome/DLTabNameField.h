@@ -21,6 +21,9 @@ public:
     // The text is drawn this far in from both ends of the field, as a text
     // field's cell draws it (points).
     static constexpr double kTextInset = 2;
+    // A name cut short keeps this far clear of the close symbol's round
+    // highlight (points).
+    static constexpr double kCloseHighlightGap = 2;
     static DLTabNameField* tabNameFieldWithDesk(const std::shared_ptr<DLDesk>& desk,
                                                 const std::shared_ptr<DLDocument>& document,
                                                 const platform::Rect& frame);
@@ -36,6 +39,9 @@ public:
     bool shouldBeCentered() const;
     platform::Rect frameForTabView(const DLTabView& tab) const;
     bool isSelected() const;
+    // Where the text starts in the field: the text inset, or for a name
+    // cut short, past the tab's close highlight.
+    double textLeftInset() const;
 
     bool isEditable() const { return m_editor != nullptr; }
     // Starts a rename with the whole name selected.
