@@ -268,6 +268,7 @@ void DLCanvasView::editText()
     setEditedText(text);
     setTool(ToolEdit);
     updateTextView();
+    textView()->setOpenedByDoubleClick(false);
     textView()->setFocus();
 }
 
@@ -285,6 +286,7 @@ void DLCanvasView::beginTextEditingWithClick(const std::shared_ptr<DLPathGraphic
     setTool(ToolEdit);
     updateTextView();
     DLEditingTextView* editor = textView();
+    editor->setOpenedByDoubleClick(clickCount == 2);
     if (clickCount == 3) {
         editor->selectAll();
     } else if (clickCount == 2) {

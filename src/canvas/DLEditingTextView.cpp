@@ -1,5 +1,7 @@
 #include "canvas/DLEditingTextView.h"
 
+#include "platform/ui/Event.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -251,7 +253,16 @@ void DLEditingTextView::mousePressEvent(QMouseEvent* event)
 {
     if (typingDidPause)
         typingDidPause();
+    // The press counts towards the run of clicks the canvas started.
+    const auto press = platform::ui::Event::fromQt(*event, this);
+    const bool completesTripleClick =
+        m_openedByDoubleClick && event->button() == Qt::LeftButton && press && press->clickCount == 3;
+    m_openedByDoubleClick = false;
     QTextEdit::mousePressEvent(event);
+    if (completesTripleClick) {
+        selectAll();
+        return;
+    }
     // Qt placed the caret by its own hit test, which picks the line above
     // where spaced lines overlap.
     if (m_lineHeight > 0 && event->button() == Qt::LeftButton) {

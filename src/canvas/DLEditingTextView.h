@@ -45,6 +45,10 @@ public:
     double firstBaseline() const;
     // The character index for a point in the editor's widget pixels.
     int characterIndexAtPoint(QPointF point) const;
+    // Set when a double click on the graphic opened the editor: the click
+    // that makes it a triple click lands in the editor, which then selects
+    // all the text, as a triple click on the graphic opens it.
+    void setOpenedByDoubleClick(bool opened) { m_openedByDoubleClick = opened; }
 
     // Told after every change of the text by the user.
     std::function<void()> textDidChange;
@@ -71,6 +75,7 @@ private:
 
     bool m_quiet = false;
     double m_lineHeight = 0;
+    bool m_openedByDoubleClick = false;
     double m_horizontalInset = 0;
     double m_verticalInset = 0;
     // The root frame's top margin that keeps the first line inside.

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 using platform::Point;
 using platform::Rect;
@@ -104,6 +105,56 @@ TEST_F(CanvasTextEditingTest, ATripleClickOpensTheTextAllSelected)
     ASSERT_TRUE(editor()->isVisible());
     EXPECT_EQ(editor()->toPlainText(), QStringLiteral("Hello there"));
     EXPECT_EQ(editor()->textCursor().selectedText(), QStringLiteral("Hello there"));
+}
+
+// A double click opens the editor over the graphic, so the click that makes
+// it a triple click lands in the editor, not on the canvas: it selects all
+// the text there, as a triple click on the graphic does. A click of a new
+// run only places the caret.
+TEST_F(CanvasTextEditingTest, TheClickEndingATripleClickSelectsAllInTheEditorItOpened)
+{
+    platform::ui::resetClickCounting();
+    const Point at = view->viewPointForModelPoint(Point{140, 80}, canvas.get());
+    const QPoint global = view->mapToGlobal(view->widgetPointForPoint(at).toPoint());
+    // Presses a tenth of a second apart, from 1 s on.
+    const auto pressAt = [&global](QWidget* receiver, int tenth) {
+        const QPointF local = receiver->mapFromGlobal(global);
+        auto press = std::make_unique<QMouseEvent>(QEvent::MouseButtonPress, local, QPointF(global), Qt::LeftButton,
+                                                   Qt::LeftButton, Qt::NoModifier);
+        press->setTimestamp(ulong(1000 + 100 * tenth));
+        return press;
+    };
+    for (int clicks = 1; clicks <= 2; ++clicks) {
+        const auto qtPress = pressAt(view, clicks);
+        auto press = Event::fromQt(*qtPress, view);
+        ASSERT_TRUE(press);
+        ASSERT_EQ(press->clickCount, clicks);
+        platform::ui::EventScript script;
+        script.append(mouseAt(EventType::LeftMouseUp, at));
+        platform::ui::UserEventScope scope;
+        pointAt(at);
+        view->mouseDown(*press);
+    }
+    ASSERT_EQ(view->editedText(), text);
+    ASSERT_TRUE(editor()->isVisible());
+    EXPECT_FALSE(editor()->textCursor().hasSelection());
+    const struct {
+        const char* click;
+        int tenth;
+        const char* selected;
+    } clicks[] = {
+        {"third of the run", 3, "Hello there"},
+        {"first of a new run", 30, ""},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.click);
+        const auto press = pressAt(editor()->viewport(), c.tenth);
+        QApplication::sendEvent(editor()->viewport(), press.get());
+        QMouseEvent release(QEvent::MouseButtonRelease, press->position(), press->globalPosition(), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(editor()->viewport(), &release);
+        EXPECT_EQ(editor()->textCursor().selectedText(), QString::fromLatin1(c.selected));
+    }
 }
 
 // Disabled: offscreen the layout answers the end of the text for every
