@@ -463,3 +463,80 @@ TEST_F(RectangularTest, TheAutoresizingContextRecordsTheRectAnchorAndTransforms)
     // The root group has no governing frame and no group transforms.
     EXPECT_EQ(canvas->rootGroup()->autoresizingContext().count(), 6);
 }
+
+TEST_F(RectangularTest, TheLockKeepsWhatItsContextRecordsAsTheContextReadsBack)
+{
+    // The lock keeps the frame setter's state beside the context instead of
+    // decoding the context at the first step: read through the locked context
+    // it must be what a copy of that context (read entry by entry) gives, and
+    // stay as it was while the graphic and its group move under the lock.
+    struct Case {
+        const char* name;
+        bool flipped;
+        double groupRotation, groupScale;
+        double rotation, scaleX;
+        bool inFrame;
+    };
+    const Case cases[] = {
+        {"plain", false, 0, 1, 0, 1, false},
+        {"turned and scaled", false, 0, 1, 30, 2, false},
+        {"in a turned and scaled group", false, 45, 0.5, 10, 1, false},
+        {"on a flipped canvas", true, 20, 1, -15, 1, false},
+        {"laid out by a frame", false, 0, 1, 0, 1, true},
+        {"squeezed flat", false, 0, 1, 0, 0, false},
+    };
+    const auto expectReadBack = [](const DLRectangularGraphic& g) {
+        const platform::ValueDictionary copy = g.lockedAutoresizingContext();
+        const auto kept = g.recordedStateOfContext(g.lockedAutoresizingContext());
+        const auto decoded = g.recordedStateOfContext(copy);
+        EXPECT_EQ(kept.isAutoresizing, decoded.isAutoresizing);
+        EXPECT_EQ(kept.anchor, decoded.anchor);
+        EXPECT_EQ(kept.rectInShapeSpace, decoded.rectInShapeSpace);
+        EXPECT_EQ(kept.canvasFromShapeTransform, decoded.canvasFromShapeTransform);
+        EXPECT_EQ(kept.shapeFromCanvasTransform, decoded.shapeFromCanvasTransform);
+        EXPECT_EQ(kept.canvasFromGroupTransform, decoded.canvasFromGroupTransform);
+        EXPECT_EQ(kept.groupFromCanvasTransform, decoded.groupFromCanvasTransform);
+        return kept;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas->setIsFlipped(c.flipped);
+        step();
+        auto group = newGroup();
+        if (c.inFrame)
+            newFrame(Rect(-50, -50, 400, 400), group);
+        auto g = newRect(group);
+        g->setWidth(40);
+        g->setHeight(20);
+        g->setAnchorX(12);
+        g->setAnchorY(-7);
+        g->setRotation(c.rotation);
+        g->setScaleX(c.scaleX);
+        group->setRotation(c.groupRotation);
+        group->setScaleX(c.groupScale);
+        group->setScaleY(c.groupScale);
+        step();
+
+        canvas->lockAutoresizing();
+        const auto atLock = expectReadBack(*g);
+        EXPECT_EQ(atLock.anchor, g->anchor());
+        EXPECT_EQ(atLock.canvasFromShapeTransform, g->canvasFromShapeTransform());
+        // Moved under the lock: what was recorded stays.
+        g->setAnchorX(g->anchorX() + 30);
+        group->setRotation(c.groupRotation + 10);
+        const auto moved = expectReadBack(*g);
+        EXPECT_EQ(moved.anchor, atLock.anchor);
+        EXPECT_EQ(moved.canvasFromGroupTransform, atLock.canvasFromGroupTransform);
+        // The root group has no group: it reads its group transforms live.
+        expectReadBack(*canvas->rootGroup());
+        canvas->unlockAutoresizing();
+
+        // The next lock records where the graphic stands now.
+        canvas->lockAutoresizing();
+        const auto relocked = expectReadBack(*g);
+        EXPECT_EQ(relocked.anchor, g->anchor());
+        EXPECT_EQ(relocked.canvasFromGroupTransform, g->canvasFromGroupTransform());
+        canvas->unlockAutoresizing();
+        step();
+    }
+}

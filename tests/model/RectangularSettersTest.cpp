@@ -94,20 +94,29 @@ TEST_F(RectangularTest, SettersUndoInOneStepPerGroupUnderTheirActionName)
         const char* property;
         double first, second;
         const char* actionName;
+        const char* coalescing;
     };
     const Case cases[] = {
-        {"x", 5, 9, "Change Origin"},          {"y", 5, 9, "Change Origin"},
-        {"width", 50, 60, "Change Dimensions"}, {"height", 50, 60, "Change Dimensions"},
-        {"anchorX", 3, 4, "Move Graphic"},      {"anchorY", 3, 4, "Move Graphic"},
-        {"rotation", 10, 20, "Change Rotation"}, {"scaleX", 2, 3, "Change Scale"},
-        {"scaleY", 2, 3, "Change Scale"},       {"alpha", 0.5, 0.25, "Change Opacity"},
+        {"x", 5, 9, "Change Origin", "DLPosition"},
+        {"y", 5, 9, "Change Origin", "DLPosition"},
+        {"width", 50, 60, "Change Dimensions", "DLDimensions"},
+        {"height", 50, 60, "Change Dimensions", "DLDimensions"},
+        {"anchorX", 3, 4, "Move Graphic", "DLAnchorX"},
+        {"anchorY", 3, 4, "Move Graphic", "DLAnchorY"},
+        {"rotation", 10, 20, "Change Rotation", "DLRotation"},
+        {"scaleX", 2, 3, "Change Scale", "DLScaleX"},
+        {"scaleY", 2, 3, "Change Scale", "DLScaleY"},
+        {"alpha", 0.5, 0.25, "Change Opacity", "DLRectangularGraphicAlpha"},
     };
     for (const Case& c : cases) {
         auto g = newRect();
         const Property& p = property(c.property);
         const double before = p.get(*g);
         const int steps = document->undoManager().undoStepCount();
+        // No group is open: the first change opens the event's group, which
+        // empties the coalescing table, and must still leave its mark there.
         p.set(*g, c.first);
+        EXPECT_TRUE(document->undoManager().isCoalescingObject(*g, QString::fromLatin1(c.coalescing))) << c.property;
         p.set(*g, c.second);
         step();
         EXPECT_EQ(p.get(*g), c.second) << c.property;

@@ -12,6 +12,7 @@
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGraphicContext.h"
 #include "model/graphics/DLGroup.h"
+#include "model/graphics/DLLockedStateRecording.h"
 #include "platform/Assert.h"
 #include "platform/Context.h"
 #include "model/editing/DLModelViewTransformer.h"
@@ -376,10 +377,24 @@ quint64 DLGraphic::nextLockedAutoresizingGeneration()
     return generations.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+DLLockedStateRecording*& DLCurrentLockedStateRecording()
+{
+    thread_local DLLockedStateRecording* current = nullptr;
+    return current;
+}
+
 void DLGraphic::lockAutoresizing()
 {
+    // The generation is drawn first, so that what the context's builders keep
+    // beside it is marked as this lock's.
+    const quint64 generation = nextLockedAutoresizingGeneration();
+    DLLockedStateRecording recording{this, generation};
+    DLLockedStateRecording*& current = DLCurrentLockedStateRecording();
+    DLLockedStateRecording* const outer = current;
+    current = &recording;
+    platform::ScopeGuard restore([&current, outer] { current = outer; });
     m_lockedAutoresizingContext = autoresizingContext();
-    m_lockedAutoresizingGeneration = nextLockedAutoresizingGeneration();
+    m_lockedAutoresizingGeneration = generation;
 }
 
 void DLGraphic::unlockAutoresizing()

@@ -13,6 +13,7 @@
 #include "model/graphics/DLDisplayKeys.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
+#include "model/graphics/DLLockedStateRecording.h"
 #include "platform/Assert.h"
 #include "platform/KeyValue.h"
 
@@ -201,6 +202,13 @@ private:
     Value m_value;
 };
 
+// What reading a transform back from the context gives: a transform that is
+// not finite reads as the identity.
+platform::AffineTransform asReadBack(const platform::AffineTransform& t)
+{
+    return t.isFinite() ? t : platform::AffineTransform();
+}
+
 } // namespace
 
 platform::ValueDictionary DLRectangularGraphic::autoresizingContext() const
@@ -214,15 +222,44 @@ platform::ValueDictionary DLRectangularGraphic::autoresizingContext() const
         inGroup(DLContextKey::rectInGroupSpace);
     // Keys the base context does not hold: appended without a search.
     platform::ValueDictionary context = DLGraphic::autoresizingContext();
-    context.append(canvasFromShape, DLValueWithTransform(canvasFromShapeTransform()));
-    context.append(shapeFromCanvas, DLValueWithTransform(shapeFromCanvasTransform()));
-    if (group()) {
-        thread_local TransformValueCache canvasFromGroupValues, groupFromCanvasValues;
-        context.append(canvasFromGroup, canvasFromGroupValues.valueFor(canvasFromGroupTransform()));
-        context.append(groupFromCanvas, groupFromCanvasValues.valueFor(groupFromCanvasTransform()));
+    const AffineTransform toCanvas = canvasFromShapeTransform();
+    const AffineTransform toShape = shapeFromCanvasTransform();
+    context.append(canvasFromShape, DLValueWithTransform(toCanvas));
+    context.append(shapeFromCanvas, DLValueWithTransform(toShape));
+    // Built for this graphic's lock: the state the frame setter reads from
+    // the context is kept as it reads back (see recordedStateOfContext),
+    // marked as this lock's once all of it is there.
+    DLLockedStateRecording* recording = DLCurrentLockedStateRecording();
+    if (recording && recording->graphic != this)
+        recording = nullptr;
+    if (recording) {
+        m_lockedStateGeneration = 0;
+        m_lockedState.rectInShapeSpace = rectInShapeSpace();
+        m_lockedState.isAutoresizing = true;
+        m_lockedState.canvasFromShapeTransform = asReadBack(toCanvas);
+        m_lockedState.shapeFromCanvasTransform = asReadBack(toShape);
     }
-    context.append(anchorKey, Value(anchor()));
+    const bool grouped = group() != nullptr;
+    if (grouped) {
+        thread_local TransformValueCache canvasFromGroupValues, groupFromCanvasValues;
+        const AffineTransform fromGroup = canvasFromGroupTransform();
+        const AffineTransform toGroup = groupFromCanvasTransform();
+        context.append(canvasFromGroup, canvasFromGroupValues.valueFor(fromGroup));
+        context.append(groupFromCanvas, groupFromCanvasValues.valueFor(toGroup));
+        if (recording) {
+            m_lockedState.canvasFromGroupTransform = asReadBack(fromGroup);
+            m_lockedState.groupFromCanvasTransform = asReadBack(toGroup);
+        }
+    }
+    const Point a = anchor();
+    context.append(anchorKey, Value(a));
     context.append(inGroup, Value(rectInGroupSpace()));
+    // Only a context that records all of it answers from the lock alone; a
+    // graphic outside any group reads its group transforms live.
+    if (recording && grouped) {
+        m_lockedState.anchor = a;
+        m_lockedStateGeneration = recording->generation;
+    }
     return context;
 }
 

@@ -99,7 +99,13 @@ void DLRectangularGraphic::changeGeometry(const GeometrySetter& setter, double v
             inverse = [old](DLGraphic& g) { static_cast<DLRectangularGraphic&>(g).setScaleY(old); };
             break;
         }
-        registerUndo(setter.actionName, std::move(inverse), setter.coalescingIdentifier);
+        // The table was asked just above: the inverse is registered without
+        // asking it again, then the pair is marked. Marking first would not
+        // do: registering can open the event's undo group, which empties
+        // the table.
+        registerUndo(setter.actionName, std::move(inverse));
+        if (!setter.coalescingIdentifier.isEmpty())
+            um->coalesceObject(*this, setter.coalescingIdentifier);
     }
 
     willChangeValueForKey(setter.key);
