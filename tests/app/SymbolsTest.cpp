@@ -13,6 +13,7 @@
 #include "model/library/DLSymbolProviderID.h"
 #include "model/library/DLVariable.h"
 #include "platform/Bitmap.h"
+#include "platform/ImageRegistry.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/Menu.h"
 #include "platform/UndoManager.h"
@@ -211,6 +212,11 @@ TEST_F(SymbolsTest, ProvidersMenuGroupsByDesk)
     auto represented = item->representedObject().objectAs<DLSymbolProviderID>();
     ASSERT_TRUE(represented);
     EXPECT_EQ(represented->key(), QStringLiteral(".") + one->identifier());
+    // Each canvas is shown by its symbol picture.
+    ASSERT_FALSE(item->iconName().isEmpty());
+    const auto picture = platform::registeredImageNamed(item->iconName());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture, one->symbolThumbnail());
 
     const DLObjectSet<DLCanvas> none;
     auto empty = document->menuWithSymbolProviders(&none);

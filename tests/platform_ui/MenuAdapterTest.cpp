@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QLabel>
 #include <QTimer>
@@ -176,6 +178,53 @@ TEST(MenuAdapter, IndentedItemsShowTheirIcon)
         qmenu.hide();
     }
     setIconProvider(nullptr);
+}
+
+// A pop-up button opens its menu on mouse-down with the chosen item under
+// the pointer, so the same click's release reaches that item's label. The
+// release chooses only after a press on the label or a drag away from where
+// the menu opened; a plain click leaves the menu open, as plain items do.
+TEST(MenuAdapter, IndentedItemsChooseOnlyOnAReleaseOfTheirOwn)
+{
+    const int drag = QApplication::startDragDistance();
+    struct Case {
+        const char* name;
+        bool pressFirst;
+        QPoint moved;
+        bool chooses;
+    };
+    const Case cases[] = {
+        {"the release of the click that opened the menu", false, QPoint(), false},
+        {"a jitter below the drag distance", false, QPoint(drag - 1, 0), false},
+        {"a click on the item", true, QPoint(), true},
+        {"a drag from the button onto the item", false, QPoint(0, 3 * drag), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList log;
+        auto menu = std::make_shared<Menu>();
+        auto child = menu->addItem(QStringLiteral("Brand 2"));
+        child->setIndentationLevel(1);
+        child->setAction([&log](MenuItem& item) { log << item.title(); });
+        ModelMenu qmenu(menu);
+        qmenu.rebuild();
+        qmenu.show();
+        const QList<QLabel*> labels = qmenu.findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 1);
+        QLabel* label = labels.first();
+        label->resize(label->sizeHint().expandedTo(QSize(120, 22)));
+        const QPoint local(10, label->height() / 2);
+        const QPoint global = QCursor::pos() + c.moved;
+        if (c.pressFirst) {
+            QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(label, &press);
+        }
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &release);
+        EXPECT_EQ(log, c.chooses ? QStringList{QStringLiteral("Brand 2")} : QStringList{});
+        EXPECT_EQ(qmenu.isVisible(), !c.chooses) << "a choice closes the menu, a stray release leaves it open";
+        qmenu.hide();
+    }
 }
 
 TEST(MenuAdapter, PopUpTellsTheModelAndRunsTheChosenItem)

@@ -5,6 +5,7 @@
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/library/DLSymbolProviderID.h"
+#include "platform/ImageRegistry.h"
 #include "platform/Menu.h"
 
 std::vector<std::shared_ptr<DLCanvas>> DLDocument::allSymbolProviders() const
@@ -57,6 +58,19 @@ QHash<platform::ObjectKey, DLObjectSet<DLCanvas>> DLDocument::validSymbolProvide
     return valid;
 }
 
+namespace {
+
+// The canvas's symbol picture under a name of its own, registered anew each
+// time a menu is built, so the menu shows the canvas as it looks now.
+QString symbolThumbnailImageName(DLCanvas& canvas)
+{
+    const QString name = QStringLiteral("DLSymbolThumbnail.%1").arg(quint64(canvas.key()));
+    platform::registerImageNamed(name, canvas.symbolThumbnail());
+    return name;
+}
+
+} // namespace
+
 std::shared_ptr<platform::Menu> DLDocument::menuWithSymbolProviders(const DLObjectSet<DLCanvas>* providers) const
 {
     auto menu = std::make_shared<platform::Menu>(QStringLiteral("Symbol Providers Menu"));
@@ -75,6 +89,7 @@ std::shared_ptr<platform::Menu> DLDocument::menuWithSymbolProviders(const DLObje
             auto item = submenu->addItem(canvas->name());
             if (const auto id = canvas->symbolProviderID())
                 item->setRepresentedObject(platform::Value(std::const_pointer_cast<DLSymbolProviderID>(id)));
+            item->setIconName(symbolThumbnailImageName(*canvas));
         }
     }
     if (menu->numberOfItems() == 1) {

@@ -6,6 +6,7 @@
 #include "platform/ui/View.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QWidgetAction>
 
 #include <cmath>
+#include <utility>
 
 namespace platform::ui {
 
@@ -70,6 +72,12 @@ QString runsToHtml(const MenuItem& item)
 // in a menu receives the mouse itself. The action's icon (a library item's
 // swatch) is drawn left of the text, where the margin leaves it room, as the
 // menu draws a plain item's.
+//
+// A pop-up button opens its menu on mouse-down with the chosen item under
+// the pointer, so the release of that same click lands on this label. Like
+// the menu's plain items, the label chooses on release only after a press
+// of its own or after the pointer has moved away from where the menu
+// opened (a press-drag-release choice); a plain click leaves the menu open.
 class ItemLabel : public QLabel {
 public:
     ItemLabel(QAction* action, QWidget* parent, int indent)
@@ -104,8 +112,24 @@ protected:
         setBackgroundRole(QPalette::Window);
         setForegroundRole(QPalette::WindowText);
     }
+    void showEvent(QShowEvent* event) override
+    {
+        QLabel::showEvent(event);
+        m_openedAt = QCursor::pos();
+        m_pressed = false;
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        m_pressed = true;
+        QLabel::mousePressEvent(event);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
+        const bool pressedHere = std::exchange(m_pressed, false);
+        const bool dragged = (event->globalPosition().toPoint() - m_openedAt).manhattanLength()
+            >= QApplication::startDragDistance();
+        if (!pressedHere && !dragged)
+            return;
         if (!m_action || !m_action->isEnabled() || !rect().contains(event->position().toPoint()))
             return;
         // Close the menus first, as for plain items, then choose.
@@ -121,6 +145,8 @@ protected:
 private:
     QPointer<QAction> m_action;
     int m_indent = 0;
+    QPoint m_openedAt;
+    bool m_pressed = false;
 };
 
 // An item drawn by a widget: the item's own view, or a label for a title
