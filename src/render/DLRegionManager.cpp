@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <utility>
 
 using platform::Rect;
 
@@ -187,8 +188,19 @@ void DLRegionManager::documentDidChange(const NRVNotification& notification)
         m_isCanvasDirty = true;
 }
 
-std::vector<Rect> DLRegionManager::dirtyDrawingRects() const
+DLRegionManager::GraphicList DLRegionManager::canvasGraphics() const
 {
+    const auto canvas = m_canvas.lock();
+    return canvas ? canvas->allGraphics() : GraphicList();
+}
+
+std::vector<Rect> DLRegionManager::dirtyDrawingRects() const { return dirtyDrawingRectsAmong(canvasGraphics()); }
+
+std::vector<Rect> DLRegionManager::dirtyDrawingRectsAmong(const GraphicList& graphics) const
+{
+    const auto byKey = [](const std::pair<platform::ObjectKey, Rect>& entry, platform::ObjectKey key) {
+        return entry.first < key;
+    };
     std::vector<Rect> rects;
     for (const auto& graphic : m_dirtyGraphics) {
         auto* shape = dynamic_cast<DLRectangularGraphic*>(graphic.get());
@@ -205,31 +217,46 @@ std::vector<Rect> DLRegionManager::dirtyDrawingRects() const
                 continue;
         }
         rects.push_back(shape->drawingRectInCanvasSpace());
-        const auto old = m_oldCleanedGraphicDrawingRects.find(graphic->key());
-        if (old != m_oldCleanedGraphicDrawingRects.end())
+        const auto old = std::lower_bound(m_oldCleanedGraphicDrawingRects.begin(),
+                                          m_oldCleanedGraphicDrawingRects.end(), graphic->key(), byKey);
+        if (old != m_oldCleanedGraphicDrawingRects.end() && old->first == graphic->key())
             rects.push_back(old->second);
     }
     if (m_isCanvasDirty)
         rects.push_back(everywhere());
-    // Removed graphics dirty the place where they were.
-    std::set<platform::ObjectKey> live;
-    if (const auto canvas = m_canvas.lock())
-        for (const auto& graphic : canvas->allGraphics())
-            live.insert(graphic->key());
-    for (const auto& [key, rect] : m_oldCleanedGraphicDrawingRects)
-        if (!live.count(key))
-            rects.push_back(rect);
+    // Removed graphics dirty the place where they were: the recorded keys
+    // and the live ones, both in ascending order, walked side by side.
+    if (!m_oldCleanedGraphicDrawingRects.empty()) {
+        std::vector<platform::ObjectKey> live;
+        live.reserve(graphics.size());
+        for (const auto& graphic : graphics)
+            live.push_back(graphic->key());
+        std::sort(live.begin(), live.end());
+        auto next = live.begin();
+        for (const auto& [key, rect] : m_oldCleanedGraphicDrawingRects) {
+            next = std::lower_bound(next, live.end(), key);
+            if (next == live.end() || *next != key)
+                rects.push_back(rect);
+        }
+    }
     return rects;
 }
 
-void DLRegionManager::cleanDirtyDrawingRects()
+void DLRegionManager::cleanDirtyDrawingRects() { cleanDirtyDrawingRectsAmong(canvasGraphics()); }
+
+void DLRegionManager::cleanDirtyDrawingRectsAmong(const GraphicList& graphics)
 {
     m_dirtyGraphics.clear();
-    m_oldCleanedGraphicDrawingRects.clear();
-    if (const auto canvas = m_canvas.lock())
-        for (const auto& graphic : canvas->allGraphics())
-            if (auto* shape = dynamic_cast<DLRectangularGraphic*>(graphic.get()))
-                m_oldCleanedGraphicDrawingRects[graphic->key()] = shape->drawingRectInCanvasSpace();
+    // Filled anew in the last record's storage, then sorted by key (keys
+    // are unique: a graphic is under the root group once).
+    std::vector<std::pair<platform::ObjectKey, Rect>>& rects = m_spareDrawingRects;
+    rects.clear();
+    rects.reserve(graphics.size());
+    for (const auto& graphic : graphics)
+        if (auto* shape = dynamic_cast<DLRectangularGraphic*>(graphic.get()))
+            rects.emplace_back(graphic->key(), shape->drawingRectInCanvasSpace());
+    std::sort(rects.begin(), rects.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::swap(m_oldCleanedGraphicDrawingRects, rects);
     m_isCanvasDirty = false;
 }
 
@@ -292,7 +319,8 @@ std::vector<DLRegionPtr> DLRegionManager::regionsInRect(const Rect& rect, Client
     for (auto it = m_regions.begin(); it != m_regions.end();)
         it = it->second->isVisited() ? std::next(it) : m_regions.erase(it);
 
-    const std::vector<Rect> dirty = dirtyDrawingRects();
+    const GraphicList graphics = canvasGraphics();
+    const std::vector<Rect> dirty = dirtyDrawingRectsAmong(graphics);
     if (!dirty.empty())
         for (const DLRegionPtr& region : result) {
             const Rect tile = region->pointDrawingRect();
@@ -300,7 +328,7 @@ std::vector<DLRegionPtr> DLRegionManager::regionsInRect(const Rect& rect, Client
                 wait(region);
         }
     m_regionsWaitingForUpdate = std::move(waiting);
-    cleanDirtyDrawingRects();
+    cleanDirtyDrawingRectsAmong(graphics);
     return result;
 }
 

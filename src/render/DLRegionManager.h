@@ -24,6 +24,7 @@
 #include <atomic>
 #include <map>
 #include <optional>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -143,7 +144,8 @@ public:
     const std::map<ClientKey, platform::Rect>& clientRects() const { return m_clientRects; }
     const std::map<quint64, DLRegionPtr>& regions() const { return m_regions; }
     const std::vector<std::shared_ptr<DLGraphic>>& dirtyGraphics() const { return m_dirtyGraphics; }
-    const std::map<platform::ObjectKey, platform::Rect>& oldCleanedGraphicDrawingRects() const
+    // Each graphic's drawing rect at the last request, by key (ascending).
+    const std::vector<std::pair<platform::ObjectKey, platform::Rect>>& oldCleanedGraphicDrawingRects() const
     {
         return m_oldCleanedGraphicDrawingRects;
     }
@@ -151,6 +153,13 @@ public:
     const std::shared_ptr<DLTextureStore>& textureStore() const { return m_store; }
 
 private:
+    using GraphicList = std::vector<std::shared_ptr<DLGraphic>>;
+    // The two above for the canvas's graphics as given (every graphic under
+    // its root group), so that a request walks them once.
+    std::vector<platform::Rect> dirtyDrawingRectsAmong(const GraphicList& graphics) const;
+    void cleanDirtyDrawingRectsAmong(const GraphicList& graphics);
+    GraphicList canvasGraphics() const;
+
     bool m_isCanvasDirty = false;
     bool m_drawOutlinesOnly = false;
     std::shared_ptr<DLTextureStore> m_store;
@@ -161,7 +170,9 @@ private:
     std::map<ClientKey, platform::Rect> m_clientRects;
     std::map<quint64, DLRegionPtr> m_regions;
     std::vector<std::shared_ptr<DLGraphic>> m_dirtyGraphics;
-    std::map<platform::ObjectKey, platform::Rect> m_oldCleanedGraphicDrawingRects;
+    std::vector<std::pair<platform::ObjectKey, platform::Rect>> m_oldCleanedGraphicDrawingRects;
+    // The last request's record, kept for its storage.
+    std::vector<std::pair<platform::ObjectKey, platform::Rect>> m_spareDrawingRects;
     std::vector<DLRegionPtr> m_regionsWaitingForUpdate;
     std::shared_ptr<const DLCanvasRenderer> m_canvasRenderer;
 };

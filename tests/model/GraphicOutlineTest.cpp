@@ -1,7 +1,8 @@
 // The hover and selection outline drawn into a small bitmap: black in
 // outlines-only drawing, the theme's selection colour when hovered, nothing
 // when neither, and for a selected graphic on a selected canvas only the
-// part beyond the canvas. Also the hit tests against the outline.
+// part beyond the canvas; the selection outline under a clip. Also the hit
+// tests against the outline.
 
 #include "RectangularTestSupport.h"
 
@@ -269,6 +270,100 @@ TEST_F(Outline, ADraggedSelectionNearTheCanvasEdgeShowsEveryPixelBeyondIt)
     }
     // Some cases reach beyond the edge.
     EXPECT_GT(drawn, 0);
+}
+
+TEST_F(Outline, SelectionOutlinesUnderAClipShowEveryPixelTheyReach)
+{
+    // The selection outline is drawn under whatever clip the view sets (the
+    // pixels drawn into). Wherever the graphic lies (inside the clip, across
+    // its edge, beside it on any side with only its stroke, a corner's miter
+    // or a sharp star point's mitred tip reaching in, or far away), the
+    // pixels must be those of its outline stroked under that clip, at a
+    // backing scale of 1 and 2.
+    auto star = DLGraphic::graphicWithCanvas<DLStar>(canvas);
+    canvas->rootGroup()->addGraphic(star);
+    star->setWidth(20);
+    star->setHeight(20);
+    star->setInnerRadiusPercentage(30);
+    star->setRotation(180);
+    auto oval = DLGraphic::graphicWithCanvas<DLOval>(canvas);
+    canvas->rootGroup()->addGraphic(oval);
+    oval->setWidth(20);
+    oval->setHeight(14);
+    auto diamond = newRect();
+    diamond->setWidth(14);
+    diamond->setHeight(14);
+    diamond->setRotation(45);
+    transformer.scroll = {};
+    // The clip, in view points (here canvas points too).
+    const platform::Rect clip(24, 24, 16, 16);
+    const std::shared_ptr<DLRectangularGraphic> shapes[] = {graphic, oval, star, diamond};
+    enum class Side { Left, Right, Below, Above, Inside };
+    // How far the graphic's outline path lies from the clip's edge, outwards
+    // (negative: across it), in view points.
+    const double gaps[] = {-4, -0.6, -0.2, 0.1, 0.3, 0.5, 0.7, 0.9, 1.2, 1.6, 2.0, 2.5, 3.2, 4.5, 6, 9, 30};
+    int drawn = 0;
+    int blank = 0;
+    for (const auto& selected : shapes)
+        for (const Side side : {Side::Left, Side::Right, Side::Below, Side::Above, Side::Inside})
+            for (const double gap : gaps)
+                for (const double backing : {1.0, 2.0}) {
+                    if (side == Side::Inside && (gap != gaps[0] || backing != 1))
+                        continue;
+                    SCOPED_TRACE(testing::Message() << selected->className().toStdString() << ", side " << int(side)
+                                                    << ", gap " << gap << ", backing scale " << backing);
+                    canvas->setSelection({selected});
+                    step();
+                    // The path's box now, and the move that puts it in place.
+                    const platform::Rect box = selected->boundaryInCanvasSpace().controlPointBounds();
+                    platform::Point to{clip.midX() - box.width() / 2, clip.midY() - box.height() / 2};
+                    if (side == Side::Left)
+                        to.x = clip.minX() - gap - box.width();
+                    else if (side == Side::Right)
+                        to.x = clip.maxX() + gap;
+                    else if (side == Side::Below)
+                        to.y = clip.minY() - gap - box.height();
+                    else if (side == Side::Above)
+                        to.y = clip.maxY() + gap;
+                    selected->setAnchorX(selected->anchorX() + to.x - box.minX());
+                    selected->setAnchorY(selected->anchorY() + to.y - box.minY());
+                    step();
+                    const int pixels = int(kSize * backing);
+                    platform::Bitmap shown(pixels, pixels);
+                    {
+                        auto context = platform::Context::bitmapContext(shown, backing);
+                        platform::Context::Scope current(context.get());
+                        context->clipToRect(clip);
+                        selected->drawSelectionPathInterfaceWithTransformer(transformer);
+                    }
+                    platform::Bitmap expected(pixels, pixels);
+                    {
+                        auto context = platform::Context::bitmapContext(expected, backing);
+                        platform::Context::Scope current(context.get());
+                        context->clipToRect(clip);
+                        auto path = selected->drawingPathInShape();
+                        ASSERT_TRUE(path);
+                        path->transformUsingAffineTransform(selected->canvasFromShapeTransform());
+                        platform::BezierPath outline = transformer.viewBezierPathForModelBezierPath(*path);
+                        foundation::sharpen(outline);
+                        context->setStrokeColor(DLStyle::selectedGraphicOutlineColor());
+                        context->setLineWidth(1);
+                        context->strokePath(outline);
+                    }
+                    int differingRows = 0;
+                    bool any = false;
+                    for (int y = 0; y < pixels; ++y) {
+                        differingRows +=
+                            std::memcmp(shown.scanLine(y), expected.scanLine(y), size_t(pixels) * 4) != 0;
+                        for (int x = 0; x < pixels * 4; ++x)
+                            any = any || expected.scanLine(y)[x] != 0;
+                    }
+                    EXPECT_EQ(differingRows, 0);
+                    (any ? drawn : blank) += 1;
+                }
+    // Both kinds of case occur: some outlines show, some lie wholly away.
+    EXPECT_GT(drawn, 0);
+    EXPECT_GT(blank, 0);
 }
 
 TEST_F(Outline, HitTestsUseTheOutlineInViewSpace)

@@ -1,8 +1,9 @@
 // The tile cache on a recording texture store: the render scale per display
 // mode and zoom, which zoom changes re-render, tile order, the tiles an edit,
-// a deletion or a group change touches, tiles dropped when scrolled out, the
-// rendering pass (bitmaps equal to the canvas snapshot's, uploads in order,
-// no store call when nothing waits) and a canvas change.
+// a deletion (also among many graphics) or a group change touches, tiles
+// dropped when scrolled out, the rendering pass (bitmaps equal to the canvas
+// snapshot's, uploads in order, no store call when nothing waits) and a
+// canvas change.
 
 #include "RecordingTextureStore.h"
 #include "RenderTestSupport.h"
@@ -283,6 +284,59 @@ TEST_F(RegionManagerTest, DeletedGraphicDirtiesWhereItWas)
     canvas->rootGroup()->removeGraphics(DLObjectSet<DLGraphic>{shape});
     step();
     EXPECT_EQ(requestAndRender(visible), (TileList{{2, 0}}));
+}
+
+TEST_F(RegionManagerTest, AmongManyGraphicsEachRemovalOrEditDirtiesItsOwnOldPlace)
+{
+    // One rectangle in each of the 16 tiles, each alone in a plain group (a
+    // removal then touches no sibling), made in an order unlike their tiles'
+    // (the cache records the graphics by key, not by place): removing some,
+    // or moving some, re-renders their old tiles (and the new ones), and no
+    // other; those of the first and the last made count as the others.
+    std::vector<std::shared_ptr<DLRectangle>> shapes;
+    std::vector<std::shared_ptr<DLGroup>> groups;
+    std::vector<std::pair<int, int>> tiles;
+    for (int k = 0; k < 16; ++k) {
+        const int column = (k * 5) % 16 / 4, row = (k * 5) % 4;
+        groups.push_back(newGroup());
+        shapes.push_back(rectangle(Rect(column * 512 + 100, row * 512 + 100, 50, 50), groups.back()));
+        tiles.emplace_back(column, row);
+    }
+    const Rect visible(0, 0, 2048, 2048);
+    // Moved one tile to the right (to the left from the last column).
+    const auto movedTile = [&](int k) {
+        const auto [column, row] = tiles[size_t(k)];
+        return std::make_pair(column == 3 ? 2 : column + 1, row);
+    };
+    struct Case {
+        bool remove;
+        std::vector<int> shapes;
+    };
+    const std::vector<Case> cases = {{true, {0}},         {true, {15}},     {true, {7}},
+                                     {false, {1, 14}},    {false, {10}},    {true, {3, 4, 5}},
+                                     {true, {1, 2, 6, 9}}, {false, {8, 11, 12}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.remove ? "removing " : "moving ") << c.shapes.size() << " from "
+                                        << c.shapes.front());
+        requestAndRender(visible);
+        ASSERT_TRUE(requestAndRender(visible).empty());
+        TileList expected;
+        for (int k : c.shapes) {
+            expected.push_back(tiles[size_t(k)]);
+            if (c.remove) {
+                groups[size_t(k)]->removeGraphics(DLObjectSet<DLGraphic>{shapes[size_t(k)]});
+            } else {
+                expected.push_back(movedTile(k));
+                const int columns = movedTile(k).first - tiles[size_t(k)].first;
+                shapes[size_t(k)]->setAnchorX(shapes[size_t(k)]->anchorX() + columns * 512);
+                tiles[size_t(k)] = movedTile(k);
+            }
+        }
+        step();
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        EXPECT_EQ(requestAndRender(visible), expected);
+    }
 }
 
 TEST_F(RegionManagerTest, GroupAddsItsRectOnlyWithShadowOrWholeCanvasBlend)

@@ -54,13 +54,31 @@ constexpr double kAnchorClearance = 10;
 
 constexpr double kPi = 3.141592653589793;
 
+// Whether whatever is drawn within `reach` view points of `box` (view
+// points) can touch no device pixel inside the context's clip. Only with
+// nothing that reaches beyond a shape's own pixels: no shadow, and the
+// normal blend mode.
+bool viewBoxMissesTheClip(const platform::Context& context, const Rect& box, double reach)
+{
+    if (context.shadow() || context.blendMode() != platform::BlendMode::Normal)
+        return false;
+    const platform::AffineTransform ctm = context.ctm();
+    const Rect touched = ctm.transformRect(box.insetBy(-reach, -reach)).standardized();
+    const Rect clip = ctm.transformRect(context.clipBoundingBox()).standardized();
+    for (const double v : {touched.minX(), touched.maxX(), touched.minY(), touched.maxY(), clip.minX(), clip.maxX(),
+                           clip.minY(), clip.maxY()})
+        if (!std::isfinite(v))
+            return false;
+    return touched.maxX() <= std::floor(clip.minX()) || touched.minX() >= std::ceil(clip.maxX())
+           || touched.maxY() <= std::floor(clip.minY()) || touched.minY() >= std::ceil(clip.maxY());
+}
+
 // Whether square handles centred at `views` (view points, each moved onto
 // the pixel centre, its stroke half a point beyond the square) can touch no
-// device pixel inside the context's clip. Only with nothing that reaches
-// beyond a shape's own pixels: no shadow, and the normal blend mode.
+// device pixel inside the context's clip.
 bool squareHandlesMissTheClip(const platform::Context& context, const Point* views, size_t count)
 {
-    if (count == 0 || context.shadow() || context.blendMode() != platform::BlendMode::Normal)
+    if (count == 0)
         return false;
     double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
     for (size_t k = 0; k < count; ++k) {
@@ -70,18 +88,37 @@ bool squareHandlesMissTheClip(const platform::Context& context, const Point* vie
         maxY = std::max(maxY, views[k].y);
     }
     // The half-pixel move, the half line width and a pixel to spare.
-    const double reach = DLStyle::controlPointRadius() + 3;
-    const platform::AffineTransform ctm = context.ctm();
-    const Rect touched =
-        ctm.transformRect(Rect(minX - reach, minY - reach, maxX - minX + 2 * reach, maxY - minY + 2 * reach))
-            .standardized();
-    const Rect clip = ctm.transformRect(context.clipBoundingBox()).standardized();
-    for (const double v : {touched.minX(), touched.maxX(), touched.minY(), touched.maxY(), clip.minX(), clip.maxX(),
-                           clip.minY(), clip.maxY()})
-        if (!std::isfinite(v))
-            return false;
-    return touched.maxX() <= std::floor(clip.minX()) || touched.minX() >= std::ceil(clip.maxX())
-           || touched.maxY() <= std::floor(clip.minY()) || touched.minY() >= std::ceil(clip.maxY());
+    return viewBoxMissesTheClip(context, Rect(minX, minY, maxX - minX, maxY - minY), DLStyle::controlPointRadius() + 3);
+}
+
+// Whether the selection outline of `graphic`, stroked one point wide with
+// the context's settings, can touch no device pixel inside the context's
+// clip; asked before the outline is made, as most of a large selection lies
+// out of view. The bound is the graphic's boundary, made from the same path
+// (a group has none, and is not asked), its box mapped to the view, grown by
+// what sharpening can move a point, the stroke's farthest miter or cap, and
+// a pixel to spare.
+bool selectionOutlineMissesTheClip(const platform::Context& context, DLRectangularGraphic& graphic,
+                                   const DLModelViewTransformer& transformer)
+{
+    const platform::BezierPath& boundary = graphic.boundaryInCanvasSpace();
+    if (boundary.isEmpty())
+        return false;
+    const Rect b = boundary.controlPointBounds();
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    for (const Point corner :
+         {Point{b.minX(), b.minY()}, Point{b.maxX(), b.minY()}, Point{b.minX(), b.maxY()}, Point{b.maxX(), b.maxY()}}) {
+        const Point v = transformer.viewPointForModelPoint(corner);
+        minX = std::min(minX, v.x);
+        minY = std::min(minY, v.y);
+        maxX = std::max(maxX, v.x);
+        maxY = std::max(maxY, v.y);
+    }
+    double miter = context.miterLimit();
+    if (!std::isfinite(miter) || miter < 1)
+        miter = 10;
+    const double reach = 1 + 0.5 * std::max(miter, M_SQRT2) + 1;
+    return viewBoxMissesTheClip(context, Rect(minX, minY, maxX - minX, maxY - minY), reach);
 }
 
 double distance(Point a, Point b)
@@ -524,6 +561,8 @@ void DLRectangularGraphic::drawSelectionPathInterfaceWithTransformer(const DLMod
         return;
     context->setStrokeColor(DLStyle::selectedGraphicOutlineColor());
     if (auto g = group(); g && g->clip().get() == this)
+        return;
+    if (selectionOutlineMissesTheClip(*context, *this, transformer))
         return;
     if (auto outline = sharpViewOutline(*this, transformer)) {
         context->setLineWidth(1);
