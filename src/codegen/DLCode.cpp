@@ -158,8 +158,24 @@ void DLCode::initWithCanvasGraphics(const std::shared_ptr<DLCanvas>& canvas, Sel
     m_graphics.reserve(most);
     m_shapes.reserve(most);
     GraphicList selectedFrames;
+    // A graphic is transitively non-hidden when it is not hidden and its
+    // group is transitively non-hidden. The list holds a group's members one
+    // after another, so the answer for the last group asked is kept: each
+    // graphic then asks only itself, not its whole chain of groups.
+    const DLGroup* lastGroup = nullptr;
+    bool lastGroupNonHidden = false;
     for (const auto& graphic : all) {
-        if (!graphic->isTransitivelyNonHidden() || !m_selection.contains(graphic))
+        if (graphic->isHidden())
+            continue;
+        if (const auto group = graphic->group()) {
+            if (group.get() != lastGroup) {
+                lastGroup = group.get();
+                lastGroupNonHidden = group->isTransitivelyNonHidden();
+            }
+            if (!lastGroupNonHidden)
+                continue;
+        }
+        if (!m_selection.contains(graphic))
             continue;
         m_graphics.push_back(graphic);
         const DLGraphicKind kind = kinds.kindOf(*graphic);

@@ -181,6 +181,10 @@ TEST_F(CodeGeneratorCreation, TheSelectionWidensAndIsListedInCanvasOrder)
          {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
          {QStringLiteral("g"), QStringLiteral("s"), QStringLiteral("gf"), QStringLiteral("f")}},
         {"hidden graphics are never listed", {h, t, d}, {}, {}, {}, {}},
+        {"what follows a hidden subgroup's content in its group is listed", {d, gf, c}, {},
+         {QStringLiteral("gf"), QStringLiteral("c")},
+         {QStringLiteral("c")},
+         {QStringLiteral("gf")}},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);

@@ -483,6 +483,44 @@ TEST_F(SVGTarget, CentredTextOfTwoLines)
     EXPECT_GT(ys[1], ys[0]);
 }
 
+// The lines sit where the renderer draws them: shifted down by the free
+// height below the text (halved, rounded down, when centred), measured on
+// the layout the lines come from.
+TEST_F(SVGTarget, TextLinesFollowTheVerticalAlignment)
+{
+    auto box = shape<DLRectangle>(QStringLiteral("box"), platform::Rect(0, -100, 60, 100));
+    box->setText(QStringLiteral("one\ntwo"));
+    step();
+    static const QRegularExpression span(QStringLiteral("<tspan x=\"[^\"]*\" y=\"([^\"]*)\">"));
+    const auto baselines = [&] {
+        QList<double> ys;
+        for (auto it = span.globalMatch(lineWith(svg(), QStringLiteral("<text"))); it.hasNext();)
+            ys << it.next().captured(1).toDouble();
+        return ys;
+    };
+    const QList<double> top = baselines();
+    ASSERT_EQ(top.size(), 2) << qPrintable(svg());
+    const double free = box->textRect().size.height - box->textLayout().usedRect().size.height;
+    ASSERT_GT(free, 20);
+    const struct {
+        const char* name;
+        qint64 alignment;
+        double shift;
+    } cases[] = {
+        {"top", 0, 0},
+        {"middle", 1, std::floor(free / 2)},
+        {"bottom", 2, free},
+    };
+    for (const auto& c : cases) {
+        box->setVerticalAlignment(c.alignment);
+        step();
+        const QList<double> ys = baselines();
+        ASSERT_EQ(ys.size(), 2) << c.name << "\n" << qPrintable(svg());
+        for (qsizetype i = 0; i < ys.size(); ++i)
+            EXPECT_NEAR(ys[i] - top[i], c.shift, 0.01) << c.name << " line " << i;
+    }
+}
+
 TEST_F(SVGTarget, TextIsWrittenOnceAfterBothPasses)
 {
     auto box = blackSquare();

@@ -140,6 +140,37 @@ TEST_F(GroupTest, HiddenSubgroupsAreSkippedButHiddenFramesAreNot)
     EXPECT_EQ(group->orderedFrames(), (std::vector<DLGraphicPtr>{small, frame, big}));
 }
 
+// Depth first through nested groups of mixed classes: each group's members
+// in order, a subgroup's content right after the subgroup, every group's
+// frames after its own members, a hidden subgroup skipped with its content.
+TEST_F(GroupTest, NonHiddenMembersComeDepthFirstWithEachGroupsFramesAfterItsMembers)
+{
+    const auto addOval = [&](const std::shared_ptr<DLGroup>& parent) {
+        auto oval = DLGraphic::graphicWithCanvas<DLOval>(canvas);
+        parent->addGraphic(oval);
+        step();
+        return std::static_pointer_cast<DLGraphic>(oval);
+    };
+    auto group = newGroup();
+    auto a = newRect(group);
+    auto inner = newGroup(group);
+    auto b = newRect(inner);
+    auto c = addOval(inner);
+    auto deeper = newGroup(inner);
+    auto d = addOval(deeper);
+    auto innerFrame = newFrame(Rect(0, 0, 20, 20), inner);
+    auto e = addOval(group);
+    auto hidden = newGroup(group);
+    newRect(hidden);
+    addOval(hidden);
+    hidden->setIsHidden(true);
+    auto f = newRect(group);
+    auto outerFrame = newFrame(Rect(0, 0, 30, 30), group);
+    EXPECT_EQ(group->allNonHiddenGraphicsRecursive(),
+              (std::vector<DLGraphicPtr>{a, inner, b, c, deeper, d, innerFrame, e, f, outerFrame}));
+    EXPECT_EQ(inner->allNonHiddenGraphicsRecursive(), (std::vector<DLGraphicPtr>{b, c, deeper, d, innerFrame}));
+}
+
 TEST_F(GroupTest, IsolationFollowsOpacityBlendingAndShadow)
 {
     struct Case {

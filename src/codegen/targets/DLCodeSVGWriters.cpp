@@ -554,7 +554,9 @@ void DLCodeSVGText::appendText(QString& text, const DLPathGraphic& graphic, DLCo
     textRect.origin.y += outer.origin.y - shapeRect.origin.y;
     const double baseX = textRect.origin.x;
     const double baseY = textRect.origin.y + textRect.size.height;
-    const double verticalOffset = graphic.verticalAlignmentOffset();
+    // From the layout in hand: the shape's own offset would lay the text
+    // out a second time.
+    const double verticalOffset = graphic.verticalAlignmentOffset(layout);
     const QString& string = graphic.text();
     const quint64 alignment = graphic.horizontalAlignment();
 

@@ -3,6 +3,7 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLUndoManager.h"
+#include "foundation/ClassMemo.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLPathGraphic.h"
@@ -138,19 +139,35 @@ std::vector<DLGraphicPtr> DLGroup::shapes() const
     return filtered(m_shapesAndGroups, [](const DLGraphic& g) { return !isGroup(g); });
 }
 
-std::vector<DLGraphicPtr> DLGroup::allNonHiddenGraphicsRecursive() const
+namespace {
+
+// Appends the group's non-hidden members depth first, straight into the one
+// list: a nested group's members are not gathered in a list of their own and
+// copied up level by level. Whether a member is a group is asked once per
+// class: code generation walks every group of thousands of shapes, and a
+// failing cast climbs the whole class chain for each shape.
+void appendNonHiddenGraphicsRecursive(const DLGroup& group, std::vector<DLGraphicPtr>& all,
+                                      ClassMemo<bool>& groupClasses)
 {
-    std::vector<DLGraphicPtr> all;
-    for (const auto& graphic : m_shapesAndGroups) {
+    for (const auto& graphic : group.shapesAndGroups()) {
         if (!graphic->isVisible())
             continue;
         all.push_back(graphic);
-        if (auto group = std::dynamic_pointer_cast<DLGroup>(graphic)) {
-            const auto inner = group->allNonHiddenGraphicsRecursive();
-            all.insert(all.end(), inner.begin(), inner.end());
-        }
+        const bool isGroup = groupClasses.factOf(
+            *graphic, [](const DLGraphic& g) { return dynamic_cast<const DLGroup*>(&g) != nullptr; });
+        if (isGroup)
+            appendNonHiddenGraphicsRecursive(static_cast<const DLGroup&>(*graphic), all, groupClasses);
     }
-    all.insert(all.end(), m_frames.begin(), m_frames.end());
+    all.insert(all.end(), group.frames().begin(), group.frames().end());
+}
+
+} // namespace
+
+std::vector<DLGraphicPtr> DLGroup::allNonHiddenGraphicsRecursive() const
+{
+    std::vector<DLGraphicPtr> all;
+    ClassMemo<bool> groupClasses;
+    appendNonHiddenGraphicsRecursive(*this, all, groupClasses);
     return all;
 }
 
