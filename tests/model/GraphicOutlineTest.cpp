@@ -80,6 +80,37 @@ protected:
         transformer.scroll = {-20, -20};
         step();
     }
+    // A star of 20 × 20 with 30 % inner radius (its sharp points' mitred
+    // tips reach past its path), turned by `rotation`.
+    std::shared_ptr<DLStar> newStar(double rotation)
+    {
+        auto star = DLGraphic::graphicWithCanvas<DLStar>(canvas);
+        canvas->rootGroup()->addGraphic(star);
+        star->setWidth(20);
+        star->setHeight(20);
+        star->setInnerRadiusPercentage(30);
+        star->setRotation(rotation);
+        return star;
+    }
+    // An oval of 20 × 14, where its curves meet.
+    std::shared_ptr<DLOval> newOval()
+    {
+        auto oval = DLGraphic::graphicWithCanvas<DLOval>(canvas);
+        canvas->rootGroup()->addGraphic(oval);
+        oval->setWidth(20);
+        oval->setHeight(14);
+        return oval;
+    }
+    // A square of 14 turned by 45°: its mitred corners reach past its path
+    // by less than the star's, more than half the line's width.
+    std::shared_ptr<DLRectangularGraphic> newDiamond()
+    {
+        auto diamond = newRect();
+        diamond->setWidth(14);
+        diamond->setHeight(14);
+        diamond->setRotation(45);
+        return diamond;
+    }
     HoverTransformer transformer;
     std::shared_ptr<DLRectangularGraphic> graphic;
 };
@@ -146,23 +177,10 @@ TEST_F(Outline, ADraggedSelectionNearTheCanvasEdgeShowsEveryPixelBeyondIt)
     // reaches farther than a right angle's but short of the limit, where an
     // oval's curves meet, or where the outline also crosses the edge of the
     // pixels drawn into.
-    auto star = DLGraphic::graphicWithCanvas<DLStar>(canvas);
-    canvas->rootGroup()->addGraphic(star);
-    star->setWidth(20);
-    star->setHeight(20);
-    star->setInnerRadiusPercentage(30);
     // One of the star's points down, towards the canvas's lower edge.
-    star->setRotation(270);
-    auto oval = DLGraphic::graphicWithCanvas<DLOval>(canvas);
-    canvas->rootGroup()->addGraphic(oval);
-    oval->setWidth(20);
-    oval->setHeight(14);
-    // A square turned by 45°: its mitred corners reach past its path by
-    // less than the star's, more than half the line's width.
-    auto diamond = newRect();
-    diamond->setWidth(14);
-    diamond->setHeight(14);
-    diamond->setRotation(45);
+    auto star = newStar(270);
+    auto oval = newOval();
+    auto diamond = newDiamond();
     // A rhombus wider than high: its side corners turn by about 118°, so
     // their miters reach about 1.94 times half the line's width past the
     // path, farther than a right angle's, short of the limit.
@@ -280,20 +298,9 @@ TEST_F(Outline, SelectionOutlinesUnderAClipShowEveryPixelTheyReach)
     // or a sharp star point's mitred tip reaching in, or far away), the
     // pixels must be those of its outline stroked under that clip, at a
     // backing scale of 1 and 2.
-    auto star = DLGraphic::graphicWithCanvas<DLStar>(canvas);
-    canvas->rootGroup()->addGraphic(star);
-    star->setWidth(20);
-    star->setHeight(20);
-    star->setInnerRadiusPercentage(30);
-    star->setRotation(180);
-    auto oval = DLGraphic::graphicWithCanvas<DLOval>(canvas);
-    canvas->rootGroup()->addGraphic(oval);
-    oval->setWidth(20);
-    oval->setHeight(14);
-    auto diamond = newRect();
-    diamond->setWidth(14);
-    diamond->setHeight(14);
-    diamond->setRotation(45);
+    auto star = newStar(180);
+    auto oval = newOval();
+    auto diamond = newDiamond();
     transformer.scroll = {};
     // The clip, in view points (here canvas points too).
     const platform::Rect clip(24, 24, 16, 16);
