@@ -1,6 +1,10 @@
 // The SVG target's generation: a canvas of 2,000 shapes (100 of them with
 // text) and one of twice as many, to see that the time grows in step.
 // Goal: 2,000 shapes within 15 ms; 4,000 within 2.2 times that.
+// BM_SVGCanvasCodeDoubling gives that ratio from the two generations taken
+// in turn, each timed on the thread's CPU clock: on a machine whose clock
+// speed drifts between runs, the two sizes' separate runs can differ by
+// more than the growth they are meant to show.
 
 #include "support/BenchSupport.h"
 
@@ -19,6 +23,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+
+#include <ctime>
 
 namespace {
 
@@ -102,5 +108,53 @@ void BM_SVGCanvasCode(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SVGCanvasCode)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+double threadCPUSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Seconds of CPU one generation of `made`'s canvas takes.
+double timedGeneration(const SVGBenchCanvas& made)
+{
+    const double start = threadCPUSeconds();
+    auto code = DLCodeSVG::codeForCanvas(made.canvas, {}, made.document->library());
+    code->generate();
+    benchmark::DoNotOptimize(code->resources().value(platform::Value(code->mainResource())).toString().size());
+    code.reset();
+    return threadCPUSeconds() - start;
+}
+
+// Each iteration generates both canvases, the smaller first in one
+// iteration and second in the next, so a drift of the clock or a cache left
+// warm by the previous generation weighs on both sizes alike.
+void BM_SVGCanvasCodeDoubling(benchmark::State& state)
+{
+    const SVGBenchCanvas small = svgBenchCanvas(2000);
+    const SVGBenchCanvas large = svgBenchCanvas(4000);
+    small.document->undoManager().endAutomaticGrouping();
+    large.document->undoManager().endAutomaticGrouping();
+    double smallTotal = 0;
+    double largeTotal = 0;
+    long iterations = 0;
+    for (auto _ : state) {
+        if (iterations % 2 == 0) {
+            smallTotal += timedGeneration(small);
+            largeTotal += timedGeneration(large);
+        } else {
+            largeTotal += timedGeneration(large);
+            smallTotal += timedGeneration(small);
+        }
+        ++iterations;
+    }
+    if (iterations == 0 || smallTotal <= 0)
+        return;
+    state.counters["ms_2000"] = smallTotal / double(iterations) * 1e3;
+    state.counters["ms_4000"] = largeTotal / double(iterations) * 1e3;
+    state.counters["doubling"] = largeTotal / smallTotal;
+}
+BENCHMARK(BM_SVGCanvasCodeDoubling)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace
