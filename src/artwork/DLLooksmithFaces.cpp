@@ -285,8 +285,9 @@ Rect DLLooksmith::tabCloseHighlightRectForFrame(const Rect& frame)
 void DLLooksmith::drawTabCloseSymbolWithFrame(const Rect& frame, bool isHovered, bool isPressed)
 {
     DLDrawGlyphInSavedState([&](Context& c) {
-        const double gx = tabCloseSymbolOrigin(frame).x;
-        const double gy = tabCloseSymbolOrigin(frame).y;
+        const Point origin = tabCloseSymbolOrigin(frame);
+        const double gx = origin.x;
+        const double gy = origin.y;
         const BezierPath disc = BezierPath::bezierPathWithRoundedRect(Rect(gx + 1, gy + 1, 12, 12), 6, 6);
         if (isHovered) {
             c.setFillColor(darkerSeparatorColor());

@@ -224,9 +224,15 @@ TEST_F(SVGCheck, TransformedClippedAndTranslucentGroups)
         auto under = shape<DLRectangle>(QStringLiteral("under"), at(20, 80, 60, 30));
         under->setFill(red);
         auto inner = grouped(QStringLiteral("inner"), {under});
+        // A hidden group between two members: its content is left out, and
+        // what follows it in the group is still drawn.
+        auto ghost = shape<DLOval>(QStringLiteral("ghost"), at(25, 75, 40, 30));
+        ghost->setFill(blue);
+        auto hidden = grouped(QStringLiteral("hidden"), {ghost});
+        hidden->setIsHidden(true);
         auto over = shape<DLRoundedRectangle>(QStringLiteral("over"), at(50, 70, 60, 30));
         over->setFill(blue);
-        auto faint = grouped(QStringLiteral("faint"), {inner, over});
+        auto faint = grouped(QStringLiteral("faint"), {inner, hidden, over});
         faint->setAlpha(0.5);
         auto shifted = shape<DLStar>(QStringLiteral("shifted"), at(120, 85, 30, 30));
         shifted->setFill(red);
