@@ -24,6 +24,20 @@ using namespace importertest;
 
 namespace {
 
+// A BMP file header and info header declaring the size (24 bits a pixel, a
+// negative height for rows stored top down), with no pixels after them.
+QByteArray bmpHeaderOnly(qint32 width, qint32 height)
+{
+    const auto le32 = [](quint32 v) {
+        const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+        return QByteArray(b, 4);
+    };
+    QByteArray bmp = "BM" + le32(54) + le32(0) + le32(54);
+    bmp += le32(40) + le32(quint32(width)) + le32(quint32(height)) + QByteArray("\x01\x00\x18\x00", 4);
+    bmp += le32(0) + le32(0) + le32(2835) + le32(2835) + le32(0) + le32(0);
+    return bmp;
+}
+
 QByteArray encodedImageOfSize(int width, int height, const char* format)
 {
     if (qstrcmp(format, "GIF") == 0) { // Qt reads GIF but does not write it
@@ -244,7 +258,12 @@ TEST_F(ImageImporterTest, UnreadableOrOversizedImagesFailAndImportNothing)
         {"huger.png", testsupport::pngHeaderOnly(100000, 100000),
          "The image of 100000 × 100000 pixels is larger than the import limit of 64000000 pixels."},
         {"long.png", testsupport::pngHeaderOnly(40000, 10),
-         "The image of 40000 × 10 pixels is larger than the import limit of 32768 pixels a side."},
+         "The image of 40000 × 10 pixels is larger than the import limit of 32768 pixels on a side."},
+        // A BMP header declaring such a side is refused for it as well.
+        {"long.bmp", bmpHeaderOnly(40000, 10),
+         "The image of 40000 × 10 pixels is larger than the import limit of 32768 pixels on a side."},
+        {"tall.bmp", bmpHeaderOnly(10, -40000),
+         "The image of 10 × 40000 pixels is larger than the import limit of 32768 pixels on a side."},
     };
     for (const auto& c : cases) {
         delegate.failedIssues.clear();

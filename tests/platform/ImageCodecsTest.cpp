@@ -536,13 +536,32 @@ TEST(ImageCodecs, DeclaredSizesBeyondThePixelLimitAreRefused)
         d += le32(2835) + le32(2835) + le32(0) + le32(0);
         return d + QByteArray(64 - d.size(), 0);
     };
-    for (const QByteArray& data : {bmp(0x7fffffff, 0x7fffffff, 32), bmp(0x7fffffff, 0x80000001, 0xffff),
-                                   bmp(1, 0x7fffffff, 32), bmp(40000, 1, 24)}) {
-        ASSERT_EQ(data.size(), 64);
+    // The refusal names the declared size and the side a bitmap may have,
+    // and the header's size is given to callers that judge it themselves
+    // (a negative height: rows stored top down).
+    struct Case {
+        QByteArray data;
+        QSize size;
+    };
+    const Case cases[] = {
+        {bmp(0x7fffffff, 0x7fffffff, 32), QSize(0x7fffffff, 0x7fffffff)},
+        {bmp(0x7fffffff, 0x80000001, 0xffff), QSize(0x7fffffff, 0x7fffffff)},
+        {bmp(1, 0x7fffffff, 32), QSize(1, 0x7fffffff)},
+        {bmp(40000, 1, 24), QSize(40000, 1)},
+        {bmp(1, quint32(-40000), 24), QSize(1, 40000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size.width());
+        SCOPED_TRACE(c.size.height());
+        ASSERT_EQ(c.data.size(), 64);
         QString error;
-        EXPECT_FALSE(decodeImage(data, &error));
-        EXPECT_EQ(error, QStringLiteral("The image is too large."));
-        EXPECT_TRUE(decodeImageFrames(data).empty());
+        EXPECT_FALSE(decodeImage(c.data, &error));
+        EXPECT_EQ(error, QStringLiteral("The image is too large: %1 \u00D7 %2 pixels, larger than 32768 pixels on a "
+                                        "side.")
+                             .arg(c.size.width())
+                             .arg(c.size.height()));
+        EXPECT_TRUE(decodeImageFrames(c.data).empty());
+        EXPECT_EQ(imagePixelSizeOfData(c.data), c.size);
     }
 }
 
@@ -576,7 +595,8 @@ TEST(ImageCodecs, PicturesUpToThePixelBoundAreReadWhateverTheirFormatsBytes)
         {"within the bound, 16 bits a channel", 5800, 5800, true, ""},
         {"past the bound", 8001, 8000, false,
          "The image is too large: 8001 \u00D7 8000 pixels, more than the 64 million pixels a picture may have."},
-        {"a side past a bitmap's", Bitmap::kMaxDimension + 1, 1, false, "The image is too large."},
+        {"a side past a bitmap's", Bitmap::kMaxDimension + 1, 1, false,
+         "The image is too large: 32769 \u00D7 1 pixels, larger than 32768 pixels on a side."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
