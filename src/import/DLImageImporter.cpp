@@ -133,7 +133,7 @@ void DLImageImporter::setup()
     }
     if (pixels->width() > platform::Bitmap::kMaxDimension || pixels->height() > platform::Bitmap::kMaxDimension) {
         registerImportFailure(
-            QStringLiteral("The image of %1 × %2 pixels is larger than the import limit of %3 pixels a side.")
+            QStringLiteral("The image of %1 × %2 pixels is larger than the import limit of %3 pixels on a side.")
                 .arg(pixels->width())
                 .arg(pixels->height())
                 .arg(platform::Bitmap::kMaxDimension));

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <utility>
 
 #include <dlfcn.h>
@@ -74,17 +76,32 @@ bool jpegLooksComplete(const QByteArray& data)
 
 uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
-// True when a BMP header declares a width or height beyond the pixel limit.
-bool bmpDeclaresTooLarge(const QByteArray& data)
+// A picture with a side past what a bitmap holds, whatever its pixel count.
+QString tooLongSideError(std::int64_t width, std::int64_t height)
+{
+    return QStringLiteral("%1: %2 \u00D7 %3 pixels, larger than %4 pixels on a side.")
+        .arg(QLatin1String(kImageTooLargeError))
+        .arg(width)
+        .arg(height)
+        .arg(Bitmap::kMaxDimension);
+}
+
+// The width and height a BMP header declares when either is beyond a
+// bitmap's side (a negative height: rows stored top down); none otherwise,
+// and for an old OS/2 header, whose 16-bit sizes cannot be.
+std::optional<QSize> bmpDeclaredSizeTooLarge(const QByteArray& data)
 {
     if (data.size() < 14 + 40)
-        return false;
+        return std::nullopt;
     const auto* p = reinterpret_cast<const uint8_t*>(data.constData());
     if (le32(p + 14) < 40)
-        return false; // old OS/2 header: 16-bit sizes
+        return std::nullopt;
     const qint64 width = int32_t(le32(p + 18));
     const qint64 height = std::abs(qint64(int32_t(le32(p + 22))));
-    return width > Bitmap::kMaxDimension || height > Bitmap::kMaxDimension;
+    if (width <= Bitmap::kMaxDimension && height <= Bitmap::kMaxDimension)
+        return std::nullopt;
+    const auto side = [](qint64 v) { return int(std::clamp<qint64>(v, 0, std::numeric_limits<int>::max())); };
+    return QSize(side(width), side(height));
 }
 
 // Qt's BMP reader fills missing rows instead of failing; compare the size
@@ -346,7 +363,7 @@ std::optional<DecodedImage> toDecoded(QImage image, std::optional<double> pixels
         return std::nullopt;
     }
     if (image.width() > Bitmap::kMaxDimension || image.height() > Bitmap::kMaxDimension) {
-        setError(error, QStringLiteral("The image is too large."));
+        setError(error, tooLongSideError(image.width(), image.height()));
         return std::nullopt;
     }
     const QColorSpace cs = image.colorSpace();
@@ -431,9 +448,11 @@ bool prepareReader(QImageReader& reader, const QByteArray& data, QString* error,
         setError(error, QStringLiteral("The data is not an image in a known format."));
         return false;
     }
-    if (*type == ImageFileType::BMP && bmpDeclaresTooLarge(data)) {
-        setError(error, QStringLiteral("The image is too large."));
-        return false;
+    if (*type == ImageFileType::BMP) {
+        if (const std::optional<QSize> declared = bmpDeclaredSizeTooLarge(data)) {
+            setError(error, tooLongSideError(declared->width(), declared->height()));
+            return false;
+        }
     }
     if ((*type == ImageFileType::JPEG && !jpegLooksComplete(data)) ||
         (*type == ImageFileType::BMP && !bmpLooksComplete(data)) ||
@@ -453,7 +472,7 @@ bool prepareReader(QImageReader& reader, const QByteArray& data, QString* error,
         return true;
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > Bitmap::kMaxDimension || size.height() > Bitmap::kMaxDimension)) {
-        setError(error, QStringLiteral("The image is too large."));
+        setError(error, tooLongSideError(size.width(), size.height()));
         return false;
     }
     if (size.isValid() && std::int64_t(size.width()) * size.height() > kMaximumDecodedPixels) {
@@ -1067,6 +1086,11 @@ std::optional<QSize> imagePixelSizeOfData(const QByteArray& data, QString* error
             return std::nullopt;
         return QSize(int(header->width), int(header->height));
     }
+    // A BMP header declaring a side past a bitmap's is not handed to Qt's
+    // reader; it was read here, and the size is what the caller judges.
+    if (imageFileTypeOfData(data) == ImageFileType::BMP)
+        if (const std::optional<QSize> declared = bmpDeclaredSizeTooLarge(data))
+            return declared;
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
