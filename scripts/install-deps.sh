@@ -44,6 +44,8 @@ PACKAGES=(
   # An independent Photoshop file reader: the oracle of the PSD reader's tests
   # and the comparison beside its benchmark.
   python3-psd-tools
+  # Deep Photoshop documents written by another program for that oracle.
+  imagemagick
   # transicc: the oracle of imported CMYK colours (Ghostscript's CMYK
   # profile itself comes with ghostscript's libgs-common).
   liblcms2-utils libgs-common

@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -355,14 +356,86 @@ namespace {
 
 // psd-tools' own composite of the layers (never the stored composite image),
 // as RGBA bytes in hex.
+// One line per file named.
 const char* const kPSDToolsComposite = R"(
 import sys
 from psd_tools import PSDImage
-psd = PSDImage.open(sys.argv[1])
-image = psd.composite(force=True).convert('RGBA')
-sys.stdout.write('%d %d ' % image.size)
-sys.stdout.write(image.tobytes().hex())
+for path in sys.argv[1:]:
+    psd = PSDImage.open(path)
+    image = psd.composite(force=True).convert('RGBA')
+    sys.stdout.write('%d %d ' % image.size)
+    sys.stdout.write(image.tobytes().hex())
+    sys.stdout.write('\n')
 )";
+
+struct OraclePicture {
+    int width = 0;
+    int height = 0;
+    QByteArray rgba; // straight RGBA, row by row
+};
+
+// psd-tools' composites of the files, in one run.
+std::vector<OraclePicture> psdToolsComposites(const QStringList& paths)
+{
+    QByteArray output;
+    const int status = testsupport::runProgram(
+        kPSDOraclePython, QStringList{QStringLiteral("-c"), QString::fromUtf8(kPSDToolsComposite)} + paths, &output);
+    EXPECT_EQ(status, 0) << output.left(400).toStdString();
+    std::vector<OraclePicture> pictures;
+    for (const QByteArray& line : output.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(' ');
+        if (fields.size() != 3)
+            continue;
+        pictures.push_back({fields[0].toInt(), fields[1].toInt(), QByteArray::fromHex(fields[2])});
+    }
+    EXPECT_EQ(pictures.size(), size_t(paths.size())) << output.left(400).toStdString();
+    return pictures;
+}
+
+// The document imported as the program does, its canvas drawn at 1×
+// (a document without layers: the bitmap of the library image it makes).
+std::optional<platform::Bitmap> importedPicture(const QByteArray& bytes, int width, int height, std::string* messages)
+{
+    importertest::BatchServices services;
+    importertest::RecordingDelegate delegate;
+    auto document = DLDocument::document();
+    auto importer = DLImporter::importerForData(bytes, QStringLiteral("com.adobe.photoshop-image"), document);
+    if (!importer)
+        return std::nullopt;
+    DLImporter::runImporters({importer}, nullptr, {}, &delegate);
+    services.runBatch();
+    services.runBatch();
+    *messages = delegate.messages.join('|').toStdString();
+    if (!delegate.failedIssues.empty() || delegate.createdCanvases.empty())
+        return std::nullopt;
+    const auto canvas = delegate.createdCanvases.back();
+    return DLCanvasRenderer::rendererWithCanvas(*canvas)->bitmapForRect(
+        platform::Rect(0, 0, width, height), 1, DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
+}
+
+// Over white, each channel of ours against theirs: the count of pixels
+// further apart than `tolerance`, and the first of them described.
+int differingOverWhite(const platform::Bitmap& ours, const OraclePicture& theirs, int tolerance, std::string* first)
+{
+    int mismatches = 0;
+    for (int y = 0; y < theirs.height; ++y)
+        for (int x = 0; x < theirs.width; ++x) {
+            const auto* want =
+                reinterpret_cast<const std::uint8_t*>(theirs.rgba.constData()) + (y * theirs.width + x) * 4;
+            const platform::RGBA8 got = ours.pixelRGBA8(x, y);
+            const auto overWhite = [](int c, int a) { return (c * a + 255 * (255 - a) + 127) / 255; };
+            const int ourChannels[] = {got.r, got.g, got.b};
+            bool differs = false;
+            for (int c = 0; c < 3; ++c)
+                differs |= std::abs(overWhite(ourChannels[c], got.a) - overWhite(want[c], want[3])) > tolerance;
+            if (differs && mismatches++ == 0)
+                *first = "at " + std::to_string(x) + "," + std::to_string(y) + " ours " + std::to_string(got.r) + " "
+                       + std::to_string(got.g) + " " + std::to_string(got.b) + " " + std::to_string(got.a) + " theirs "
+                       + std::to_string(want[0]) + " " + std::to_string(want[1]) + " " + std::to_string(want[2]) + " "
+                       + std::to_string(want[3]);
+        }
+    return mismatches;
+}
 
 } // namespace
 
@@ -445,4 +518,160 @@ TEST(PhotoshopOracle, ImportedCanvasLooksLikeThePSDToolsComposite)
             }
         }
     EXPECT_EQ(mismatches, 0) << first;
+}
+
+// Documents of 16 bits per channel as ImageMagick writes them (one layer
+// of deep samples over the whole document, and the merged image), also
+// with its floating-point samples, which it stores as 16-bit half floats in
+// a 16-bit document, and with transparency: each imports with the picture
+// psd-tools composites.
+TEST(PhotoshopOracle, DeepDocumentsOfImageMagickImportAsThePSDToolsComposite)
+{
+    const QString missing = psdToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+    QByteArray version;
+    DL_REQUIRE_TOOL(testsupport::runProgram(QStringLiteral("convert"), {QStringLiteral("-version")}, &version) == 0
+                        && version.contains("ImageMagick"),
+                    "imagemagick");
+
+    struct Case {
+        const char* name;
+        QStringList arguments; // between the input picture and the file
+    };
+    const Case cases[] = {
+        {"sixteen", {QStringLiteral("-depth"), QStringLiteral("16")}},
+        {"float", {QStringLiteral("-depth"), QStringLiteral("32"), QStringLiteral("-define"),
+                   QStringLiteral("quantum:format=floating-point")}},
+        {"sixteen-alpha", {QStringLiteral("-alpha"), QStringLiteral("set"), QStringLiteral("-channel"),
+                           QStringLiteral("A"), QStringLiteral("-evaluate"), QStringLiteral("set"),
+                           QStringLiteral("60%"), QStringLiteral("+channel"), QStringLiteral("-depth"),
+                           QStringLiteral("16")}},
+    };
+    QStringList paths;
+    for (const Case& c : cases) {
+        const QString path =
+            testsupport::outputPath(QStringLiteral("import/imagemagick-%1.psd").arg(QLatin1String(c.name)));
+        QFile::remove(path);
+        QByteArray output;
+        // ImageMagick's built-in photograph of a rose, 70 × 46 pixels.
+        const QStringList arguments = QStringList{QStringLiteral("rose:")} + c.arguments + QStringList{path};
+        ASSERT_EQ(testsupport::runProgram(QStringLiteral("convert"), arguments, &output), 0)
+            << c.name << output.toStdString();
+        paths << path;
+    }
+    const std::vector<OraclePicture> theirs = psdToolsComposites(paths);
+    ASSERT_EQ(theirs.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        QFile file(paths[qsizetype(i)]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_TRUE(bytes.startsWith("8BPS"));
+        ASSERT_EQ(theirs[i].width, 70);
+        ASSERT_EQ(theirs[i].height, 46);
+        std::string messages;
+        const std::optional<platform::Bitmap> ours = importedPicture(bytes, 70, 46, &messages);
+        ASSERT_TRUE(ours) << messages;
+        std::string first;
+        EXPECT_EQ(differingOverWhite(*ours, theirs[i], 2, &first), 0) << first << " " << messages;
+    }
+}
+
+namespace {
+
+// A vector mask ("vmsk") of one closed subpath of corner points, given in
+// pixels of a document of `width` × `height`.
+psdwriter::TaggedBlock oracleVectorMask(const std::vector<platform::Point>& corners, double width, double height)
+{
+    psdwriter::Bytes b;
+    b.u32(3).u32(0);
+    // The path fill rule record, the initial fill rule record (0: start
+    // from nothing) and the subpath's length record.
+    b.u16(6).zeros(24);
+    b.u16(8).u16(0).zeros(22);
+    b.u16(0).u16(unsigned(corners.size())).zeros(22);
+    const auto fixed = [](double v) { return std::uint32_t(std::int32_t(std::lround(v * (1 << 24)))); };
+    for (const platform::Point& p : corners) {
+        b.u16(1);
+        for (int i = 0; i < 3; ++i)
+            b.u32(fixed(p.y / height)).u32(fixed(p.x / width));
+    }
+    return {"vmsk", b.data};
+}
+
+} // namespace
+
+// A shape layer whose outline is a rectangle turned by 30° (a vector mask
+// filled with a solid colour, as Photoshop writes one) lands where
+// psd-tools draws it: every edge within a pixel.
+TEST(PhotoshopOracle, RotatedShapeLayerLandsWherePSDToolsDrawsIt)
+{
+    const QString missing = psdToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+
+    constexpr int kWidth = 120;
+    constexpr int kHeight = 90;
+    psdwriter::Document doc;
+    doc.width = kWidth;
+    doc.height = kHeight;
+    // 70 × 30 pixels about (70, 40), turned by 30°.
+    const double angle = 30 * M_PI / 180;
+    std::vector<platform::Point> corners;
+    for (const auto& [u, v] : {std::pair{-35.0, -15.0}, {35.0, -15.0}, {35.0, 15.0}, {-35.0, 15.0}})
+        corners.push_back(
+            {70 + u * std::cos(angle) - v * std::sin(angle), 40 + u * std::sin(angle) + v * std::cos(angle)});
+    psdwriter::Layer shape;
+    shape.name = "Turned";
+    // Photoshop 5 flags: the pixel data is irrelevant to the layer's look.
+    shape.flags = 0x18;
+    for (std::int16_t id : {std::int16_t(-1), std::int16_t(0), std::int16_t(1), std::int16_t(2)})
+        shape.channels.push_back({id, QByteArray(), 0, {}});
+    psdwriter::Descriptor fill;
+    fill.add("Clr ", psdwriter::descriptorItem(psdwriter::rgbColor(200, 30, 60)));
+    shape.blocks.push_back(psdwriter::descriptorBlock("SoCo", fill));
+    shape.blocks.push_back(oracleVectorMask(corners, kWidth, kHeight));
+    doc.layers = {shape};
+    const QByteArray bytes = psdwriter::writeDocument(doc);
+    const QString path = testsupport::outputPath(QStringLiteral("import/oracle-rotated-shape.psd"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+
+    const std::vector<OraclePicture> theirs = psdToolsComposites({path});
+    ASSERT_EQ(theirs.size(), 1u);
+    ASSERT_EQ(theirs[0].width, kWidth);
+    ASSERT_EQ(theirs[0].height, kHeight);
+    std::string messages;
+    const std::optional<platform::Bitmap> ours = importedPicture(bytes, kWidth, kHeight, &messages);
+    ASSERT_TRUE(ours) << messages;
+
+    // Covered: more than half opaque.
+    const auto theirsCovered = [&](int x, int y) {
+        return std::uint8_t(theirs[0].rgba[(y * kWidth + x) * 4 + 3]) > 127;
+    };
+    const auto oursCovered = [&](int x, int y) { return ours->pixelRGBA8(x, y).a > 127; };
+    // Each pixel one side covers, the other covers within a pixel of it.
+    const auto near = [&](const auto& covered, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (x + dx >= 0 && x + dx < kWidth && y + dy >= 0 && y + dy < kHeight && covered(x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    int theirArea = 0;
+    int ourArea = 0;
+    int strays = 0;
+    std::string first;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            theirArea += theirsCovered(x, y);
+            ourArea += oursCovered(x, y);
+            const bool stray = (oursCovered(x, y) && !near(theirsCovered, x, y))
+                               || (theirsCovered(x, y) && !near(oursCovered, x, y));
+            if (stray && strays++ == 0)
+                first = "at " + std::to_string(x) + "," + std::to_string(y) + (oursCovered(x, y) ? " ours" : " theirs");
+        }
+    EXPECT_NEAR(theirArea, 70 * 30, 70 * 30 / 20) << "psd-tools' own shape";
+    EXPECT_EQ(strays, 0) << first << ", areas " << ourArea << " and " << theirArea << " " << messages;
 }
