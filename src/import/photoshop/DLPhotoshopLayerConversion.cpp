@@ -110,7 +110,13 @@ std::shared_ptr<DLPathGraphic> DLPhotoshopLayer::basicPathGraphicWithCanvas(cons
         auto bezier = DLBezier::bezierWithBezierPath(path->bezierPath(), canvas);
         if (!bezier)
             return nullptr;
+        // The path's points were read relative to the new graphic's default
+        // anchor (100 points up on a flipped canvas); anchored at zero, the
+        // path moves by that much so the outline keeps its place.
+        const double defaultAnchorY = bezier->anchorY();
         bezier->setAnchorY(0);
+        if (defaultAnchorY != 0)
+            bezier->setY(bezier->y() + defaultAnchorY);
         graphic = bezier;
     } else {
         auto rectangle = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
