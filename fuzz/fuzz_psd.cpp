@@ -192,6 +192,39 @@ QByteArray psdFuzzSeedDeep(unsigned depth)
     return psdwriter::writeDocument(doc);
 }
 
+// A 32-bit document whose "Lr32" block is damaged: its layer's first
+// channel claims 200 bytes more than the block holds, and the composite
+// image follows the block, so a reader that looked past the block's own
+// length would take the composite's bytes as the channel's samples.
+QByteArray psdFuzzSeedDamagedDeepBlock()
+{
+    psdwriter::Document doc;
+    doc.width = 4;
+    doc.height = 3;
+    doc.depth = 32;
+    psdwriter::Layer layer;
+    layer.right = 2;
+    layer.bottom = 1;
+    layer.name = "Cut";
+    const QByteArray samples = QByteArray::fromHex("3F8000003F000000"); // 1 and 0.5, raw
+    layer.channels = {{0, {}, 0, samples}, {1, {}, 0, samples}};
+    doc.layers = {layer};
+    doc.deepLayersKey = "Lr32";
+    for (int c = 0; c < 3; ++c)
+        doc.compositePlanes.push_back(QByteArray::fromHex("3F400000").repeated(12));
+    QByteArray bytes = psdwriter::writeDocument(doc);
+    // After the key and the block's length: the layer count, the rectangle,
+    // the channel count and the first channel's identifier, then its length.
+    const qsizetype at = bytes.indexOf("8BIMLr32") + 12 + 2 + 16 + 2 + 2;
+    std::uint32_t length = 0;
+    for (int i = 0; i < 4; ++i)
+        length = (length << 8) | std::uint8_t(bytes[at + i]);
+    length += 200;
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(length >> (24 - 8 * i));
+    return bytes;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -204,7 +237,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
                && write(QStringLiteral("groups"), psdFuzzSeedGroups())
                && write(QStringLiteral("effects-and-text"), psdFuzzSeedEffectsAndText())
                && write(QStringLiteral("deep-layers"), psdFuzzSeedDeep(16))
-               && write(QStringLiteral("deep-composite"), psdFuzzSeedDeep(32));
+               && write(QStringLiteral("deep-composite"), psdFuzzSeedDeep(32))
+               && write(QStringLiteral("deep-damaged-block"), psdFuzzSeedDamagedDeepBlock());
     });
     return 0;
 }
