@@ -20,8 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo-pdf.h>
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace importertest;
 
@@ -62,6 +66,33 @@ QByteArray pdfOfOurContext()
         context->finish();
     }
     return bytes;
+}
+
+// The lowest dark row (over white) of the first glyph's left stem, among the
+// rows from `top` to `bottom`: the left-most dark column there, and the
+// `stem` columns from it.
+std::optional<int> bottomOfFirstStem(const platform::Bitmap& bitmap, int top, int bottom, int stem)
+{
+    const auto dark = [&](int x, int y) {
+        const platform::RGBA8 p = bitmap.pixelRGBA8(x, y);
+        // Over white: a pixel is dark when more than half covered.
+        const int over = (p.r + p.g + p.b) * p.a / 3 + 255 * (255 - p.a);
+        return over < 128 * 255;
+    };
+    top = std::max(top, 0);
+    bottom = std::min(bottom, bitmap.height() - 1);
+    std::optional<int> left;
+    for (int x = 0; x < bitmap.width() && !left; ++x)
+        for (int y = top; y <= bottom && !left; ++y)
+            if (dark(x, y))
+                left = x;
+    if (!left)
+        return std::nullopt;
+    for (int y = bottom; y >= top; --y)
+        for (int x = *left; x < std::min(*left + stem, bitmap.width()); ++x)
+            if (dark(x, y))
+                return y;
+    return std::nullopt;
 }
 
 class PDFImporterPixels : public ::testing::Test {
@@ -155,5 +186,74 @@ TEST_F(PDFImporterPixels, EveryFixtureImportsWithoutACrash)
         const bool explained = !delegate.failedIssues.empty() || !delegate.finishedIssues.empty();
         EXPECT_TRUE(!delegate.createdCanvases.empty() || explained) << delegate.messages.join('\n').toStdString();
         EXPECT_FALSE(!delegate.createdCanvases.empty() && !delegate.failedIssues.empty());
+    }
+}
+
+// Text made by cairo stands on the baseline the PDF gives it: the bottom of
+// each line's "H" lies where poppler draws it, at sizes from body text to a
+// headline, not above it by part of the size.
+TEST_F(PDFImporterPixels, TextStandsOnItsBaselineAsPdftoppmDrawsIt)
+{
+    DL_REQUIRE_PROGRAM("pdftoppm");
+    ASSERT_TRUE(dir.isValid());
+    struct Line {
+        double size;
+        double baseline; // from the top of the page
+    };
+    const Line lines[] = {{12, 60}, {28, 150}, {60, 260}};
+    const QString path = dir.filePath(QStringLiteral("baselines.pdf"));
+    {
+        cairo_surface_t* surface = cairo_pdf_surface_create(path.toUtf8().constData(), 200, 300);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_select_font_face(cr, "Nimbus Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        for (const Line& line : lines) {
+            cairo_set_font_size(cr, line.size);
+            cairo_move_to(cr, 20, line.baseline);
+            cairo_show_text(cr, "Hxg");
+        }
+        cairo_destroy(cr);
+        cairo_surface_finish(surface);
+        ASSERT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(surface);
+    }
+    const QString stem = dir.filePath(QStringLiteral("baselines"));
+    QByteArray out;
+    ASSERT_EQ(testsupport::runProgram(QStringLiteral("pdftoppm"),
+                                      {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+                                       QStringLiteral("-singlefile"), path, stem},
+                                      &out),
+              0)
+        << out.toStdString();
+    const auto theirs = platform::readImageFile(stem + QStringLiteral(".png"));
+    ASSERT_TRUE(theirs);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    auto document = DLDocument::document();
+    RecordingDelegate delegate;
+    auto importer = DLImporter::importerForData(file.readAll(), kPixelPDFType, document);
+    ASSERT_TRUE(importer);
+    ASSERT_TRUE(DLImporter::runImporters({importer}, nullptr, {}, &delegate));
+    services.runBatch();
+    ASSERT_EQ(delegate.createdCanvases.size(), 1u) << delegate.messages.join('\n').toStdString();
+    const auto canvas = delegate.createdCanvases.front();
+    const platform::Bitmap ours = DLCanvasRenderer::rendererOfCanvas(*canvas)->bitmapForRect(
+        platform::Rect({0, 0}, canvas->size()), 1, DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
+    ASSERT_EQ(ours.height(), theirs->bitmap.height());
+
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.size);
+        // A band from well above the line's capitals to below its descender,
+        // apart from the other lines' bands.
+        const int top = int(line.baseline - 1.5 * line.size);
+        const int bottom = int(line.baseline + 0.4 * line.size);
+        const int stem = std::max(1, int(line.size * 0.06));
+        const std::optional<int> want = bottomOfFirstStem(theirs->bitmap, top, bottom, stem);
+        const std::optional<int> got = bottomOfFirstStem(ours, top, bottom, stem);
+        ASSERT_TRUE(want);
+        ASSERT_TRUE(got);
+        EXPECT_NEAR(*want, line.baseline - 1, 1) << "pdftoppm's H";
+        EXPECT_NEAR(*got, *want, 1) << "ours";
     }
 }
