@@ -354,7 +354,6 @@ public:
     static double firstBaselineOfText(const QString& text, const platform::Font& font);
     // The box a label of the text needs: its used size rounded up to whole points.
     static platform::Size sizeOfText(const QString& text, const platform::Font& font);
-    static double lineHeightOfFont(const platform::Font& font);
     void transformGraphic(const std::shared_ptr<DLGraphic>& graphic, const platform::AffineTransform& transform);
     void flipGraphicIfNeeded(const std::shared_ptr<DLGraphic>& graphic);
     platform::AffineTransform gradientTransformForGraphic(const std::shared_ptr<DLGraphic>& graphic);

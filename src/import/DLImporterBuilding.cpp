@@ -482,12 +482,14 @@ std::shared_ptr<DLRectangle> DLImporter::createTextRectangleWithString(const QSt
                                                                        const platform::Font& font)
 {
     const double baseline = firstBaselineOfText(string, font);
-    const double lineHeight = lineHeightOfFont(font);
     const platform::Size textSize = sizeOfText(string, font);
     // The text is centred in its box: the room the box has over the text
     // goes half to each side, so the text starts where the file put it.
     const double slack = textSize.width - layoutOfText(string, font).usedRect().size.width;
-    auto rectangle = createRectangleWithBounds(platform::Rect(-slack / 2, baseline - lineHeight, textSize.width,
+    // In the text's own space (y up, the first baseline at zero) the box's
+    // top lies the first line's ascent above the baseline, where the label
+    // draws its first line; the box reaches down from there.
+    auto rectangle = createRectangleWithBounds(platform::Rect(-slack / 2, baseline - textSize.height, textSize.width,
                                                               textSize.height),
                                                0);
     rectangle->setName(availableName(QStringLiteral("Label"), true, QString()));
@@ -514,14 +516,6 @@ platform::Size DLImporter::sizeOfText(const QString& text, const platform::Font&
     // write two) and comes out a hair narrower.
     const platform::Size used = layoutOfText(text, font).usedRect().size;
     return {std::ceil(used.width), std::ceil(used.height)};
-}
-
-double DLImporter::lineHeightOfFont(const platform::Font& font)
-{
-    // The height of the glyph box of "A".
-    const platform::BezierPath outline = layoutOfText(QStringLiteral("A"), font).glyphOutlines({0, 0}, false);
-    const platform::Rect box = outline.bounds();
-    return isFiniteRect(box) && !box.isNull() ? box.size.height : 0;
 }
 
 void DLImporter::transformGraphic(const std::shared_ptr<DLGraphic>& graphic, const platform::AffineTransform& transform)
