@@ -1,10 +1,15 @@
 // Drawlume: with a display, the desktop application (`drawlume <file>…` opens
 // the files); without one, the program launches headlessly, opens the files
-// named (or creates its untitled document) and exits.
+// named (or creates its untitled document) and exits. With the switch
+// "quorvelmint" it runs the command-line batch mode (app/DLCommandLineBatch.h),
+// display or not.
 #include "app/DLAppDelegate.h"
+#include "app/DLCommandLineBatch.h"
 #include "model/document/DLDocument.h"
 #include "foundation/NRVAnalytics.h"
 #include "platform/MemoryPolicy.h"
+#include "platform/UserDefaults.h"
+#include "platform/ui/DisplayConnection.h"
 #include "ui/DesktopApplication.h"
 
 #include <QCoreApplication>
@@ -13,8 +18,24 @@
 int main(int argc, char** argv)
 {
     platform::keepFreedMemoryForReuse();
-    if (ui::hasDisplay())
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (DLCommandLineBatchRequested(arguments)) {
+        // No window, no application start-up: a display changes nothing.
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Drawlume"));
+        DLAppDelegate::registerDefaults(platform::UserDefaults::standardUserDefaults());
+        return DLRunCommandLineBatch(arguments);
+    }
+    if (ui::hasDisplay()) {
+        // Qt aborts when it cannot reach the display: say which one instead.
+        if (const auto failure = platform::ui::x11DisplayConnectionFailure()) {
+            QTextStream(stderr) << "Drawlume: " << *failure << '\n';
+            return 1;
+        }
         return ui::runDesktopApplication(argc, argv);
+    }
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Drawlume"));

@@ -187,36 +187,57 @@ bool DLAppDelegate::openFile(const QString& path, QString* failure)
 {
     DL_PRECONDITION(m_services.documentHost != nullptr);
     const QString type = DLFileTypeForPath(path);
-    const QUrl url = QUrl::fromLocalFile(path);
     if (DLIsDocumentType(type))
-        return m_services.documentHost->openDocument(url, failure);
-    // Why a file cannot be imported is known before any document is made.
-    const QString name = QFileInfo(path).fileName();
+        return m_services.documentHost->openDocument(QUrl::fromLocalFile(path), failure);
     auto fail = [&](const QString& reason) {
         if (failure)
             *failure = QStringLiteral("Could not import %1: %2").arg(path, reason);
         return false;
     };
-    if (type.isEmpty())
-        return fail(QStringLiteral("Drawlume neither opens nor imports files of this kind."));
-    if (!DLImporter::isUTISupported(type))
-        return fail(QStringLiteral("importing %1 files is not available yet.").arg(QFileInfo(path).suffix().toUpper()));
-    if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
-        return fail(QStringLiteral("the file %1 does not exist or cannot be read.").arg(name));
+    // Why a file cannot be imported is known before any document is made.
+    if (const auto reason = DLReasonFileCannotBeImported(path))
+        return fail(*reason);
     std::shared_ptr<DLDocument> document = m_services.documentHost->openUntitledDocument();
     if (!document)
         return fail(QStringLiteral("no document could be made for it."));
+    document->importProgressController().deleteInitialCanvasAfterImport();
+    if (const auto reason = DLImportFileAndWait(path, document, nullptr))
+        return fail(*reason);
+    return true;
+}
+
+// ---- importing a file and waiting for its end ----------------------------------------------
+
+std::optional<QString> DLReasonFileCannotBeImported(const QString& path)
+{
+    const QString type = DLFileTypeForPath(path);
+    const QString name = QFileInfo(path).fileName();
+    if (DLIsDocumentType(type))
+        return QStringLiteral("%1 is a Drawlume document, which is opened, not imported.").arg(name);
+    if (type.isEmpty())
+        return QStringLiteral("Drawlume neither opens nor imports files of this kind.");
+    if (!DLImporter::isUTISupported(type))
+        return QStringLiteral("importing %1 files is not available yet.").arg(QFileInfo(path).suffix().toUpper());
+    if (!QFileInfo(path).isFile() || !QFileInfo(path).isReadable())
+        return QStringLiteral("the file %1 does not exist or cannot be read.").arg(name);
+    return std::nullopt;
+}
+
+std::optional<QString> DLImportFileAndWait(const QString& path, const std::shared_ptr<DLDocument>& document,
+                                           const std::shared_ptr<DLCanvas>& canvas)
+{
+    DL_PRECONDITION(document != nullptr);
     DLImportProgressController& progress = document->importProgressController();
-    progress.deleteInitialCanvasAfterImport();
-    const bool started = DLImporter::importURL(url, document, nullptr, platform::Point(0, 0), &progress);
+    const bool started =
+        DLImporter::importURL(QUrl::fromLocalFile(path), document, canvas, platform::Point(0, 0), &progress);
     // The import runs as a batch on the event loop: wait for its end, so the
     // answer says whether the file came in (a damaged file fails only there).
     while (started && progress.isImporting() && QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     if (started && !progress.lastFailure())
-        return true;
-    // The failure is reported here, so the document shows no alert of its own.
+        return std::nullopt;
+    // The failure is reported by the caller, so the document shows no alert of its own.
     progress.takeIssueToAlert();
     const auto& issue = progress.lastFailure();
-    return fail(issue ? issue->message() : QStringLiteral("the import failed."));
+    return issue ? issue->message() : QStringLiteral("the import failed.");
 }

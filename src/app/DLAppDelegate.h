@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+class DLCanvas;
 class DLDocument;
 
 namespace platform {
@@ -148,3 +149,17 @@ private:
     Services m_services;
     bool m_eventMonitorInstalled = false;
 };
+
+// Why the file at the path cannot be imported, known without reading it (a
+// document, a kind of file no importer takes, a missing or unreadable file);
+// nothing when an import may be tried.
+std::optional<QString> DLReasonFileCannotBeImported(const QString& path);
+
+// Imports the file into the document at the zero point (into `canvas`, or
+// canvases of the import's own when none is given), reporting to the
+// document's import progress controller, and waits on the event loop of the
+// calling thread for the import's end. Answers why the file did not come in,
+// or nothing when it did; the failure is then the caller's to report (the
+// document shows no alert for it).
+std::optional<QString> DLImportFileAndWait(const QString& path, const std::shared_ptr<DLDocument>& document,
+                                           const std::shared_ptr<DLCanvas>& canvas);
