@@ -6,6 +6,7 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
+#include "model/graphics/DLGraphic.h"
 #include "platform/Assert.h"
 #include "platform/Bitmap.h"
 #include "render/DLCanvasRenderer.h"

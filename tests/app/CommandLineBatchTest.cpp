@@ -178,9 +178,12 @@ TEST_F(CommandLineBatch, AFailedImportIsAnErrorAndNothingIsWritten)
         log.clear();
         source = path;
         EXPECT_EQ(run(fullRun()), 1);
-        ASSERT_EQ(log.size(), 1) << log.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(log.front().startsWith(QStringLiteral("Error: Could not import ") + path))
-            << log.front().toStdString();
+        // The importer logs the failure of its batch before the run does.
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log.back().startsWith(QStringLiteral("Error: Could not import ") + path))
+            << log.join(QLatin1Char('\n')).toStdString();
+        for (const QString& line : log.mid(0, log.size() - 1))
+            EXPECT_TRUE(line.startsWith(QStringLiteral("Import Failed: "))) << line.toStdString();
         EXPECT_TRUE(writtenFiles().isEmpty());
     }
 }
