@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ protected:
     }
     QStringList writtenFiles() const
     {
-        return QDir(m_dir.path()).entryList({QStringLiteral("Drawing*")}, QDir::Files);
+        return QDir(m_dir.path()).entryList({QStringLiteral("Drawing*")}, QDir::Files | QDir::CaseSensitive);
     }
 
     QStringList log;
@@ -178,12 +179,11 @@ TEST_F(CommandLineBatch, AFailedImportIsAnErrorAndNothingIsWritten)
         log.clear();
         source = path;
         EXPECT_EQ(run(fullRun()), 1);
-        // The importer logs the failure of its batch before the run does.
+        // The importer may log what it met before the run's one error line.
         ASSERT_FALSE(log.isEmpty());
         EXPECT_TRUE(log.back().startsWith(QStringLiteral("Error: Could not import ") + path))
             << log.join(QLatin1Char('\n')).toStdString();
-        for (const QString& line : log.mid(0, log.size() - 1))
-            EXPECT_TRUE(line.startsWith(QStringLiteral("Import Failed: "))) << line.toStdString();
+        EXPECT_EQ(log.filter(QRegularExpression(QStringLiteral("^Error: "))).size(), 1);
         EXPECT_TRUE(writtenFiles().isEmpty());
     }
 }
