@@ -44,6 +44,9 @@ DGTreeRef walkUnchanged(const DGTree* tree)
 
 void BM_BuildMillionTreeTree(benchmark::State& state)
 {
+    // One build first: the first touches fresh pages of the allocator's
+    // heap, which a generation pays once per process, not per tree.
+    buildMillionTrees();
     for (auto _ : state) {
         DGTreeRef tree = buildMillionTrees();
         benchmark::DoNotOptimize(tree.get());

@@ -256,9 +256,10 @@ TEST(DGContainerLimits, DeepTreesAreWalkedAndFreedWithoutRecursion)
         chain = DGSequence::createWithChild(std::move(chain));
         twin = DGSequence::createWithChild(std::move(twin));
     }
+    const DGKey next("next");
     DGTreeRef other = DGNumberWithReal(7);
     for (int i = 0; i < depth; ++i)
-        other = DGNode::createWithChildren(DGTreeClass::Node(), {{"next", std::move(other)}});
+        other = DGNode::createWithChildren(DGTreeClass::Node(), {{next, std::move(other)}});
     EXPECT_EQ(chain->calculateDepth(), std::size_t(depth) + 1);
     EXPECT_EQ(chain->calculateSize(), std::size_t(depth) + 1);
     EXPECT_TRUE(chain->isEqual(twin));

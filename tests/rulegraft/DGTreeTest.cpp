@@ -260,8 +260,9 @@ TEST(DGTreeAccounting, ReportsEveryTreeMadeWhileInstalled)
         EXPECT_EQ(counting.trees, 3u); // the node and its two numbers
         EXPECT_LE(counting.largest, 64u);
         // Shared leaves and unchanged edits make nothing.
+        const DGTreeRef three = DGNumber::initWithReal(3);
         counting.trees = 0;
-        const DGTreeRef same = point->asNode()->nodeWithKey("x", num(3));
+        const DGTreeRef same = point->asNode()->nodeWithKey("x", three);
         const DGTreeRef mapped = point->asNode()->nodeWithTransformation(
             [](DGKey, const DGTree* child) { return DGTreeRef::retain(child); });
         const DGTreeRef shared = num(1);
