@@ -1,6 +1,7 @@
 // Rule-engine trees: building a million-tree tree, walking it without
 // changes (which must make nothing), and the size of the common trees.
 #include "rulegraft/core/DGContainers.h"
+#include "rulegraft/core/DGPattern.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,5 +93,37 @@ void BM_TreeSizes(benchmark::State& state)
     state.counters["number_bytes"] = double(numberBytes);
 }
 BENCHMARK(BM_TreeSizes);
+
+// A typed pattern with two class-marker children against a matching node.
+void BM_MatchTypedPattern(benchmark::State& state)
+{
+    const DGTreeRef number = DGMetaTree(DGTreeClass::Number());
+    const DGTreeRef pattern = DGNode::createWithChildren(u"Point", {{"x", number}, {"y", number}});
+    const DGTreeRef tree = DGPointTree(1, 2);
+    for (auto _ : state) {
+        DGRuleBindingsPtr bindings;
+        if (!DGPattern_matchesTree_bindings_(pattern, tree, &bindings))
+            state.SkipWithError("no match");
+        benchmark::DoNotOptimize(bindings);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MatchTypedPattern);
+
+// The same with one named binding: each match makes its binding table.
+void BM_MatchWithBinding(benchmark::State& state)
+{
+    const DGTreeRef pattern = DGNode::createWithChildren(
+        u"Point", {{"x", DGPattern::bindingNamed(QStringLiteral("x"))}, {"y", DGMetaTree(DGTreeClass::Number())}});
+    const DGTreeRef tree = DGPointTree(1, 2);
+    for (auto _ : state) {
+        DGRuleBindingsPtr bindings;
+        if (!DGPattern_matchesTree_bindings_(pattern, tree, &bindings))
+            state.SkipWithError("no match");
+        benchmark::DoNotOptimize(bindings);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MatchWithBinding);
 
 } // namespace

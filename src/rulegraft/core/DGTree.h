@@ -30,6 +30,10 @@
 #include <optional>
 #include <utility>
 
+namespace platform {
+class Value;
+} // namespace platform
+
 class DGTree;
 class DGNumber;
 class DGString;
@@ -191,8 +195,30 @@ public:
     bool isEqual(const DGTree* other) const;
     std::uint64_t hash() const;
 
+    // Serialised forms (DGSerialization.h): the property-list value (null:
+    // "#null", markers "#meta::<class>", nodes dictionaries with "#type"
+    // first); its XML property list and indented JSON (none where the value
+    // has no such form); the XML property list written to the Desktop.
+    platform::Value serialized() const;
+    std::optional<QString> plist() const;
+    std::optional<QString> json() const;
+    QString plistTo(const QString& name) const;
+    // The inverse of serialized() (numbers on the grid, attributes lost);
+    // none for a value that is no serialised tree.
+    static DGTreeRef deserialize(const platform::Value& value);
+
     // Both none, or equal trees.
     static bool equal(const DGTree* a, const DGTree* b) { return a == b || (a && b && a->isEqual(b)); }
+
+    // Makes the tree live for the process (shared constant trees such as
+    // the pattern wildcards): its count is no longer touched.
+    static const DGTree* keepForever(DGTreeRef tree)
+    {
+        DGTree* kept = tree.leak();
+        if (kept)
+            kept->m_immortal = 1;
+        return kept;
+    }
 
     // Reference counting (DGRef does this).
     void retain() const

@@ -1,0 +1,318 @@
+#include "rulegraft/core/DGPattern.h"
+
+#include "rulegraft/core/DGFinder.h"
+
+#include <cmath>
+
+void DGRuleBindings::insert(const QString& name, DGTreeRef tree)
+{
+    for (auto& entry : m_entries) {
+        if (entry.first == name) {
+            entry.second = std::move(tree);
+            return;
+        }
+    }
+    m_entries.emplace_back(name, std::move(tree));
+}
+
+void DGRuleBindings::remove(QStringView name)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->first == name) {
+            m_entries.erase(it);
+            return;
+        }
+    }
+}
+
+namespace {
+
+// The classes and keys the matcher tests, looked up once.
+struct DGPatternVocabulary {
+    const DGTreeClass* any = DGTreeClass::PatternAny();
+    const DGTreeClass* none = DGTreeClass::PatternNone();
+    const DGTreeClass* optional = DGTreeClass::PatternOptional();
+    const DGTreeClass* either = DGTreeClass::PatternEither();
+    const DGTreeClass* except = DGTreeClass::PatternExcept();
+    const DGTreeClass* contains = DGTreeClass::PatternContains();
+    const DGTreeClass* binding = DGTreeClass::PatternBinding();
+    const DGTreeClass* unaryMinus = DGTreeClass::UnaryMinus();
+    const DGTreeClass* plainNode = DGTreeClass::Node();
+    // The well-known pattern types are numbered together, so one range test
+    // sends ordinary nodes straight to the generic node step.
+    std::uint32_t firstReserved = 0;
+    std::uint32_t lastReserved = 0;
+    DGKey name{"name"}, patterns{"patterns"}, options{"options"}, pattern{"pattern"}, count{"count"}, value{"value"};
+
+    DGPatternVocabulary()
+    {
+        const DGTreeClass* reserved[] = {any, none, optional, either, except, contains, binding, unaryMinus};
+        firstReserved = reserved[0]->index();
+        lastReserved = reserved[0]->index();
+        for (const DGTreeClass* c : reserved) {
+            firstReserved = std::min(firstReserved, c->index());
+            lastReserved = std::max(lastReserved, c->index());
+        }
+    }
+};
+
+const DGPatternVocabulary& dgVocabulary()
+{
+    static const DGPatternVocabulary vocabulary;
+    return vocabulary;
+}
+
+bool dgMatch(const DGPatternVocabulary& v, const DGTree* pattern, const DGTree* tree, DGRuleBindingsPtr* bindings);
+
+// Step 13: a node pattern against a node of its type (any type for a plain
+// DGNode pattern), pair by pair in the pattern's order.
+bool dgMatchNode(const DGPatternVocabulary& v, const DGNode* pattern, const DGTree* tree, DGRuleBindingsPtr* bindings)
+{
+    const DGNode* node = tree ? tree->asNode() : nullptr;
+    if (!node)
+        return false;
+    if (pattern->treeClass() != v.plainNode && pattern->treeClass() != node->treeClass())
+        return false;
+    for (const DGNode::Pair& pair : *pattern) {
+        if (!dgMatch(v, pair.child, node->child(pair.key), bindings))
+            return false;
+    }
+    return true;
+}
+
+// The elements of a `patterns` or `options` child: a sequence's elements, or
+// the one tree that stands there.
+template <class F>
+bool dgEveryPattern(const DGTree* list, F&& each)
+{
+    if (!list)
+        return true;
+    if (list->kind() == DGTreeClass::Kind::Sequence) {
+        for (const DGTree* element : *static_cast<const DGSequence*>(list)) {
+            if (!each(element))
+                return false;
+        }
+        return true;
+    }
+    return each(list);
+}
+
+bool dgMatchReserved(const DGPatternVocabulary& v, const DGNode* pattern, const DGTree* tree,
+                     DGRuleBindingsPtr* bindings)
+{
+    const DGTreeClass* c = pattern->treeClass();
+    if (c == v.optional)
+        return true;
+    if (c == v.any)
+        return !DGTreeIsEmpty(tree);
+    if (c == v.none)
+        return DGTreeIsEmpty(tree);
+    if (c == v.either) {
+        bool matched = false;
+        dgEveryPattern(pattern->child(v.options), [&](const DGTree* option) {
+            matched = dgMatch(v, option, tree, bindings);
+            return !matched;
+        });
+        return matched;
+    }
+    if (c == v.except)
+        return !dgMatch(v, pattern->child(v.pattern), tree, bindings);
+    if (c == v.contains) {
+        const double count = std::ceil(pattern->child(v.count) ? pattern->child(v.count)->real() : 0.0);
+        if (!(count > 0)) // 0, negative or NaN: nothing to find
+            return true;
+        if (!tree)
+            return false;
+        const std::size_t wanted = count >= 1e18 ? std::size_t(1e18) : std::size_t(count);
+        std::vector<DGFind> finds;
+        DGFinderCollect(finds, pattern->child(v.pattern), tree, nullptr, wanted);
+        return finds.size() >= wanted;
+    }
+    if (c == v.binding) {
+        const DGTree* nameTree = pattern->child(v.name);
+        const std::optional<QString> name = nameTree ? nameTree->string() : std::nullopt;
+        // A nameless binding finds the placeholders of a template.
+        if (!name)
+            return tree && tree->treeClass() == v.binding;
+        if (!dgEveryPattern(pattern->child(v.patterns),
+                            [&](const DGTree* sub) { return dgMatch(v, sub, tree, bindings); }))
+            return false;
+        if (!bindings)
+            return true;
+        if (!*bindings)
+            *bindings = std::make_shared<DGRuleBindings>();
+        const DGTree* bound = (*bindings)->value(*name);
+        if (!bound) {
+            if (tree)
+                (*bindings)->insert(*name, DGTreeRef::retain(tree));
+            return true;
+        }
+        if (bound == tree)
+            return true;
+        if (!tree)
+            return false;
+        return bound->isEqual(tree);
+    }
+    if (c == v.unaryMinus) {
+        if (const DGNumber* number = tree ? tree->asNumber() : nullptr) {
+            if (!(number->value() < 0))
+                return false;
+            const DGTreeRef positive = DGNumber::createWithReal(-number->value());
+            return dgMatch(v, pattern->child(v.value), positive.get(), bindings);
+        }
+        return dgMatchNode(v, pattern, tree, bindings);
+    }
+    return dgMatchNode(v, pattern, tree, bindings);
+}
+
+bool dgMatch(const DGPatternVocabulary& v, const DGTree* pattern, const DGTree* tree, DGRuleBindingsPtr* bindings)
+{
+    if (!pattern)
+        return true;
+    switch (pattern->kind()) {
+    case DGTreeClass::Kind::Node: {
+        const auto* node = static_cast<const DGNode*>(pattern);
+        const std::uint32_t index = node->treeClass()->index();
+        if (index >= v.firstReserved && index <= v.lastReserved)
+            return dgMatchReserved(v, node, tree, bindings);
+        return dgMatchNode(v, node, tree, bindings);
+    }
+    case DGTreeClass::Kind::Meta: {
+        const DGTreeClass* represented = pattern->asMeta()->representedClass();
+        return tree && represented && tree->isKindOfClass(represented);
+    }
+    case DGTreeClass::Kind::Sequence: {
+        if (!tree || tree->kind() != DGTreeClass::Kind::Sequence)
+            return false;
+        const auto* elements = static_cast<const DGSequence*>(tree);
+        std::int64_t i = 0;
+        for (const DGTree* element : *static_cast<const DGSequence*>(pattern)) {
+            if (!dgMatch(v, element, i < std::int64_t(elements->count()) ? elements->at(i) : nullptr, bindings))
+                return false;
+            ++i;
+        }
+        return true;
+    }
+    case DGTreeClass::Kind::Null:
+    case DGTreeClass::Kind::Number:
+    case DGTreeClass::Kind::Boolean:
+    case DGTreeClass::Kind::String:
+    case DGTreeClass::Kind::Data:
+        return tree && tree->isLeaf() && pattern->isEqual(tree);
+    default:
+        // Every tree has one of the kinds above.
+        DGLogAssertionFailure(u"DGPattern_matchesTree_bindings_",
+                              QStringLiteral("Unsupported pattern: ") + pattern->description());
+        return false;
+    }
+}
+
+} // namespace
+
+bool DGPattern_matchesTree_bindings_(const DGTree* pattern, const DGTree* tree, DGRuleBindingsPtr* bindings)
+{
+    return dgMatch(dgVocabulary(), pattern, tree, bindings);
+}
+
+bool DGPattern::matches(const DGTree* pattern, const DGTree* tree)
+{
+    DGRuleBindingsPtr own;
+    return DGPattern_matchesTree_bindings_(pattern, tree, &own);
+}
+
+const DGTree* DGPatternAny()
+{
+    static const DGTree* const any = DGTree::keepForever(DGNode::create(DGTreeClass::PatternAny()));
+    return any;
+}
+
+const DGTree* DGPatternNone()
+{
+    static const DGTree* const none = DGTree::keepForever(DGNode::create(DGTreeClass::PatternNone()));
+    return none;
+}
+
+const DGTree* DGPatternOptional()
+{
+    static const DGTree* const optional = DGTree::keepForever(DGNode::create(DGTreeClass::PatternOptional()));
+    return optional;
+}
+
+bool DGTreeIsEmpty(const DGTree* tree)
+{
+    if (!tree)
+        return true;
+    if (tree->kind() != DGTreeClass::Kind::Sequence)
+        return false;
+    // Nested sequences without recursion: every element must be empty.
+    std::vector<const DGSequence*> pending{static_cast<const DGSequence*>(tree)};
+    while (!pending.empty()) {
+        const DGSequence* sequence = pending.back();
+        pending.pop_back();
+        for (const DGTree* element : *sequence) {
+            if (element->kind() != DGTreeClass::Kind::Sequence)
+                return false;
+            pending.push_back(static_cast<const DGSequence*>(element));
+        }
+    }
+    return true;
+}
+
+DGRef<DGNode> DGPattern::bindingNamed(const QString& name, const QList<DGTreeRef>& patterns)
+{
+    const DGPatternVocabulary& v = dgVocabulary();
+    const DGTreeRef list = patterns.isEmpty() ? DGSequence::createWithChildren({DGTreeRef::retain(DGPatternAny())})
+                                              : DGSequence::createWithChildren(patterns);
+    return DGNode::createWithChildren(v.binding, {{v.name, DGString::createWithString(name)}, {v.patterns, list}});
+}
+
+DGRef<DGNode> DGPattern::patternMatchingOneOfPatterns(const QList<DGTreeRef>& options)
+{
+    const DGPatternVocabulary& v = dgVocabulary();
+    return DGNode::createWithChildren(v.either, {{v.options, DGSequence::createWithChildren(options)}});
+}
+
+DGRef<DGNode> DGPattern::patternMatchingAnythingExcept(DGTreeRef pattern)
+{
+    const DGPatternVocabulary& v = dgVocabulary();
+    return DGNode::createWithChildren(v.except, {{v.pattern, DGConvertToTree(std::move(pattern))}});
+}
+
+DGRef<DGNode> DGPattern::patternMatchingTreeThatContains(DGTreeRef pattern, std::uint64_t minimumOccurences)
+{
+    const DGPatternVocabulary& v = dgVocabulary();
+    return DGNode::createWithChildren(v.contains, {{v.pattern, DGConvertToTree(std::move(pattern))},
+                                                   {v.count, DGNumberWithUnsigned(minimumOccurences)}});
+}
+
+// ---- the finder's search ----------------------------------------------------------
+
+void DGFinderCollect(std::vector<DGFind>& results, const DGTree* pattern, const DGTree* tree, DGFind* path,
+                     std::size_t limit)
+{
+    if (!tree)
+        return;
+    if (DGPattern_matchesTree_bindings_(pattern, tree, nullptr))
+        results.push_back(path ? *path : DGFind{DGTreeRef::retain(tree)});
+    if (results.size() >= limit)
+        return;
+    auto visit = [&](const DGTree* child) {
+        if (path)
+            path->push_back(DGTreeRef::retain(child));
+        DGFinderCollect(results, pattern, child, path, limit);
+        if (path)
+            path->pop_back();
+        return results.size() < limit;
+    };
+    if (tree->kind() == DGTreeClass::Kind::Sequence) {
+        for (const DGTree* element : *static_cast<const DGSequence*>(tree)) {
+            if (!visit(element))
+                return;
+        }
+    } else if (const DGNode* node = tree->asNode()) {
+        for (const DGNode::Pair& pair : *node) {
+            if (!visit(pair.child))
+                return;
+        }
+    }
+}
