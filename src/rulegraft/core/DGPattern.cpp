@@ -1,6 +1,7 @@
 #include "rulegraft/core/DGPattern.h"
 
 #include "rulegraft/core/DGFinder.h"
+#include "rulegraft/core/DGRewriter.h"
 
 #include <cmath>
 
@@ -169,6 +170,9 @@ bool dgMatch(const DGPatternVocabulary& v, const DGTree* pattern, const DGTree* 
 {
     if (!pattern)
         return true;
+    // Containers recurse: each level makes sure the stack has room.
+    if (!pattern->isLeaf() && !DGStackHasRoom(u"DGPattern_matchesTree_bindings_"))
+        return false;
     switch (pattern->kind()) {
     case DGTreeClass::Kind::Node: {
         const auto* node = static_cast<const DGNode*>(pattern);
@@ -290,7 +294,7 @@ DGRef<DGNode> DGPattern::patternMatchingTreeThatContains(DGTreeRef pattern, std:
 void DGFinderCollect(std::vector<DGFind>& results, const DGTree* pattern, const DGTree* tree, DGFind* path,
                      std::size_t limit)
 {
-    if (!tree)
+    if (!tree || !DGStackHasRoom(u"DGFinderCollect"))
         return;
     if (DGPattern_matchesTree_bindings_(pattern, tree, nullptr))
         results.push_back(path ? *path : DGFind{DGTreeRef::retain(tree)});

@@ -1,0 +1,364 @@
+// Rules of every kind, the bottom-up rewriter with its limits, and the finder.
+#include "rulegraft/core/DGConversion.h"
+#include "rulegraft/core/DGRewriter.h"
+
+#include "support/TestSupport.h"
+
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+DGTreeRef rn(double v) { return DGNumberWithReal(v); }
+DGTreeRef rs(const char* text) { return DGConvertToTree(text); }
+DGTreeRef rseq(std::initializer_list<DGTreeRef> elements) { return DGSequence::createWithChildren(elements); }
+DGTreeRef rnode(QStringView type, std::initializer_list<DGNodeEntry> entries = {})
+{
+    return DGNode::createWithChildren(type, entries);
+}
+DGTreeRef bound(const char* name) { return DGPattern::bindingNamed(QString::fromLatin1(name)); }
+DGTreeRef rewrite(const DGRuleList& rules, const DGTree* tree, DGRewriteStop* stop = nullptr)
+{
+    return DGRewriter::rewriterWithRules(rules)->transformTree(tree, stop);
+}
+
+TEST(DGRuleConstructors, KindsByReplacement)
+{
+    EXPECT_STREQ(DGRule::matchReplace(rn(1), DGTreeRef::retain(DGDiscard()))->className(), "DGDiscardRule");
+    EXPECT_STREQ(DGRule::matchReplace(rn(1), rnode(u"RuleDiscard"))->className(), "DGDiscardRule");
+    EXPECT_STREQ(DGRule::matchReplace(rn(1), rn(2))->className(), "DGReplaceRule");
+    EXPECT_STREQ(DGRule::matchReplace(rn(1), DGNodeEachWrapReplace(bound("a"), rn(1), rn(2)))->className(),
+                 "DGEachWrapRule");
+    EXPECT_STREQ(DGRule::matchReplace(rn(1), DGNodeEachJoinReplace(bound("a"), rn(1), rn(2)))->className(),
+                 "DGEachJoinRule");
+    EXPECT_STREQ(DGRule::matchReplace(rn(1), DGNodeEachEachZipReplace(bound("a"), bound("b"), rn(1), rn(2)))->className(),
+                 "DGEachZipRule");
+    // List templates are plain replacements of a guarded rule.
+    const DGRulePtr guarded =
+        DGRule::matchCheckReplace(rn(1), [](const DGTree*, const DGRuleBindingsPtr&) { return true; },
+                                  DGNodeEachWrapReplace(bound("a"), rn(1), rn(2)));
+    EXPECT_STREQ(guarded->className(), "DGCheckAndReplaceRule");
+    EXPECT_STREQ(DGRule::matchCheckReplace(rn(1), [](const DGTree*, const DGRuleBindingsPtr&) { return true; },
+                                           DGTreeRef::retain(DGDiscard()))
+                     ->className(),
+                 "DGCheckAndDiscardRule");
+    EXPECT_STREQ(DGRule::matchCheckReplace(rn(1), nullptr, rn(2))->className(), "DGReplaceRule");
+
+    const QRegularExpression description(QStringLiteral("^<DGReplaceRule: 0x[0-9a-f]+; \\(null\\)>$"));
+    EXPECT_TRUE(description.match(DGRule::matchReplace(rn(1), rn(2))->description()).hasMatch());
+    const DGRulePtr rule = DGRule::matchReplace(rn(1), rn(2));
+    EXPECT_EQ(rule->debug().get(), rule.get());
+    EXPECT_TRUE(rule->isDebugging());
+    EXPECT_EQ(rule->label(QStringLiteral("ignored")).get(), rule.get());
+}
+
+TEST(DGRuleConstructors, MissingReplacementIsLoggedAndGivesNull)
+{
+    testsupport::ExpectSoftAssertions expected;
+    testsupport::LogCapture log;
+    const DGRulePtr rule = DGRule::matchReplace(rn(5), nullptr);
+    EXPECT_STREQ(rule->className(), "DGReplaceRule");
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].endsWith(QStringLiteral(": To discard, use DGDiscard."))) << log.lines[0].toStdString();
+    const DGTreeRef result = rewrite({rule}, rseq({rn(5), rn(6)}));
+    EXPECT_TRUE(result->isEqual(rseq({DGNullTree(), rn(6)})));
+}
+
+TEST(DGRuleConstructors, InputClasses)
+{
+    const DGTreeClass* point = DGNode_classForType(u"Point");
+    const DGTreeClass* size = DGNode_classForType(u"Size");
+    using Classes = QList<const DGTreeClass*>;
+    EXPECT_EQ(DGRule::inputClassesFromPattern(rnode(u"Point")), Classes{point});
+    EXPECT_EQ(DGRule::inputClassesFromPattern(DGPattern::patternMatchingOneOfPatterns({rnode(u"Point"), rnode(u"Size")})),
+              (Classes{point, size}));
+    EXPECT_EQ(DGRule::inputClassesFromPattern(
+                  DGPattern::patternMatchingOneOfPatterns({rnode(u"Point"), DGTreeRef::retain(DGPatternAny())})),
+              std::nullopt);
+    EXPECT_EQ(DGRule::inputClassesFromPattern(DGMetaTree(DGTreeClass::Number())), Classes{DGTreeClass::Number()});
+    EXPECT_EQ(DGRule::inputClassesFromPattern(bound("x")), std::nullopt);
+    EXPECT_EQ(DGRule::inputClassesFromPattern(rn(3)), Classes{DGTreeClass::Number()});
+    EXPECT_EQ(DGRule::inputClassesFromPattern(DGTreeRef::retain(DGPatternNone())), Classes{DGTreeClass::PatternNone()});
+}
+
+TEST(DGListRules, EachWrapWrapsEveryElement)
+{
+    const DGRulePtr rule = DGRule::matchReplace(
+        rnode(u"List", {{"items", bound("items")}}),
+        DGNodeEachWrapReplace(bound("items"), rnode(u"Wrapped", {{"value", bound("items")}}),
+                              rnode(u"Result", {{"all", bound("items")}})));
+    const DGTreeRef two = rewrite({rule}, rnode(u"List", {{"items", rseq({rn(1), rs("b")})}}));
+    EXPECT_TRUE(two->isEqual(rnode(u"Result", {{"all", rseq({rnode(u"Wrapped", {{"value", rn(1)}}),
+                                                                rnode(u"Wrapped", {{"value", rs("b")}})})}})))
+        << two->description().toStdString();
+    const DGTreeRef one = rewrite({rule}, rnode(u"List", {{"items", rn(7)}}));
+    EXPECT_TRUE(one->isEqual(rnode(u"Result", {{"all", rseq({rnode(u"Wrapped", {{"value", rn(7)}})})}})));
+}
+
+TEST(DGListRules, EachJoinPutsTheJoinBetweenElements)
+{
+    const DGRulePtr join = DGRule::matchReplace(rnode(u"List", {{"items", bound("items")}}),
+                                                DGNodeEachJoinReplace(bound("items"), rs(", "), bound("items")));
+    const DGTreeRef joined = rewrite({join}, rnode(u"List", {{"items", rseq({rs("a"), rs("b"), rs("c")})}}));
+    ASSERT_EQ(joined->asSequence()->count(), 5u);
+    EXPECT_EQ(joined->string(), QStringLiteral("a, b, c"));
+}
+
+TEST(DGListRules, EachZipOfDifferentLengths)
+{
+    testsupport::ExpectSoftAssertions expected;
+    testsupport::LogCapture log;
+    const DGRulePtr zip = DGRule::matchReplace(
+        rnode(u"Two", {{"a", bound("a")}, {"b", bound("b")}}),
+        DGNodeEachEachZipReplace(bound("a"), bound("b"), rnode(u"Z", {{"x", bound("a")}, {"y", bound("b")}}),
+                                 rnode(u"R", {{"first", bound("a")}, {"second", bound("b")}})));
+    const DGTreeRef result =
+        rewrite({zip}, rnode(u"Two", {{"a", rseq({rn(1), rn(2)})}, {"b", rseq({rn(10), rn(20), rn(30)})}}));
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].endsWith(QStringLiteral("Zipped sequences have to have the same count")));
+    const DGTreeRef zipped = rseq({rnode(u"Z", {{"x", rn(1)}, {"y", rn(10)}}), rnode(u"Z", {{"x", rn(2)}, {"y", rn(20)}})});
+    EXPECT_TRUE(result->isEqual(rnode(u"R", {{"first", zipped}, {"second", zipped}}))) << result->description().toStdString();
+
+    // The second list shorter: its name is unbound for the extra elements.
+    const DGTreeRef shorter = rewrite({zip}, rnode(u"Two", {{"a", rseq({rn(1), rn(2)})}, {"b", rseq({rn(10)})}}));
+    const DGTree* first = shorter->asNode()->child("first");
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->asSequence()->at(1)->isEqual(rnode(u"Z", {{"x", rn(2)}})));
+}
+
+TEST(DGMapRules, KeysInOrderBindingKeysAndDefaults)
+{
+    const DGTreeRef pattern = rnode(u"Color", {{"name", bound("name")}});
+    DGRuleMap map;
+    map.emplace_back(DGPattern::bindingNamed(QStringLiteral("name"), {rs("red")}), rs("#f00"));
+    map.emplace_back(DGPattern::bindingNamed(QStringLiteral("name"), {DGMetaTree(DGTreeClass::String())}),
+                     rnode(u"Named", {{"n", bound("name")}}));
+    const DGRulePtr withDefault = DGRule::matchMapDefault(pattern, map, rs("default"));
+    EXPECT_TRUE(rewrite({withDefault}, rnode(u"Color", {{"name", rs("red")}}))->isEqual(rs("#f00")));
+    EXPECT_TRUE(rewrite({withDefault}, rnode(u"Color", {{"name", rs("blue")}}))
+                    ->isEqual(rnode(u"Named", {{"n", rs("blue")}})));
+    EXPECT_TRUE(rewrite({withDefault}, rnode(u"Color", {{"name", rn(3)}}))->isEqual(rs("default")));
+    const DGRulePtr noDefault = DGRule::matchMapDefault(pattern, map, nullptr);
+    EXPECT_EQ(rewrite({noDefault}, rnode(u"Color", {{"name", rn(3)}})).get(), DGNullTree().get());
+    // A plain key is matched against the whole tree.
+    const DGRulePtr plain = DGRule::matchMapDefault(DGMetaTree(DGTreeClass::Number()), {{rn(1), rs("one")}}, rs("other"));
+    EXPECT_TRUE(rewrite({plain}, rseq({rn(1), rn(2)}))->isEqual(rseq({rs("one"), rs("other")})));
+}
+
+TEST(DGDiscardRules, DeleteWhereTheCheckSaysSo)
+{
+    const DGRulePtr small = DGRule::discardCheck(
+        DGMetaTree(DGTreeClass::Number()), [](const DGTree* tree, const DGRuleBindingsPtr&) { return tree->real() < 5; });
+    EXPECT_TRUE(rewrite({small}, rseq({rn(1), rn(7), rn(3), rn(9)}))->isEqual(rseq({rn(7), rn(9)})));
+
+    const DGRulePtr nulls = DGRule::discard(DGNullTree());
+    const DGTreeRef cleaned = rewrite(
+        {nulls}, rnode(u"Box", {{"a", DGNullTree()}, {"b", rseq({DGNullTree(), rn(1)})}, {"c", rn(2)}}));
+    EXPECT_TRUE(cleaned->isEqual(rnode(u"Box", {{"b", rseq({rn(1)})}, {"c", rn(2)}})));
+    EXPECT_EQ(rewrite({nulls}, DGNullTree()), nullptr);
+}
+
+TEST(DGSubrewriteRules, RewriteTheBoundSubtreeWithTheirOwnRules)
+{
+    // (A placeholder is filled only where the match made a binding table.)
+    const DGRulePtr inner = DGRule::matchReplace(DGPattern::bindingNamed(QStringLiteral("one"), {rn(1)}), bound("label"));
+    const DGRulePtr outer =
+        DGRule::matchRewriteUsingRules(rnode(u"Scope", {{"body", bound("body")}, {"label", bound("label")}}),
+                                       bound("body"), {inner});
+    // The sub-rewriter falls back to the outer match's bindings.
+    const DGTreeRef result =
+        rewrite({outer}, rnode(u"Scope", {{"body", rseq({rn(1), rn(2), rn(1)})}, {"label", rs("L")}}));
+    EXPECT_TRUE(result->isEqual(rseq({rs("L"), rn(2), rs("L")}))) << result->description().toStdString();
+    // An unbound name removes the matched tree.
+    const DGRulePtr unbound = DGRule::matchRewriteUsingRules(rnode(u"Scope"), bound("missing"), {inner});
+    EXPECT_TRUE(rewrite({unbound}, rseq({rnode(u"Scope"), rn(2)}))->isEqual(rseq({rn(2)})));
+    // No name: the whole matched tree.
+    const DGRulePtr whole = DGRule::matchRewriteUsingRules(rnode(u"Scope"), rn(0), {DGRule::matchReplace(rn(1), rn(9))});
+    EXPECT_TRUE(rewrite({whole}, rnode(u"Scope", {{"v", rn(1)}}))->isEqual(rnode(u"Scope", {{"v", rn(9)}})));
+}
+
+TEST(DGRuleHelpers, BindingNamesAndExpansion)
+{
+    const DGTreeRef templ = rnode(u"T", {{"a", bound("x")}, {"b", rseq({bound("y"), bound("x")})}});
+    EXPECT_EQ(DGRule::bindingNamesInTree(templ), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+    auto bindings = std::make_shared<DGRuleBindings>();
+    bindings->insert(QStringLiteral("x"), rn(1));
+    const DGTreeRef expanded = DGRule::expandBindings(bindings, templ);
+    EXPECT_TRUE(expanded->isEqual(rnode(u"T", {{"a", rn(1)}, {"b", rseq({rn(1)})}})));
+    // A bound tree is not looked into.
+    bindings->insert(QStringLiteral("y"), bound("x"));
+    EXPECT_TRUE(DGRule::expandBindings(bindings, rseq({bound("y")}))->isEqual(rseq({bound("x")})));
+}
+
+TEST(DGRewriter, RewritesBottomUpAndKeepsWhatDoesNotChange)
+{
+    const DGTreeRef tree = rseq({rn(1), rn(2), rn(2)});
+    EXPECT_EQ(rewrite({}, tree).get(), tree.get());
+    const DGTreeRef result = rewrite({DGRule::matchReplace(rn(2), rn(3))}, tree);
+    EXPECT_TRUE(result->isEqual(rseq({rn(1), rn(3), rn(3)})));
+    EXPECT_EQ(result->asSequence()->at(0), tree->asSequence()->at(0));
+    const DGTreeRef untouched = rnode(u"Keep", {{"a", tree}});
+    EXPECT_EQ(rewrite({DGRule::matchReplace(rn(8), rn(9))}, untouched).get(), untouched.get());
+
+    // First → second → third in one run, whatever the order of the rules.
+    const DGRulePtr toSecond = DGRule::matchReplace(rnode(u"First"), rnode(u"Second"));
+    const DGRulePtr toThird = DGRule::matchReplace(rnode(u"Second"), rnode(u"Third"));
+    EXPECT_TRUE(rewrite({toSecond, toThird}, rnode(u"First"))->isEqual(rnode(u"Third")));
+    EXPECT_TRUE(rewrite({toThird, toSecond}, rnode(u"First"))->isEqual(rnode(u"Third")));
+
+    // Only the first rule that changes a tree acts on it; the others then
+    // see its result.
+    const DGRulePtr oneToTwo = DGRule::matchReplace(rn(1), rn(2));
+    const DGRulePtr oneToHundred = DGRule::matchReplace(rn(1), rn(100));
+    const DGRulePtr twoToThree = DGRule::matchReplace(rn(2), rn(3));
+    EXPECT_TRUE(rewrite({oneToTwo, oneToHundred, twoToThree}, rn(1))->isEqual(rn(3)));
+    EXPECT_TRUE(rewrite({oneToHundred, oneToTwo, twoToThree}, rn(1))->isEqual(rn(100)));
+
+    // Rules for every class run on leaves and nodes alike, after the class's own.
+    int seen = 0;
+    const DGRulePtr counter = DGRule::matchWithBlock(DGTreeRef::retain(DGPatternAny()),
+                                                     [&](const DGTree* t, DGRuleBindingsPtr&) {
+                                                         ++seen;
+                                                         return DGTreeRef::retain(t);
+                                                     });
+    rewrite({counter}, rnode(u"A", {{"x", rseq({rn(1)})}}));
+    EXPECT_EQ(seen, 3);
+}
+
+TEST(DGRewriter, PlaceholdersWithAndWithoutBindings)
+{
+    // A binding was recorded: the unbound placeholder drops out.
+    const DGRulePtr bindsX = DGRule::matchReplace(rnode(u"In", {{"x", bound("x")}}),
+                                                  rnode(u"Out", {{"a", bound("x")}, {"b", bound("unbound")}}));
+    EXPECT_TRUE(rewrite({bindsX}, rnode(u"In", {{"x", rn(4)}}))->isEqual(rnode(u"Out", {{"a", rn(4)}})));
+    // Nothing bound, no table: the placeholder stays as it is.
+    const DGRulePtr bindsNothing = DGRule::matchReplace(rnode(u"In"), rnode(u"Out", {{"b", bound("unbound")}}));
+    EXPECT_TRUE(rewrite({bindsNothing}, rnode(u"In"))->isEqual(rnode(u"Out", {{"b", bound("unbound")}})));
+    // The rewriter's own bindings fill what the match did not bind.
+    auto outer = std::make_shared<DGRuleBindings>();
+    outer->insert(QStringLiteral("unbound"), rs("outer"));
+    EXPECT_TRUE(DGRewriter::rewriterWithRules({bindsX}, outer)
+                    ->transformTree(rnode(u"In", {{"x", rn(4)}}))
+                    ->isEqual(rnode(u"Out", {{"a", rn(4)}, {"b", rs("outer")}})));
+}
+
+TEST(DGRewriter, CancelStopsOneRunOnly)
+{
+    std::shared_ptr<DGRewriter> rewriter;
+    bool cancelOnce = true;
+    const DGRulePtr cancelling = DGRule::matchWithBlock(rn(1), [&](const DGTree*, DGRuleBindingsPtr&) {
+        if (std::exchange(cancelOnce, false))
+            rewriter->cancel();
+        return rn(2);
+    });
+    rewriter = DGRewriter::rewriterWithRules({cancelling});
+    DGRewriteStop stop = DGRewriteStop::None;
+    EXPECT_EQ(rewriter->transformTree(rseq({rn(1), rn(5)}), &stop), nullptr);
+    EXPECT_EQ(stop, DGRewriteStop::Cancelled);
+    EXPECT_TRUE(rewriter->transformTree(rseq({rn(1), rn(5)}), &stop)->isEqual(rseq({rn(2), rn(5)})));
+    EXPECT_EQ(stop, DGRewriteStop::None);
+}
+
+TEST(DGRewriter, RulesThatNeverSettleStopAtTheBudget)
+{
+    testsupport::ExpectSoftAssertions expected;
+    testsupport::LogCapture log;
+    const DGRulePtr aToB = DGRule::matchReplace(rs("a"), rs("b"));
+    const DGRulePtr bToA = DGRule::matchReplace(rs("b"), rs("a"));
+    const std::shared_ptr<DGRewriter> rewriter = DGRewriter::rewriterWithRules({aToB, bToA});
+    rewriter->setResultBudget(100, 500);
+    DGRewriteStop stop = DGRewriteStop::None;
+    EXPECT_EQ(rewriter->transformTree(rseq({rs("a"), rs("a")}), &stop), nullptr);
+    EXPECT_EQ(stop, DGRewriteStop::Budget);
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].contains(QStringLiteral("Stopped after 500 rule results"))) << log.lines[0].toStdString();
+    // A settling run with the same rewriter is not affected.
+    const std::shared_ptr<DGRewriter> settling = DGRewriter::rewriterWithRules({aToB});
+    settling->setResultBudget(100, 500);
+    EXPECT_TRUE(settling->transformTree(rseq({rs("a"), rs("c")}), &stop)->isEqual(rseq({rs("b"), rs("c")})));
+    EXPECT_EQ(stop, DGRewriteStop::None);
+}
+
+// Runs `body` on a thread with a stack of `bytes`.
+void onSmallStack(std::size_t bytes, const std::function<void()>& body)
+{
+    std::unique_ptr<QThread> thread(QThread::create(body));
+    thread->setStackSize(uint(bytes));
+    thread->start();
+    thread->wait();
+}
+
+TEST(DGRewriter, DeepTreesStopWithTheStackReason)
+{
+    testsupport::ExpectSoftAssertions expected;
+    testsupport::LogCapture log;
+    DGTreeRef chain = rn(7);
+    for (int i = 0; i < 1000000; ++i)
+        chain = DGSequence::createWithChild(std::move(chain));
+    DGRewriteStop stop = DGRewriteStop::None;
+    DGTreeRef result = rn(0);
+    bool matched = true;
+    std::size_t found = 0;
+    onSmallStack(4 * 1024 * 1024, [&] {
+        result = rewrite({DGRule::matchReplace(rn(7), rn(8))}, chain, &stop);
+        // The matcher and the finder stop the same way outside a run.
+        matched = DGPattern::matches(chain, chain);
+        found = DGFinder(chain).allTreesMatchingPattern(DGMetaTree(DGTreeClass::Number())).size();
+    });
+    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(stop, DGRewriteStop::Stack);
+    EXPECT_FALSE(matched);
+    EXPECT_EQ(found, 0u);
+    ASSERT_GE(log.lines.size(), 3);
+    EXPECT_TRUE(log.lines[0].contains(QStringLiteral("too deep for the stack"))) << log.lines[0].toStdString();
+    EXPECT_EQ(log.lines.filter(QStringLiteral("DGRewriterTransform")).size(), 1); // once per run
+}
+
+TEST(DGRuleNotifications, NotifyingRulesLogEveryMatch)
+{
+    testsupport::ExpectSoftAssertions expected;
+    testsupport::LogCapture log;
+    const DGRulePtr rule = DGRule::matchReplace(rn(1), rn(2))->notify();
+    EXPECT_TRUE(rule->isNotifying());
+    rewrite({rule}, rseq({rn(1), rn(1), rn(3)}));
+    ASSERT_EQ(log.lines.size(), 2);
+    EXPECT_TRUE(log.lines[0].contains(QStringLiteral(": Failed: Rule matched: <DGReplaceRule: 0x")));
+}
+
+TEST(DGFinder, PreOrderFindsAndPaths)
+{
+    const DGTreeRef inner = rseq({rn(2), rn(3)});
+    const DGTreeRef tree = rnode(u"Box", {{"x", rn(1)}, {"y", inner}});
+    const DGFinder finder(tree);
+    const DGTreeRef number = DGMetaTree(DGTreeClass::Number());
+    const std::vector<DGTreeRef> all = finder.allTreesMatchingPattern(number);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]->real(), 1);
+    EXPECT_EQ(all[1]->real(), 2);
+    EXPECT_EQ(all[2]->real(), 3);
+    const std::vector<DGFind> paths = finder.allTreePathsMatchingPattern(number);
+    ASSERT_EQ(paths.size(), 3u);
+    ASSERT_EQ(paths[0].size(), 1u);
+    EXPECT_EQ(paths[0][0]->real(), 1);
+    ASSERT_EQ(paths[1].size(), 2u);
+    EXPECT_EQ(paths[1][0].get(), inner.get());
+    EXPECT_EQ(paths[1][1]->real(), 2);
+    ASSERT_EQ(paths[2].size(), 2u);
+    EXPECT_EQ(paths[2][1]->real(), 3);
+
+    EXPECT_TRUE(finder.containsPattern(rn(99), 0));
+    EXPECT_TRUE(finder.containsPattern(number, 3));
+    EXPECT_FALSE(finder.containsPattern(number, 4));
+    EXPECT_FALSE(finder.containsPattern(rn(99)));
+    EXPECT_EQ(finder.firstTreeMatchingPattern(DGMetaTree(DGTreeClass::Node())), tree.get());
+    EXPECT_EQ(finder.firstTreeMatchingPattern(rn(99)), nullptr);
+    // The tree itself has the empty path; a limit of 0 still looks at it.
+    const std::vector<DGFind> itself = finder.findTreesMatchingPattern(tree, 0, true);
+    ASSERT_EQ(itself.size(), 1u);
+    EXPECT_TRUE(itself[0].empty());
+    EXPECT_EQ(finder.findTreesMatchingPattern(number, 2, false).size(), 2u);
+}
+
+} // namespace
