@@ -6,7 +6,7 @@
 
 namespace {
 
-class CountingAccounting : public DGTreeAccounting {
+class RewriteCounting : public DGTreeAccounting {
 public:
     void treeMade(std::size_t) override { ++trees; }
     std::size_t trees = 0;
@@ -59,7 +59,7 @@ void BM_NoOpRewriteMillionTrees(benchmark::State& state)
 {
     const DGTreeRef tree = buildPoints(1000, 333, 0);
     const std::shared_ptr<DGRewriter> rewriter = DGRewriter::rewriterWithRules(twoHundredRules());
-    CountingAccounting counting;
+    RewriteCounting counting;
     DGTreeAccounting* previous = DGTreeAccounting::setCurrent(&counting);
     for (auto _ : state) {
         const DGTreeRef result = rewriter->transformTree(tree);
@@ -105,7 +105,7 @@ void BM_OneChangedLeaf(benchmark::State& state)
     const DGTreeRef target = DGNumberWithReal(1000.5);
     const std::shared_ptr<DGRewriter> rewriter =
         DGRewriter::rewriterWithRules({DGRule::matchReplace(target, DGNumberWithReal(-7))});
-    CountingAccounting counting;
+    RewriteCounting counting;
     DGTreeAccounting* previous = DGTreeAccounting::setCurrent(&counting);
     std::size_t iterations = 0;
     for (auto _ : state) {
