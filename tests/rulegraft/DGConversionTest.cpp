@@ -17,12 +17,8 @@
 
 #include <cmath>
 
-namespace {
-
-using platform::Value;
-using platform::ValueArray;
-using platform::ValueDictionary;
-
+// Model-like classes of this test (outside the anonymous namespace, so the
+// conversion templates instantiated for them are no file-local functions).
 class RGConvertedShape : public platform::Object {
     DL_OBJECT(RGConvertedShape, platform::Object)
 public:
@@ -35,18 +31,20 @@ class RGUnconvertedThing : public platform::Object {
     DL_OBJECT(RGUnconvertedThing, platform::Object)
 };
 
-class RGConvertibleThing : public DGConvertible {
-public:
-    DGTreeRef convertToTree() const override { return DGConvertToTree(u"engine side"); }
-};
-
-} // namespace
-
 DL_DEFINE_CLASS(RGConvertedShape)
 DL_DEFINE_CLASS(RGConvertedSquare)
 DL_DEFINE_CLASS(RGUnconvertedThing)
 
 namespace {
+
+using platform::Value;
+using platform::ValueArray;
+using platform::ValueDictionary;
+
+class RGConvertibleThing : public DGConvertible {
+public:
+    DGTreeRef convertToTree() const override { return DGConvertToTree(u"engine side"); }
+};
 
 TEST(DGConversion, PlatformValues)
 {
