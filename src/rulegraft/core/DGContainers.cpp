@@ -8,11 +8,11 @@ namespace {
 
 // The capacity a container gets for `slotCount` slots: at most 65535; asking for
 // more is logged and counted, and the builder then fills only what fits.
-std::size_t dgClampSlots(std::size_t slotCount, QStringView function)
+std::size_t dgClampSlots(std::size_t slotCount, const char* function)
 {
     if (slotCount <= DGSequence::maximumSlots)
         return slotCount;
-    DGLogAssertionFailure(function, QStringLiteral("Asked for %1 slots, but a container holds at most 65535 slots; "
+    DGLogAssertionFailure(QString::fromLatin1(function), QStringLiteral("Asked for %1 slots, but a container holds at most 65535 slots; "
                                                    "the rest is left out.")
                                         .arg(slotCount));
     dgNoteContainerTruncation();
@@ -25,7 +25,7 @@ std::size_t dgClampSlots(std::size_t slotCount, QStringView function)
 
 DGSequence* DGSequence::allocForCount(std::size_t count, std::size_t* capacity)
 {
-    *capacity = dgClampSlots(count, u"DGSequence::allocForCount");
+    *capacity = dgClampSlots(count, "DGSequence::allocForCount");
     void* memory = allocate(sizeof(DGSequence) + *capacity * sizeof(DGTree*));
     return new (memory) DGSequence();
 }
@@ -62,7 +62,7 @@ DGNode* DGNode::allocForCount(const DGTreeClass* nodeClass, std::size_t pairCoun
         nodeClass = DGTreeClass::Node();
     }
     const std::size_t slotCount = pairCount <= SIZE_MAX / 2 ? pairCount * 2 : SIZE_MAX;
-    *capacity = dgClampSlots(slotCount, u"DGNode::allocForCount") / 2;
+    *capacity = dgClampSlots(slotCount, "DGNode::allocForCount") / 2;
     void* memory = allocate(sizeof(DGNode) + *capacity * sizeof(Pair));
     return new (memory) DGNode(nodeClass);
 }

@@ -171,7 +171,7 @@ bool dgMatch(const DGPatternVocabulary& v, const DGTree* pattern, const DGTree* 
     if (!pattern)
         return true;
     // Containers recurse: each level makes sure the stack has room.
-    if (!pattern->isLeaf() && !DGStackHasRoom(u"DGPattern_matchesTree_bindings_"))
+    if (!pattern->isLeaf() && !DGStackHasRoom("DGPattern_matchesTree_bindings_"))
         return false;
     switch (pattern->kind()) {
     case DGTreeClass::Kind::Node: {
@@ -294,7 +294,7 @@ DGRef<DGNode> DGPattern::patternMatchingTreeThatContains(DGTreeRef pattern, std:
 void DGFinderCollect(std::vector<DGFind>& results, const DGTree* pattern, const DGTree* tree, DGFind* path,
                      std::size_t limit)
 {
-    if (!tree || !DGStackHasRoom(u"DGFinderCollect"))
+    if (!tree || !DGStackHasRoom("DGFinderCollect"))
         return;
     if (DGPattern_matchesTree_bindings_(pattern, tree, nullptr))
         results.push_back(path ? *path : DGFind{DGTreeRef::retain(tree)});

@@ -83,11 +83,9 @@ bool dgSpendRuleResult()
 
 } // namespace
 
-bool DGStackHasRoom(QStringView function)
+bool DGStackExhausted(const char* function)
 {
-    if (platform::stackHasRoom())
-        return true;
-    dgLogOnce(function, QStringLiteral("Stopped: the tree is too deep for the stack."));
+    dgLogOnce(QString::fromLatin1(function), QStringLiteral("Stopped: the tree is too deep for the stack."));
     dgStopRuns(DGRewriteStop::Stack);
     return false;
 }
@@ -182,7 +180,7 @@ DGTreeRef DGRewriterTransform(const DGRewriter* rewriter, const DGTree* tree, co
             bound = rewriter->bindings()->value(*name);
         return DGTreeRef::retain(bound);
     }
-    if (!DGStackHasRoom(u"DGRewriterTransform"))
+    if (!DGStackHasRoom("DGRewriterTransform"))
         return nullptr;
     DGTreeRef current;
     if (tree->kind() == DGTreeClass::Kind::Sequence) {

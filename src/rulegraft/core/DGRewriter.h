@@ -18,6 +18,8 @@
 #include "rulegraft/core/DGFinder.h"
 #include "rulegraft/core/DGRule.h"
 
+#include "platform/StackSpace.h"
+
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -83,8 +85,12 @@ DGTreeRef DGRewriterTransform(const DGRewriter* rewriter, const DGTree* tree, co
 // When the calling thread's stack is nearly used up: logs (once per run)
 // and stops the running transformation, if any, with the stack reason, and
 // answers NO. The recursive walks (rewriter, matcher, finder) ask it at
-// every level.
-bool DGStackHasRoom(QStringView function);
+// every level, so the test costs no more than reading the stack pointer.
+bool DGStackExhausted(const char* function);
+inline bool DGStackHasRoom(const char* function)
+{
+    return platform::stackHasRoom() || DGStackExhausted(function);
+}
 
 // Searches one tree (kept by the finder).
 class DGFinder {
