@@ -6,6 +6,8 @@
 
 #include "rulegraft/core/DGTree.h"
 
+#include "platform/Value.h"
+
 #include <QByteArray>
 #include <QString>
 
