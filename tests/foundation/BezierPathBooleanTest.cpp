@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -1040,5 +1041,39 @@ TEST(BezierPathBoolean, AShapeMinusItselfMovedALittleLeavesItsCrescent)
             ASSERT_TRUE(result.has_value());
             EXPECT_NEAR(std::fabs(exactArea(*result)), e.area, 1e-3 * e.area);
         }
+    }
+}
+
+// Two scribbles of five curves that cross themselves and each other many
+// times, read even-odd: the pieces between the crossings are many and short,
+// and several crossings of different pairs of curves lie close together.
+// Every operation keeps the area the scan-line count gives (a piece of about
+// 1,066 units² of the union went missing once).
+TEST(BezierPathBoolean, SelfCrossingScribblesKeepTheirArea)
+{
+    const auto scribble = [](Point start, std::initializer_list<std::array<Point, 3>> curves) {
+        BezierPath p;
+        p.moveToPoint(start);
+        for (const auto& c : curves)
+            p.curveToPoint(c[2], c[0], c[1]);
+        p.closePath();
+        return p;
+    };
+    const BezierPath a = scribble({58.887, 10.571}, {{{{101.804, 157.436}, {63.498, 196.79}, {94.81, 123.744}}},
+                                                     {{{4.062, 132.91}, {54.926, 111.993}, {80.446, 180.249}}},
+                                                     {{{96.917, 107.008}, {147.768, 54.956}, {191.182, 90.995}}},
+                                                     {{{102.46, 69.278}, {69.497, 112.487}, {68.969, 189.247}}},
+                                                     {{{186.972, 21.788}, {184.057, 190.686}, {58.887, 10.571}}}});
+    const BezierPath b = scribble({87.652, 122.333}, {{{{156.859, 127.394}, {237.517, 64.091}, {117.199, 97.444}}},
+                                                      {{{202.959, 102.592}, {154.938, 113.64}, {186.868, 143.947}}},
+                                                      {{{214.623, 82.777}, {166.997, 172.576}, {177.377, 219.901}}},
+                                                      {{{249.926, 121.809}, {107.939, 60.14}, {148.208, 137.291}}},
+                                                      {{{144.637, 159.117}, {204.57, 175.899}, {87.652, 122.333}}}});
+    for (int op = 0; op < 3; ++op) {
+        SCOPED_TRACE(kOperationNames[op]);
+        const std::optional<BezierPath> result = bezierPathByApplyingOperation(a, op, b);
+        ASSERT_TRUE(result.has_value());
+        const double expected = areaOfOperation(a, &b, kOperations[op]);
+        EXPECT_NEAR(areaOf(*result), expected, 1e-3 * expected);
     }
 }
