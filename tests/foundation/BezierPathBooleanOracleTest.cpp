@@ -329,6 +329,35 @@ void checkAgainstShapely(const std::vector<OraclePair>& pairs)
     }
 }
 
+// Pairs of scribbles of 3 to 8 curves with random control points in a
+// square of 200 units, the second moved by up to 100: they cross themselves
+// and each other many times, single curves among them loop, and crossings of
+// different pairs of curves lie close together.
+std::vector<OraclePair> oracleScribblePairs()
+{
+    std::vector<OraclePair> pairs;
+    for (uint64_t seed = 1; seed <= 200; ++seed) {
+        OraclePairMaker make(seed);
+        const auto scribble = [&](Point offset) {
+            const int curves = make.integer(3, 8);
+            const auto point = [&] { return Point{offset.x + make.uniform(0, 200), offset.y + make.uniform(0, 200)}; };
+            BezierPath p;
+            const Point start = point();
+            p.moveToPoint(start);
+            for (int i = 0; i < curves; ++i) {
+                const Point c1 = point(), c2 = point();
+                p.curveToPoint(i + 1 == curves ? start : point(), c1, c2);
+            }
+            p.closePath();
+            return p;
+        };
+        const BezierPath a = scribble({0, 0});
+        const BezierPath b = scribble({make.uniform(-100, 100), make.uniform(-100, 100)});
+        pairs.push_back(OraclePair{"scribbles of seed " + std::to_string(seed), a, b, seed});
+    }
+    return pairs;
+}
+
 // A figure eight minus itself moved 0.001 along both axes: the crescent
 // between the copies' crossings, which the clipped outline turns back
 // short of at its far tip, and crossings of different curves kept as one
@@ -351,6 +380,15 @@ TEST(BezierPathBooleanOracle, RandomPairsHaveShapelysAreasAndStayOnTheirOutlines
     for (OraclePair& pair : oracleRandomPairs())
         pairs.push_back(std::move(pair));
     checkAgainstShapely(pairs);
+}
+
+// Scribbles that cross themselves everywhere, read even-odd: every face of
+// the pair, the loops of single curves included, is kept or left out whole.
+TEST(BezierPathBooleanOracle, SelfCrossingScribblesHaveShapelysAreas)
+{
+    const QString missing = oracleShapelyMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+    checkAgainstShapely(oracleScribblePairs());
 }
 
 // Where the copies cross at so shallow an angle that, for a stretch before
