@@ -217,6 +217,34 @@ TEST(KeyedArchiver, SharedObjectsAndCyclesDecodeAsOneObject)
     back->children[0]->next->next.reset();
 }
 
+// The writer stores equal strings once; the reader decodes such a string
+// object once, and every place that refers to it shares its characters (a
+// long text used as the name of many graphics costs its size once, not once
+// per use). Short strings come back equal too.
+TEST(KeyedArchiver, AStringReferencedManyTimesIsDecodedOnceAndShared)
+{
+    const QString longName(100000, QLatin1Char('x'));
+    for (const QString& name : {longName, QStringLiteral("short")}) {
+        auto root = node(QStringLiteral("root"));
+        for (int i = 0; i < 5; ++i)
+            root->children.push_back(node(name + QString()));
+        QString error;
+        const QByteArray data = KeyedArchiver::archivedDataWithRootObject(root, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        // One copy of the characters in the archive.
+        EXPECT_LT(data.size(), name.size() + 2000);
+        const auto back = std::dynamic_pointer_cast<ArNode>(
+            KeyedUnarchiver::unarchivedObjectOfClass(QStringLiteral("ArNode"), data, &error));
+        ASSERT_TRUE(back) << error.toStdString();
+        ASSERT_EQ(back->children.size(), 5u);
+        for (const auto& child : back->children) {
+            EXPECT_EQ(child->name, name);
+            if (name.size() > 1000)
+                EXPECT_EQ(child->name.constData(), back->children.front()->name.constData());
+        }
+    }
+}
+
 TEST(KeyedArchiver, ClassChecksRefuseWrongAndUnknownClasses)
 {
     auto root = node(QStringLiteral("root"));
