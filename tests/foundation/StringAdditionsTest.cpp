@@ -25,6 +25,23 @@ struct StringCase {
 } // namespace
 
 // Every string rule in one table: operation, input, expected result.
+// A name of absurd length (a long text pasted into a graphic's name) gives
+// the identifier of its first thousand characters: every graphic's
+// identifier is worked out whenever its name is read, and splitting ten
+// million characters into words each time is what made such a document
+// take seconds to open.
+TEST(StringAdditions, AnAbsurdlyLongNameGivesTheIdentifierOfItsStart)
+{
+    QString name;
+    while (name.size() < 10'000'000)
+        name += u"Lorem ipsum dolor sit amet "_s;
+    const QString identifier = identifierString(name);
+    EXPECT_LE(identifier.size(), 1000);
+    EXPECT_EQ(identifier, identifierString(name.left(1000)));
+    EXPECT_TRUE(identifier.startsWith(u"loremIpsumDolorSitAmetLorem"_s));
+    EXPECT_TRUE(isValidIdentifier(identifier));
+}
+
 TEST(StringAdditions, Table)
 {
     const auto identifier = [](const QString& s) { return identifierString(s); };
