@@ -49,7 +49,6 @@ constexpr double kLoneSegmentFlatness = 0.5;
 constexpr double kFinestFlatness = 2.0 / 1024;
 constexpr double kCutTolerance = 2.0;
 constexpr double kFitnessTolerance = 1.0;
-constexpr double kInteriorParameter = 0.001;
 constexpr double kPointOfInterestRadius = 0.5;
 constexpr double kEndMatchDistance = 2;
 constexpr double kMissPenalty = 100;
@@ -478,13 +477,99 @@ private:
 // points for the nearest point to each cut.
 constexpr double kFineIndexAbove = 4 * PointIndex::kIndexCellSize;
 
+// The parameters s < t at which a cubic passes through one point twice
+// (its loop), both inside the curve; none when it does not cross itself.
+// Written as a t³ + b t² + c t + d, B(s) = B(t) for s ≠ t is
+// a (s² + st + t²) + b (s + t) + c = 0: with σ = s + t and π = st,
+// a (σ² − π) + b σ + c = 0, whose cross product with a gives σ and whose
+// component along a then gives π; s and t are the roots of x² − σx + π.
+std::optional<std::pair<double, double>> selfCrossingParameters(const DLCurveSegment& segment)
+{
+    const Point p0 = segment.start, p1 = segment.control1, p2 = segment.control2, p3 = segment.end;
+    const Point a{-p0.x + 3 * p1.x - 3 * p2.x + p3.x, -p0.y + 3 * p1.y - 3 * p2.y + p3.y};
+    const Point b{3 * p0.x - 6 * p1.x + 3 * p2.x, 3 * p0.y - 6 * p1.y + 3 * p2.y};
+    const Point c{3 * (p1.x - p0.x), 3 * (p1.y - p0.y)};
+    const auto cross = [](Point u, Point v) { return u.x * v.y - u.y * v.x; };
+    const double ab = cross(a, b), a2 = a.x * a.x + a.y * a.y;
+    if (!(std::fabs(ab) > 1e-12 * (a2 + b.x * b.x + b.y * b.y)) || !(a2 > 0))
+        return std::nullopt;
+    const double sigma = -cross(a, c) / ab;
+    const Point w{a.x * sigma * sigma + b.x * sigma + c.x, a.y * sigma * sigma + b.y * sigma + c.y};
+    const double pi = (a.x * w.x + a.y * w.y) / a2;
+    const double discriminant = sigma * sigma - 4 * pi;
+    if (!(discriminant > 0))
+        return std::nullopt;
+    const double root = std::sqrt(discriminant);
+    const double s = (sigma - root) / 2, t = (sigma + root) / 2;
+    // Whether the loop lies too near an end to be told apart is for the
+    // points to say: on a long curve a pass some units from its end may
+    // come at a parameter under a thousandth.
+    if (!(s > 0 && t < 1))
+        return std::nullopt;
+    return std::make_pair(s, t);
+}
+
+void cutSegmentWithoutLoop(const PointIndex& pointsOfInterest, const PointIndex& nearIndex,
+                           const DLCurveSegment& segment, std::vector<DLCurveSegment>& out, double tolerance);
+bool cannotLoop(const DLCurveSegment& s);
+
 // `nearIndex` files the same points as `pointsOfInterest`, in cells fit
 // for the nearest point to a cut (a point within the tolerance of the
 // curve): the cells of `pointsOfInterest` are sized for whole segments'
 // boxes, and where many points lie in a few of them (long curves crossing
 // one another many times) each nearest point would look at most of them.
+//
+// A curve that crosses itself at a point of interest is first cut at both
+// of its passes through it. Cut at one alone (the nearest point to a
+// crossing is one of the two), the loop's face has no piece's end where its
+// outline closes: the clipped outline meets itself there at a vertex of its
+// own, beside the piece's end, and the whole face would be lost.
 void cutSegment(const PointIndex& pointsOfInterest, const PointIndex& nearIndex, const DLCurveSegment& segment,
                 std::vector<DLCurveSegment>& out, double tolerance = kCutTolerance)
+{
+    const std::optional<std::pair<double, double>> loop =
+        cannotLoop(segment) ? std::nullopt : selfCrossingParameters(segment);
+    if (!loop) {
+        cutSegmentWithoutLoop(pointsOfInterest, nearIndex, segment, out, tolerance);
+        return;
+    }
+    const auto [s, t] = *loop;
+    DLCurveSegment before, rest, inside, after;
+    DLCurveSegmentSplit(segment, s, &before, &rest);
+    DLCurveSegmentSplit(rest, (t - s) / (1 - s), &inside, &after);
+    // The crossing is cut at where a point of interest stands for it (the
+    // operation finds it among the crossings of the curves' chords): the
+    // point kept for it, which the other curves through it end at too. A
+    // loop too small for the clipper's grid to tell from a point, or a
+    // crossing at one of the curve's ends, is left to the cuts below.
+    const Point exact = before.end;
+    const int nearest = nearIndex.nearest(exact);
+    const Point at = nearest >= 0 ? nearIndex.point(nearest) : exact;
+    const Box loopBox = controlBox(inside);
+    if (nearest < 0 || squaredDistance(at, exact) > kOnCurveDistance * kOnCurveDistance
+        || !apartFromEnds(at, segment.start, segment.end)
+        || std::max(loopBox.maxX - loopBox.minX, loopBox.maxY - loopBox.minY) <= kDistinctVertices) {
+        cutSegmentWithoutLoop(pointsOfInterest, nearIndex, segment, out, tolerance);
+        return;
+    }
+    // The three parts meet at the kept point, bent to it without sweeping
+    // more or less area; the loop's part starts and ends there.
+    const Point crossingPoints[2] = {before.end, after.start};
+    before.end = inside.start = at;
+    inside.end = after.start = at;
+    if (squaredDistance(at, exact) > kBentEndDistance * kBentEndDistance) {
+        const Point off{at.x - exact.x, at.y - exact.y};
+        keepAreaOfBentEnd(before, crossingPoints[0], off, false);
+        keepAreaOfBentEnd(inside, crossingPoints[0], off, true);
+        keepAreaOfBentEnd(inside, crossingPoints[1], off, false);
+        keepAreaOfBentEnd(after, crossingPoints[1], off, true);
+    }
+    for (const DLCurveSegment* part : {&before, &inside, &after})
+        cutSegmentWithoutLoop(pointsOfInterest, nearIndex, *part, out, tolerance);
+}
+
+void cutSegmentWithoutLoop(const PointIndex& pointsOfInterest, const PointIndex& nearIndex,
+                           const DLCurveSegment& segment, std::vector<DLCurveSegment>& out, double tolerance)
 {
     Point curve[4];
     curveOf(segment, curve);
@@ -510,9 +595,16 @@ void cutSegment(const PointIndex& pointsOfInterest, const PointIndex& nearIndex,
                                           pieceBoxes.emplace(curve);
                                       if (!pieceBoxes->mayBeWithin(p, tolerance) || !mayBeWithin(curve, p, tolerance))
                                           return false;
+                                      // Any point inside the curve may cut it; whether the
+                                      // pieces are long enough is for their ends to say
+                                      // (apartFromEnds below). A crossing a unit from the
+                                      // end of a long curve with far-out control points can
+                                      // lie at a parameter under a thousandth: left uncut,
+                                      // the face it closes had no piece's end there and was
+                                      // lost or filled by the wrong piece.
                                       const auto hit =
                                           platform::hitTestCubic(curve, p, tolerance, false);
-                                      if (hit && hit->t > kInteriorParameter && 1 - hit->t > kInteriorParameter)
+                                      if (hit && hit->t > 0 && hit->t < 1)
                                           cuts.push_back(Cut{hit->t, p, *hit});
                                       return false;
                                   });
