@@ -167,6 +167,7 @@ public:
 
     bool open(const QByteArray& data, QString* why)
     {
+        m_longStrings.clear();
         m_data = reinterpret_cast<const unsigned char*>(data.constData());
         m_size = quint64(data.size());
         if (m_size < 8 + 32 || std::memcmp(m_data, "bplist00", 8) != 0) {
@@ -287,10 +288,25 @@ public:
     quint64 dictKey(const Node& n, quint64 k) const { return ref(n, k); }
     quint64 dictValue(const Node& n, quint64 k) const { return ref(n, n.count + k); }
 
+    // A string object referenced many times (the writer stores equal
+    // strings once) is decoded once: its later reads share the first one's
+    // characters. Short strings (keys, class names, most values) are cheaper
+    // to decode again than to look up.
     QString string(const Node& n) const
     {
         if (n.type != String)
             return QString();
+        if (n.count < kSharedStringLength)
+            return decodedString(n);
+        const auto found = m_longStrings.constFind(n.payload);
+        if (found != m_longStrings.constEnd())
+            return *found;
+        const QString s = decodedString(n);
+        m_longStrings.insert(n.payload, s);
+        return s;
+    }
+    QString decodedString(const Node& n) const
+    {
         const auto* p = m_data + n.payload;
         if (!n.utf16)
             return QString::fromLatin1(reinterpret_cast<const char*>(p), qsizetype(n.count));
@@ -408,6 +424,9 @@ private:
     quint64 m_count = 0;
     quint64 m_top = 0;
     quint64 m_table = 0;
+    // Long strings already decoded, by where their characters start.
+    static constexpr quint64 kSharedStringLength = 256;
+    mutable QHash<quint64, QString> m_longStrings;
 };
 
 
