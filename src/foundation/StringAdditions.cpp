@@ -192,9 +192,17 @@ namespace foundation {
 
 // ---- identifiers -----------------------------------------------------------
 
+namespace {
+// Names are cut to this many characters before they become identifiers: no
+// identifier is that long, and a name that is (a long text pasted into it)
+// would otherwise be worked through whole each time its identifier is read.
+constexpr qsizetype kLongestIdentifierName = 1000;
+} // namespace
+
 QString identifierString(const QString& name)
 {
-    const QString ascii = stringByRemovingAccents(name);
+    const QString ascii = stringByRemovingAccents(
+        name.size() > kLongestIdentifierName ? name.left(kLongestIdentifierName) : name);
     QString kept;
     kept.reserve(ascii.size());
     for (QChar c : ascii) {
