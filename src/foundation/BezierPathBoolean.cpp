@@ -49,6 +49,7 @@ constexpr double kLoneSegmentFlatness = 0.5;
 constexpr double kFinestFlatness = 2.0 / 1024;
 constexpr double kCutTolerance = 2.0;
 constexpr double kFitnessTolerance = 1.0;
+constexpr double kInteriorParameter = 0.001;
 constexpr double kPointOfInterestRadius = 0.5;
 constexpr double kEndMatchDistance = 2;
 constexpr double kMissPenalty = 100;
@@ -568,6 +569,24 @@ void cutSegment(const PointIndex& pointsOfInterest, const PointIndex& nearIndex,
         cutSegmentWithoutLoop(pointsOfInterest, nearIndex, *part, out, tolerance);
 }
 
+// Whether a point of interest whose nearest point on the curve is `hit`
+// cuts the curve inside. One at a parameter within a thousandth of an end
+// stands for that end (a point of the other outline a hair beside it, where
+// a shape and itself moved a little cross), unless it lies farther from the
+// end than the radius a point of interest is recognised in: a crossing a
+// unit from the end of a long curve with far-out control points can lie at
+// such a parameter, and left uncut, the face it closes had no piece's end
+// there and was lost or filled by the wrong piece.
+bool cutsInside(const platform::CurveNearestPoint& hit, const Point curve[4])
+{
+    if (!(hit.t > 0 && hit.t < 1))
+        return false;
+    if (hit.t > kInteriorParameter && 1 - hit.t > kInteriorParameter)
+        return true;
+    constexpr double reach = kPointOfInterestRadius * kPointOfInterestRadius;
+    return squaredDistance(hit.point, curve[0]) > reach && squaredDistance(hit.point, curve[3]) > reach;
+}
+
 void cutSegmentWithoutLoop(const PointIndex& pointsOfInterest, const PointIndex& nearIndex,
                            const DLCurveSegment& segment, std::vector<DLCurveSegment>& out, double tolerance)
 {
@@ -595,16 +614,9 @@ void cutSegmentWithoutLoop(const PointIndex& pointsOfInterest, const PointIndex&
                                           pieceBoxes.emplace(curve);
                                       if (!pieceBoxes->mayBeWithin(p, tolerance) || !mayBeWithin(curve, p, tolerance))
                                           return false;
-                                      // Any point inside the curve may cut it; whether the
-                                      // pieces are long enough is for their ends to say
-                                      // (apartFromEnds below). A crossing a unit from the
-                                      // end of a long curve with far-out control points can
-                                      // lie at a parameter under a thousandth: left uncut,
-                                      // the face it closes had no piece's end there and was
-                                      // lost or filled by the wrong piece.
                                       const auto hit =
                                           platform::hitTestCubic(curve, p, tolerance, false);
-                                      if (hit && hit->t > 0 && hit->t < 1)
+                                      if (hit && cutsInside(*hit, curve))
                                           cuts.push_back(Cut{hit->t, p, *hit});
                                       return false;
                                   });
