@@ -44,13 +44,19 @@ bool sameRect(const Rect& a, const Rect& b)
 // stays as it is; otherwise the standardised rectangle is scaled by the
 // absolute ratios of the target's sides to its own (AspectFit both by the
 // smaller, AspectFill both by the larger, Center by none, Stretch each by its
-// own) and centred in the target. Behaviours in the enumeration's order.
+// own) and centred in the target. A side of no extent has no ratio: it takes
+// the other side's (none when both are empty) and stays at the target's
+// origin with no size. Behaviours in the enumeration's order.
 Rect resized(int behavior, const Rect& rect, const Rect& target)
 {
     if (sameRect(rect, target) || sameRect(target, {0, 0, 0, 0}))
         return rect;
-    double sx = std::fabs(target.width / rect.width);
-    double sy = std::fabs(target.height / rect.height);
+    double sx = rect.width != 0 ? std::fabs(target.width / rect.width) : 0;
+    double sy = rect.height != 0 ? std::fabs(target.height / rect.height) : 0;
+    if (rect.width == 0)
+        sx = sy;
+    if (rect.height == 0)
+        sy = sx;
     if (behavior == 0)
         sx = sy = std::min(sx, sy);
     else if (behavior == 1)
@@ -59,7 +65,8 @@ Rect resized(int behavior, const Rect& rect, const Rect& target)
         sx = sy = 1;
     const double width = std::fabs(rect.width) * sx;
     const double height = std::fabs(rect.height) * sy;
-    return {target.x + (target.width - width) / 2, target.y + (target.height - height) / 2, width, height};
+    return {rect.width == 0 ? target.x : target.x + (target.width - width) / 2,
+            rect.height == 0 ? target.y : target.y + (target.height - height) / 2, width, height};
 }
 
 const Rect rectangles[][2] = {
@@ -72,6 +79,10 @@ const Rect rectangles[][2] = {
     {{0, 30, 40, -30}, {-20, -10, 80, 120}},   // negative height, target left of and below the origin
     {{0, 0, 30, 60}, {100, 100, 40, -80}},     // target of negative height
     {{1, 2, 3, 4}, {1, 2, 6, 4}},              // one side equal
+    {{0, 0, 0, 40}, {10, 20, 240, 120}},       // no width
+    {{5, 5, 60, 0}, {10, 20, 240, 120}},       // no height
+    {{3, 4, 0, 0}, {10, 20, 240, 120}},        // neither
+    {{0, 0, 30, 60}, {10, 20, 0, 120}},        // a target of no width
 };
 const char* const behaviors[] = {"AspectFit", "AspectFill", "Stretch", "Center"};
 
@@ -253,6 +264,13 @@ TEST(LooksmithResizingRules, HandWorkedValues)
         {0, {7, 3, 200, 50}, {0, 0, 50, 50}, {0, 18.75, 50, 12.5}},
         {3, {50, 10, -20, 10}, {0, 0, 100, 50}, {40, 20, 20, 10}},
         {1, {5, 5, 10, 10}, {0, 0, 0, 0}, {5, 5, 10, 10}},
+        // A rectangle without width keeps it, at the target's left edge; its
+        // height follows the target's.
+        {0, {0, 0, 0, 40}, {10, 20, 240, 120}, {10, 20, 0, 120}},
+        {1, {0, 0, 0, 40}, {10, 20, 240, 120}, {10, 20, 0, 120}},
+        {2, {5, 5, 60, 0}, {10, 20, 240, 120}, {10, 20, 240, 0}},
+        {3, {3, 4, 0, 0}, {10, 20, 240, 120}, {10, 20, 0, 0}},
+        {2, {0, 0, 30, 60}, {10, 20, 0, 120}, {10, 20, 0, 120}},
     };
     for (const auto& c : cases) {
         const Rect got = resized(c.behavior, c.rect, c.target);

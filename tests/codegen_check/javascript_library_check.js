@@ -69,6 +69,12 @@ process.stdin.on('end', () => {
         ["'center'", '100, 0, -100, 50', '0, 0, 200, 200', { x: 50, y: 75, w: 100, h: 50 }],
         // An empty target leaves the rectangle as it is.
         ["'aspectfit'", '0, 0, 100, 50', '0, 0, 0, 0', { x: 0, y: 0, w: 100, h: 50 }],
+        // A side of no extent takes the other side's scale and stays at the
+        // target's origin with no size: nothing is divided by zero.
+        ["'aspectfit'", '0, 0, 0, 40', '10, 20, 240, 120', { x: 10, y: 20, w: 0, h: 120 }],
+        ["'aspectfill'", '0, 0, 0, 40', '10, 20, 240, 120', { x: 10, y: 20, w: 0, h: 120 }],
+        ["'stretch'", '5, 5, 60, 0', '10, 20, 240, 120', { x: 10, y: 20, w: 240, h: 0 }],
+        ["'center'", '3, 4, 0, 0', '10, 20, 240, 120', { x: 10, y: 20, w: 0, h: 0 }],
     ];
     for (const [mode, rect, target, expected] of rectCases) {
         const got = resized(mode, rect, target);
