@@ -342,8 +342,16 @@ QString DLCodeIOSMonoTouchLooksmith::resizingInfrastructureCode()
     lines(1, {"if (rect == target || target == new CGRect(0, 0, 0, 0))"});
     lines(2, {"return rect;"});
     out += QLatin1Char('\n');
-    lines(1, {"var scales = new CGSize(0, 0);", "scales.Width = NMath.Abs(target.Width / rect.Width);",
-              "scales.Height = NMath.Abs(target.Height / rect.Height);"});
+    // A side of no extent has no ratio to the target: it takes the other
+    // side's, and stays at the target's origin with no size.
+    lines(1, {"var scales = new CGSize(0, 0);", "if (rect.Width != 0)"});
+    lines(2, {"scales.Width = NMath.Abs(target.Width / rect.Width);"});
+    lines(1, {"if (rect.Height != 0)"});
+    lines(2, {"scales.Height = NMath.Abs(target.Height / rect.Height);"});
+    lines(1, {"if (rect.Width == 0)"});
+    lines(2, {"scales.Width = scales.Height;"});
+    lines(1, {"if (rect.Height == 0)"});
+    lines(2, {"scales.Height = scales.Width;"});
     out += QLatin1Char('\n');
     open(1, QStringLiteral("switch (behavior)"));
     open(2, QStringLiteral("case ResizingBehavior.AspectFit:"));
@@ -359,8 +367,11 @@ QString DLCodeIOSMonoTouchLooksmith::resizingInfrastructureCode()
     lines(1, {"}"});
     out += QLatin1Char('\n');
     lines(1, {"var result = rect.Standardize();", "result.Width *= scales.Width;", "result.Height *= scales.Height;",
-              "result.X = target.X + (target.Width - result.Width) / 2;",
-              "result.Y = target.Y + (target.Height - result.Height) / 2;", "return result;"});
+              "result.X = target.X;", "if (rect.Width != 0)"});
+    lines(2, {"result.X += (target.Width - result.Width) / 2;"});
+    lines(1, {"result.Y = target.Y;", "if (rect.Height != 0)"});
+    lines(2, {"result.Y += (target.Height - result.Height) / 2;"});
+    lines(1, {"return result;"});
     lines(0, {"}"});
     return out;
 }

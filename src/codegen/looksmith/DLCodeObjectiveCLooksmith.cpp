@@ -223,8 +223,19 @@ QString DLCodeObjectiveCLooksmith::resizingImplementationCode()
     appendLine(out, 2, QStringLiteral("return rect;"));
     out += QLatin1Char('\n');
     appendLine(out, 1, QStringLiteral("%1 scales = %2;").arg(word(w.sizeType), word(w.zeroSize)));
-    appendLine(out, 1, QStringLiteral("scales.width = ABS(target.size.width / rect.size.width);"));
-    appendLine(out, 1, QStringLiteral("scales.height = ABS(target.size.height / rect.size.height);"));
+    // A side of no extent has no ratio to the target: it takes the other
+    // side's, and stays at the target's origin with no size.
+    const struct {
+        int level;
+        const char* text;
+    } ratios[] = {
+        {1, "if (rect.size.width != 0)"},  {2, "scales.width = ABS(target.size.width / rect.size.width);"},
+        {1, "if (rect.size.height != 0)"}, {2, "scales.height = ABS(target.size.height / rect.size.height);"},
+        {1, "if (rect.size.width == 0)"},  {2, "scales.width = scales.height;"},
+        {1, "if (rect.size.height == 0)"}, {2, "scales.height = scales.width;"},
+    };
+    for (const auto& line : ratios)
+        appendLine(out, line.level, word(line.text));
     out += QLatin1Char('\n');
     appendLine(out, 1, QStringLiteral("switch (behavior)"));
     appendLine(out, 1, QStringLiteral("{"));
@@ -245,9 +256,12 @@ QString DLCodeObjectiveCLooksmith::resizingImplementationCode()
     appendLine(out, 1, QStringLiteral("%1 result = CGRectStandardize(rect);").arg(rect));
     appendLine(out, 1, QStringLiteral("result.size.width *= scales.width;"));
     appendLine(out, 1, QStringLiteral("result.size.height *= scales.height;"));
-    appendLine(out, 1, QStringLiteral("result.origin.x = target.origin.x + (target.size.width - result.size.width) / 2;"));
-    appendLine(out, 1,
-               QStringLiteral("result.origin.y = target.origin.y + (target.size.height - result.size.height) / 2;"));
+    appendLine(out, 1, QStringLiteral("result.origin.x = target.origin.x;"));
+    appendLine(out, 1, QStringLiteral("if (rect.size.width != 0)"));
+    appendLine(out, 2, QStringLiteral("result.origin.x += (target.size.width - result.size.width) / 2;"));
+    appendLine(out, 1, QStringLiteral("result.origin.y = target.origin.y;"));
+    appendLine(out, 1, QStringLiteral("if (rect.size.height != 0)"));
+    appendLine(out, 2, QStringLiteral("result.origin.y += (target.size.height - result.size.height) / 2;"));
     appendLine(out, 1, QStringLiteral("return result;"));
     appendLine(out, QStringLiteral("}"));
     return out;

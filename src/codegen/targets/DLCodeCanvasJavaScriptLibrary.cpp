@@ -34,9 +34,21 @@ function applyResizingBehavior(resizing, rect, targetRect) {
         return rect;
     }
 
+    // A side of no extent has no ratio to the target: it takes the other
+    // side's, and stays at the target's origin with no size.
     var scales = makeSize(0, 0);
-    scales.w = Math.abs(targetRect.w / rect.w);
-    scales.h = Math.abs(targetRect.h / rect.h);
+    if (rect.w !== 0) {
+        scales.w = Math.abs(targetRect.w / rect.w);
+    }
+    if (rect.h !== 0) {
+        scales.h = Math.abs(targetRect.h / rect.h);
+    }
+    if (rect.w === 0) {
+        scales.w = scales.h;
+    }
+    if (rect.h === 0) {
+        scales.h = scales.w;
+    }
 
     switch (resizing) {
         case 'aspectfit': {
@@ -64,8 +76,14 @@ function applyResizingBehavior(resizing, rect, targetRect) {
     var result = makeRect(Math.min(rect.x, rect.x + rect.w), Math.min(rect.y, rect.y + rect.h), Math.abs(rect.w), Math.abs(rect.h));
     result.w *= scales.w;
     result.h *= scales.h;
-    result.x = targetRect.x + (targetRect.w - result.w) / 2;
-    result.y = targetRect.y + (targetRect.h - result.h) / 2;
+    result.x = targetRect.x;
+    if (rect.w !== 0) {
+        result.x += (targetRect.w - result.w) / 2;
+    }
+    result.y = targetRect.y;
+    if (rect.h !== 0) {
+        result.y += (targetRect.h - result.h) / 2;
+    }
     return result;
 }
 )JS"};

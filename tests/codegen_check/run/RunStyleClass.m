@@ -14,8 +14,15 @@
     {                                                                                                  \
         if (NSEqualRects(rect, target) || NSEqualRects(target, NSZeroRect))                            \
             return rect;                                                                               \
-        NSSize scales = NSMakeSize(fabs(target.size.width / rect.size.width),                          \
-                                   fabs(target.size.height / rect.size.height));                       \
+        NSSize scales = NSZeroSize;                                                                    \
+        if (rect.size.width != 0)                                                                      \
+            scales.width = fabs(target.size.width / rect.size.width);                                  \
+        if (rect.size.height != 0)                                                                     \
+            scales.height = fabs(target.size.height / rect.size.height);                               \
+        if (rect.size.width == 0)                                                                      \
+            scales.width = scales.height;                                                              \
+        if (rect.size.height == 0)                                                                     \
+            scales.height = scales.width;                                                              \
         switch (behavior) {                                                                            \
         case Id##ResizingBehaviorAspectFit:                                                            \
             scales.width = scales.height = fmin(scales.width, scales.height);                          \
@@ -31,8 +38,12 @@
         }                                                                                              \
         NSRect result = NSMakeRect(0, 0, fabs(rect.size.width * scales.width),                         \
                                    fabs(rect.size.height * scales.height));                            \
-        result.origin.x = target.origin.x + (target.size.width - result.size.width) / 2;               \
-        result.origin.y = target.origin.y + (target.size.height - result.size.height) / 2;             \
+        result.origin.x = target.origin.x;                                                             \
+        if (rect.size.width != 0)                                                                      \
+            result.origin.x += (target.size.width - result.size.width) / 2;                            \
+        result.origin.y = target.origin.y;                                                             \
+        if (rect.size.height != 0)                                                                     \
+            result.origin.y += (target.size.height - result.size.height) / 2;                          \
         return result;                                                                                 \
     }                                                                                                  \
     @implementation NSShadow (Id##Additions)                                                           \
