@@ -271,6 +271,31 @@ TEST_F(CanvasJavaScriptTarget, PageArgumentsNeedNothingDeclaredInTheDrawingFunct
     EXPECT_TRUE(resource(*code, "canvas.js").contains(QStringLiteral("function makePoint(x, y) {")));
 }
 
+// A parameter derived from others names the drawing function's locals: the
+// page, which has none of them, passes the value the expression has now.
+TEST_F(CanvasJavaScriptTarget, PageArgumentsOfDerivedParametersAreTheirCurrentValues)
+{
+    const auto size = library->addVariableWithName(QStringLiteral("size"), DLVariable::KindNumber);
+    size->setDoubleValue(12.5);
+    const auto derive = [&](const char* name, const char* expression) {
+        const auto variable = library->addVariableWithName(QString::fromLatin1(name), DLVariable::KindExpression);
+        auto* provider = dynamic_cast<DLValueProviderExpression*>(variable->valueProvider().get());
+        KXError error;
+        EXPECT_TRUE(provider && provider->setExpression(QString::fromLatin1(expression), {}, &error))
+            << qPrintable(error.message());
+        return variable;
+    };
+    const auto twice = derive("twice", "size * 2");
+    const auto large = derive("large", "size > 10");
+    const auto constant = derive("constant", "3 + 4");
+    auto code = make();
+    code->setParameters({size, twice, large, constant});
+    code->generate();
+    const QString page = resource(*code, "index.html");
+    // An expression over constants alone is still written as it stands.
+    EXPECT_TRUE(page.contains(QStringLiteral("drawButton('mainCanvas', 12.5, 25, true, 3 + 4);"))) << qPrintable(page);
+}
+
 TEST_F(CanvasJavaScriptTarget, ThePagePreloadsTheImageFiles)
 {
     auto code = std::make_shared<WithResources>();

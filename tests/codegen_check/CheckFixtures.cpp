@@ -685,6 +685,46 @@ void addDerivedParameterColor(CheckDocument& d)
     addCheckShape<DLRectangle>(d, "box", 10, 10, 40, 30, shade, tint);
 }
 
+// A number parameter and a parameter derived from it, which sets a box's
+// width: the derived one's expression names the other parameter.
+void addDerivedParameter(CheckDocument& d)
+{
+    auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.2, 0.3, 0.7));
+    auto size = d.library->addVariableWithName(QStringLiteral("size"), DLVariable::KindNumber);
+    size->setDoubleValue(45);
+    size->setUsage(DLLibraryItem::UsageParameter);
+    addExpressionVariable(d, QStringLiteral("twice"), QStringLiteral("size * 2"));
+    variableNamed(d, QStringLiteral("twice"))->setUsage(DLLibraryItem::UsageParameter);
+    auto box = addCheckShape<DLRectangle>(d, "box", 10, 20, 40, 50, ink, d.library->nullItem());
+    box->useVariable(variableNamed(d, QStringLiteral("twice")), QStringLiteral("displayWidth"));
+}
+
+// Boxes whose heights are bound to an infinity and to a number below the
+// height's minimum: the canvas draws both at the minimum, and so must the
+// code. A thick stroke makes the one-point height show.
+void addClampedHeights(CheckDocument& d)
+{
+    auto paper = d.library->addColorWithName(QStringLiteral("paper"), platform::Color::colorWithRed(0.9, 0.6, 0.2));
+    auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.1, 0.2, 0.5));
+    double x = 20;
+    for (const char* height : {"1/0", "-5", "1 + 20"}) {
+        auto box = addCheckShape<DLRectangle>(d, "box", x, 40, 50, 30, paper, ink);
+        box->setStrokeWidth(4);
+        KXError error;
+        auto provider = DLValueProviderExpression::providerWithExpression(QString::fromLatin1(height), box.get(), &error);
+        if (!provider) {
+            ADD_FAILURE() << height << ": " << error.message().toStdString();
+            continue;
+        }
+        // The limit a binding made in the inspector carries.
+        provider->setLimit(box->limitForProperty(QStringLiteral("displayHeight")));
+        DLPropertyValueProviders providers = box->propertyValueProviders();
+        providers.set(QStringLiteral("displayHeight"), provider);
+        box->setPropertyValueProviders(providers);
+        x += 70;
+    }
+}
+
 // A Bézier graphic of an open and a closed subpath, filled and stroked
 // with round caps and bevelled joins, and a thick stroke alone.
 void addRunPaths(CheckDocument& d)
@@ -1007,6 +1047,12 @@ const std::vector<CheckFixture>& checkFixtures()
                      code.setParameters({color});
          },
          {}, true},
+        {"derivedParameter", addDerivedParameter,
+         [](DLCodeProcedural& code, quint64, CheckDocument& d) {
+             code.setParameters({variableNamed(d, QStringLiteral("size")), variableNamed(d, QStringLiteral("twice"))});
+         },
+         {}, true},
+        {"clampedHeights", addClampedHeights, {}, {}, true},
     };
     return fixtures;
 }

@@ -49,7 +49,7 @@ const RunnableFixture runnableFixtures[] = {
     {"emptyCanvas", true, true},   {"everyShape", true, true},     {"transformedAndFaded", true, true},
     {"derivedColors", true, true}, {"runPaths", true, true},       {"runGroups", true, true},
     {"runBlendModes", true, true}, {"runGradients", true, false}, {"runGradientsTurned", false, true},
-    {"runSymbols", true, false},   {"runImages", true, true},
+    {"runSymbols", true, false},   {"runImages", true, true},     {"clampedHeights", true, true},
 };
 
 const CheckFixture* fixtureNamed(const char* name)
