@@ -4,6 +4,7 @@
 #include "codegen/DLCodeProceduralVariable.h"
 #include "codegen/DLCodeProceduralVisitors.h"
 #include "codegen/targets/DLCodeCanvasJavaScriptVisitors.h"
+#include "expressions/KXValueType.h"
 #include "foundation/DLGeometry.h"
 #include "foundation/StringAdditions.h"
 #include "model/document/DLCanvas.h"
@@ -13,9 +14,11 @@
 #include "model/library/DLImage.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
+#include "model/providers/DLValueProvider.h"
 #include "platform/Assert.h"
 
 #include <algorithm>
+#include <cmath>
 
 DL_DEFINE_CLASS(DLCodeCanvasJavaScript)
 
@@ -148,11 +151,53 @@ QString DLCodeCanvasJavaScript::pageArgumentOfParameter(const platform::ObjectPt
             if (const auto item = variable->value().objectAs<DLLibraryItem>(); item && item != parameter)
                 if (!std::dynamic_pointer_cast<DLVariable>(item))
                     return pageArgumentOfParameter(item);
+        // An expression over other variables names the drawing function's
+        // locals, which the page does not have: it passes the value the
+        // expression has now.
+        if (variable->kind() == DLVariable::KindExpression)
+            if (const auto* provider = dynamic_cast<const DLValueProviderExpression*>(variable->valueProvider().get());
+                provider && !provider->allFreeVariables().isEmpty())
+                if (const QString literal = variable->type() == KXTypeBoolean
+                                                ? boolExpressionForBool(variable->value().toBool())
+                                                : pageLiteralOfValue(variable->value());
+                    !literal.isEmpty())
+                    return literal;
         return visitorOf<DLCodeProcedural_Variable>(*variable, *this).valueExpressionOfVariable(*variable, *this);
     }
     // Gradients and shadows: the page passes none, and the drawing code
     // falls back as for an omitted argument.
     return QStringLiteral("undefined");
+}
+
+QString DLCodeCanvasJavaScript::pageLiteralOfValue(const platform::Value& value) const
+{
+    const auto number = [this](double x) {
+        if (std::isnan(x))
+            return QStringLiteral("NaN");
+        if (std::isinf(x))
+            return x > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+        return fullPrettyFloat(x);
+    };
+    switch (value.type()) {
+    case platform::Value::Type::Bool: return boolExpressionForBool(value.toBool());
+    case platform::Value::Type::Integer:
+    case platform::Value::Type::Real: return number(value.toDouble());
+    case platform::Value::Type::String: return sanitizedStringExpressionForString(value.toString());
+    case platform::Value::Type::Point: {
+        const platform::Point p = value.toPoint();
+        return pointFromExpressionX(number(p.x), number(p.y));
+    }
+    case platform::Value::Type::Size: {
+        const platform::Size size = value.toSize();
+        return sizeFromExpressionX(number(size.width), number(size.height));
+    }
+    case platform::Value::Type::Rect: {
+        const platform::Rect r = value.toRect();
+        return rectFromExpressionsX(number(r.origin.x), number(r.origin.y), number(r.size.width),
+                                    number(r.size.height));
+    }
+    default: return QString();
+    }
 }
 
 QString DLCodeCanvasJavaScript::sourceHTML()
@@ -284,6 +329,11 @@ QString DLCodeCanvasJavaScript::maxFromExpression1(const QString& expression1, c
 QString DLCodeCanvasJavaScript::minFromExpression1(const QString& expression1, const QString& expression2) const
 {
     return QStringLiteral("Math.min(%1, %2)").arg(expression1, expression2);
+}
+
+QString DLCodeCanvasJavaScript::isFiniteFromExpression(const QString& expression) const
+{
+    return QStringLiteral("isFinite(%1)").arg(expression);
 }
 
 QString DLCodeCanvasJavaScript::floorFromExpression(const QString& expression) const

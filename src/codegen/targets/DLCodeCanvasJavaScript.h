@@ -120,6 +120,7 @@ public:
     QString midYFromExpression(const QString& expression) const override;
     QString maxFromExpression1(const QString& expression1, const QString& expression2) const override;
     QString minFromExpression1(const QString& expression1, const QString& expression2) const override;
+    QString isFiniteFromExpression(const QString& expression) const override;
     QString floorFromExpression(const QString& expression) const override;
     QString ceilFromExpression(const QString& expression) const override;
     QString widthRectAccessorFromExpression(const QString& expression) const override;
@@ -197,6 +198,9 @@ private:
     // The page's call arguments, one per parameter, in parameter order.
     QStringList pageArguments();
     QString pageArgumentOfParameter(const platform::ObjectPtr& parameter);
+    // A number, truth value, text, point, size or rectangle as a literal of
+    // this language; empty for a value of another kind.
+    QString pageLiteralOfValue(const platform::Value& value) const;
     // The page calling the drawing function with the arguments.
     QString pageWithArguments(const QStringList& arguments);
 
