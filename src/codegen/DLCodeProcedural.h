@@ -32,6 +32,7 @@
 
 class DLColor;
 class DLGroup;
+class DLLimit;
 class DLGradient;
 class DLLibraryItem;
 class DLShadow;
@@ -165,6 +166,14 @@ public:
     virtual QString maxFromExpression1(const QString& expression1, const QString& expression2) const;
     virtual QString minFromExpression1(const QString& expression1, const QString& expression2) const;
     virtual QString floorFromExpression(const QString& expression) const;
+    // The test that the number is finite; empty where the target has none,
+    // and its bound values are then written as they are.
+    virtual QString isFiniteFromExpression(const QString& expression) const;
+    // The expression kept inside the limit as the model keeps a bound value
+    // inside it: an interval clamps, and a number that is not finite becomes
+    // the interval's nearer finite end (its minimum for a NaN). Any other
+    // limit leaves the expression as it is.
+    QString limitedExpression(const QString& expression, const DLLimit* limit) const;
     virtual QString ceilFromExpression(const QString& expression) const;
     virtual QString rounded(const QString& expression, const QString& constant) const;
     virtual QString sanitizedStringExpressionForString(const QString& string) const;

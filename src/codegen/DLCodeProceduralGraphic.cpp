@@ -139,7 +139,12 @@ QString DLCodeProcedural_Graphic::usageExpressionForVariableProperty(const QStri
     const auto provider = graphic.valueProviderForProperty(property);
     if (!provider)
         return marker("UsageExpressionForValueProviderCodeGenError");
-    return usageExpressionForValueProvider(*provider, graphic, code);
+    // The canvas draws the bound value as the property's limit keeps it;
+    // so does the code.
+    DLLimitPtr limit = provider->limit();
+    if (!limit)
+        limit = graphic.limitForProperty(property);
+    return code.limitedExpression(usageExpressionForValueProvider(*provider, graphic, code), limit.get());
 }
 
 QString DLCodeProcedural_Graphic::beginTransformOfGraphic(const std::shared_ptr<DLGraphic>&, DLCodeProcedural&)

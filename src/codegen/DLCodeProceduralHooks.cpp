@@ -4,6 +4,7 @@
 
 #include "codegen/DLCodeProcedural.h"
 
+#include "expressions/DLLimit.h"
 #include "model/document/DLCanvas.h"
 #include "platform/Assert.h"
 #include "platform/ClassRegistry.h"
@@ -196,6 +197,30 @@ QString DLCodeProcedural::maxFromExpression1(const QString&, const QString&) con
 QString DLCodeProcedural::minFromExpression1(const QString&, const QString&) const
 {
     return marker("MinCodeGenError");
+}
+
+QString DLCodeProcedural::isFiniteFromExpression(const QString&) const
+{
+    return QString();
+}
+
+QString DLCodeProcedural::limitedExpression(const QString& expression, const DLLimit* limit) const
+{
+    const auto* interval = dynamic_cast<const DLLimitInterval*>(limit);
+    if (!interval || !std::isfinite(interval->min()) || std::isnan(interval->max()))
+        return expression;
+    const QString finite = isFiniteFromExpression(expression);
+    if (finite.isEmpty())
+        return expression;
+    const QString low = fullPrettyFloat(interval->min());
+    // Unbounded above: an infinity is no finite number either way, and
+    // takes the minimum, as a NaN does.
+    if (std::isinf(interval->max()))
+        return QStringLiteral("(%1 ? %2 : %3)").arg(finite, maxFromExpression1(low, expression), low);
+    // A NaN fails the comparison and takes the minimum; an infinity is
+    // clamped to the nearer end.
+    return QStringLiteral("((%1) > %2 ? %3 : %2)")
+        .arg(expression, low, minFromExpression1(expression, fullPrettyFloat(interval->max())));
 }
 
 QString DLCodeProcedural::floorFromExpression(const QString&) const

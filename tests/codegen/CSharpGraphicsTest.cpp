@@ -436,8 +436,11 @@ TEST_F(CSharpGraphics, OutlinesOfOvalsAndRoundedRectangles)
              bind(r, QStringLiteral("cornerRadius"), QStringLiteral("radius"));
              return r;
          },
+         // The radius kept at 0 or more, as the canvas keeps it.
          "var rPath = UIBezierPath.FromRoundedRect(new CGRect(0.0f, 0.0f, 40.0f, 20.0f), "
-         "UIRectCorner.BottomRight, new CGSize(radius, radius));\nrPath.ClosePath();\n"},
+         "UIRectCorner.BottomRight, new CGSize((!double.IsNaN(radius) && !double.IsInfinity(radius) ? "
+         "NMath.Max(0.0f, radius) : 0.0f), (!double.IsNaN(radius) && !double.IsInfinity(radius) ? "
+         "NMath.Max(0.0f, radius) : 0.0f)));\nrPath.ClosePath();\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

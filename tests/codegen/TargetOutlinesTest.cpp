@@ -114,16 +114,21 @@ TEST_F(TargetOutlines, IOSCornerMasks)
         if (c.bound)
             bind(r, QStringLiteral("cornerRadius"), radius->identifier());
         auto objectiveC = target(TargetKind::IOSObjectiveC, {r});
-        const QString q = c.bound ? radius->identifier() : QStringLiteral("5");
+        // A bound radius is kept at 0 or more, as the canvas keeps it.
+        const QString id = radius->identifier();
+        const QString q = c.bound ? QStringLiteral("(isfinite((CGFloat)(%1)) ? MAX(0, %1) : 0)").arg(id)
+                                  : QStringLiteral("5");
         EXPECT_TEXT(outline(*objectiveC, r),
                     QStringLiteral("UIBezierPath* cardPath = [UIBezierPath bezierPathWithRoundedRect: CGRectMake(0, 0, "
                                    "100, 50) byRoundingCorners: %1 cornerRadii: CGSizeMake(%2, %2)];\n[cardPath closePath];\n")
                         .arg(QLatin1String(c.objectiveC), q));
         auto swift = target(TargetKind::IOSSwift, {r});
+        const QString swiftQ = c.bound ? QStringLiteral("(CGFloat(%1).isFinite ? max(0, %1) : 0)").arg(id)
+                                       : QStringLiteral("5");
         EXPECT_TEXT(outline(*swift, r),
                     QStringLiteral("let cardPath = UIBezierPath(roundedRect: CGRect(x: 0, y: 0, width: 100, height: 50), "
                                    "byRoundingCorners: %1, cornerRadii: CGSize(width: %2, height: %2))\ncardPath.close()\n")
-                        .arg(QLatin1String(c.swift), q));
+                        .arg(QLatin1String(c.swift), swiftQ));
     }
 }
 

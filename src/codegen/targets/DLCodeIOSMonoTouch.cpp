@@ -189,6 +189,11 @@ QString DLCodeIOSMonoTouch::minFromExpression1(const QString& expression1, const
     return QStringLiteral("NMath.Min(%1, %2)").arg(expression1, expression2);
 }
 
+QString DLCodeIOSMonoTouch::isFiniteFromExpression(const QString& expression) const
+{
+    return QStringLiteral("!double.IsNaN(%1) && !double.IsInfinity(%1)").arg(expression);
+}
+
 QString DLCodeIOSMonoTouch::floorFromExpression(const QString& expression) const
 {
     return QStringLiteral("NMath.Floor(%1)").arg(expression);

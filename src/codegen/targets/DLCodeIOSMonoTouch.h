@@ -71,6 +71,7 @@ public:
     QString midYFromExpression(const QString& expression) const override;
     QString maxFromExpression1(const QString& expression1, const QString& expression2) const override;
     QString minFromExpression1(const QString& expression1, const QString& expression2) const override;
+    QString isFiniteFromExpression(const QString& expression) const override;
     QString floorFromExpression(const QString& expression) const override;
     QString ceilFromExpression(const QString& expression) const override;
     // e − c rounded half up as NMath.Floor(e − c + 0.5), the constants folded.

@@ -119,6 +119,11 @@ QString DLCodeObjectiveC::minFromExpression1(const QString& expression1, const Q
     return QStringLiteral("MIN(%1, %2)").arg(expression1, expression2);
 }
 
+QString DLCodeObjectiveC::isFiniteFromExpression(const QString& expression) const
+{
+    return QStringLiteral("isfinite((CGFloat)(%1))").arg(expression);
+}
+
 QString DLCodeObjectiveC::floorFromExpression(const QString& expression) const
 {
     return QStringLiteral("floor(%1)").arg(expression);

@@ -118,6 +118,11 @@ QString DLCodeSwift::minFromExpression1(const QString& expression1, const QStrin
     return QStringLiteral("min(%1, %2)").arg(expression1, expression2);
 }
 
+QString DLCodeSwift::isFiniteFromExpression(const QString& expression) const
+{
+    return QStringLiteral("CGFloat(%1).isFinite").arg(expression);
+}
+
 QString DLCodeSwift::floorFromExpression(const QString& expression) const
 {
     return fill("floor(%1)", expression);
