@@ -707,8 +707,12 @@ void addClampedHeights(CheckDocument& d)
     auto paper = d.library->addColorWithName(QStringLiteral("paper"), platform::Color::colorWithRed(0.9, 0.6, 0.2));
     auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.1, 0.2, 0.5));
     double x = 20;
-    for (const char* height : {"1/0", "-5", "1 + 20"}) {
-        auto box = addCheckShape<DLRectangle>(d, "box", x, 40, 50, 30, paper, ink);
+    const struct {
+        const char* name;
+        const char* height;
+    } boxes[] = {{"infinite", "1/0"}, {"negative", "-5"}, {"plain", "1 + 20"}};
+    for (const auto& [name, height] : boxes) {
+        auto box = addCheckShape<DLRectangle>(d, name, x, 40, 50, 30, paper, ink);
         box->setStrokeWidth(4);
         KXError error;
         auto provider = DLValueProviderExpression::providerWithExpression(QString::fromLatin1(height), box.get(), &error);
