@@ -157,9 +157,9 @@ TEST_F(CanvasTextEditingTest, TheClickEndingATripleClickSelectsAllInTheEditorItO
     }
 }
 
-// Disabled: offscreen the layout answers the end of the text for every
-// point, so the caret placement is not shown to work yet.
-TEST_F(CanvasTextEditingTest, DISABLED_ADoubleClickPutsTheCaretAtTheClickedCharacter)
+// The editor's own hit test reads the caret position straight from its
+// layout, which Qt's offscreen platform lays out as a display does.
+TEST_F(CanvasTextEditingTest, ADoubleClickPutsTheCaretAtTheClickedCharacter)
 {
     // The caret lands nearer the start on the left than on the right.
     int indexes[2] = {};
