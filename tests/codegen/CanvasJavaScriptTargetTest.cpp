@@ -8,6 +8,7 @@
 #include "CodegenTestSupport.h"
 #include "codegen/targets/DLCodeCanvasJavaScript.h"
 #include "model/document/DLDocument.h"
+#include "model/graphics/DLFrame.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"
@@ -271,29 +272,35 @@ TEST_F(CanvasJavaScriptTarget, PageArgumentsNeedNothingDeclaredInTheDrawingFunct
     EXPECT_TRUE(resource(*code, "canvas.js").contains(QStringLiteral("function makePoint(x, y) {")));
 }
 
-// A parameter derived from others names the drawing function's locals: the
-// page, which has none of them, passes the value the expression has now.
-TEST_F(CanvasJavaScriptTarget, PageArgumentsOfDerivedParametersAreTheirCurrentValues)
+// A frame parameter whose width is derived from another parameter is
+// written in the drawing function over that parameter's name: the page,
+// which has none of the function's locals, passes the frame's rectangle as
+// it is now.
+TEST_F(CanvasJavaScriptTarget, PageArgumentOfAFrameBoundToAnotherParameterIsItsRectangleNow)
 {
     const auto size = library->addVariableWithName(QStringLiteral("size"), DLVariable::KindNumber);
     size->setDoubleValue(12.5);
-    const auto derive = [&](const char* name, const char* expression) {
-        const auto variable = library->addVariableWithName(QString::fromLatin1(name), DLVariable::KindExpression);
-        auto* provider = dynamic_cast<DLValueProviderExpression*>(variable->valueProvider().get());
-        KXError error;
-        EXPECT_TRUE(provider && provider->setExpression(QString::fromLatin1(expression), {}, &error))
-            << qPrintable(error.message());
-        return variable;
-    };
-    const auto twice = derive("twice", "size * 2");
-    const auto large = derive("large", "size > 10");
-    const auto constant = derive("constant", "3 + 4");
+    const auto frame = addFrameAt(canvas, QStringLiteral("frame"), 10, 20, 30, 40);
+    KXError error;
+    auto provider = DLValueProviderExpression::providerWithExpression(QStringLiteral("size * 2"), frame.get(), &error);
+    ASSERT_TRUE(provider) << qPrintable(error.message());
+    DLPropertyValueProviders providers = frame->propertyValueProviders();
+    providers.set(QStringLiteral("displayWidth"), provider);
+    frame->setPropertyValueProviders(providers);
+    ASSERT_DOUBLE_EQ(frame->width(), 25);
     auto code = make();
-    code->setParameters({size, twice, large, constant});
+    code->setParameters({size, frame});
     code->generate();
     const QString page = resource(*code, "index.html");
-    // An expression over constants alone is still written as it stands.
-    EXPECT_TRUE(page.contains(QStringLiteral("drawButton('mainCanvas', 12.5, 25, true, 3 + 4);"))) << qPrintable(page);
+    static const QRegularExpression call(QStringLiteral("drawButton\\('mainCanvas', 12.5, makeRect\\(([^)]*)\\)\\);"));
+    const QRegularExpressionMatch match = call.match(page);
+    ASSERT_TRUE(match.hasMatch()) << qPrintable(page);
+    const QStringList parts = match.captured(1).split(QStringLiteral(", "));
+    ASSERT_EQ(parts.size(), 4) << qPrintable(page);
+    EXPECT_EQ(parts[2], QStringLiteral("25")) << qPrintable(page);
+    EXPECT_EQ(parts[3], QStringLiteral("40")) << qPrintable(page);
+    // The drawing function itself still follows the parameter.
+    EXPECT_TRUE(resource(*code, "canvas.js").contains(QStringLiteral("size * 2"))) << qPrintable(resource(*code, "canvas.js"));
 }
 
 TEST_F(CanvasJavaScriptTarget, ThePagePreloadsTheImageFiles)

@@ -685,18 +685,42 @@ void addDerivedParameterColor(CheckDocument& d)
     addCheckShape<DLRectangle>(d, "box", 10, 10, 40, 30, shade, tint);
 }
 
-// A number parameter and a parameter derived from it, which sets a box's
-// width: the derived one's expression names the other parameter.
+// A number parameter and a frame parameter whose width is derived from it,
+// with a box that stretches with the frame: the frame's width expression
+// names the other parameter.
 void addDerivedParameter(CheckDocument& d)
 {
     auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.2, 0.3, 0.7));
     auto size = d.library->addVariableWithName(QStringLiteral("size"), DLVariable::KindNumber);
     size->setDoubleValue(45);
     size->setUsage(DLLibraryItem::UsageParameter);
-    addExpressionVariable(d, QStringLiteral("twice"), QStringLiteral("size * 2"));
-    variableNamed(d, QStringLiteral("twice"))->setUsage(DLLibraryItem::UsageParameter);
-    auto box = addCheckShape<DLRectangle>(d, "box", 10, 20, 40, 50, ink, d.library->nullItem());
-    box->useVariable(variableNamed(d, QStringLiteral("twice")), QStringLiteral("displayWidth"));
+    auto frame = std::make_shared<DLFrame>();
+    frame->setCanvas(d.canvas);
+    frame->setName(QStringLiteral("area"));
+    frame->setAnchorX(10);
+    frame->setAnchorY(20);
+    frame->setWidth(40);
+    frame->setHeight(60);
+    d.canvas->rootGroup()->addGraphic(frame);
+    auto box = DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas);
+    box->setName(QStringLiteral("box"));
+    box->setAnchorX(15);
+    box->setAnchorY(25);
+    box->setWidth(30);
+    box->setHeight(50);
+    box->setFill(ink);
+    box->setStrokeColor(d.library->nullItem());
+    d.canvas->rootGroup()->addGraphic(box);
+    KXError error;
+    auto provider = DLValueProviderExpression::providerWithExpression(QStringLiteral("size * 2"), frame.get(), &error);
+    if (!provider) {
+        ADD_FAILURE() << error.message().toStdString();
+        return;
+    }
+    provider->setLimit(frame->limitForProperty(QStringLiteral("displayWidth")));
+    DLPropertyValueProviders providers = frame->propertyValueProviders();
+    providers.set(QStringLiteral("displayWidth"), provider);
+    frame->setPropertyValueProviders(providers);
 }
 
 // Boxes whose heights are bound to an infinity and to a number below the
@@ -1053,7 +1077,10 @@ const std::vector<CheckFixture>& checkFixtures()
          {}, true},
         {"derivedParameter", addDerivedParameter,
          [](DLCodeProcedural& code, quint64, CheckDocument& d) {
-             code.setParameters({variableNamed(d, QStringLiteral("size")), variableNamed(d, QStringLiteral("twice"))});
+             DLCodeProcedural::Parameters parameters{variableNamed(d, QStringLiteral("size"))};
+             for (const auto& frame : d.canvas->rootGroup()->frames())
+                 parameters.push_back(frame);
+             code.setParameters(parameters);
          },
          {}, true},
         {"clampedHeights", addClampedHeights, {}, {}, true},

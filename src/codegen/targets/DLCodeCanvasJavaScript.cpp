@@ -4,21 +4,19 @@
 #include "codegen/DLCodeProceduralVariable.h"
 #include "codegen/DLCodeProceduralVisitors.h"
 #include "codegen/targets/DLCodeCanvasJavaScriptVisitors.h"
-#include "expressions/KXValueType.h"
 #include "foundation/DLGeometry.h"
 #include "foundation/StringAdditions.h"
 #include "model/document/DLCanvas.h"
+#include "model/graphics/DLDrawingPlan.h"
 #include "model/graphics/DLFrame.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
-#include "model/providers/DLValueProvider.h"
 #include "platform/Assert.h"
 
 #include <algorithm>
-#include <cmath>
 
 DL_DEFINE_CLASS(DLCodeCanvasJavaScript)
 
@@ -137,8 +135,23 @@ QStringList DLCodeCanvasJavaScript::pageArguments()
 
 QString DLCodeCanvasJavaScript::pageArgumentOfParameter(const platform::ObjectPtr& parameter)
 {
-    if (const auto frame = std::dynamic_pointer_cast<DLFrame>(parameter))
-        return visitorOf<DLCodeProcedural_RectangularGraphic>(*frame, *this).frameRectOfGraphic(frame, *this);
+    if (const auto frame = std::dynamic_pointer_cast<DLFrame>(parameter)) {
+        // A frame whose place or size is bound is written in the drawing
+        // function over its locals (other parameters, variables), which the
+        // page does not have: it passes the rectangle the frame has now.
+        const DLFrameRectPlan plan = DLFrameRectPlanOf(frame.get());
+        const bool bound = plan.x.source != DLFrameRectPart::Source::Value ||
+                           plan.y.source != DLFrameRectPart::Source::Value ||
+                           plan.width.source != DLFrameRectPart::Source::Value ||
+                           plan.height.source != DLFrameRectPart::Source::Value;
+        if (!bound)
+            return visitorOf<DLCodeProcedural_RectangularGraphic>(*frame, *this).frameRectOfGraphic(frame, *this);
+        platform::Point origin{plan.x.value, plan.y.value};
+        if (plan.needsTransformation)
+            origin = DLFrameRectForGraphicsOfFrame(*frame).origin;
+        return rectFromExpressionsX(prettyFloat2(origin.x), prettyFloat2(origin.y), prettyFloat2(plan.width.value),
+                                    prettyFloat2(plan.height.value));
+    }
     if (const auto color = std::dynamic_pointer_cast<DLColor>(parameter))
         return visitorOf<DLCodeProcedural_Color>(*color, *this).colorExpressionOfColor(color, *this);
     if (std::dynamic_pointer_cast<DLImage>(parameter))
@@ -151,53 +164,11 @@ QString DLCodeCanvasJavaScript::pageArgumentOfParameter(const platform::ObjectPt
             if (const auto item = variable->value().objectAs<DLLibraryItem>(); item && item != parameter)
                 if (!std::dynamic_pointer_cast<DLVariable>(item))
                     return pageArgumentOfParameter(item);
-        // An expression over other variables names the drawing function's
-        // locals, which the page does not have: it passes the value the
-        // expression has now.
-        if (variable->kind() == DLVariable::KindExpression)
-            if (const auto* provider = dynamic_cast<const DLValueProviderExpression*>(variable->valueProvider().get());
-                provider && !provider->allFreeVariables().isEmpty())
-                if (const QString literal = variable->type() == KXTypeBoolean
-                                                ? boolExpressionForBool(variable->value().toBool())
-                                                : pageLiteralOfValue(variable->value());
-                    !literal.isEmpty())
-                    return literal;
         return visitorOf<DLCodeProcedural_Variable>(*variable, *this).valueExpressionOfVariable(*variable, *this);
     }
     // Gradients and shadows: the page passes none, and the drawing code
     // falls back as for an omitted argument.
     return QStringLiteral("undefined");
-}
-
-QString DLCodeCanvasJavaScript::pageLiteralOfValue(const platform::Value& value) const
-{
-    const auto number = [this](double x) {
-        if (std::isnan(x))
-            return QStringLiteral("NaN");
-        if (std::isinf(x))
-            return x > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-        return fullPrettyFloat(x);
-    };
-    switch (value.type()) {
-    case platform::Value::Type::Bool: return boolExpressionForBool(value.toBool());
-    case platform::Value::Type::Integer:
-    case platform::Value::Type::Real: return number(value.toDouble());
-    case platform::Value::Type::String: return sanitizedStringExpressionForString(value.toString());
-    case platform::Value::Type::Point: {
-        const platform::Point p = value.toPoint();
-        return pointFromExpressionX(number(p.x), number(p.y));
-    }
-    case platform::Value::Type::Size: {
-        const platform::Size size = value.toSize();
-        return sizeFromExpressionX(number(size.width), number(size.height));
-    }
-    case platform::Value::Type::Rect: {
-        const platform::Rect r = value.toRect();
-        return rectFromExpressionsX(number(r.origin.x), number(r.origin.y), number(r.size.width),
-                                    number(r.size.height));
-    }
-    default: return QString();
-    }
 }
 
 QString DLCodeCanvasJavaScript::sourceHTML()

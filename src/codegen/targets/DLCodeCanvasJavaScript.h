@@ -198,9 +198,6 @@ private:
     // The page's call arguments, one per parameter, in parameter order.
     QStringList pageArguments();
     QString pageArgumentOfParameter(const platform::ObjectPtr& parameter);
-    // A number, truth value, text, point, size or rectangle as a literal of
-    // this language; empty for a value of another kind.
-    QString pageLiteralOfValue(const platform::Value& value) const;
     // The page calling the drawing function with the arguments.
     QString pageWithArguments(const QStringList& arguments);
 
