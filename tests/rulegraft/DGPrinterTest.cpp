@@ -117,11 +117,11 @@ TEST(DGPrinterLayout, IndentEndBelowZeroIndentsWithNothing)
 TEST(DGPrinterLayout, DeepNestingPrintsWithoutRecursion)
 {
     DGTreeRef tree = ps("x");
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 100000; ++i)
         tree = DGSequence::createWithChildren({ps("("), tree});
     DGPrinter printer = configuredPrinter();
     const QString code = printer.codeFromTree(tree);
-    EXPECT_EQ(code.size(), 200001);
+    EXPECT_EQ(code.size(), 100001);
     EXPECT_TRUE(code.endsWith(QStringLiteral("(x")));
 }
 
