@@ -116,7 +116,7 @@ void DGPrinter::printLeafOrMarker(QString& code, const DGTree* tree)
         emitText(code, tree->asString()->text());
         return;
     case DGTreeClass::Kind::Number:
-        emitText(code, numberText(tree->asNumber()));
+        withNumberText(tree->asNumber(), [&](QStringView text) { emitText(code, text); });
         return;
     case DGTreeClass::Kind::Boolean:
         if (const auto& constant = tree->boolean() ? m_constantYes : m_constantNo)
@@ -220,37 +220,84 @@ std::int64_t DGPrinter::fractionDigitsOfNumber(double value, std::uint64_t maxim
     return std::min(upper, std::int64_t(maximum));
 }
 
-QString DGPrinter::cleanFormattedNumber(QString text, bool allowNoIntegerDigit, bool forceFloat)
+namespace {
+
+// The step of the last printed digit for a digit count: 0.1^digits snapped
+// to the 1e-13 grid. Counts run from -296 (the largest doubles) to 13; the
+// table holds exactly what the expression gives, computed once.
+double dgPrinterStep(std::int64_t digits)
 {
-    if (!text.contains(u'.'))
-        return text;
-    qsizetype last = text.size() - 1;
+    constexpr std::int64_t lowest = -300;
+    constexpr std::int64_t highest = DGPrinter::significantDigits;
+    static const std::vector<double> steps = [] {
+        std::vector<double> table;
+        for (std::int64_t d = lowest; d <= highest; ++d)
+            table.push_back(std::round(std::pow(0.1, double(d)) / 1e-13) * 1e-13);
+        return table;
+    }();
+    if (digits >= lowest && digits <= highest)
+        return steps[std::size_t(digits - lowest)];
+    return std::round(std::pow(0.1, double(digits)) / 1e-13) * 1e-13;
+}
+
+// The clean-up on a formatted number in place; answers the new length.
+qsizetype dgCleanFormattedNumber(char16_t* text, qsizetype length, bool allowNoIntegerDigit, bool forceFloat)
+{
+    if (std::find(text, text + length, u'.') == text + length)
+        return length;
+    qsizetype last = length - 1;
     while (last >= 0 && text[last] == u'0')
         --last;
     qsizetype start = last + 1;
     if (last >= 0 && text[last] == u'.')
         start = forceFloat ? last + 2 : last;
-    if (start > text.size()) {
+    if (start > length) {
         DGLogAssertionFailure(u"DGPrinter::cleanFormattedNumber", QStringLiteral("Range out of string"));
-        start = text.size();
+        start = length;
     }
-    text.truncate(start);
+    length = start;
     if (allowNoIntegerDigit) {
-        if (text.startsWith(u"0."))
-            text.remove(0, 1);
-        else if (text.startsWith(u"-0."))
-            text.remove(1, 1);
+        if (length >= 2 && text[0] == u'0' && text[1] == u'.') {
+            std::copy(text + 1, text + length, text);
+            --length;
+        } else if (length >= 3 && text[0] == u'-' && text[1] == u'0' && text[2] == u'.') {
+            std::copy(text + 2, text + length, text + 1);
+            --length;
+        }
     }
+    return length;
+}
+
+} // namespace
+
+QString DGPrinter::cleanFormattedNumber(QString text, bool allowNoIntegerDigit, bool forceFloat)
+{
+    text.detach();
+    auto* units = reinterpret_cast<char16_t*>(text.data());
+    text.truncate(dgCleanFormattedNumber(units, text.size(), allowNoIntegerDigit, forceFloat));
     return text;
 }
 
 QString DGPrinter::numberText(const DGNumber* number) const
 {
+    QString result;
+    withNumberText(number, [&result](QStringView text) { result = text.toString(); });
+    return result;
+}
+
+template <class Use>
+void DGPrinter::withNumberText(const DGNumber* number, Use&& use) const
+{
     const double x = number->value();
-    if (std::isnan(x))
-        return m_constantNaN.value_or(QString());
-    if (std::isinf(x))
-        return x < 0 ? QStringLiteral("-") + m_constantInfinity.value_or(QString()) : m_constantInfinity.value_or(QString());
+    if (std::isnan(x)) {
+        use(QStringView(m_constantNaN ? *m_constantNaN : QString()));
+        return;
+    }
+    if (std::isinf(x)) {
+        const QString infinity = m_constantInfinity.value_or(QString());
+        use(x < 0 ? QStringView(QStringLiteral("-") + infinity) : QStringView(infinity));
+        return;
+    }
 
     const DGNumberAttributes attributes = number->attributes();
     const bool forced = attributes.forceFloat || (m_configuration && m_configuration->forceFloat);
@@ -260,16 +307,40 @@ QString DGPrinter::numberText(const DGNumber* number) const
     const std::int64_t digits = fractionDigitsOfNumber(x, maximum, forced);
 
     // The value on the grid of the last printed digit, halves away from
-    // zero; the step itself is snapped to the 1e-13 grid. Only values of
-    // 10^308 and more make the step overflow; they print as they are.
-    const double step = std::round(std::pow(0.1, double(digits)) / 1e-13) * 1e-13;
+    // zero. Only values of 10^308 and more make the step overflow; they
+    // print as they are.
+    const double step = dgPrinterStep(digits);
     const double rounded = std::isfinite(step) ? std::round(x / step) * step : x;
 
     // A negative digit count formats with six fraction digits, all zeros on
-    // the rounded value, which the clean-up removes.
-    QString text = platform::formatFixed(rounded, digits >= 0 ? int(digits) : 6);
-    text = cleanFormattedNumber(std::move(text), m_configuration && m_configuration->allowNoIntegerDigit, forced);
-    if (!attributes.disableSuffix && m_configuration)
-        text += m_configuration->numberSuffix;
-    return text;
+    // the rounded value, which the clean-up removes. (A finite double with
+    // 13 fraction digits takes at most 309 + 14 characters.)
+    const int decimals = digits >= 0 ? int(digits) : 6;
+    constexpr int capacity = 400;
+    char formatted[capacity];
+    int length = platform::formatFixedTo(formatted, capacity, rounded, decimals);
+    QString fallback;
+    if (length < 0) {
+        fallback = platform::formatFixed(rounded, decimals);
+        length = int(std::min<qsizetype>(fallback.size(), capacity));
+        for (int i = 0; i < length; ++i)
+            formatted[i] = char(fallback[i].unicode());
+    }
+    const QString* suffix =
+        !attributes.disableSuffix && m_configuration && !m_configuration->numberSuffix.isEmpty() ? &m_configuration->numberSuffix : nullptr;
+    char16_t text[capacity + 64];
+    for (int i = 0; i < length; ++i)
+        text[i] = char16_t(static_cast<unsigned char>(formatted[i]));
+    qsizetype size =
+        dgCleanFormattedNumber(text, length, m_configuration && m_configuration->allowNoIntegerDigit, forced);
+    if (!suffix) {
+        use(QStringView(text, size));
+        return;
+    }
+    if (suffix->size() <= 64) {
+        std::copy(suffix->utf16(), suffix->utf16() + suffix->size(), text + size);
+        use(QStringView(text, size + suffix->size()));
+        return;
+    }
+    use(QStringView(QStringView(text, size).toString() + *suffix));
 }

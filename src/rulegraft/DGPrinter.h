@@ -88,6 +88,10 @@ private:
     void print(QString& code, const DGTree* tree);
     void printLeafOrMarker(QString& code, const DGTree* tree);
     void emitText(QString& code, QStringView text);
+    // Calls `use` with the number text (suffix included), made in a buffer
+    // on the stack.
+    template <class Use>
+    void withNumberText(const DGNumber* number, Use&& use) const;
     void lineBreak(QString& code);
     void updateIndentation();
 

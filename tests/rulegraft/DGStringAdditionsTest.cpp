@@ -10,10 +10,9 @@
 
 namespace {
 
-using namespace DGStringHelpers;
-
 TEST(DGStringAdditions, LinesAndTheirJoins)
 {
+    using namespace DGStringHelpers;
     struct Case {
         const char16_t* text;
         QStringList lines;
@@ -40,6 +39,7 @@ TEST(DGStringAdditions, LinesAndTheirJoins)
 
 TEST(DGStringAdditions, Repeating)
 {
+    using namespace DGStringHelpers;
     EXPECT_EQ(stringByRepeating(u"ab", 3), QStringLiteral("ababab"));
     EXPECT_EQ(stringByRepeating(u"ab", 0), QString());
     EXPECT_EQ(stringByRepeating(u"", 1000000000000), QString());
@@ -58,6 +58,7 @@ TEST(DGStringAdditions, Repeating)
 
 TEST(DGStringAdditions, FirstLetters)
 {
+    using namespace DGStringHelpers;
     struct Case {
         const char16_t* text;
         const char16_t* capitalized;
@@ -84,6 +85,7 @@ TEST(DGStringAdditions, FirstLetters)
 
 TEST(DGStringAdditions, FixedCharacters)
 {
+    using namespace DGStringHelpers;
     const char16_t loneHigh[] = {u'a', 0xD800, u'b', 0};
     const char16_t loneLow[] = {0xDC00, u'a', 0};
     const char16_t highAtEnd[] = {u'a', 0xDBFF, 0};
@@ -111,6 +113,7 @@ TEST(DGStringAdditions, FixedCharacters)
 
 TEST(DGStringAdditions, Escapes)
 {
+    using namespace DGStringHelpers;
     EXPECT_EQ(stringWithEscapedBackslash(u"a\\b\\\\"), QStringLiteral("a\\\\b\\\\\\\\"));
     EXPECT_EQ(stringWithEscapedQuotes(u"say \"hi\""), QStringLiteral("say \\\"hi\\\""));
     EXPECT_EQ(stringWithEscapedTabs(u"a\tb"), QStringLiteral("a\\tb"));
