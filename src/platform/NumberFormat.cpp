@@ -1,5 +1,6 @@
 #include "platform/NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -47,6 +48,16 @@ QString formatFixed(double value, int decimals)
     if (result.ec != std::errc())
         return nonFinite(value);
     return fromChars(buffer, result.ptr);
+}
+
+int formatFixedTo(char* buffer, int capacity, double value, int decimals)
+{
+    if (!std::isfinite(value) || capacity < 0)
+        return -1;
+    auto result = std::to_chars(buffer, buffer + capacity, value, std::chars_format::fixed, std::max(decimals, 0));
+    if (result.ec != std::errc())
+        return -1;
+    return int(result.ptr - buffer);
 }
 
 QString formatNumber(double value, int maxSignificant)

@@ -13,6 +13,10 @@ QString formatG(double value, int significant = 6);
 
 // Like printf("%.<decimals>f") with round-half-even on the exact binary value.
 QString formatFixed(double value, int decimals);
+// formatFixed's text written into a caller's buffer, for loops that format
+// many numbers without allocating: the number of characters written, or -1
+// when the value is not finite or the text does not fit.
+int formatFixedTo(char* buffer, int capacity, double value, int decimals);
 
 // Up to `maxSignificant` significant digits (default 12), trailing zeros and a
 // trailing "." removed, never an exponent for |v| in [1e-6, 1e15); "-0" prints "0".

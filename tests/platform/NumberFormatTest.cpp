@@ -75,6 +75,19 @@ TEST(NumberFormat, Table)
     }
 }
 
+TEST(NumberFormat, FixedIntoABuffer)
+{
+    char buffer[32];
+    for (const auto& c : kCases) {
+        const int length = formatFixedTo(buffer, sizeof buffer, c.value, 3);
+        ASSERT_GE(length, 0) << c.value;
+        EXPECT_EQ(QString::fromLatin1(buffer, length), formatFixed(c.value, 3)) << c.value;
+    }
+    EXPECT_EQ(formatFixedTo(buffer, sizeof buffer, 1e40, 0), -1) << "does not fit";
+    EXPECT_EQ(formatFixedTo(buffer, sizeof buffer, std::numeric_limits<double>::quiet_NaN(), 2), -1);
+    EXPECT_EQ(formatFixedTo(buffer, sizeof buffer, -std::numeric_limits<double>::infinity(), 2), -1);
+}
+
 TEST(NumberFormat, NonFiniteAndRoundTrip)
 {
     EXPECT_EQ(formatG(std::numeric_limits<double>::infinity()), "inf");

@@ -23,18 +23,12 @@ QString DGStringHelpers::escapedStringForObjectiveC(QStringView text)
         case u'\t':
             escaped += QStringLiteral("\\t");
             break;
-        case u'\r':
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-            escaped += QStringLiteral("\\n");
-            break;
-        case u'\n':
-        case 0x0085:
-        case 0x2028:
-        case 0x2029:
-            escaped += QStringLiteral("\\n");
-            break;
         default:
+            if (const qsizetype terminator = DGStringHelpers::lineTerminatorLength(text, i)) {
+                i += terminator - 1;
+                escaped += QStringLiteral("\\n");
+                break;
+            }
             escaped += c;
             break;
         }
