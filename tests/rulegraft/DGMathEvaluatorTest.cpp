@@ -379,7 +379,8 @@ TEST(DGMathEvaluator, SharedEvaluatorFromSeveralThreads)
             bool ok = true;
             for (int i = 0; i < 200; ++i) {
                 const DGTreeRef sum = lr(u"Plus", n(t), lr(u"Minus", n(i), n(0.5)));
-                const DGTreeRef product = lr(u"Multiply", n(t), n(i));
+                // Kept: no identity applies to a product of numbers above 1.
+                const DGTreeRef product = lr(u"Multiply", n(t + 2), n(i + 2));
                 ok = ok && DGTree::equal(shared->evaluate(sum), n(t + i - 0.5));
                 ok = ok && shared->evaluate(product).get() == product.get();
             }

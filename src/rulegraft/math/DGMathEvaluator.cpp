@@ -52,10 +52,14 @@ DGMathEvaluator::DGMathEvaluator(std::uint64_t options) : m_options(options)
 
 const std::shared_ptr<DGMathEvaluator>& DGMathEvaluator::sharedKeepingProducts()
 {
+    // Never destroyed: trees released at exit would meet the per-thread
+    // release lists already gone.
     static std::once_flag once;
-    static std::shared_ptr<DGMathEvaluator> shared;
-    std::call_once(once, [] { shared = evaluatorWithOptions(DGMathEvaluatorOptionKeepProducts); });
-    return shared;
+    static const std::shared_ptr<DGMathEvaluator>* shared = nullptr;
+    std::call_once(once, [] {
+        shared = new std::shared_ptr<DGMathEvaluator>(evaluatorWithOptions(DGMathEvaluatorOptionKeepProducts));
+    });
+    return *shared;
 }
 
 DGTreeRef DGMathEvaluator::evaluate(const DGTree* tree) const
