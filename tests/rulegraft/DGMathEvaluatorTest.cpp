@@ -16,7 +16,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named: the test files are compiled together in batches.
+namespace dgmathtest {
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
@@ -612,4 +613,4 @@ TEST(DGMathEvaluatorRealWorld, FoldingAgreesWithPythonMath)
     }
 }
 
-} // namespace
+} // namespace dgmathtest
