@@ -12,7 +12,7 @@ namespace {
 // A random tree of `size` trees: unary and binary arithmetic nodes over
 // number leaves in [-10, 10]; every `variableEvery`-th leaf (0: none) is a
 // Variable node.
-DGTreeRef randomArithmetic(std::size_t size, std::mt19937_64& random, std::size_t variableEvery,
+DGTreeRef mathRandomArithmetic(std::size_t size, std::mt19937_64& random, std::size_t variableEvery,
                            std::size_t& leaves)
 {
     static const DGKey left("left"), right("right"), value("value"), name("name");
@@ -30,18 +30,18 @@ DGTreeRef randomArithmetic(std::size_t size, std::mt19937_64& random, std::size_
     }
     if (size == 2 || random() % 5 == 0)
         return DGNode::createWithChildren(unary[random() % std::size(unary)],
-                                          {{value, randomArithmetic(size - 1, random, variableEvery, leaves)}});
+                                          {{value, mathRandomArithmetic(size - 1, random, variableEvery, leaves)}});
     const std::size_t leftSize = 1 + random() % (size - 2);
-    DGTreeRef l = randomArithmetic(leftSize, random, variableEvery, leaves);
-    DGTreeRef r = randomArithmetic(size - 1 - leftSize, random, variableEvery, leaves);
+    DGTreeRef l = mathRandomArithmetic(leftSize, random, variableEvery, leaves);
+    DGTreeRef r = mathRandomArithmetic(size - 1 - leftSize, random, variableEvery, leaves);
     return DGNode::createWithChildren(binary[random() % std::size(binary)], {{left, l}, {right, r}});
 }
 
-void foldRandomTree(benchmark::State& state, std::size_t variableEvery)
+void mathFoldRandomTree(benchmark::State& state, std::size_t variableEvery)
 {
     std::mt19937_64 random(31);
     std::size_t leaves = 0;
-    const DGTreeRef tree = randomArithmetic(100000, random, variableEvery, leaves);
+    const DGTreeRef tree = mathRandomArithmetic(100000, random, variableEvery, leaves);
     const auto evaluator = DGMathEvaluator::evaluatorWithOptions(0);
     std::size_t resultSize = 0;
     for (auto _ : state) {
@@ -53,10 +53,10 @@ void foldRandomTree(benchmark::State& state, std::size_t variableEvery)
     state.counters["resultTrees"] = double(resultSize);
 }
 
-void BM_MathFoldRandomArithmeticTree(benchmark::State& state) { foldRandomTree(state, 0); }
+void BM_MathFoldRandomArithmeticTree(benchmark::State& state) { mathFoldRandomTree(state, 0); }
 BENCHMARK(BM_MathFoldRandomArithmeticTree)->Unit(benchmark::kMillisecond);
 
-void BM_MathSimplifyTreeWithVariables(benchmark::State& state) { foldRandomTree(state, 10); }
+void BM_MathSimplifyTreeWithVariables(benchmark::State& state) { mathFoldRandomTree(state, 10); }
 BENCHMARK(BM_MathSimplifyTreeWithVariables)->Unit(benchmark::kMillisecond);
 
 } // namespace
