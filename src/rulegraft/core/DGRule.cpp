@@ -65,6 +65,7 @@ DGRulePtr DGRule::notify()
 
 DGRulePtr DGRule::label(const QString& text)
 {
+    m_label = text;
     if (m_stats)
         m_stats->setLabel(text);
     return shared_from_this();

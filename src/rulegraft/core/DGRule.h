@@ -69,7 +69,10 @@ public:
     DGRulePtr debug();
     DGRulePtr notify();
     // Sets the statistics' label (nothing without statistics); gives the rule.
+    // The rule keeps the text as well, readable without statistics.
     DGRulePtr label(const QString& text);
+    // The last text given to label() (empty when none).
+    const QString& labelText() const { return m_label; }
     // "<DGReplaceRule: 0x…; label>" ("(null)" without statistics).
     QString description() const;
 
@@ -119,6 +122,7 @@ private:
     DGTreeRef m_pattern;
     DGRuleHandler m_handler;
     std::shared_ptr<DGRuleStatistics> m_stats;
+    QString m_label;
     bool m_debugging = false;
     bool m_notifying = false;
 };
