@@ -4,6 +4,7 @@
 #include "model/document/DLDocument.h"
 #include "model/document/DLFileTypes.h"
 #include "foundation/NRVAnalytics.h"
+#include "platform/FontSubstitutes.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MenuAdapter.h"
 #include "platform/ui/UiServices.h"
@@ -19,8 +20,17 @@ namespace ui {
 
 bool hasDisplay()
 {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!platform.isEmpty()) {
+        // Qt's windowless platforms show nothing anyone could see: a window
+        // there would wait for ever on an alert nobody can answer. The name
+        // may carry options after a colon ("offscreen:fontengine=freetype");
+        // of a list of fallbacks, Qt takes the first it can load, and these
+        // two always load.
+        const QString first = platform.section(QLatin1Char(';'), 0, 0).section(QLatin1Char(':'), 0, 0).trimmed();
+        return first != QLatin1String("offscreen") && first != QLatin1String("minimal");
+    }
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 QStringList documentPathsFromArguments(const QStringList& arguments)
@@ -46,6 +56,9 @@ int runDesktopApplication(int& argc, char** argv)
     // The tile caches' contexts share their textures with the OpenGL views
     // that draw them (set before the application object exists).
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt's font database reads fontconfig's configuration as the
+    // application starts: the substitutes are in it by then.
+    platform::installFontSubstitutes();
     // Our application object groups undo by input event.
     platform::ui::Application app(argc, argv);
     // Cursor requests of model code show on screen.
