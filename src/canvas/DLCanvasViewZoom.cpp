@@ -244,9 +244,13 @@ void DLCanvasView::scrollWheel(platform::ui::Event& event)
     {
         platform::ui::EventTracker tracker(window(), platform::ui::EventMask::Any);
         for (;;) {
-            const bool option = (current.modifierFlags & platform::ModifierFlag::Option) != 0;
-            if (option && current.deltaY != 0) {
-                zoomBy(current.deltaY > 0 ? 1 : -1);
+            // Alt (Option) or Ctrl with the wheel zooms, as in other drawing
+            // programs here. X11 turns an Alt+wheel into a horizontal delta,
+            // so the zoom takes whichever axis the delta comes on.
+            const quint64 zoomKeys = platform::ModifierFlag::Option | platform::ModifierFlag::Command;
+            const double delta = current.deltaY != 0 ? current.deltaY : current.deltaX;
+            if ((current.modifierFlags & zoomKeys) != 0 && delta != 0) {
+                zoomBy(delta > 0 ? 1 : -1);
                 mouseMoved(current);
             } else if (auto* scrollView = enclosingScrollView()) {
                 scrollView->scrollWheel(current);
