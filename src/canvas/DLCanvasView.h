@@ -741,6 +741,9 @@ protected:
     virtual void beginTextEditingWithClick(const std::shared_ptr<DLPathGraphic>& text, int clickCount);
 
 private:
+    // A bare key that the document's Shapes menu shows for a tool picks that
+    // tool; answers whether the key was one.
+    bool chooseToolForKey(const platform::ui::Event& event);
     // Gives the creation menu's items their action on this view.
     void attachCanvasCreationActions(platform::Menu& menu);
     // Items that name an action but run nothing get one on this view.

@@ -17,6 +17,7 @@
 #include "model/graphics/DLPathGraphic.h"
 #include "model/library/DLSymbolParameter.h"
 #include "platform/Context.h"
+#include "platform/Menu.h"
 #include "platform/Services.h"
 #include "platform/UndoManager.h"
 #include "render/DLCanvasRenderer.h"
@@ -156,15 +157,8 @@ void DLCanvasView::setTool(qint64 tool)
         for (const auto& canvas : desk->canvases())
             canvas->clearStaticMagnets();
     if (old == ToolEdit) {
-        // The editing magnets are a drag's helpers, nothing to undo: a step
-        // of their own would stand between the user and the last real change.
-        if (auto bezier = editedBezier()) {
-            auto document = this->document();
-            std::optional<platform::UndoRegistrationDisabledScope> quiet;
-            if (document)
-                quiet.emplace(document->undoManager());
+        if (auto bezier = editedBezier())
             bezier->clearStaticMagnetsForEditing();
-        }
         setEditedBezier(nullptr);
         setEditedText(nullptr);
     }
@@ -227,8 +221,29 @@ void DLCanvasView::keyDown(platform::ui::Event& event)
         interpretKeyEvents({event});
         return;
     default:
-        View::keyDown(event);
+        if (!chooseToolForKey(event))
+            View::keyDown(event);
     }
+}
+
+bool DLCanvasView::chooseToolForKey(const platform::ui::Event& event)
+{
+    // The Shapes menu lives in the toolbar, not in the menu bar, so its bare
+    // keys reach no key equivalent: the view looks them up in the menu itself,
+    // so the keys always match what the menu shows.
+    const quint64 held = event.modifierFlags & (platform::ModifierFlag::Command | platform::ModifierFlag::Option |
+                                                platform::ModifierFlag::Control | platform::ModifierFlag::Shift);
+    auto document = this->document();
+    if (held != 0 || !document || event.isARepeat)
+        return false;
+    const std::shared_ptr<platform::Menu> shapes = document->menuWithShapes();
+    for (const auto& item : shapes->items()) {
+        if (item->isSeparatorItem() || item->keyEquivalent().isEmpty() || item->keyEquivalentModifierMask() != 0)
+            continue;
+        if (item->keyEquivalent() == event.charactersIgnoringModifiers)
+            return item->performAction();
+    }
+    return false;
 }
 
 void DLCanvasView::keyUp(platform::ui::Event& event)

@@ -1,0 +1,340 @@
+// The editor as a user meets it: the program itself under the test command's
+// X display, driven with real input (xdotool) and looked at on the screen.
+// The keys the Shapes menu shows pick their tools from a new window's first
+// key press; Ctrl and Alt with the wheel zoom the canvas (X turns Alt+wheel
+// into a sideways delta) while the wheel alone scrolls; clicks that only
+// select leave a saved document unedited, so it closes without a question.
+
+#include "platform_ui_display/ProgramDriver.h"
+
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/document/DLFileTypes.h"
+#include "model/graphics/DLBezier.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLLibrary.h"
+#include "platform/BezierPath.h"
+#include "platform/Color.h"
+
+#include <QColor>
+#include <QUrl>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace {
+
+using namespace programdriver;
+
+QImage grabScreen()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+bool isWhite(QRgb pixel)
+{
+    return qRed(pixel) >= 250 && qGreen(pixel) >= 250 && qBlue(pixel) >= 250;
+}
+
+// The canvas shown in a window: the longest run of white across the window's
+// middle row, and the white column through that run's middle (the desk
+// around the canvas is nearly white, not white).
+std::optional<QRect> canvasOnScreen(const QImage& shot, const QRect& window)
+{
+    const QRect area = window.intersected(shot.rect());
+    auto longestRun = [&](int fixed, bool across, int from, int to) {
+        int bestStart = -1, bestLength = 0, start = -1;
+        for (int i = from; i <= to + 1; ++i) {
+            const bool white = i <= to && isWhite(across ? shot.pixel(i, fixed) : shot.pixel(fixed, i));
+            if (white && start < 0)
+                start = i;
+            if (!white && start >= 0) {
+                if (i - start > bestLength) {
+                    bestLength = i - start;
+                    bestStart = start;
+                }
+                start = -1;
+            }
+        }
+        return std::pair{bestStart, bestLength};
+    };
+    const int row = area.center().y();
+    const auto [x, width] = longestRun(row, true, area.left(), area.right());
+    if (width < 40)
+        return std::nullopt;
+    const int column = x + width / 2;
+    // The vertical run that holds the middle row.
+    int top = row, bottom = row;
+    while (top > area.top() && isWhite(shot.pixel(column, top - 1)))
+        --top;
+    while (bottom < area.bottom() && isWhite(shot.pixel(column, bottom + 1)))
+        ++bottom;
+    if (bottom - top < 40)
+        return std::nullopt;
+    return QRect(x, top, width, bottom - top + 1);
+}
+
+// Pixels of the rectangle on the screen that are not white.
+int inkInside(const QImage& shot, const QRect& rect)
+{
+    int ink = 0;
+    const QRect inside = rect.intersected(shot.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (!isWhite(shot.pixel(x, y)))
+                ++ink;
+    return ink;
+}
+
+// The middle of the pixels close to `colour` inside the rectangle.
+std::optional<QPoint> middleOfColour(const QImage& shot, const QRect& rect, const QColor& colour)
+{
+    qint64 sumX = 0, sumY = 0, count = 0;
+    const QRect inside = rect.intersected(shot.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (std::abs(qRed(p) - colour.red()) < 40 && std::abs(qGreen(p) - colour.green()) < 40
+                && std::abs(qBlue(p) - colour.blue()) < 40) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+        }
+    if (count < 20)
+        return std::nullopt;
+    return QPoint(int(sumX / count), int(sumY / count));
+}
+
+void pause(int milliseconds)
+{
+    QThread::msleep(milliseconds);
+}
+
+void moveTo(const QPoint& point)
+{
+    xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+}
+
+// A press at `from`, a few steps of motion and a release at `to`.
+void dragWithMouse(const QPoint& from, const QPoint& to)
+{
+    moveTo(from);
+    pause(200);
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    pause(200);
+    for (int step = 1; step <= 6; ++step) {
+        moveTo(from + (to - from) * step / 6);
+        pause(80);
+    }
+    pause(200);
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    pause(800);
+}
+
+// One run of the program whose document windows are put where the test
+// finds them: at the top left of the screen, in front, with the keyboard.
+class EditorInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DL_REQUIRE_TOOL(programDisplayAvailable(), "an X display");
+        DL_REQUIRE_PROGRAM("xdotool");
+    }
+
+    // Starts the program and answers its first window, placed.
+    std::optional<WindowFrame> start(const QStringList& arguments = {})
+    {
+        run = std::make_unique<ProgramRun>(programPath(), arguments, true);
+        const auto window = waitForDocumentWindow(*run, 120000);
+        if (!window)
+            return std::nullopt;
+        return place(*window);
+    }
+
+    // File > New through its key, and the new window, placed.
+    std::optional<WindowFrame> openNewWindow()
+    {
+        std::set<QString> known;
+        for (const WindowFrame& window : visibleWindowsOf(run->process.processId()))
+            known.insert(window.id);
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+n")});
+        const auto window =
+            waitForWindow(run->process, 60000, [&](const std::vector<WindowFrame>& windows) -> std::optional<WindowFrame> {
+                for (const WindowFrame& shown : windows)
+                    if (!known.count(shown.id) && shown.rect.width() >= 400 && shown.rect.height() >= 300)
+                        return shown;
+                return std::nullopt;
+            });
+        if (!window)
+            return std::nullopt;
+        return place(*window);
+    }
+
+    std::optional<WindowFrame> place(const WindowFrame& window)
+    {
+        xdotool({QStringLiteral("windowmove"), window.id, QStringLiteral("0"), QStringLiteral("0")});
+        xdotool({QStringLiteral("windowsize"), window.id, QStringLiteral("1200"), QStringLiteral("900")});
+        xdotool({QStringLiteral("windowraise"), window.id});
+        xdotool({QStringLiteral("windowfocus"), window.id});
+        // Laid out and drawn at the new size (the canvas is fitted again).
+        pause(2500);
+        const auto rect = frameOfWindow(window.id);
+        if (!rect)
+            return std::nullopt;
+        return WindowFrame{window.id, *rect};
+    }
+
+    std::unique_ptr<ProgramRun> run;
+};
+
+TEST_F(EditorInput, EveryToolKeyOfTheShapesMenuPicksItsToolFromANewWindowsFirstKeyPress)
+{
+    struct Case {
+        const char* key;
+        const char* tool;
+        bool clickFirst;  // a click into the canvas before the key
+    };
+    const Case cases[] = {
+        {"r", "Rectangle", false}, {"o", "Oval", false}, {"t", "Text", false},
+        {"b", "Bezier", false},    {"r", "Rectangle after a click", true},
+    };
+    auto first = start();
+    ASSERT_TRUE(first) << "the untitled document's window showed";
+    bool firstCase = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        const auto window = firstCase ? first : openNewWindow();
+        firstCase = false;
+        ASSERT_TRUE(window) << "a new window showed";
+        const auto canvas = canvasOnScreen(grabScreen(), window->rect);
+        ASSERT_TRUE(canvas) << "the new document's white canvas is on the screen";
+        const QRect box(canvas->center() - QPoint(canvas->width() / 4, canvas->height() / 4),
+                        QSize(canvas->width() / 2, canvas->height() / 2));
+        ASSERT_EQ(inkInside(grabScreen(), box), 0) << "the canvas is empty before";
+        if (c.clickFirst) {
+            clickAt(canvas->topLeft() + QPoint(6, 6));
+            pause(500);
+        } else {
+            moveTo(canvas->topLeft() + QPoint(6, 6));
+            pause(300);
+        }
+        xdotool({QStringLiteral("key"), QString::fromLatin1(c.key)});
+        pause(500);
+        dragWithMouse(box.topLeft() + QPoint(10, 10), box.bottomRight() - QPoint(10, 10));
+        // Out of the way of what was drawn.
+        moveTo(window->rect.topLeft() + QPoint(window->rect.width() / 2, 4));
+        pause(500);
+        EXPECT_GT(inkInside(grabScreen(), box), 30) << "the drag drew a shape";
+    }
+}
+
+TEST_F(EditorInput, CtrlAndAltWithTheWheelZoomTheCanvasAndTheWheelAloneDoesNot)
+{
+    struct Case {
+        const char* name;
+        const char* modifier;  // held during the wheel; empty: none
+        int button;            // 4 up, 5 down
+        bool zooms;
+    };
+    const Case cases[] = {
+        {"Ctrl+wheel up", "ctrl", 4, true},
+        {"Alt+wheel up (a sideways delta on X)", "alt", 4, true},
+        {"the wheel alone", "", 4, false},
+    };
+    auto first = start();
+    ASSERT_TRUE(first) << "the untitled document's window showed";
+    bool firstCase = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto window = firstCase ? first : openNewWindow();
+        firstCase = false;
+        ASSERT_TRUE(window) << "a new window showed";
+        const auto before = canvasOnScreen(grabScreen(), window->rect);
+        ASSERT_TRUE(before) << "the canvas is on the screen";
+        moveTo(before->center());
+        pause(300);
+        const QString modifier = QString::fromLatin1(c.modifier);
+        if (!modifier.isEmpty())
+            xdotool({QStringLiteral("keydown"), modifier});
+        for (int notch = 0; notch < 2; ++notch) {
+            xdotool({QStringLiteral("click"), QString::number(c.button)});
+            pause(150);
+        }
+        if (!modifier.isEmpty())
+            xdotool({QStringLiteral("keyup"), modifier});
+        // The zoom's animation ends.
+        pause(1500);
+        const auto after = canvasOnScreen(grabScreen(), window->rect);
+        ASSERT_TRUE(after) << "the canvas is still on the screen";
+        if (c.zooms)
+            EXPECT_GT(after->width(), before->width() * 5 / 4) << "zoomed in";
+        else
+            EXPECT_EQ(after->width(), before->width()) << "not zoomed";
+    }
+}
+
+// A saved document with a red star (a Bézier) and a blue rectangle.
+QString saveStarAndRectangle(const QTemporaryDir& dir)
+{
+    auto document = DLDocument::document();
+    document->finishLoading();
+    const auto canvas = document->allCanvases().front();
+    const platform::Rect bounds = canvas->bounds();
+    const double w = bounds.width(), h = bounds.height();
+    platform::BezierPath star;
+    const platform::Point centre{w * 0.3, h * 0.5};
+    const double outer = std::min(w, h) * 0.28, inner = outer * 0.5;
+    for (int i = 0; i < 10; ++i) {
+        const double angle = M_PI / 2 + i * M_PI / 5;
+        const double r = i % 2 ? inner : outer;
+        const platform::Point p{centre.x + r * std::cos(angle), centre.y + r * std::sin(angle)};
+        if (i == 0)
+            star.moveToPoint(p);
+        else
+            star.lineToPoint(p);
+    }
+    star.closePath();
+    auto bezier = DLBezier::bezierWithBezierPath(star, canvas);
+    if (!bezier)
+        return {};
+    bezier->setFill(document->library()->addColorWithName(QStringLiteral("Star Red"),
+                                                          platform::Color::colorWithSRGBRed(1, 0, 0)));
+    canvas->rootGroup()->addGraphic(bezier);
+    auto rectangle = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+    rectangle->setFrame(platform::Rect(w * 0.6, h * 0.3, w * 0.3, h * 0.4));
+    rectangle->setFill(document->library()->addColorWithName(QStringLiteral("Box Blue"),
+                                                             platform::Color::colorWithSRGBRed(0, 0, 1)));
+    canvas->rootGroup()->addGraphic(rectangle);
+    const QString path = dir.filePath(QStringLiteral("Star.drawlume"));
+    platform::Error error;
+    return document->writeToURL(QUrl::fromLocalFile(path), kDLDocumentPackageType, &error) ? path : QString();
+}
+
+TEST_F(EditorInput, ClicksThatSelectLeaveASavedDocumentUneditedSoItClosesWithoutAQuestion)
+{
+    QTemporaryDir dir;
+    const QString path = saveStarAndRectangle(dir);
+    ASSERT_FALSE(path.isEmpty());
+    const auto window = start({path});
+    ASSERT_TRUE(window) << "the document's window showed";
+    const QImage shot = grabScreen();
+    const auto star = middleOfColour(shot, window->rect, QColor(255, 0, 0));
+    const auto box = middleOfColour(shot, window->rect, QColor(0, 0, 255));
+    ASSERT_TRUE(star) << "the red star is on the screen";
+    ASSERT_TRUE(box) << "the blue rectangle is on the screen";
+    for (const QPoint& point : {*star, *box, *star}) {
+        clickAt(point);
+        pause(700);
+    }
+    // File > Close of the only window: an edited document would ask first
+    // and keep the program running.
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
+    EXPECT_TRUE(run->finish(30000)) << "the window closed without asking to save";
+    EXPECT_EQ(run->process.exitCode(), 0) << run->errors.toStdString();
+}
+
+} // namespace
