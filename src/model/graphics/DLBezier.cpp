@@ -498,9 +498,9 @@ void DLBezier::setIsBeingEdited(bool editing)
 
 void DLBezier::setStaticMagnetsForEditing(const std::vector<std::shared_ptr<DLStaticMagnet>>& magnets)
 {
-    registerUndo(QStringLiteral("Update magnets"), [old = m_staticMagnetsForEditing](DLGraphic& g) {
-        static_cast<DLBezier&>(g).setStaticMagnetsForEditing(old);
-    });
+    // The magnets are a drag's helpers, rebuilt from the path whenever a
+    // press begins: never saved, and no undo step. One registered here made
+    // a plain click that selects the Bézier mark the document edited.
     m_staticMagnetsForEditing = magnets;
 }
 

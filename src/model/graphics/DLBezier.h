@@ -248,7 +248,7 @@ public:
     {
         return m_staticMagnetsForEditing;
     }
-    // Undoable ("Update magnets").
+    // Not undoable: the magnets are no part of the saved document.
     void setStaticMagnetsForEditing(const std::vector<std::shared_ptr<DLStaticMagnet>>& magnets);
 
     // ---- handles and selection
