@@ -158,10 +158,10 @@ void DLCanvasExportWindowController::loadWindow(QWidget* parent)
     QObject::connect(cancel, &QPushButton::clicked, m_sheet,
                      [this] { closeExportSheet(platform::ui::ModalResponseCode::Cancel); });
 
-    m_touchBarStrip = new platform::ui::TouchBarStrip(m_sheet);
-    m_touchBarStrip->setObjectName(QStringLiteral("DLCanvasExportWindowTouchBar"));
-    layout->addWidget(m_touchBarStrip);
-    m_touchBarStrip->setTouchBar(makeTouchBar());
+    // The sheet's touch bar is made (its buttons follow the sheet's state)
+    // but shown in no strip: inside the sheet it would only repeat the
+    // Cancel and Export buttons above it.
+    makeTouchBar();
 }
 
 const std::shared_ptr<platform::ui::TouchBar>& DLCanvasExportWindowController::makeTouchBar()

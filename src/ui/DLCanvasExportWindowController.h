@@ -40,7 +40,6 @@ class QAbstractButton;
 
 namespace platform::ui {
 class TouchBar;
-class TouchBarStrip;
 class ToolbarWidget;
 } // namespace platform::ui
 
@@ -124,7 +123,6 @@ private:
     std::vector<QPointer<QAbstractButton>> m_rowCheckBoxes;
     QPointer<DLExportButton> m_exportButton;
     std::shared_ptr<platform::ui::TouchBar> m_touchBar;
-    QPointer<platform::ui::TouchBarStrip> m_touchBarStrip;
     QPointer<QAbstractButton> m_touchBarExportButton;
     QPointer<QWidget> m_touchBarButtons;
     QPointer<QWidget> m_touchBarSelectAll;

@@ -322,9 +322,9 @@ TEST_F(ExportSheetTest, TheExportButtonsTitleEndsInsideTheButton)
     EXPECT_LE(lastTitleRow, image.height() - 1 - int(3 * scale)) << "the title's bottom is cut off";
 }
 
-// The sheet's touch-bar strip holds push buttons only: it keeps to their
-// height, so the style-class tab keeps its room in the sheet's fixed height.
-TEST_F(ExportSheetTest, TheTouchBarStripKeepsToItsButtonsHeightInsideTheSheet)
+// The sheet's touch bar is shown in no strip inside the sheet: its Cancel and
+// Export buttons would repeat the sheet's own row. The sheet keeps its height.
+TEST_F(ExportSheetTest, TheSheetShowsNoTouchBarStripOnlyItsOwnButtons)
 {
     sheet->beginSheetForDocument(document, window.get());
     sheet->sheet()->show();
@@ -332,9 +332,16 @@ TEST_F(ExportSheetTest, TheTouchBarStripKeepsToItsButtonsHeightInsideTheSheet)
     sheet->selectTabAtIndex(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->sheet()->findChild<QPropertyAnimation*>(); }, 5000));
     QCoreApplication::processEvents();
-    auto* strip = sheet->sheet()->findChild<platform::ui::TouchBarStrip*>(QStringLiteral("DLCanvasExportWindowTouchBar"));
-    ASSERT_TRUE(strip);
-    ASSERT_TRUE(strip->isVisible());
-    EXPECT_EQ(strip->height(), strip->sizeHint().height());
+    EXPECT_TRUE(sheet->sheet()->findChildren<platform::ui::TouchBarStrip*>().isEmpty());
+    // The sheet's own row: a Cancel push button and the drawn Export button.
+    auto shown = [&](const QString& title) {
+        int count = 0;
+        for (const QAbstractButton* button : sheet->sheet()->findChildren<QAbstractButton*>())
+            if (button->text() == title && button->isVisible())
+                ++count;
+        return count;
+    };
+    EXPECT_EQ(shown(QStringLiteral("Cancel")), 1);
+    EXPECT_EQ(shown(QStringLiteral("Export")), 0);
     EXPECT_EQ(sheet->sheet()->height(), int(DLCanvasExportWindowController::kLooksmithTabHeight));
 }
