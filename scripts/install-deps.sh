@@ -10,7 +10,7 @@ PACKAGES=(
   libgif-dev libimagequant-dev libpolyclipping-dev
   libplist-dev libpugixml-dev libqpdf-dev libavahi-client-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-urw-base35 fonts-liberation2 fonts-dejavu-core fontconfig
+  fonts-urw-base35 fonts-liberation2 fonts-dejavu-core fontconfig libfontconfig-dev
   # The colour emoji face of the artwork's warning sign.
   fonts-noto-color-emoji
   xvfb xauth ghostscript poppler-utils librsvg2-bin xclip

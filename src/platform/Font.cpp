@@ -1,8 +1,10 @@
 #include "platform/Font.h"
 
+#include "platform/FontSubstitutes.h"
 #include "platform/TextPango.h"
 
 #include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
 #include <hb-ot.h>
 
 #include <QHash>
@@ -13,6 +15,36 @@
 #include <mutex>
 
 namespace platform {
+
+// The text of data/fontconfig/drawlume-fonts.conf (a file generated at build time).
+extern const char kFontSubstitutesConfiguration[];
+
+namespace {
+
+std::once_flag g_substitutesOnce;
+bool g_substitutesInstalled = false;
+
+} // namespace
+
+void installFontSubstitutes()
+{
+    std::call_once(g_substitutesOnce, [] {
+        // The current configuration is the system's, loaded here if no one
+        // has yet; the substitutes' rules come after its own.
+        FcConfig* config = FcConfigGetCurrent();
+        g_substitutesInstalled =
+            config && FcConfigParseAndLoadFromMemory(
+                          config, reinterpret_cast<const FcChar8*>(kFontSubstitutesConfiguration), FcTrue);
+        if (!g_substitutesInstalled)
+            qWarning("Drawlume: the font substitutes could not be added to fontconfig's configuration");
+    });
+}
+
+bool fontSubstitutesInstalled()
+{
+    installFontSubstitutes();
+    return g_substitutesInstalled;
+}
 
 namespace {
 
@@ -92,6 +124,7 @@ QString readFilePath(PangoFont* font)
 Catalogue buildCatalogue()
 {
     Catalogue cat;
+    installFontSubstitutes();
     PangoFontMap* map = pango_cairo_font_map_new();
     PangoContext* context = pango_font_map_create_context(map);
     PangoFontFamily** families = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/TextPango.h"
 
 #include "platform/Font.h"
+#include "platform/FontSubstitutes.h"
 
 namespace platform::textpango {
 
@@ -17,7 +18,8 @@ const cairo_font_options_t* fontOptions()
 }
 
 ThreadText::ThreadText()
-    : m_map(pango_cairo_font_map_new()), m_thread(std::this_thread::get_id())
+    // The substitutes are in fontconfig's configuration before the map reads it.
+    : m_map((installFontSubstitutes(), pango_cairo_font_map_new())), m_thread(std::this_thread::get_id())
 {
     m_context = pango_font_map_create_context(m_map);
     pango_cairo_context_set_font_options(m_context, fontOptions());

@@ -2,6 +2,7 @@
 
 #include "platform/AffineTransform.h"
 #include "platform/CairoPath.h"
+#include "platform/FontSubstitutes.h"
 #include "platform/TextLayout.h"
 
 #include <pango/pangocairo.h>
@@ -17,7 +18,8 @@ namespace {
 class GlyphFonts {
 public:
     GlyphFonts()
-        : m_map(pango_cairo_font_map_new()), m_context(pango_font_map_create_context(m_map)),
+        // The substitutes are in fontconfig's configuration before the map reads it.
+        : m_map((platform::installFontSubstitutes(), pango_cairo_font_map_new())), m_context(pango_font_map_create_context(m_map)),
           m_options(cairo_font_options_create())
     {
         cairo_font_options_set_hint_style(m_options, CAIRO_HINT_STYLE_NONE);
