@@ -36,6 +36,8 @@ PACKAGES=(
   # The program's own menus are driven with real X input, and its quit runs
   # under valgrind's memcheck.
   xdotool valgrind
+  # scripts/screenshot.sh grabs the README's picture of the editor from its X display.
+  imagemagick
   # The cursor display test reads the cursor the X server shows (XFixes).
   libx11-dev libxfixes-dev
   # The tile cache's textures and the preview view: Qt's OpenGL modules, and

@@ -430,6 +430,10 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
                    kMinimumHeight);
     resize(1200, 800);
     updateTitle();
+    // A new window's first key goes to the canvas view (its tool keys, the
+    // nudges, delete), not to the first field of the tab order; it takes the
+    // focus as the window is first activated.
+    m_canvasView->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- custom title bar -------------------------------------------------------------------------

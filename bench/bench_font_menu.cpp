@@ -1,0 +1,97 @@
+// The inspector's font family pop-up: building its menu, and opening its
+// "macOS Fonts" submenu (the Qt menu made from the model, shown and painted
+// on Qt's offscreen platform). Goal: the first opening in a process, with
+// every cache still cold, within 100 ms; the same families are listed.
+//   bench_font_menu --benchmark_filter=First   one cold opening per process
+#include "support/BenchSupport.h"
+#include "platform/Menu.h"
+#include "platform/ui/MenuAdapter.h"
+#include "ui/inspector/DLFontSelectionController.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+std::shared_ptr<platform::Menu> macOSFontsSubmenu(const DLFontFamilyPopUpButton& button)
+{
+    if (!button.menu())
+        return nullptr;
+    for (const auto& item : button.menu()->items())
+        if (item->title() == QLatin1String("macOS Fonts"))
+            return item->submenu();
+    return nullptr;
+}
+
+// A family pop-up as the inspector makes one, its menu built.
+std::unique_ptr<DLFontFamilyPopUpButton> familyPopUp(DLFontSelectionController& controller)
+{
+    auto button = std::make_unique<DLFontFamilyPopUpButton>();
+    button->setFontSelectionController(&controller);
+    button->setSelectedFamily(QStringLiteral("Helvetica Neue"));
+    return button;
+}
+
+// Opens the submenu as the pop-up's menu does when the pointer reaches it:
+// its Qt menu is made from the model, shown and painted once.
+int openSubmenu(const std::shared_ptr<platform::Menu>& submenu)
+{
+    platform::ui::ModelMenu menu(submenu);
+    menu.popup(QPoint(0, 0));
+    const QPixmap painted = menu.grab();
+    const int entries = int(menu.actions().size());
+    menu.hide();
+    benchmark::DoNotOptimize(painted.cacheKey());
+    return entries;
+}
+
+// The user's first opening: the menu built and the submenu opened once, in
+// a process where nothing of it ran before (the process's only iteration).
+void BM_MacOSFontsSubmenuFirstOpening(benchmark::State& state)
+{
+    benchsupport::useTemporaryUserDefaults();
+    DLFontSelectionController controller;
+    int entries = 0;
+    for (auto _ : state) {
+        auto button = familyPopUp(controller);
+        entries = openSubmenu(macOSFontsSubmenu(*button));
+    }
+    state.counters["families"] = entries;
+}
+BENCHMARK(BM_MacOSFontsSubmenuFirstOpening)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Building the family menu again (both submenus' models).
+void BM_FontFamilyMenuBuild(benchmark::State& state)
+{
+    benchsupport::useTemporaryUserDefaults();
+    DLFontSelectionController controller;
+    for (auto _ : state) {
+        auto button = familyPopUp(controller);
+        benchmark::DoNotOptimize(button->menu().get());
+    }
+}
+BENCHMARK(BM_FontFamilyMenuBuild)->Unit(benchmark::kMillisecond);
+
+// Opening the submenu again once the process's caches are warm.
+void BM_MacOSFontsSubmenuOpening(benchmark::State& state)
+{
+    benchsupport::useTemporaryUserDefaults();
+    DLFontSelectionController controller;
+    auto button = familyPopUp(controller);
+    const auto submenu = macOSFontsSubmenu(*button);
+    if (!submenu) {
+        state.SkipWithError("no macOS Fonts submenu");
+        return;
+    }
+    int entries = 0;
+    for (auto _ : state)
+        entries = openSubmenu(submenu);
+    state.counters["families"] = entries;
+}
+BENCHMARK(BM_MacOSFontsSubmenuOpening)->Unit(benchmark::kMillisecond);
+
+} // namespace
