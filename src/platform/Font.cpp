@@ -321,6 +321,33 @@ const RoleEntry kRoles[] = {
 
 } // namespace
 
+Font fontMatchingFamily(const QString& family, int cssWeight, bool italic, double size)
+{
+    installFontSubstitutes();
+    FcConfig* config = FcConfigGetCurrent();
+    FcPattern* pattern = FcPatternCreate();
+    if (!config || !pattern)
+        return {};
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(cssWeight, 1, 1000)));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return {};
+    FcChar8* postScriptName = nullptr;
+    QString matched;
+    if (FcPatternGetString(match, FC_POSTSCRIPT_NAME, 0, &postScriptName) == FcResultMatch && postScriptName)
+        matched = QString::fromUtf8(reinterpret_cast<const char*>(postScriptName));
+    FcPatternDestroy(match);
+    // Only a face of the catalogue: the same face every text layout finds.
+    return matched.isEmpty() || !installedFace(matched) ? Font() : Font::fontWithName(matched, size);
+}
+
 QString standInForPostScriptName(const QString& postScriptName)
 {
     for (const StandIn& s : kStandIns) {

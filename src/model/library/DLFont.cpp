@@ -1,6 +1,7 @@
 #include "model/library/DLFont.h"
 
 #include "platform/Assert.h"
+#include "platform/FontSubstitutes.h"
 #include "platform/KeyedArchiver.h"
 
 #include <algorithm>
@@ -200,11 +201,31 @@ platform::Font DLFont::nsFontForSystemFontName(const QString& name)
         {"boldSystemFont", SystemFontWeight::Bold},             {"heavySystemFont", SystemFontWeight::Heavy},
         {"blackSystemFont", SystemFontWeight::Black},
     };
+    // The macOS and iOS system fonts are not installed here. Documents' texts
+    // in them are drawn in the family fontconfig gives for "Helvetica Neue",
+    // whose widths are close to theirs: with the program's font substitutes,
+    // Nimbus Sans where Helvetica Neue itself is missing. The interface's own
+    // system font (a wider face) would wrap a default text in its frame.
+    const auto documentSystemFont = [](int cssWeight, bool italic, const Font& otherwise) {
+        const Font matched = platform::fontMatchingFamily(QStringLiteral("Helvetica Neue"), cssWeight, italic,
+                                                          Font::defaultSizeForRole(FontRole::System));
+        return matched.isNull() ? otherwise : matched;
+    };
+    static const std::pair<SystemFontWeight, int> cssWeights[] = {
+        {SystemFontWeight::UltraLight, 100}, {SystemFontWeight::Thin, 200},  {SystemFontWeight::Light, 300},
+        {SystemFontWeight::Regular, 400},    {SystemFontWeight::Medium, 500}, {SystemFontWeight::Semibold, 600},
+        {SystemFontWeight::Bold, 700},       {SystemFontWeight::Heavy, 800},  {SystemFontWeight::Black, 900},
+    };
     for (const auto& [systemName, weight] : weighted)
-        if (name == QLatin1String(systemName))
-            return Font::systemFontWithWeight(0, weight);
+        if (name == QLatin1String(systemName)) {
+            int css = 400;
+            for (const auto& [w, value] : cssWeights)
+                if (w == weight)
+                    css = value;
+            return documentSystemFont(css, false, Font::systemFontWithWeight(0, weight));
+        }
     if (name == QLatin1String("italicSystemFont"))
-        return Font::systemFont(0).convertedToHaveTraits(platform::FontTraitItalic);
+        return documentSystemFont(400, true, Font::systemFont(0).convertedToHaveTraits(platform::FontTraitItalic));
     static const std::pair<const char*, FontRole> roles[] = {
         {"controlContentFont", FontRole::ControlContent}, {"labelFont", FontRole::Label},
         {"menuFont", FontRole::Menu},                     {"menuBarFont", FontRole::MenuBar},
