@@ -7,6 +7,7 @@
 #include "model/library/DLFont.h"
 #include "platform/Assert.h"
 #include "platform/KeyedArchiver.h"
+#include "platform/TextLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -230,4 +231,31 @@ TEST(FontTest, FontFileIsTheFileOfThePlatformFont)
                                              QStringLiteral("DejaVuSansMono"), DLFont::MacOS);
     EXPECT_TRUE(font->url().isLocalFile());
     EXPECT_EQ(font->filename(), QStringLiteral("DejaVuSansMono.ttf"));
+}
+
+// The macOS and iOS system fonts are not installed: documents draw them in
+// the family of Helvetica Neue's widths (Nimbus Sans through the program's
+// font substitutes), so the text tool's "Hello, World!" at 13 points keeps
+// to one line in the 96-point frame a click gives it.
+TEST(FontTest, TheSystemFontsOfDocumentsDrawInTheFamilyOfHelveticaNeuesWidths)
+{
+    DL_REQUIRE_TOOL(platform::Font::isInstalled(QStringLiteral("NimbusSans-Regular")), "fonts-urw-base35");
+    struct Case {
+        std::shared_ptr<DLFont> font;
+        const char* face;
+    };
+    const Case cases[] = {
+        {DLFont::osxSystemFont(), "NimbusSans-Regular"},
+        {DLFont::iosSystemFont(), "NimbusSans-Regular"},
+        {DLFont::systemFontWithName(QStringLiteral("boldSystemFont"), DLFont::MacOS), "NimbusSans-Bold"},
+        {DLFont::systemFontWithName(QStringLiteral("italicSystemFont"), DLFont::MacOS), "NimbusSans-Italic"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        EXPECT_EQ(c.font->nsFont().facePostScriptName(), QString::fromLatin1(c.face));
+        EXPECT_EQ(c.font->nsFont().pointSize(), 13);
+    }
+    const platform::TextLayout layout(QStringLiteral("Hello, World!"), DLFont::osxSystemFont()->nsFont().withSize(13),
+                                      platform::Color::blackColor(), platform::ParagraphStyle(), 0);
+    EXPECT_LT(layout.usedRect().width(), 90);
 }

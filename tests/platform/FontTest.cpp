@@ -1,4 +1,6 @@
 #include "platform/Font.h"
+#include "platform/FontSubstitutes.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +179,58 @@ TEST(Font, EveryFaceRoundTripsThroughPango)
         hb_ot_name_get_utf8(hb_font_get_face(pango_font_get_hb_font(font)), HB_OT_NAME_ID_POSTSCRIPT_NAME,
                             HB_LANGUAGE_INVALID, &length, buffer);
         EXPECT_EQ(QString::fromUtf8(buffer, int(length)), face.postScriptName) << face.description.toStdString();
+        g_object_unref(font);
+        pango_font_description_free(d);
+    }
+    g_object_unref(context);
+    g_object_unref(map);
+}
+
+// The program's font substitutes: a family this machine lacks is matched, by
+// fontconfig and so by every Pango font map, with the installed family of its
+// widths; an installed family stays itself.
+TEST(Font, MissingFamiliesMatchTheInstalledFamilyOfTheirWidths)
+{
+    DL_REQUIRE_TOOL(Font::isInstalled(QStringLiteral("NimbusSans-Regular")), "fonts-urw-base35");
+    DL_REQUIRE_TOOL(Font::isInstalled(QStringLiteral("LiberationSans")), "fonts-liberation2");
+    ASSERT_TRUE(fontSubstitutesInstalled());
+    struct Case {
+        const char* family;
+        int weight;
+        bool italic;
+        const char* face;
+    };
+    const Case cases[] = {
+        {"Helvetica Neue", 400, false, "NimbusSans-Regular"},
+        {"Helvetica Neue", 700, false, "NimbusSans-Bold"},
+        {"Helvetica Neue", 400, true, "NimbusSans-Italic"},
+        {"Helvetica", 400, false, "NimbusSans-Regular"},
+        {"Arial", 400, false, "LiberationSans"},
+        {"Times New Roman", 700, false, "LiberationSerif-Bold"},
+        {"Courier New", 400, false, "LiberationMono"},
+        {"Menlo", 400, false, "DejaVuSansMono"},
+        {"DejaVu Sans", 400, false, "DejaVuSans"},
+    };
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* context = pango_font_map_create_context(map);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        const Font matched = fontMatchingFamily(QString::fromLatin1(c.family), c.weight, c.italic, 14);
+        EXPECT_EQ(matched.facePostScriptName(), QString::fromLatin1(c.face));
+        EXPECT_EQ(matched.pointSize(), 14);
+        // Pango, asked by family name, draws with the same face.
+        PangoFontDescription* d = pango_font_description_new();
+        pango_font_description_set_family(d, c.family);
+        pango_font_description_set_weight(d, PangoWeight(c.weight));
+        pango_font_description_set_style(d, c.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+        pango_font_description_set_absolute_size(d, 12 * PANGO_SCALE);
+        PangoFont* font = pango_font_map_load_font(map, context, d);
+        ASSERT_TRUE(font);
+        char buffer[256];
+        unsigned length = sizeof buffer;
+        hb_ot_name_get_utf8(hb_font_get_face(pango_font_get_hb_font(font)), HB_OT_NAME_ID_POSTSCRIPT_NAME,
+                            HB_LANGUAGE_INVALID, &length, buffer);
+        EXPECT_EQ(QString::fromUtf8(buffer, int(length)), QString::fromLatin1(c.face));
         g_object_unref(font);
         pango_font_description_free(d);
     }

@@ -277,6 +277,43 @@ TEST_F(EditorInput, CtrlAndAltWithTheWheelZoomTheCanvasAndTheWheelAloneDoesNot)
     }
 }
 
+// A click with the text tool makes "Hello, World!" in the target's default
+// frame: drawn in the family of the system font's widths, it keeps to one
+// line, where a wider face wraps it and the frame cuts it off.
+TEST_F(EditorInput, TheTextToolsDefaultTextFitsItsFrameOnOneLine)
+{
+    const auto window = start();
+    ASSERT_TRUE(window) << "the untitled document's window showed";
+    const auto canvas = canvasOnScreen(grabScreen(), window->rect);
+    ASSERT_TRUE(canvas) << "the canvas is on the screen";
+    moveTo(canvas->center());
+    pause(300);
+    xdotool({QStringLiteral("key"), QStringLiteral("t")});
+    pause(300);
+    clickAt(canvas->center());
+    pause(1000);
+    // Out of the text (its editing ends) and the selection (its handles go).
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    pause(300);
+    clickAt(canvas->topLeft() + QPoint(4, 4));
+    pause(300);
+    moveTo(window->rect.topLeft() + QPoint(window->rect.width() / 2, 4));
+    pause(800);
+    const QImage shot = grabScreen();
+    QRect ink;
+    const QRect around(canvas->center() - QPoint(200, 150), QSize(400, 300));
+    const QRect area = around.intersected(*canvas).adjusted(8, 8, -8, -8);
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (!isWhite(shot.pixel(x, y)))
+                ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty()) << "the text is drawn";
+    shot.copy(ink.adjusted(-20, -20, 20, 20)).save(testsupport::outputPath(QStringLiteral("platform_ui_display/default-text.png")));
+    // One line of "Hello, World!" is about six times as wide as it is high;
+    // wrapped and cut, it is barely twice as wide.
+    EXPECT_GT(ink.width(), ink.height() * 4) << ink.width() << " x " << ink.height();
+}
+
 // A saved document with a red star (a Bézier) and a blue rectangle.
 QString saveStarAndRectangle(const QTemporaryDir& dir)
 {
