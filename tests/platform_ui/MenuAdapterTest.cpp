@@ -1,6 +1,8 @@
 #include "platform/ui/MenuAdapter.h"
 
+#include "platform/Font.h"
 #include "platform/Services.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -330,4 +332,47 @@ TEST(MenuAdapter, TheDefaultDriverRunsTheQtMenuUntilAChoiceIsMade)
     EXPECT_EQ(recorder.calls.first(), QStringLiteral("needsUpdate"));
     EXPECT_EQ(recorder.calls.last(), QStringLiteral("didClose"));
     EXPECT_TRUE(recorder.calls.contains(QStringLiteral("highlight Copy")));
+}
+
+// A title whose runs name installed fonts is drawn by the text layer in
+// those faces (a font menu's families, each in its own face); a run naming a
+// font that is not installed leaves the whole title to rich text.
+TEST(MenuAdapter, RunsInInstalledFontsAreDrawnInThoseFaces)
+{
+    DL_REQUIRE_TOOL(Font::isInstalled(QStringLiteral("DejaVuSans")), "fonts-dejavu-core");
+    setMenuColorProvider([](const QString& name) { return name == "invalidColor" ? QColor(Qt::red) : QColor(); });
+    auto menu = std::make_shared<Menu>();
+    auto drawn = menu->addItem(QString());
+    drawn->setAttributedTitle({{QStringLiteral("Sans "), QString(), QStringLiteral("DejaVuSans"), 14},
+                               {QStringLiteral("Red"), QStringLiteral("invalidColor"), QStringLiteral("DejaVuSans"), 14}});
+    auto missing = menu->addItem(QString());
+    missing->setAttributedTitle({{QStringLiteral("Nowhere"), QString(), QStringLiteral("NoSuchFont-Regular"), 14}});
+    ModelMenu qmenu(menu);
+    qmenu.rebuild();
+    qmenu.show();
+    auto widgetOf = [&](int index) {
+        return qobject_cast<QLabel*>(static_cast<QWidgetAction*>(qmenu.actions()[index])->requestWidget(&qmenu));
+    };
+    QLabel* label = widgetOf(0);
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().isEmpty()) << "drawn, not rich text";
+    const QSize size = label->sizeHint();
+    EXPECT_GT(size.width(), 40);
+    EXPECT_GT(size.height(), 14);
+    label->resize(size);
+    const QImage picture = label->grab().toImage();
+    bool red = false, dark = false;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            red = red || (c.red() > 180 && c.green() < 80 && c.blue() < 80);
+            dark = dark || (c.red() < 80 && c.green() < 80 && c.blue() < 80);
+        }
+    EXPECT_TRUE(red) << "the coloured run";
+    EXPECT_TRUE(dark) << "the run in the label's text colour";
+    QLabel* fallback = widgetOf(1);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_TRUE(fallback->text().contains(QStringLiteral("Nowhere")));
+    qmenu.hide();
+    setMenuColorProvider({});
 }

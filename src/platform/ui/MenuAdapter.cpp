@@ -1,13 +1,16 @@
 #include "platform/ui/MenuAdapter.h"
 
 #include "platform/Assert.h"
+#include "platform/Font.h"
 #include "platform/Services.h"
+#include "platform/TextLayout.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/View.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QEnterEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -15,7 +18,10 @@
 #include <QWidget>
 #include <QWidgetAction>
 
+#include <cairo.h>
+
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace platform::ui {
@@ -68,6 +74,76 @@ QString runsToHtml(const MenuItem& item)
     return html;
 }
 
+// A title whose runs each name an installed font, laid out by the text
+// layer in those faces: the same faces the document's texts draw with, ready
+// since the font catalogue loaded them. Qt's rich text would look each font
+// name up in its own database and load every face again the first time a
+// long family menu opens, which took most of a second.
+class DrawnTitle {
+public:
+    // None when a run names no font or one that is not installed.
+    static std::optional<DrawnTitle> forItem(const MenuItem& item)
+    {
+        if (!item.hasAttributedTitle())
+            return std::nullopt;
+        DrawnTitle title;
+        for (const MenuTitleRun& run : item.attributedTitle()) {
+            if (run.fontName.isEmpty())
+                return std::nullopt;
+            const Font font = Font::fontWithName(run.fontName, run.fontSize > 0 ? run.fontSize : 0);
+            if (font.isNull())
+                return std::nullopt;
+            TextAttributes attributes;
+            attributes.font = font;
+            const QColor color =
+                g_colorProvider && !run.colorName.isEmpty() ? g_colorProvider(run.colorName) : QColor();
+            if (color.isValid())
+                attributes.foregroundColor =
+                    Color::colorWithSRGBRed(color.redF(), color.greenF(), color.blueF(), color.alphaF());
+            title.m_text.append(run.text, attributes);
+        }
+        return title;
+    }
+
+    // The size the text takes, in points.
+    QSize size() const
+    {
+        const Rect used = layout().usedRect();
+        return QSize(int(std::ceil(used.maxX())), int(std::ceil(used.maxY())));
+    }
+
+    // The text drawn in `color` where its runs name none, at the scale.
+    QImage image(const QColor& color, qreal scale) const
+    {
+        const QSize points = size();
+        QImage image(QSize(int(std::ceil(points.width() * scale)), int(std::ceil(points.height() * scale))),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, image.width(),
+                                                                       image.height(), int(image.bytesPerLine()));
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_rgba(cr, color.redF(), color.greenF(), color.blueF(), color.alphaF());
+        layout().draw(cr, Point{0, 0}, true);
+        cairo_destroy(cr);
+        cairo_surface_finish(surface);
+        cairo_surface_destroy(surface);
+        return image;
+    }
+
+private:
+    const TextLayout& layout() const
+    {
+        if (!m_layout)
+            m_layout.emplace(m_text, 0);
+        return *m_layout;
+    }
+
+    AttributedString m_text;
+    mutable std::optional<TextLayout> m_layout;
+};
+
 // Tells its menu about hovering and chooses its action on release: a widget
 // in a menu receives the mouse itself. The action's icon (a library item's
 // swatch) is drawn left of the text, where the margin leaves it room, as the
@@ -89,10 +165,43 @@ public:
         setAutoFillBackground(true);
     }
 
+    // Shows a title drawn by the text layer instead of the label's text.
+    void setDrawnTitle(DrawnTitle title)
+    {
+        m_drawn = std::move(title);
+        m_drawnImage = QImage();
+        updateGeometry();
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        if (!m_drawn)
+            return QLabel::sizeHint();
+        const QMargins margins = contentsMargins();
+        const QSize text = m_drawn->size();
+        return QSize(margins.left() + text.width() + margins.right(), margins.top() + text.height() + margins.bottom());
+    }
+    QSize minimumSizeHint() const override { return m_drawn ? sizeHint() : QLabel::minimumSizeHint(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        QLabel::paintEvent(event);
+        if (m_drawn) {
+            // Drawn once per colour: the highlight changes the text's colour.
+            const QColor color = palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole());
+            const qreal scale = devicePixelRatioF();
+            if (m_drawnImage.isNull() || m_drawnColor != color || m_drawnImage.devicePixelRatio() != scale) {
+                m_drawnImage = m_drawn->image(color, scale);
+                m_drawnColor = color;
+            }
+            QPainter painter(this);
+            const QRect inside = contentsRect();
+            const QSize text = m_drawn->size();
+            painter.drawImage(QPoint(inside.left(), inside.top() + (inside.height() - text.height()) / 2), m_drawnImage);
+        } else {
+            QLabel::paintEvent(event);
+        }
         if (!m_action || m_action->icon().isNull())
             return;
         constexpr int side = 16;
@@ -147,17 +256,22 @@ private:
     int m_indent = 0;
     QPoint m_openedAt;
     bool m_pressed = false;
+    std::optional<DrawnTitle> m_drawn;
+    QImage m_drawnImage;
+    QColor m_drawnColor;
 };
 
 // An item drawn by a widget: the item's own view, or a label for a title
 // with runs or indentation. The item's view is lent, never deleted.
 class ItemWidgetAction : public QWidgetAction {
 public:
-    ItemWidgetAction(QObject* parent, QWidget* view, QString html, int indent)
+    ItemWidgetAction(QObject* parent, QWidget* view, QString html, int indent,
+                     std::optional<DrawnTitle> drawn = std::nullopt)
         : QWidgetAction(parent)
         , m_view(view)
         , m_html(std::move(html))
         , m_indent(indent)
+        , m_drawn(std::move(drawn))
     {
     }
     ~ItemWidgetAction() override
@@ -181,8 +295,12 @@ protected:
             return m_view;
         }
         auto* label = new ItemLabel(this, parent, m_indent);
-        label->setTextFormat(Qt::RichText);
-        label->setText(m_html);
+        if (m_drawn) {
+            label->setDrawnTitle(*m_drawn);
+        } else {
+            label->setTextFormat(Qt::RichText);
+            label->setText(m_html);
+        }
         label->setEnabled(isEnabled());
         label->setContentsMargins(24 + m_indent, 3, 16, 3);
         return label;
@@ -201,6 +319,7 @@ private:
     QPointer<QWidget> m_view;
     QString m_html;
     int m_indent;
+    std::optional<DrawnTitle> m_drawn;
 };
 
 } // namespace
@@ -339,7 +458,8 @@ void ModelMenu::rebuild()
         auto* view = qobject_cast<QWidget*>(item->view());
         const int indent = item->indentationLevel() * kMenuIndentationPerLevel;
         if (view || item->hasAttributedTitle() || indent > 0)
-            action = new ItemWidgetAction(this, view, runsToHtml(*item), indent);
+            action = new ItemWidgetAction(this, view, runsToHtml(*item), indent,
+                                          view ? std::nullopt : DrawnTitle::forItem(*item));
         else
             action = new QAction(this);
         action->setText(item->title());
