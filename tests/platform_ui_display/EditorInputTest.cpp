@@ -13,11 +13,14 @@
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
 #include "platform/BezierPath.h"
 #include "platform/Color.h"
+#include "platform/Error.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QUrl>
 
 #include <cmath>
@@ -34,9 +37,10 @@ QImage grabScreen()
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
 }
 
+// The canvas's white; the desk around it is (250, 250, 250).
 bool isWhite(QRgb pixel)
 {
-    return qRed(pixel) >= 250 && qGreen(pixel) >= 250 && qBlue(pixel) >= 250;
+    return qRed(pixel) >= 254 && qGreen(pixel) >= 254 && qBlue(pixel) >= 254;
 }
 
 // The canvas shown in a window: the longest run of white across the window's
@@ -181,11 +185,15 @@ protected:
         xdotool({QStringLiteral("windowraise"), window.id});
         xdotool({QStringLiteral("windowfocus"), window.id});
         // Laid out and drawn at the new size (the canvas is fitted again).
-        pause(2500);
-        const auto rect = frameOfWindow(window.id);
-        if (!rect)
-            return std::nullopt;
-        return WindowFrame{window.id, *rect};
+        for (int tries = 0; tries < 40; ++tries) {
+            pause(500);
+            const auto rect = frameOfWindow(window.id);
+            if (rect && rect->size() == QSize(1200, 900) && canvasOnScreen(grabScreen(), *rect)) {
+                pause(1000);
+                return WindowFrame{window.id, *rect};
+            }
+        }
+        return std::nullopt;
     }
 
     std::unique_ptr<ProgramRun> run;

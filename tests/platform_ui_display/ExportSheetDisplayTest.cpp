@@ -94,8 +94,10 @@ TEST(ExportSheetDisplay, CtrlEOpensTheSheetWithOneRowOfButtonsAndNoTouchBarStrip
         ASSERT_TRUE(sheet) << "Ctrl+E showed the export sheet";
         // Its slide-in ends.
         processEventsFor(1000);
-        for (const auto* strip : sheet->findChildren<platform::ui::TouchBarStrip*>())
-            EXPECT_FALSE(strip->isVisible()) << "a touch-bar strip shows inside the sheet";
+        // (The strip has no meta-object of its own: findChildren would take every widget.)
+        for (const QWidget* child : sheet->findChildren<QWidget*>())
+            if (dynamic_cast<const platform::ui::TouchBarStrip*>(child))
+                EXPECT_FALSE(child->isVisible()) << "a touch-bar strip shows inside the sheet";
         int cancels = 0;
         for (const QAbstractButton* button : sheet->findChildren<QAbstractButton*>())
             if (button->isVisible() && button->text() == QLatin1String("Cancel"))

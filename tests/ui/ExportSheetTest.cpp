@@ -332,7 +332,9 @@ TEST_F(ExportSheetTest, TheSheetShowsNoTouchBarStripOnlyItsOwnButtons)
     sheet->selectTabAtIndex(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->sheet()->findChild<QPropertyAnimation*>(); }, 5000));
     QCoreApplication::processEvents();
-    EXPECT_TRUE(sheet->sheet()->findChildren<platform::ui::TouchBarStrip*>().isEmpty());
+    // (The strip has no meta-object of its own: findChildren would take every widget.)
+    for (const QWidget* child : sheet->sheet()->findChildren<QWidget*>())
+        EXPECT_FALSE(dynamic_cast<const platform::ui::TouchBarStrip*>(child)) << "a touch-bar strip in the sheet";
     // The sheet's own row: a Cancel push button and the drawn Export button.
     auto shown = [&](const QString& title) {
         int count = 0;
