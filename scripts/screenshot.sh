@@ -49,11 +49,17 @@ drag() { # tool key, then a drag from (x1, y1) to (x2, y2) relative to the centr
   sleep 0.6
 }
 xdotool mousemove "$cx" "$cy"
-drag r -150 -110 -30 -10
-drag o 10 -110 130 -10
-drag t -150 20 30 60
+drag r -200 -80 -80 20
+drag o -50 -80 70 20
+# A click with the text tool: "Hello, World!" in the target's default frame.
+xdotool key t
+sleep 0.3
+xdotool mousemove $((cx - 150)) $((cy + 70)) click 1
+sleep 0.6
+xdotool key Escape
+sleep 0.3
 # The oval selected last: the inspector shows it and the code panel its code.
-xdotool mousemove $((cx + 70)) $((cy - 60)) click 1
+xdotool mousemove $((cx + 10)) $((cy - 30)) click 1
 sleep 2
 xdotool mousemove 1390 850
 sleep 1
