@@ -294,23 +294,26 @@ TEST_F(EditorInput, TheTextToolsDefaultTextFitsItsFrameOnOneLine)
     ASSERT_TRUE(window) << "the untitled document's window showed";
     const auto canvas = canvasOnScreen(grabScreen(), window->rect);
     ASSERT_TRUE(canvas) << "the canvas is on the screen";
-    moveTo(canvas->center());
-    pause(300);
+    // The canvas takes the keyboard first (the font is what is tested here).
+    const QPoint emptySpot = canvas->bottomRight() - QPoint(12, 12);
+    clickAt(emptySpot);
+    pause(500);
     xdotool({QStringLiteral("key"), QStringLiteral("t")});
-    pause(300);
+    pause(500);
     clickAt(canvas->center());
     pause(1000);
     // Out of the text (its editing ends) and the selection (its handles go).
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     pause(300);
-    clickAt(canvas->topLeft() + QPoint(4, 4));
+    clickAt(emptySpot);
     pause(300);
     moveTo(window->rect.topLeft() + QPoint(window->rect.width() / 2, 4));
     pause(800);
     const QImage shot = grabScreen();
     QRect ink;
     const QRect around(canvas->center() - QPoint(200, 150), QSize(400, 300));
-    const QRect area = around.intersected(*canvas).adjusted(8, 8, -8, -8);
+    // Clear of the canvas's edges and of its origin's marker at the top left.
+    const QRect area = around.intersected(*canvas).adjusted(24, 24, -24, -24);
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
             if (!isWhite(shot.pixel(x, y)))
