@@ -166,6 +166,9 @@ protected:
         for (const WindowFrame& window : visibleWindowsOf(run->process.processId()))
             known.insert(window.id);
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+n")});
+        // The earlier windows go off the screen: only the new one's canvas shows.
+        for (const QString& id : known)
+            xdotool({QStringLiteral("windowmove"), id, QStringLiteral("2000"), QStringLiteral("0")});
         const auto window =
             waitForWindow(run->process, 60000, [&](const std::vector<WindowFrame>& windows) -> std::optional<WindowFrame> {
                 for (const WindowFrame& shown : windows)
