@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -60,6 +61,10 @@ protected:
         }
         ASSERT_FALSE(svgPath.isEmpty());
         const QString text = svgOf(*code);
+        // A value that rounds to zero is written "0", never "-0".
+        static const QRegularExpression minusZero(QStringLiteral("(^|[^0-9.])-0(?![0-9.])"));
+        EXPECT_FALSE(minusZero.match(text).hasMatch()) << qPrintable(minusZero.match(text).captured(0)) << "\n"
+                                                       << qPrintable(text);
 
         const ToolRun wellFormed = runTool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), svgPath});
         EXPECT_EQ(wellFormed.exitCode, 0) << qPrintable(wellFormed.output) << qPrintable(text);

@@ -193,6 +193,11 @@ void DLCodeSVG::appendPrettyFloat2(QString& out, double value)
         if (end[-1] == '0')
             end -= 2;
     }
+    // A value that rounds to zero from below is written "0", not "-0".
+    if (end - buffer == 2 && buffer[0] == '-' && buffer[1] == '0') {
+        out += QLatin1Char('0');
+        return;
+    }
     out += QLatin1String(buffer, qsizetype(end - buffer));
 }
 
@@ -205,6 +210,8 @@ QString DLCodeSVG::prettyFloat3(double value)
         text.chop(2);
     else if (text.endsWith(QLatin1Char('0')))
         text.chop(1);
+    if (text == QLatin1String("-0"))
+        return QStringLiteral("0");
     return text;
 }
 

@@ -83,7 +83,8 @@ public:
     static QStringList allIdentifierSuffixes() { return {}; }
 
     // ---- numbers
-    // "%.2f" without a trailing "0" (and then without ".0"): 1.5, 1, 10, 0.25, -0.
+    // "%.2f" without a trailing "0" (and then without ".0"): 1.5, 1, 10, 0.25;
+    // a value that rounds to zero is "0", never "-0".
     static QString prettyFloat2(double value);
     static void appendPrettyFloat2(QString& out, double value);
     // "%1.3f" without ".000", else without "00", else without "0".
