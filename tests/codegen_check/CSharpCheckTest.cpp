@@ -8,6 +8,7 @@
 // check itself shown to report a known fault by fixture and line.
 
 #include "CheckFixtures.h"
+#include "PlacementFixtures.h"
 #include "CodeCheck.h"
 
 #include "app/AppTestSupport.h"
@@ -244,8 +245,14 @@ QStringList csharpStyleClassMembersOf(DLCodeProcedural& code, const CheckDocumen
             members << QStringLiteral("public static %1 %2;").arg(type, foundation::stringWithCapitalizedFirstChar(item->identifier()));
     }
     for (const auto& provider : d.canvas->usedSymbolProviders()) {
+        // As the style class makes it: of all the canvas's graphics, so that
+        // the parameters they use are the method's.
+        DLCode::Selection providerGraphics;
+        for (const auto& graphic : provider->allNonHiddenGraphics())
+            providerGraphics.insert(graphic);
         const auto symbolCode = std::dynamic_pointer_cast<DLCodeProcedural>(DLCode::codeForCanvas(
-            provider, {}, d.library, DLDocument::TargetIOSMonoTouch, 0, 90, 0, 0, 0, QStringLiteral("Looksmith")));
+            provider, providerGraphics, d.library, DLDocument::TargetIOSMonoTouch, 0, 90, 0, 0, 0,
+            QStringLiteral("Looksmith")));
         symbolCode->setIsPartOfLooksmith(true);
         // As the style class makes it: a canvas with a symbol frame takes
         // its frame as a parameter instead of the resizing arguments.
@@ -340,6 +347,8 @@ TEST_F(CSharpCodeCheck, IOSCSharp)
         addUnits(fixture.name, fixture.build, fixture.prepare, {}, fixture.drawsEverything, fixture.markers, batches);
     for (const CSharpFixture& fixture : csharpFixtures())
         addUnits(fixture.name, fixture.build, fixture.prepare, fixture.statements, false, {}, batches);
+    for (const CheckFixture& fixture : placementFixtures())
+        addUnits(fixture.name, fixture.build, fixture.prepare, {}, fixture.drawsEverything, fixture.markers, batches);
 
     Diagnostics textProblems;
     for (const Batch& batch : batches) {

@@ -497,6 +497,10 @@ QString csharpWrapped(const Unit& unit, int index, bool runnable = false)
     out += csharpStyleClassMembers();
     for (const QString& declaration : unit.styleClassDeclarations)
         out += (runnable ? csharpRunnableMember(declaration) : declaration) + QLatin1Char('\n');
+    // A canvas's own code runs outside the style class: what it takes from
+    // the class it must name through the class.
+    if (unit.styleClass.isEmpty())
+        out += QStringLiteral("}\npublic class DLCheckCanvasCode\n{\n");
     const bool method = csharpMethodLine.match(unit.text).hasMatch();
     if (!method)
         out += QStringLiteral("static void DLCheckUnit()\n{\n");

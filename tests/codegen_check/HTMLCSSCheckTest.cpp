@@ -17,6 +17,7 @@
 #include "render/DLCanvasRenderer.h"
 #include "support/TestSupport.h"
 #include "PictureCheckSupport.h"
+#include "PlacementFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -36,31 +37,47 @@
 
 namespace {
 
-// The script added to a copy of the page: page errors, every element's box
-// and the parser's verdict on each declaration, Base64-encoded JSON in the
-// body's "data-probe" attribute.
-QString probeScript(const QJsonArray& declarations)
+// The harness that shows the page as written in a frame of its size and
+// probes it once it has loaded: every element's box and background, the
+// title, the number of scripts and the parser's verdict on each
+// declaration, Base64-encoded JSON in the body's "data-probe" attribute.
+QString probeHarness(const QString& page, int width, int height, const QJsonArray& declarations)
 {
     return QStringLiteral(
+               "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n</head>\n<body style=\"margin: 0px;\">\n"
+               "<iframe src=\"%1\" width=\"%2\" height=\"%3\" style=\"border: 0; display: block;\"></iframe>\n"
                "<script>\n"
-               "const declarations = %1;\n"
-               "const out = {rects: {}, backgrounds: {}, rejected: [], errors: window.__errors || [], title: document.title,\n"
-               "             scripts: document.scripts.length};\n"
-               "for (const el of document.querySelectorAll('[id]')) {\n"
-               "  const r = el.getBoundingClientRect();\n"
-               "  out.rects[el.id] = [r.left, r.top, r.right, r.bottom];\n"
-               "  out.backgrounds[el.id] = getComputedStyle(el).backgroundImage;\n"
-               "}\n"
-               "for (const [property, value] of declarations)\n"
-               "  if (!CSS.supports(property, value)) out.rejected.push(property + ': ' + value);\n"
-               "document.body.setAttribute('data-probe', btoa(JSON.stringify(out)));\n"
-               "</script>\n")
+               "const declarations = %4;\n"
+               "window.addEventListener('load', function() {\n"
+               "  const frame = document.querySelector('iframe');\n"
+               "  const d = frame.contentDocument, w = frame.contentWindow;\n"
+               "  const out = {rects: {}, backgrounds: {}, rejected: [], title: d.title, scripts: d.scripts.length};\n"
+               "  for (const el of d.querySelectorAll('[id]')) {\n"
+               "    const r = el.getBoundingClientRect();\n"
+               "    out.rects[el.id] = [r.left, r.top, r.right, r.bottom];\n"
+               "    out.backgrounds[el.id] = w.getComputedStyle(el).backgroundImage;\n"
+               "  }\n"
+               "  for (const [property, value] of declarations)\n"
+               "    if (!CSS.supports(property, value)) out.rejected.push(property + ': ' + value);\n"
+               "  document.body.setAttribute('data-probe', btoa(JSON.stringify(out)));\n"
+               "});\n"
+               "</script>\n</body>\n</html>\n")
+        .arg(page)
+        .arg(width)
+        .arg(height)
         .arg(QString::fromUtf8(QJsonDocument(declarations).toJson(QJsonDocument::Compact)));
 }
 
-const QString kErrorCatcher = QStringLiteral(
-    "<script>window.__errors = []; window.addEventListener('error', e => window.__errors.push(String(e.message || "
-    "(e.target && (e.target.src || e.target.href)))), true);</script>\n");
+// The console messages Chromium logged (run with logging to standard
+// error): a resource that did not load, a script error.
+QStringList consoleMessagesOf(const QString& output)
+{
+    QStringList messages;
+    for (const QString& line : output.split(QLatin1Char('\n')))
+        if (line.contains(QStringLiteral(":CONSOLE")))
+            messages << line;
+    return messages;
+}
 
 // The standard declarations of the sheet as [property, value] pairs.
 QJsonArray standardDeclarations(const QString& sheet)
@@ -168,23 +185,27 @@ protected:
             EXPECT_TRUE(QFile::exists(dir.filePath(file))) << qPrintable(file);
         }
 
-        QString probe = page;
-        probe.replace(QStringLiteral("<head>\n"), QStringLiteral("<head>\n") + kErrorCatcher);
-        probe.replace(QStringLiteral("</body>"), probeScript(standardDeclarations(sheet)) + QStringLiteral("</body>"));
-        const QString probePath = dir.filePath(QStringLiteral("probe.html"));
+        // The page is loaded as written, in a frame of a harness beside it.
+        const QString probePath = dir.filePath(QStringLiteral("harness.html"));
         {
             QFile file(probePath);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(probe.toUtf8());
+            file.write(probeHarness(QStringLiteral("index.html"), int(canvas->width()), int(canvas->height()),
+                                    standardDeclarations(sheet))
+                           .toUtf8());
         }
+        QStringList consoleMessages;
         const auto load = [&](int scale) {
             QStringList arguments = chromiumArguments(dir.filePath(QStringLiteral("profile%1").arg(scale)));
             arguments.replaceInStrings(QStringLiteral("--force-device-scale-factor=1"),
                                        QStringLiteral("--force-device-scale-factor=%1").arg(scale));
-            arguments << QStringLiteral("--window-size=%1,%2").arg(int(canvas->width())).arg(int(canvas->height()))
+            arguments << QStringLiteral("--allow-file-access-from-files") << QStringLiteral("--enable-logging=stderr")
+                      << QStringLiteral("--v=0")
+                      << QStringLiteral("--window-size=%1,%2").arg(int(canvas->width())).arg(int(canvas->height()))
                       << QStringLiteral("--dump-dom") << QUrl::fromLocalFile(probePath).toString();
-            const ToolRun chromium = runTool(chromiumProgram(), arguments, false);
+            const ToolRun chromium = runTool(chromiumProgram(), arguments);
             EXPECT_EQ(chromium.exitCode, 0) << qPrintable(chromium.output);
+            consoleMessages << consoleMessagesOf(chromium.output);
             static const QRegularExpression probeAttribute(QStringLiteral("data-probe=\"([A-Za-z0-9+/=]+)\""));
             const auto match = probeAttribute.match(chromium.output);
             EXPECT_TRUE(match.hasMatch()) << qPrintable(chromium.output);
@@ -203,15 +224,14 @@ protected:
                 EXPECT_TRUE(at2.contains(QStringLiteral("_2x"))) << qPrintable(id) << ": " << qPrintable(at2);
             }
         }
-        EXPECT_TRUE(out.value(QStringLiteral("errors")).toArray().isEmpty())
-            << QJsonDocument(out.value(QStringLiteral("errors")).toArray()).toJson().constData();
+        EXPECT_TRUE(consoleMessages.isEmpty()) << qPrintable(consoleMessages.join(QLatin1Char('\n')));
         EXPECT_TRUE(out.value(QStringLiteral("rejected")).toArray().isEmpty())
             << QJsonDocument(out.value(QStringLiteral("rejected")).toArray()).toJson().constData();
 
         // The canvas's name is the title's text, and nothing in it became markup:
-        // the only scripts are the two the probe added.
+        // the page has no script.
         EXPECT_EQ(out.value(QStringLiteral("title")).toString(), canvas->name());
-        EXPECT_EQ(out.value(QStringLiteral("scripts")).toInt(), 2);
+        EXPECT_EQ(out.value(QStringLiteral("scripts")).toInt(), 0);
 
         const QJsonObject rects = out.value(QStringLiteral("rects")).toObject();
         for (const auto& graphic : boxes) {
@@ -461,6 +481,105 @@ TEST_F(HTMLCSSCheck, PictureOfGradientsMatchesOurRenderer)
     }
     step();
     comparePicture("gradients", 3, 0.03);
+}
+
+// The placement fixtures in every placement of the canvas's origin, each
+// page written to a folder of its own and loaded as written, all in frames
+// stacked in one harness page of which one screenshot is taken: each
+// frame's picture matches our renderer's. The toolbar's symbols, the
+// Bézier path and the star are not drawn by this target.
+TEST_F(HTMLCSSCheck, PlacementFixturesMatchOurRenderer)
+{
+    requireTools();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // With a folder to keep the pictures in, the pages stay too.
+    const QByteArray keep = qgetenv("DRAWLUME_HTML_CHECK_DIR");
+    dir.setAutoRemove(keep.isEmpty());
+    struct Page {
+        QString name;
+        platform::Bitmap ours;
+        int top = 0;
+    };
+    std::vector<Page> pages;
+    QString frames;
+    int top = 0;
+    const int width = 240, height = 120;
+    for (const CheckPlacement& placement : checkPlacements())
+        for (const CheckFixture& fixture : placementFixtures()) {
+            if (QLatin1String(fixture.name) == QLatin1String("toolbarSymbol")
+                || QLatin1String(fixture.name) == QLatin1String("mixedRectanglesAndPaths"))
+                continue;
+            CheckDocument d;
+            d.document = newDocument();
+            d.document->setOperatingSystem(DLDocument::TargetHTMLCSS);
+            d.canvas = d.document->allCanvases().front();
+            d.canvas->setIdentifier(QStringLiteral("canvas1"));
+            d.canvas->setWidth(width);
+            d.canvas->setHeight(height);
+            d.library = d.document->library();
+            applyPlacement(d, placement);
+            fixture.build(d);
+            DLCode::Selection selection;
+            for (const auto& graphic : d.canvas->allNonHiddenGraphics())
+                selection.insert(graphic);
+            auto code = DLCodeHTMLCSS::codeForCanvas(d.canvas, selection, d.library);
+            code->generate();
+            const QString folder = QStringLiteral("p%1").arg(pages.size());
+            for (const auto& [key, value] : code->resources().entries()) {
+                const QString path = dir.filePath(folder + QLatin1Char('/') + key.toString());
+                QDir().mkpath(QFileInfo(path).absolutePath());
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+                file.write(value.type() == platform::Value::Type::String ? value.toString().toUtf8() : value.toData());
+            }
+            frames += QStringLiteral("<iframe src=\"%1/index.html\" width=\"%2\" height=\"%3\" "
+                                     "style=\"border: 0; display: block;\"></iframe>\n")
+                          .arg(folder)
+                          .arg(width)
+                          .arg(height);
+            const auto renderer = DLCanvasRenderer::rendererOfCanvas(*d.canvas);
+            ASSERT_TRUE(renderer);
+            pages.push_back({QStringLiteral("%1-%2").arg(QLatin1String(fixture.name), QLatin1String(placement.name)),
+                             renderer->bitmapForRect(platform::Rect(0, 0, width, height), 1, DLCanvasRenderModeContent,
+                                                     platform::ColorSpace::SRGB),
+                             top});
+            top += height;
+        }
+    const QString harnessPath = dir.filePath(QStringLiteral("harness.html"));
+    {
+        QFile file(harnessPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n</head>\n"
+                                  "<body style=\"margin: 0px;\">\n%1</body>\n</html>\n")
+                       .arg(frames)
+                       .toUtf8());
+    }
+    const QString png = dir.filePath(QStringLiteral("chromium.png"));
+    QStringList arguments = chromiumArguments(dir.filePath(QStringLiteral("profile")));
+    arguments << QStringLiteral("--enable-logging=stderr") << QStringLiteral("--v=0")
+              << QStringLiteral("--window-size=%1,%2").arg(width).arg(top)
+              << QStringLiteral("--default-background-color=ffffffff") << QStringLiteral("--screenshot=") + png
+              << QUrl::fromLocalFile(harnessPath).toString();
+    const ToolRun shot = runTool(chromiumProgram(), arguments);
+    ASSERT_EQ(shot.exitCode, 0) << qPrintable(shot.output);
+    const QStringList consoleMessages = consoleMessagesOf(shot.output);
+    EXPECT_TRUE(consoleMessages.isEmpty()) << qPrintable(consoleMessages.join(QLatin1Char('\n')));
+    const QImage all(png);
+    ASSERT_FALSE(all.isNull());
+    ASSERT_GE(all.height(), top);
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.name.toStdString());
+        const QImage theirs = all.copy(0, page.top, width, height).convertToFormat(QImage::Format_ARGB32);
+        if (!keep.isEmpty())
+            theirs.save(QString::fromUtf8(keep) + QStringLiteral("/%1-chromium.png").arg(page.name));
+        // Text and shadows are drawn by other engines: the JavaScript
+        // check's bounds for them.
+        const bool loose = page.name.startsWith(QStringLiteral("shadowedText"));
+        const Difference difference = differenceOverWhite(page.ours, theirs);
+        EXPECT_LE(difference.mean, loose ? 4.0 : 3.0);
+        EXPECT_LE(difference.farShare, 0.03);
+    }
 }
 
 } // namespace

@@ -296,34 +296,38 @@ TEST_F(JavaScriptLooksmithCheck, ExamplePageLoadsInChromiumWithoutErrors)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
         file.write(value.type() == platform::Value::Type::String ? value.toString().toUtf8() : value.toData());
     }
-    // Page errors and every console message are collected from the start;
-    // after the page's own load handler has drawn, the probe notes them, the
-    // canvas's pixels and what the image functions give.
-    QString page = code->resources().value(QStringLiteral("Id.html")).toString();
-    page.replace(QStringLiteral("<head>\n"),
-                 QStringLiteral("<head>\n<script>window.__errors = []; window.addEventListener('error', e => "
-                                "window.__errors.push(String(e.message || (e.target && e.target.src))), true);\n"
-                                "window.addEventListener('unhandledrejection', e => window.__errors.push(String(e.reason)));\n"
-                                "for (const level of ['log', 'info', 'warn', 'error', 'debug']) console[level] = "
-                                "(...args) => window.__errors.push(level + ': ' + args.join(' '));"
-                                "</script>\n"));
-    page.replace(QStringLiteral("</body>"),
-                 QStringLiteral("<script>window.addEventListener('load', () => { let icon = null; try { icon = "
-                                "Id.imageOfIcon(2); } catch (e) { window.__errors.push(String(e)); } "
-                                "const canvas = document.getElementById('mainCanvas'); "
-                                "document.body.setAttribute('data-probe', btoa(JSON.stringify({errors: window.__errors, "
-                                "icon: icon ? [icon.width, icon.height] : null, "
-                                "png: canvas ? canvas.toDataURL('image/png') : ''}))); });</script>\n</body>"));
+    // The example page as written, in a frame of a harness beside it; once
+    // its own load handler has drawn, the harness notes the canvas's pixels
+    // and what the image functions give. Every console message of the page
+    // goes to standard error.
     const QString probePath = dir.filePath(QStringLiteral("probe.html"));
     {
         QFile file(probePath);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(page.toUtf8());
+        file.write(QStringLiteral(
+                       "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n</head>\n<body style=\"margin: 0px;\">\n"
+                       "<iframe src=\"Id.html\" width=\"%1\" height=\"%2\" style=\"border: 0; display: block;\"></iframe>\n"
+                       "<script>window.addEventListener('load', () => { const frame = document.querySelector('iframe'); "
+                       "const errors = []; let icon = null; try { icon = frame.contentWindow.Id.imageOfIcon(2); } "
+                       "catch (e) { errors.push(String(e)); } "
+                       "const canvas = frame.contentDocument.getElementById('mainCanvas'); "
+                       "document.body.setAttribute('data-probe', btoa(JSON.stringify({errors: errors, "
+                       "icon: icon ? [icon.width, icon.height] : null, "
+                       "png: canvas ? canvas.toDataURL('image/png') : ''}))); });</script>\n</body>\n</html>\n")
+                       .arg(int(button->width()))
+                       .arg(int(button->height()))
+                       .toUtf8());
     }
     QStringList arguments = chromiumArguments(dir.filePath(QStringLiteral("profile")));
-    arguments << QStringLiteral("--dump-dom") << QUrl::fromLocalFile(probePath).toString();
-    const ToolRun chromium = runTool(chromiumProgram(), arguments, false);
+    arguments << QStringLiteral("--allow-file-access-from-files") << QStringLiteral("--enable-logging=stderr")
+              << QStringLiteral("--v=0") << QStringLiteral("--dump-dom") << QUrl::fromLocalFile(probePath).toString();
+    const ToolRun chromium = runTool(chromiumProgram(), arguments);
     ASSERT_EQ(chromium.exitCode, 0) << qPrintable(chromium.output);
+    QStringList consoleMessages;
+    for (const QString& line : chromium.output.split(QLatin1Char('\n')))
+        if (line.contains(QStringLiteral(":CONSOLE")))
+            consoleMessages << line;
+    EXPECT_TRUE(consoleMessages.isEmpty()) << qPrintable(consoleMessages.join(QLatin1Char('\n')));
     static const QRegularExpression probeAttribute(QStringLiteral("data-probe=\"([A-Za-z0-9+/=]*)\""));
     const auto match = probeAttribute.match(chromium.output);
     ASSERT_TRUE(match.hasMatch()) << qPrintable(chromium.output);

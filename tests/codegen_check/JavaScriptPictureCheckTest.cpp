@@ -1,17 +1,22 @@
 // The JavaScript canvas target drawn by Chromium and compared with our
-// renderer. Every check fixture, and a few of path graphics and text of this
-// target's own, is generated at resolution behaviours 0 and 1; one headless
-// Chromium run per device scale (1 and 2) draws them all into canvases of
-// one page, each script inside a function scope of its own, and hands back
-// the page errors, each canvas's pixels and the width Chromium measures for
-// every line of text drawn. Each picture must match our renderer's of the
-// same canvas at the scale the canvas was drawn at, and each line's width
-// the width our layout gives the same text in the same font.
+// renderer. Every check fixture, the placement fixtures in every placement
+// of the canvas's origin, and a few of path graphics and text of this
+// target's own, is generated at resolution behaviours 0 and 1 and written to
+// a folder of its own as the export writes it (with the style class's
+// script beside it when the page loads one). One headless Chromium run per
+// device scale (1 and 2) loads every page exactly as written, each in a
+// frame of one harness page, and hands back each canvas's pixels, whether
+// the drawing function was defined, the width Chromium measures for every
+// line of text our layout gives, and every console message. Each picture
+// must match our renderer's of the same canvas at the scale the canvas was
+// drawn at, no page may log an error, and each line's width must be the
+// width our layout gives the same text in the same font.
 
 #include "app/AppTestSupport.h"
 #include "codegen/CodegenTestSupport.h"
 #include "codegen/targets/DLCodeCanvasJavaScript.h"
 #include "codegen/targets/DLCodeCanvasJavaScriptVisitors.h"
+#include "codegen/looksmith/DLCodeCanvasJavaScriptLooksmith.h"
 #include "model/document/DLDesk.h"
 #include "model/graphics/DLFrame.h"
 #include "model/library/DLNullItem.h"
@@ -28,6 +33,7 @@
 #include "render/DLCanvasRenderer.h"
 #include "support/TestSupport.h"
 #include "CheckFixtures.h"
+#include "PlacementFixtures.h"
 #include "PictureCheckSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +50,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace {
@@ -128,16 +135,14 @@ struct Variant {
     int height = 0;
     qint64 resolution = 0;
     bool loose = false;
-    QString script;
-    QString call;
-    QString standIn;
-    QString preload;
+    // The page's path relative to the harness, as written.
+    QString page;
     platform::Bitmap ours[2];
 };
 
 class JavaScriptPictureCheck : public DocumentTest {
 protected:
-    CheckDocument newCheckDocument(const std::function<void(CheckDocument&)>& build)
+    CheckDocument newCheckDocument(const std::function<void(CheckDocument&)>& build, const CheckPlacement* placement)
     {
         CheckDocument d;
         d.document = newDocument();
@@ -146,45 +151,30 @@ protected:
         d.canvas->setWidth(240);
         d.canvas->setHeight(120);
         d.library = d.document->library();
+        if (placement)
+            applyPlacement(d, *placement);
         if (build)
             build(d);
         return d;
     }
 
-    // The style-class object the drawing reaches shared items through: each
-    // shared colour, gradient and shadow as this target writes its value,
-    // images as new images, every drawing method drawing nothing.
-    static QString standInFor(CheckDocument& d, DLCodeCanvasJavaScript& code)
+    static void writeResources(const platform::ValueDictionary& resources, const QString& folder)
     {
-        QStringList members;
-        for (const auto& item : d.library->allItems()) {
-            if (!item || item->usage() != DLLibraryItem::UsageStyleClass)
-                continue;
-            QString value;
-            if (auto color = std::dynamic_pointer_cast<DLColor>(item))
-                value = visitorOf<DLCodeProcedural_Color>(*color, code).expressionOfColor(color, code);
-            else if (auto gradient = std::dynamic_pointer_cast<DLGradient>(item))
-                value = dynamic_cast<DLCodeCanvasJavaScript_Gradient&>(visitorOf<DLCodeProcedural_Gradient>(*gradient, code))
-                            .expressionOfGradient(gradient, code);
-            else if (auto shadow = std::dynamic_pointer_cast<DLShadow>(item))
-                value = dynamic_cast<DLCodeCanvasJavaScript_Shadow&>(visitorOf<DLCodeProcedural_Shadow>(*shadow, code))
-                            .expressionOfShadow(shadow, code);
-            else if (std::dynamic_pointer_cast<DLImage>(item))
-                value = QStringLiteral("new Image()");
-            if (!value.isEmpty())
-                members << QStringLiteral("%1: %2").arg(item->identifier(), value);
+        for (const auto& [key, value] : resources.entries()) {
+            const QString path = folder + QLatin1Char('/') + key.toString();
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+            file.write(value.type() == platform::Value::Type::String ? value.toString().toUtf8() : value.toData());
         }
-        return QStringLiteral("var Looksmith = new Proxy({%1}, {get: function(t, k) { return k in t ? t[k] : "
-                              "(String(k).startsWith('draw') ? function() {} : undefined); }});")
-            .arg(members.join(QStringLiteral(",\n")));
     }
 
-    void addVariants(const char* name, const std::function<void(CheckDocument&)>& build,
+    void addVariants(const QString& name, const std::function<void(CheckDocument&)>& build,
                      const std::function<void(DLCodeProcedural&, quint64, CheckDocument&)>& prepare, bool loose,
-                     const QString& root)
+                     const QString& root, const CheckPlacement* placement = nullptr)
     {
         for (const qint64 resolution : {0, 1}) {
-            CheckDocument d = newCheckDocument(build);
+            CheckDocument d = newCheckDocument(build, placement);
             DLCode::Selection selection;
             for (const auto& graphic : d.canvas->allNonHiddenGraphics())
                 selection.insert(graphic);
@@ -194,38 +184,30 @@ protected:
                 prepare(*code, 8, d);
             code->generate();
             Variant v;
-            v.name = QStringLiteral("%1-%2").arg(QLatin1String(name)).arg(resolution);
+            v.name = QStringLiteral("%1-%2").arg(name).arg(resolution);
             v.width = int(d.canvas->width());
             v.height = int(d.canvas->height());
             v.resolution = resolution;
             v.loose = loose;
-            // Each variant's files in a folder of its own.
+            // Each variant's files in a folder of its own, as the export
+            // writes them.
             const QString folder = QStringLiteral("v%1").arg(variants.size());
-            for (const auto& [key, value] : code->resources().entries()) {
-                const QString path = root + QLatin1Char('/') + folder + QLatin1Char('/') + key.toString();
-                QDir().mkpath(QFileInfo(path).absolutePath());
-                QFile file(path);
-                EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
-                file.write(value.type() == platform::Value::Type::String ? value.toString().toUtf8() : value.toData());
-            }
-            const auto resource = [&](const char* key) {
-                return code->resources().value(platform::Value(QString::fromLatin1(key))).toString();
-            };
-            v.script = resource("canvas.js");
+            writeResources(code->resources(), root + QLatin1Char('/') + folder);
+            const QString script = code->resources().value(platform::Value(QStringLiteral("canvas.js"))).toString();
             // A marker where code could not be written would not parse.
             static const QRegularExpression marker(QStringLiteral(".*![A-Za-z]+!.*"));
-            EXPECT_FALSE(marker.match(v.script).hasMatch())
-                << qPrintable(v.name) << ": " << qPrintable(marker.match(v.script).captured(0));
-            v.script.replace(QStringLiteral("'images/"), QStringLiteral("'%1/images/").arg(folder));
-            const QString page = resource("index.html");
-            static const QRegularExpression call(QStringLiteral("window\\.onload = function\\(\\) \\{\\n\\s*(.*)\\n"));
-            v.call = call.match(page).captured(1);
-            v.call.replace(QStringLiteral("'mainCanvas'"), QStringLiteral("canvas"));
-            v.call.replace(QStringLiteral("\"images/"), QStringLiteral("\"%1/images/").arg(folder));
-            v.call.replace(QStringLiteral("'images/"), QStringLiteral("'%1/images/").arg(folder));
-            v.preload = code->imagePreload();
-            v.preload.replace(QStringLiteral("\"images/"), QStringLiteral("\"%1/images/").arg(folder));
-            v.standIn = standInFor(d, *code);
+            EXPECT_FALSE(marker.match(script).hasMatch())
+                << qPrintable(v.name) << ": " << qPrintable(marker.match(script).captured(0));
+            // The style class the page loads, exported beside it.
+            const QString page = code->resources().value(platform::Value(QStringLiteral("index.html"))).toString();
+            if (page.contains(QStringLiteral("src=\"Looksmith.js\""))) {
+                auto looksmith = DLCodeCanvasJavaScriptLooksmith::looksmithCodeWithIdentifier(
+                    QStringLiteral("Looksmith"), QStringLiteral("Check"), {}, {}, d.document->desks(), d.library,
+                    resolution);
+                looksmith->generate();
+                writeResources(looksmith->resources(), root + QLatin1Char('/') + folder);
+            }
+            v.page = folder + QStringLiteral("/index.html");
             const auto renderer = DLCanvasRenderer::rendererOfCanvas(*d.canvas);
             EXPECT_TRUE(renderer);
             if (renderer)
@@ -242,6 +224,10 @@ protected:
                 if (!font.startsWith(QLatin1Char('\'')))
                     continue;
                 font = font.mid(1, font.size() - 2).replace(QStringLiteral("\\'"), QStringLiteral("'"));
+                // The system fonts' stack names no family of this system: the
+                // browser falls back to a family of its own choosing.
+                if (font.contains(QStringLiteral("-apple-system")))
+                    continue;
                 const platform::TextLayout layout = p->textLayout();
                 const QString text = p->text();
                 for (const platform::LineFragment& line : layout.lineFragments()) {
@@ -252,60 +238,54 @@ protected:
                         continue;
                     platform::AttributedString alone = p->attributedString();
                     alone = platform::AttributedString(characters, alone.attributesAtIndex(0));
-                    lineWidths[characters + QLatin1Char('\n') + font] = platform::TextLayout(alone, 0).usedRect().size.width;
+                    lineWidths[{characters, font}] = platform::TextLayout(alone, 0).usedRect().size.width;
                 }
             }
             variants.push_back(std::move(v));
         }
     }
 
-    // The page drawing every variant; its result in the body's "data-probe"
-    // attribute, Base64-encoded JSON.
+    // The page holding every variant's page in a frame of its size; once
+    // all have loaded, its result is in the body's "data-probe" attribute,
+    // Base64-encoded JSON.
     QString harness() const
     {
-        QString page = QStringLiteral(
-            "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
-            "<script>window.__errors = []; window.__runs = []; window.__lines = [];\n"
-            "window.addEventListener('error', e => window.__errors.push(String(e.message || (e.target && "
-            "(e.target.src || e.target.href)))), true);\n"
-            "const fillText = CanvasRenderingContext2D.prototype.fillText;\n"
-            "CanvasRenderingContext2D.prototype.fillText = function(text, x, y) {\n"
-            "  window.__lines.push([String(text), this.font, this.measureText(text).width]);\n"
-            "  return fillText.apply(this, arguments);\n"
-            "};\n</script>\n</head>\n<body style=\"margin: 0px;\">\n");
-        for (size_t i = 0; i < variants.size(); ++i) {
-            const Variant& v = variants[i];
-            QString script = v.standIn + QLatin1Char('\n') + v.script;
-            // A text that would end the script element is written "<\/".
-            script.replace(QStringLiteral("</"), QStringLiteral("<\\/"));
-            page += QStringLiteral("<script>\n(function() {\n%1\nwindow.__runs.push({name: '%2', width: %3, height: %4, "
-                                   "draw: function(canvas) { %5 }});\n})();\n</script>\n")
-                        .arg(script, v.name)
+        QJsonArray lines;
+        for (const auto& [key, width] : lineWidths)
+            lines.append(QJsonArray{key.first, key.second});
+        QString page = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n</head>\n"
+                                      "<body style=\"margin: 0px;\">\n");
+        for (const Variant& v : variants)
+            page += QStringLiteral("<iframe src=\"%1\" width=\"%2\" height=\"%3\" style=\"border: 0; display: block;\">"
+                                   "</iframe>\n")
+                        .arg(v.page)
                         .arg(v.width)
-                        .arg(v.height)
-                        .arg(v.call);
-            page += v.preload;
-        }
+                        .arg(v.height);
         page += QStringLiteral(
-            "<script>\n"
-            "window.addEventListener('load', function() {\n"
-            "  const out = {runs: []};\n"
-            "  for (const run of window.__runs) {\n"
-            "    const canvas = document.createElement('canvas');\n"
-            "    canvas.width = run.width; canvas.height = run.height;\n"
-            "    document.body.appendChild(canvas);\n"
-            "    try { run.draw(canvas); } catch (e) { window.__errors.push(run.name + ': ' + e); }\n"
-            "    out.runs.push({name: run.name, png: canvas.toDataURL('image/png')});\n"
-            "  }\n"
-            "  out.errors = window.__errors; out.lines = window.__lines;\n"
-            "  document.body.setAttribute('data-probe', btoa(unescape(encodeURIComponent(JSON.stringify(out)))));\n"
-            "});\n"
-            "</script>\n</body>\n</html>\n");
+                    "<script>\n"
+                    "const lines = %1;\n"
+                    "window.addEventListener('load', function() {\n"
+                    "  const out = {runs: [], widths: []};\n"
+                    "  for (const frame of document.querySelectorAll('iframe')) {\n"
+                    "    const w = frame.contentWindow;\n"
+                    "    const canvas = frame.contentDocument.getElementById('mainCanvas');\n"
+                    "    out.runs.push({drawn: typeof w.drawCanvas1 === 'function', "
+                    "png: canvas ? canvas.toDataURL('image/png') : ''});\n"
+                    "  }\n"
+                    "  const context = document.createElement('canvas').getContext('2d');\n"
+                    "  for (const [text, font] of lines) {\n"
+                    "    context.font = font;\n"
+                    "    out.widths.push(context.measureText(text).width);\n"
+                    "  }\n"
+                    "  document.body.setAttribute('data-probe', btoa(unescape(encodeURIComponent(JSON.stringify(out)))));\n"
+                    "});\n"
+                    "</script>\n</body>\n</html>\n")
+                    .arg(QString::fromUtf8(QJsonDocument(lines).toJson(QJsonDocument::Compact)));
         return page;
     }
 
     std::vector<Variant> variants;
-    std::map<QString, double> lineWidths;
+    std::map<std::pair<QString, QString>, double> lineWidths;
 };
 
 TEST_F(JavaScriptPictureCheck, EveryFixtureDrawsInChromiumAsOurRendererDoes)
@@ -313,17 +293,29 @@ TEST_F(JavaScriptPictureCheck, EveryFixtureDrawsInChromiumAsOurRendererDoes)
     DL_REQUIRE_TOOL(!chromium().isEmpty(), "chromium");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // With a folder to keep the pictures in, the pages stay too.
+    const QByteArray keep = qgetenv("DRAWLUME_JS_CHECK_DIR");
+    dir.setAutoRemove(keep.isEmpty());
+    if (!keep.isEmpty())
+        std::printf("pages in %s\n", qPrintable(dir.path()));
     // Text and shadows are drawn by other engines: their edges and blurs
     // differ a little more.
     const QStringList loose = {QStringLiteral("textAlignments"), QStringLiteral("systemFonts"),
                                QStringLiteral("shadows"),        QStringLiteral("textLines"),
                                QStringLiteral("everyShape"),     QStringLiteral("gradients"),
-                               QStringLiteral("imageFills")};
+                               QStringLiteral("imageFills"),     QStringLiteral("frameWithChildren"),
+                               QStringLiteral("toolbarSymbol"),  QStringLiteral("shadowedTextInMovedGroup"),
+                               QStringLiteral("mixedRectanglesAndPaths")};
     for (const CheckFixture& fixture : checkFixtures())
-        addVariants(fixture.name, fixture.build, fixture.prepare, loose.contains(QLatin1String(fixture.name)),
-                    dir.path());
-    addVariants("framedFills", addFramedFills, {}, false, dir.path());
-    addVariants("textLines", addTextLines, {}, true, dir.path());
+        addVariants(QString::fromLatin1(fixture.name), fixture.build, fixture.prepare,
+                    loose.contains(QLatin1String(fixture.name)), dir.path());
+    for (const CheckPlacement& placement : checkPlacements())
+        for (const CheckFixture& fixture : placementFixtures())
+            addVariants(QStringLiteral("%1-%2").arg(QLatin1String(fixture.name), QLatin1String(placement.name)),
+                        fixture.build, fixture.prepare, loose.contains(QLatin1String(fixture.name)), dir.path(),
+                        &placement);
+    addVariants(QStringLiteral("framedFills"), addFramedFills, {}, false, dir.path());
+    addVariants(QStringLiteral("textLines"), addTextLines, {}, true, dir.path());
 
     const QString harnessPath = dir.filePath(QStringLiteral("harness.html"));
     {
@@ -331,34 +323,39 @@ TEST_F(JavaScriptPictureCheck, EveryFixtureDrawsInChromiumAsOurRendererDoes)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(harness().toUtf8());
     }
-    const QByteArray keep = qgetenv("DRAWLUME_JS_CHECK_DIR");
-    if (!keep.isEmpty())
-        QFile::copy(harnessPath, QString::fromUtf8(keep) + QStringLiteral("/harness.html"));
     for (int scale = 1; scale <= 2; ++scale) {
         SCOPED_TRACE(scale);
+        // Console messages of every frame go to standard error.
         const ToolRun run = runTool(
             chromium(),
             {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
              QStringLiteral("--disable-background-networking"), QStringLiteral("--allow-file-access-from-files"),
+             QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=0"),
              QStringLiteral("--force-device-scale-factor=%1").arg(scale),
              QStringLiteral("--user-data-dir=") + dir.filePath(QStringLiteral("profile%1").arg(scale)),
              QStringLiteral("--virtual-time-budget=10000"), QStringLiteral("--dump-dom"),
-             QUrl::fromLocalFile(harnessPath).toString()},
-            false);
+             QUrl::fromLocalFile(harnessPath).toString()});
         ASSERT_EQ(run.exitCode, 0) << qPrintable(run.output.left(2000));
         static const QRegularExpression probe(QStringLiteral("data-probe=\"([A-Za-z0-9+/=]+)\""));
         const auto match = probe.match(run.output);
         ASSERT_TRUE(match.hasMatch()) << qPrintable(run.output.left(2000));
         const QJsonObject out = QJsonDocument::fromJson(QByteArray::fromBase64(match.captured(1).toLatin1())).object();
-        EXPECT_TRUE(out.value(QStringLiteral("errors")).toArray().isEmpty())
-            << QJsonDocument(out.value(QStringLiteral("errors")).toArray()).toJson().constData();
+        // No page logs an error: a script that did not load, a name that
+        // is not defined, a drawing that threw.
+        QStringList consoleMessages;
+        for (const QString& line : run.output.split(QLatin1Char('\n')))
+            if (line.contains(QStringLiteral(":CONSOLE")))
+                consoleMessages << line;
+        EXPECT_TRUE(consoleMessages.isEmpty()) << qPrintable(consoleMessages.join(QLatin1Char('\n')));
 
         const QJsonArray runs = out.value(QStringLiteral("runs")).toArray();
         ASSERT_EQ(runs.size(), qsizetype(variants.size()));
         for (size_t i = 0; i < variants.size(); ++i) {
             const Variant& v = variants[i];
             SCOPED_TRACE(v.name.toStdString());
-            const QString png = runs.at(qsizetype(i)).toObject().value(QStringLiteral("png")).toString();
+            const QJsonObject result = runs.at(qsizetype(i)).toObject();
+            EXPECT_TRUE(result.value(QStringLiteral("drawn")).toBool()) << "the page's script did not load";
+            const QString png = result.value(QStringLiteral("png")).toString();
             QImage theirs;
             ASSERT_TRUE(theirs.loadFromData(QByteArray::fromBase64(png.section(QLatin1Char(','), 1).toLatin1()), "PNG"));
             // Resolution behaviour 1 draws at the device's scale, 0 at 1.
@@ -387,23 +384,15 @@ TEST_F(JavaScriptPictureCheck, EveryFixtureDrawsInChromiumAsOurRendererDoes)
             EXPECT_LE(difference.farShare, backgroundTiles ? 0.04 : v.loose ? 0.03 : 0.005);
         }
 
-        // Chromium's width of every line drawn is our layout's, within a
-        // pixel: the same fonts reach both through fontconfig.
-        qsizetype measured = 0;
-        for (const QJsonValue value : out.value(QStringLiteral("lines")).toArray()) {
-            const QJsonArray line = value.toArray();
-            // The system fonts' stack names no family of this system: the
-            // browser falls back to a family of its own choosing.
-            if (line.at(1).toString().contains(QStringLiteral("-apple-system")))
-                continue;
-            const auto found = lineWidths.find(line.at(0).toString() + QLatin1Char('\n') + line.at(1).toString());
-            if (found == lineWidths.end())
-                continue;
-            ++measured;
-            EXPECT_NEAR(line.at(2).toDouble(), found->second, 1.0)
-                << qPrintable(line.at(0).toString()) << " in " << qPrintable(line.at(1).toString());
-        }
-        EXPECT_GT(measured, 0);
+        // Chromium's width of every line our layout gives is our layout's,
+        // within a pixel: the same fonts reach both through fontconfig.
+        const QJsonArray widths = out.value(QStringLiteral("widths")).toArray();
+        ASSERT_EQ(widths.size(), qsizetype(lineWidths.size()));
+        EXPECT_GT(widths.size(), 0);
+        qsizetype index = 0;
+        for (const auto& [key, width] : lineWidths)
+            EXPECT_NEAR(widths.at(index++).toDouble(), width, 1.0)
+                << qPrintable(key.first) << " in " << qPrintable(key.second);
     }
 }
 

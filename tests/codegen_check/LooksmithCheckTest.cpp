@@ -28,6 +28,8 @@
 #include "model/library/DLNullItem.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
+#include "model/providers/DLValueProvider.h"
+#include "expressions/KXError.h"
 #include "platform/Bitmap.h"
 #include "support/TestSupport.h"
 
@@ -175,6 +177,19 @@ const Fixture fixtures[] = {
          }
      },
      true},
+    // The missing-shadow stand-in as the only shadow: its constructor is the
+    // shadow category's, which the class then declares.
+    {"missingShadow",
+     [](Built& b) {
+         auto shape = b.addShape(b.canvas, QStringLiteral("alarmed"), nullptr);
+         KXError error;
+         auto provider = DLValueProviderExpression::providerWithExpression(QStringLiteral("MISSING_SHADOW"), shape.get(),
+                                                                          &error);
+         ASSERT_TRUE(provider) << error.message().toStdString();
+         DLPropertyValueProviders providers = shape->propertyValueProviders();
+         providers.set(QStringLiteral("fillOuterShadow"), provider);
+         shape->setPropertyValueProviders(providers);
+     }},
 };
 
 // The checking compiler's runtime (fragile ABI) makes no instance variable

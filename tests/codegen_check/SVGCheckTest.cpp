@@ -13,6 +13,7 @@
 #include "render/DLCanvasRenderer.h"
 #include "support/TestSupport.h"
 #include "PictureCheckSupport.h"
+#include "PlacementFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -421,6 +422,31 @@ TEST_F(SVGCheck, SymbolsAreDrawnFromTheirContent)
     EXPECT_EQ(code->mainResource(), QStringLiteral("canvas.svg"));
     EXPECT_TRUE(text.contains(QStringLiteral("<ellipse id=\"canvas-"))) << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("id=\"canvas\">"))) << qPrintable(text);
+}
+
+// The placement fixtures in every placement of the canvas's origin: a
+// shadow on a turned group, text longer than its box, a frame with
+// children, a toolbar of symbols, translucent and blended groups.
+TEST_F(SVGCheck, PlacementFixturesMatchOurRenderer)
+{
+    requireTools();
+    for (const CheckPlacement& placement : checkPlacements())
+        for (const CheckFixture& fixture : placementFixtures()) {
+            document = newDocument();
+            document->setOperatingSystem(DLDocument::TargetSVG);
+            canvas = document->allCanvases().front();
+            canvas->setIdentifier(QStringLiteral("canvas"));
+            canvas->setWidth(240);
+            canvas->setHeight(120);
+            library = document->library();
+            CheckDocument d{document, canvas, library};
+            applyPlacement(d, placement);
+            fixture.build(d);
+            step();
+            const std::string name = std::string(fixture.name) + "-" + placement.name;
+            // Shadow filters and font matching differ between the two.
+            check(name.c_str(), CheckBounds{2.5, 0.01});
+        }
 }
 
 } // namespace

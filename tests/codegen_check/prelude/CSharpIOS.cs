@@ -8,8 +8,8 @@
 
 namespace System
 {
-    // The native-width floating point number. Converts implicitly from every
-    // integer type and float, explicitly from double and decimal; converts
+    // The native-width floating point number. Converts implicitly from int
+    // and float only, explicitly from double and decimal; converts
     // implicitly to double.
     public struct nfloat : IComparable, IComparable<nfloat>, IEquatable<nfloat>
     {
@@ -21,15 +21,7 @@ namespace System
         public static readonly nfloat Epsilon = new nfloat(double.Epsilon);
         public static readonly nfloat NaN = new nfloat(double.NaN);
 
-        public static implicit operator nfloat(sbyte value) { return new nfloat(value); }
-        public static implicit operator nfloat(byte value) { return new nfloat(value); }
-        public static implicit operator nfloat(char value) { return new nfloat(value); }
-        public static implicit operator nfloat(short value) { return new nfloat(value); }
-        public static implicit operator nfloat(ushort value) { return new nfloat(value); }
         public static implicit operator nfloat(int value) { return new nfloat(value); }
-        public static implicit operator nfloat(uint value) { return new nfloat(value); }
-        public static implicit operator nfloat(long value) { return new nfloat(value); }
-        public static implicit operator nfloat(ulong value) { return new nfloat(value); }
         public static implicit operator nfloat(float value) { return new nfloat(value); }
         public static explicit operator nfloat(double value) { return new nfloat(value); }
         public static explicit operator nfloat(decimal value) { return new nfloat((double)value); }
