@@ -343,6 +343,17 @@ public:
     const QString& resizedScaleIdentifier() const { return m_resizedScaleIdentifier; }
     void setResizedScaleIdentifier(const QString& value) { m_resizedScaleIdentifier = value; }
     const QString& looksmithIdentifier() const { return m_looksmithIdentifier; }
+    // "<style class>.<member>", noting that the code reaches the style class.
+    QString looksmithMember(const QString& member) const
+    {
+        m_refersToLooksmith = true;
+        return m_looksmithIdentifier + QLatin1Char('.') + member;
+    }
+    // Notes a reach into the style class written some other way (a call).
+    void noteLooksmithReference() const { m_refersToLooksmith = true; }
+    // Whether the code written so far reaches the style class: a page that
+    // runs it must load the style class's script first.
+    bool refersToLooksmith() const { return m_refersToLooksmith; }
     void setLooksmithIdentifier(const QString& value) { m_looksmithIdentifier = value; }
     const GraphicPtr& templateTextGraphicForControl() const { return m_templateTextGraphicForControl; }
     void setTemplateTextGraphicForControl(const GraphicPtr& graphic) { m_templateTextGraphicForControl = graphic; }
@@ -410,6 +421,7 @@ private:
     QString m_resizedFrameIdentifier;
     QString m_resizedScaleIdentifier;
     QString m_looksmithIdentifier;
+    mutable bool m_refersToLooksmith = false;
     GraphicPtr m_templateTextGraphicForControl;
 };
 

@@ -34,7 +34,7 @@ QString usageOfVariable(const DLVariable& variable, DLCodeProcedural& code)
 QString itemName(const DLLibraryItem& item, const DLCodeProcedural& code)
 {
     if (item.usage() == DLLibraryItem::UsageStyleClass)
-        return code.looksmithIdentifier() + QLatin1Char('.') + item.identifier();
+        return code.looksmithMember(item.identifier());
     return item.identifier();
 }
 
@@ -81,7 +81,7 @@ QString DLCodeProcedural_Color::usageExpressionForDeclarationOfColor(const std::
     if (!color->isSystem() && color->usage() == DLLibraryItem::UsageStyleClass) {
         if (code.isGeneratingLooksmithCache())
             return QLatin1Char('_') + color->identifier();
-        return code.looksmithIdentifier() + QLatin1Char('.') + color->identifier();
+        return code.looksmithMember(color->identifier());
     }
     return visitorOf(*color, code, *this).usageExpressionOfColor(color, variable, code);
 }

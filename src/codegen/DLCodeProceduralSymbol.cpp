@@ -74,6 +74,7 @@ QString DLCodeProcedural_Symbol::codeForCallingSymbol(const std::shared_ptr<DLGr
     QStringList expressions;
     if (!callOfSymbol(graphic, code, &method, &names, &expressions))
         return QString();
+    code.noteLooksmithReference();
     return code.codeForCallingMethodOnTarget(code.looksmithIdentifier(), method, names, expressions);
 }
 

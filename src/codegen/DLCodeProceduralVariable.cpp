@@ -205,7 +205,7 @@ QString DLCodeProcedural_Variable::usageExpressionOfVariable(const DLVariable& v
     switch (variable.usage()) {
     case DLLibraryItem::UsageLocal:
     case DLLibraryItem::UsageParameter: return variable.identifier();
-    case DLLibraryItem::UsageStyleClass: return code.looksmithIdentifier() + QLatin1Char('.') + variable.identifier();
+    case DLLibraryItem::UsageStyleClass: return code.looksmithMember(variable.identifier());
     default: return marker("UsageExpressionOfVariableCodeGenError");
     }
 }

@@ -109,7 +109,11 @@ TEST_F(CanvasJavaScriptTarget, PageAndScriptOfACanvasWithoutParameters)
     EXPECT_TRUE(page.contains(QStringLiteral("            drawButton('mainCanvas');\n"))) << qPrintable(page);
     EXPECT_TRUE(page.contains(QStringLiteral("<canvas id=\"mainCanvas\" width=\"240\" height=\"120\"></canvas>")))
         << qPrintable(page);
-    EXPECT_TRUE(page.contains(QStringLiteral("<script type=\"text/javascript\" src=\"scripts/canvas.js\"></script>")));
+    // The script by the name it is written as, beside the page; nothing
+    // reaches the style class, so its script is not loaded.
+    EXPECT_TRUE(page.contains(QStringLiteral("<script type=\"text/javascript\" src=\"canvas.js\"></script>")))
+        << qPrintable(page);
+    EXPECT_EQ(page.count(QStringLiteral("<script type=\"text/javascript\" src=")), 1) << qPrintable(page);
     EXPECT_TRUE(script.contains(QStringLiteral("function drawButton(canvas) {\n"))) << qPrintable(script);
     EXPECT_EQ(code->mainResource(), QStringLiteral("canvas.js"));
     EXPECT_TRUE(code->isWebTarget());

@@ -194,7 +194,14 @@ QString DLCodeCanvasJavaScript::pageWithArguments(const QStringList& arguments)
     QString text;
     text += QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n");
     text += level1 + QStringLiteral("<meta charset=\"utf-8\">\n");
-    text += level1 + QStringLiteral("<script type=\"text/javascript\" src=\"scripts/canvas.js\"></script>\n");
+    // The script sits beside the page under the name it is written as. A
+    // drawing that reaches the style class (its shared items, the drawing
+    // functions its symbols call) needs the style class's script, which its
+    // own export writes beside the page as "<style class>.js", loaded first.
+    if (refersToLooksmith() && !looksmithIdentifier().isEmpty())
+        text += level1 + QStringLiteral("<script type=\"text/javascript\" src=\"%1.js\"></script>\n")
+                             .arg(foundation::stringBySanitizingHtmlEntities(looksmithIdentifier()));
+    text += level1 + QStringLiteral("<script type=\"text/javascript\" src=\"%1\"></script>\n").arg(mainResource());
     text += level1 + QStringLiteral("<script>\n");
     text += level2 + QStringLiteral("window.onload = function() {\n");
     text += level3 + call + QLatin1Char('\n');

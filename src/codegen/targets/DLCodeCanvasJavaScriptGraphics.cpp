@@ -301,6 +301,7 @@ QString symbolCall(DLCodeProcedural_Symbol& visitor, const std::shared_ptr<DLGra
             expressions.append(expressions.takeFirst());
         }
     }
+    code.noteLooksmithReference();
     return code.codeForCallingMethodOnTarget(code.looksmithIdentifier(), method, names, expressions);
 }
 

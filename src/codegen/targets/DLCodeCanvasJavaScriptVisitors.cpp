@@ -55,7 +55,7 @@ DLCodeProcedural_Color& jsColorVisitor(const std::shared_ptr<DLColor>& color, DL
 
 QString styleClassMember(const DLLibraryItem& item, const DLCodeProcedural& code)
 {
-    return code.looksmithIdentifier() + QLatin1Char('.') + item.identifier();
+    return code.looksmithMember(item.identifier());
 }
 
 // The CSS names of the system colours the canvas knows by value.

@@ -32,7 +32,7 @@ QString colorUsageExpression(DLCodeProcedural_Color& visitor, const std::shared_
     }
     code.setColorNeedsDeclaration(*color);
     if (color->usage() == DLLibraryItem::UsageStyleClass)
-        return code.looksmithIdentifier() % QLatin1Char('.') % color->identifier();
+        return code.looksmithMember(color->identifier());
     return color->identifier();
 }
 
@@ -206,7 +206,7 @@ QString swiftColorNameInDeclarations(DLCodeProcedural_Color& visitor, const std:
     if (color && !color->isSystem() && color->usage() == DLLibraryItem::UsageStyleClass) {
         if (code.isGeneratingLooksmithCache())
             return color->identifier();
-        return code.looksmithIdentifier() + QLatin1Char('.') + color->identifier();
+        return code.looksmithMember(color->identifier());
     }
     return visitor.usageExpressionOfColor(color, variable, code);
 }

@@ -141,7 +141,7 @@ QString shadowUsageExpression(const std::shared_ptr<DLShadow>& shadow, const DLV
         return made;
     code.setShadowNeedsDeclaration(shadow);
     if (shadow->usage() == DLLibraryItem::UsageStyleClass)
-        return code.looksmithIdentifier() + QLatin1Char('.') + shadow->identifier();
+        return code.looksmithMember(shadow->identifier());
     return shadow->identifier();
 }
 
