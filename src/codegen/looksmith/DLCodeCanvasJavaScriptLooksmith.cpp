@@ -631,6 +631,8 @@ QString DLCodeCanvasJavaScriptLooksmith::exampleUsageCode()
 
     QString call;
     if (code) {
+        // The frames' rectangles counted downwards, as the drawing counts them.
+        const DLCanvas::FlippedForCode downwards(canvas);
         const JsObjectForms forms(*code);
         QString arguments;
         for (auto parameter : code->parameters()) {

@@ -17,6 +17,7 @@
 #include "platform/Assert.h"
 
 #include <algorithm>
+#include <cmath>
 
 DL_DEFINE_CLASS(DLCodeCanvasJavaScript)
 
@@ -80,6 +81,9 @@ QSet<QString> DLCodeCanvasJavaScript::allIdentifierSuffixes()
 
 void DLCodeCanvasJavaScript::generate()
 {
+    // The canvas element's y axis points down whichever way the canvas
+    // counts: the code is written as for a flipped canvas, from the origin.
+    const DLCanvas::FlippedForCode downwards(canvas());
     setGenerateRectAsObject(true);
     requestCGContext();
     // The page's arguments first, so that the helpers their expressions
@@ -511,19 +515,36 @@ QString DLCodeCanvasJavaScript::declarationOfCGColorSpace() const
     return QStringLiteral("!CanvasJSCGColorSpaceCodeGenError!");
 }
 
+platform::Point DLCodeCanvasJavaScript::originInElement() const
+{
+    if (!canvas())
+        return {};
+    const platform::Point origin = canvas()->origin();
+    const platform::Point placed{origin.x, canvas()->height() - origin.y};
+    if (!std::isfinite(placed.x) || !std::isfinite(placed.y))
+        return {};
+    return placed;
+}
+
 QString DLCodeCanvasJavaScript::resizingPrefix() const
 {
+    // The coordinates count from the canvas's origin: the drawing is moved
+    // to where the origin sits in the element (inside the resized frame).
+    const platform::Point origin = originInElement();
+    const bool moved = !DLPointNearlyEqual(origin, platform::Point{0, 0});
+    const QString move = moved ? translateContextByX(prettyFloat2(origin.x), prettyFloat2(origin.y)) : QString();
     if (!shouldGenerateResizingMethod())
-        return QString();
-    return mutableSelf().resizingPreambleWithResizedFrame([this](const QString& canvasRect) {
+        return moved ? saveGraphicsState() + QLatin1Char('\n') + indentString() + move : QString();
+    const QString preamble = mutableSelf().resizingPreambleWithResizedFrame([this](const QString& canvasRect) {
             return QStringLiteral("applyResizingBehavior(%1, %2, %3)")
                 .arg(resizingIdentifier(), canvasRect, resizingFrameIdentifier());
         });
+    return moved ? preamble + QLatin1Char('\n') + indentString() + move : preamble;
 }
 
 QString DLCodeCanvasJavaScript::resizingSuffix() const
 {
-    if (!shouldGenerateResizingMethod())
+    if (!shouldGenerateResizingMethod() && DLPointNearlyEqual(originInElement(), platform::Point{0, 0}))
         return QString();
     return restoreGraphicsState();
 }

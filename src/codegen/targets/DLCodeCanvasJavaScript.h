@@ -171,6 +171,9 @@ public:
     QString cleanUpOfMissingGradient() const override { return QString(); }
     QString cleanUpOfMissingShadow() const override { return QString(); }
     QString declarationOfCGColorSpace() const override;
+    // Where the canvas's origin sits in the element, counted from its top
+    // left corner downwards.
+    platform::Point originInElement() const;
     QString resizingPrefix() const override;
     QString resizingSuffix() const override;
     QString areaPrefix() const override;

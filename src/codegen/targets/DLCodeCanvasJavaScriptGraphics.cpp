@@ -14,6 +14,7 @@
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/graphics/DLSymbol.h"
 #include "model/library/DLShadow.h"
+#include "model/library/DLSymbolParameter.h"
 
 #include <algorithm>
 #include <array>
@@ -26,6 +27,12 @@ namespace {
 QString gLine(const QString& text, const DLCodeProcedural& code)
 {
     return DLCodeProcedural_Graphic::line(text, code);
+}
+
+platform::Point originInElement(DLCodeProcedural& code)
+{
+    const auto* js = javaScriptGenerator(code);
+    return js ? js->originInElement() : platform::Point{};
 }
 
 
@@ -51,6 +58,11 @@ QString layerSetUp(DLCodeProcedural& code)
     text += QLatin1Char('\n');
     if (independent)
         text += gLine(QStringLiteral("context.scale(pixelRatio, pixelRatio);"), code);
+    // The drawing counts from the canvas's origin: the layer holds the
+    // element's area with the origin where it sits in the element.
+    const platform::Point origin = originInElement(code);
+    if (!DLPointNearlyEqual(origin, platform::Point{0, 0}))
+        text += gLine(code.translateContextByX(code.prettyFloat2(origin.x), code.prettyFloat2(origin.y)), code);
     return text;
 }
 
@@ -63,11 +75,14 @@ QString registerLayer(const DLGraphic& graphic, DLCodeProcedural& code)
     return name;
 }
 
-// The layer's canvas drawn back at the origin of the context around it.
+// The layer's canvas drawn back with its origin at the origin of the
+// context around it.
 QString drawBackLine(const QString& layer, DLCodeProcedural& code)
 {
-    return gLine(QStringLiteral("context.drawImage(%1(canvas.width, canvas.height), 0, 0%2);")
-                     .arg(layer, isResolutionIndependent(code)
+    const platform::Point origin = originInElement(code);
+    return gLine(QStringLiteral("context.drawImage(%1(canvas.width, canvas.height), %2, %3%4);")
+                     .arg(layer, code.prettyFloat2(-origin.x), code.prettyFloat2(-origin.y),
+                          isResolutionIndependent(code)
                                      ? QStringLiteral(", canvas.width/pixelRatio, canvas.height/pixelRatio")
                                      : QString()),
                  code);
@@ -281,6 +296,42 @@ QString symbolClip(const std::shared_ptr<DLGraphic>& symbol, DLCodeProcedural& c
     text += gLine(QStringLiteral("context.rect(%1);").arg(rect), code);
     text += gLine(QStringLiteral("context.clip();"), code);
     return text;
+}
+
+// Every drawing function of this target counts downwards from its canvas's
+// origin and moves itself to where that origin sits: the caller only moves
+// to the symbol's rectangle, whichever way the provider's y axis points.
+QString symbolTransformation(const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code)
+{
+    const auto symbol = std::dynamic_pointer_cast<DLSymbol>(graphic);
+    if (!symbol || !symbol->symbolProvider())
+        return QString();
+    code.requestRectForGraphic(graphic);
+    const QString rect = graphic->identifier() + QStringLiteral("Rect");
+    return DLCodeProcedural_Graphic::line(
+               code.translateContextByX(code.xRectAccessorFromExpression(rect), code.yRectAccessorFromExpression(rect)),
+               code)
+        + QStringLiteral("\n");
+}
+
+QString symbolFrameArgument(const platform::ObjectPtr& object, const std::shared_ptr<DLGraphic>& graphic,
+                            DLCodeProcedural& code)
+{
+    const auto symbol = std::dynamic_pointer_cast<DLSymbol>(graphic);
+    const auto provider = symbol ? symbol->symbolProvider() : nullptr;
+    const auto symbolFrame = provider ? provider->symbolFrameParameter() : nullptr;
+    if (!symbolFrame || symbolFrame->object() != object)
+        return QString();
+    // The frame's corner at the symbol's corner, in the provider's own
+    // counting: downwards from the origin, which its function moves to.
+    const auto canvas = std::dynamic_pointer_cast<DLCanvas>(provider);
+    const platform::Point origin = canvas ? platform::Point{canvas->origin().x, canvas->height() - canvas->origin().y}
+                                          : provider->originConsideringFlipness();
+    code.requestRectForGraphic(graphic);
+    const QString rect = graphic->identifier() + QStringLiteral("Rect");
+    return code.rectFromExpressionsX(code.prettyFloat2(-origin.x), code.prettyFloat2(-origin.y),
+                                     code.widthRectAccessorFromExpression(rect),
+                                     code.heightRectAccessorFromExpression(rect));
 }
 
 QString symbolCall(DLCodeProcedural_Symbol& visitor, const std::shared_ptr<DLGraphic>& graphic,

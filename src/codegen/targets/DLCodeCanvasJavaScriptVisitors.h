@@ -102,6 +102,10 @@ QString frameClip(DLCodeProcedural_RectangularGraphic& visitor, const std::share
 QString symbolClip(const std::shared_ptr<DLGraphic>& symbol, DLCodeProcedural& code);
 QString symbolCall(DLCodeProcedural_Symbol& visitor, const std::shared_ptr<DLGraphic>& symbol,
                    DLCodeProcedural& code);
+QString symbolTransformation(const std::shared_ptr<DLGraphic>& symbol, DLCodeProcedural& code);
+// The symbol frame's argument, or nothing for any other object.
+QString symbolFrameArgument(const platform::ObjectPtr& object, const std::shared_ptr<DLGraphic>& symbol,
+                            DLCodeProcedural& code);
 QString roundedRectangleOutline(DLCodeProcedural_RoundedRectangle& visitor, const std::shared_ptr<DLGraphic>& graphic,
                                 DLCodeProcedural& code);
 QString ovalOutline(DLCodeProcedural_Oval& visitor, const std::shared_ptr<DLGraphic>& graphic, DLCodeProcedural& code);
@@ -516,6 +520,16 @@ public:
     QString codeForCallingSymbol(const std::shared_ptr<DLGraphic>& symbol, DLCodeProcedural& code) override
     {
         return codegen::javascript::symbolCall(*this, symbol, code);
+    }
+    QString symbolTransformationCodeForSymbol(const std::shared_ptr<DLGraphic>& symbol, DLCodeProcedural& code) override
+    {
+        return codegen::javascript::symbolTransformation(symbol, code);
+    }
+    QString expressionForParameter(const platform::ObjectPtr& object, const std::shared_ptr<DLGraphic>& symbol,
+                                   DLCodeProcedural& code) override
+    {
+        const QString frame = codegen::javascript::symbolFrameArgument(object, symbol, code);
+        return frame.isEmpty() ? Base::expressionForParameter(object, symbol, code) : frame;
     }
 };
 

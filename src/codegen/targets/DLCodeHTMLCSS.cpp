@@ -62,6 +62,9 @@ void DLCodeHTMLCSS::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, cons
 
 void DLCodeHTMLCSS::generate()
 {
+    // The page's y axis points down whichever way the canvas counts: the
+    // boxes are placed as on a flipped canvas, from the origin.
+    const DLCanvas::FlippedForCode downwards(canvas());
     updateUsedFrames();
     // The sheet first: its writers raise the requests the page head reads.
     const QString css = cssCode();
@@ -226,6 +229,16 @@ QString DLCodeHTMLCSS::cssCode()
     writeLine(text, QStringLiteral("{"));
     indent();
     writeLine(text, QStringLiteral("margin: 0;"));
+    // The boxes are placed from the canvas's origin: the body, which holds
+    // them, sits where the origin sits on the page.
+    const platform::Point origin = m_canvas ? m_canvas->origin() : platform::Point{};
+    const double left = origin.x;
+    const double top = m_canvas ? m_canvas->height() - origin.y : 0;
+    if (std::isfinite(left) && std::isfinite(top) && (std::fabs(left) > 0.0005 || std::fabs(top) > 0.0005)) {
+        writeLine(text, QStringLiteral("position: relative;"));
+        writePixelsDeclaration(text, QLatin1StringView("left"), left);
+        writePixelsDeclaration(text, QLatin1StringView("top"), top);
+    }
     dedent();
     writeLine(text, QStringLiteral("}"));
     text += QLatin1Char('\n');

@@ -113,7 +113,28 @@ public:
     // The identity symbols refer to this canvas by (none without an identifier).
     DLSymbolProviderIDPtr symbolProviderID() const override;
     bool isAvailableAsSymbol() const { return m_isAvailableAsSymbol; }
-    bool isFlipped() const override { return m_isFlipped; }
+    bool isFlipped() const override { return m_isFlipped || m_flippedForCode > 0; }
+    // Whether the canvas answers as flipped only for the code being written.
+    bool isTurnedForCode() const { return m_flippedForCode > 0 && !m_isFlipped; }
+    // While it lives, the canvas answers as a flipped one, for the code of a
+    // target whose y axis always points down (JavaScript, HTML): turning the
+    // y axis moves no graphic, it only turns the coordinates written for
+    // them, so every rectangle, point and anchor comes out counted downwards
+    // from the origin. Nothing is changed or announced; the symbol caches
+    // filled meanwhile are dropped when it ends. On the main thread only.
+    class FlippedForCode {
+    public:
+        explicit FlippedForCode(const std::shared_ptr<DLCanvas>& canvas);
+        ~FlippedForCode();
+        FlippedForCode(const FlippedForCode&) = delete;
+        FlippedForCode& operator=(const FlippedForCode&) = delete;
+
+    private:
+        std::shared_ptr<DLCanvas> m_canvas;
+        std::shared_ptr<QBXBytecode> m_bytecode;
+        std::optional<ParameterList> m_parameters;
+        std::shared_ptr<platform::Image> m_thumbnail;
+    };
     bool isFlippingInProgress() const { return m_isFlippingInProgress; }
     void setIsFlippingInProgress(bool value) { m_isFlippingInProgress = value; }
     bool useBackgroundImage() const { return m_useBackgroundImage; }
@@ -585,6 +606,7 @@ private:
 
     bool m_isAvailableAsSymbol = true;
     bool m_isFlipped = false;
+    int m_flippedForCode = 0;
     bool m_isFlippingInProgress = false;
     bool m_useBackgroundImage = false;
     bool m_isAutoresizingInProgress = false;

@@ -240,3 +240,30 @@ void DLCanvas::setIsFlipped(bool flipped)
     }
     didChangeValueForKey(QStringLiteral("originType"));
 }
+
+// ---- code of y-down targets
+
+DLCanvas::FlippedForCode::FlippedForCode(const std::shared_ptr<DLCanvas>& canvas) : m_canvas(canvas)
+{
+    if (!m_canvas)
+        return;
+    // The caches as they were before: what is worked out while the canvas
+    // answers as flipped stays out of them.
+    m_bytecode = std::move(m_canvas->m_cachedSymbolBytecode);
+    m_parameters = std::move(m_canvas->m_cachedSymbolParameters);
+    m_thumbnail = std::move(m_canvas->m_cachedSymbolThumbnail);
+    m_canvas->m_cachedSymbolBytecode = nullptr;
+    m_canvas->m_cachedSymbolParameters.reset();
+    m_canvas->m_cachedSymbolThumbnail = nullptr;
+    ++m_canvas->m_flippedForCode;
+}
+
+DLCanvas::FlippedForCode::~FlippedForCode()
+{
+    if (!m_canvas)
+        return;
+    --m_canvas->m_flippedForCode;
+    m_canvas->m_cachedSymbolBytecode = std::move(m_bytecode);
+    m_canvas->m_cachedSymbolParameters = std::move(m_parameters);
+    m_canvas->m_cachedSymbolThumbnail = std::move(m_thumbnail);
+}

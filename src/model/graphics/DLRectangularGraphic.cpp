@@ -120,7 +120,14 @@ bool DLRectangularGraphic::isOnFlippedCanvas() const
 
 bool DLRectangularGraphic::hasDefaultOrigin() const
 {
-    return DLNearlyEqual(x(), 0) && DLNearlyEqual(y(), isOnFlippedCanvas() ? -height() : 0);
+    if (!DLNearlyEqual(x(), 0))
+        return false;
+    if (DLNearlyEqual(y(), isOnFlippedCanvas() ? -height() : 0))
+        return true;
+    // A canvas answering as flipped for code only keeps its graphics hung
+    // from the corner its own y axis starts from.
+    const auto c = canvas();
+    return c && c->isTurnedForCode() && DLNearlyEqual(y(), 0);
 }
 
 namespace {
@@ -428,7 +435,7 @@ platform::Rect DLRectangularGraphic::originAwareRectForFrameInFirstTransformedGr
 bool DLRectangularGraphic::isLocallyTransformed() const
 {
     return !DLNearlyEqual(m_scaleX, 1) || !DLNearlyEqual(m_scaleY, 1) || !DLNearlyEqual(m_rotation, 0) ||
-           !DLNearlyEqual(x(), 0) || !DLNearlyEqual(y(), isOnFlippedCanvas() ? -height() : 0);
+           !hasDefaultOrigin();
 }
 
 bool DLRectangularGraphic::needsTransformation() const
