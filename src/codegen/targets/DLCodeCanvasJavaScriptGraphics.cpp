@@ -10,6 +10,7 @@
 #include "model/document/DLCanvas.h"
 #include "model/graphics/DLDrawingPlan.h"
 #include "model/graphics/DLGroup.h"
+#include "model/graphics/DLFrame.h"
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/graphics/DLSymbol.h"
@@ -342,14 +343,26 @@ QString symbolCall(DLCodeProcedural_Symbol& visitor, const std::shared_ptr<DLGra
     QStringList expressions;
     if (!visitor.callOfSymbol(graphic, code, &method, &names, &expressions))
         return QString();
-    // The drawing functions of this target take the frame and the resizing
-    // behaviour after the parameters.
+    // The arguments are positional: they follow the provider's function's
+    // declaration, which lists the frames after the other parameters and
+    // the target frame and the resizing behaviour last.
     const auto symbol = std::dynamic_pointer_cast<DLSymbol>(graphic);
     const auto provider = symbol ? symbol->symbolProvider() : nullptr;
-    if (provider && !provider->hasSymbolFrame() && names.size() >= 2 && expressions.size() >= 2) {
-        for (int i = 0; i < 2; ++i) {
-            names.append(names.takeFirst());
-            expressions.append(expressions.takeFirst());
+    if (provider && names.size() == expressions.size()) {
+        const qsizetype resizing = provider->hasSymbolFrame() ? 0 : 2;
+        QStringList leadingNames, leadingExpressions, frameNames, frameExpressions;
+        qsizetype index = resizing;
+        for (const auto& parameter : provider->symbolParameters()) {
+            if (index >= names.size())
+                break;
+            const bool frame = std::dynamic_pointer_cast<DLFrame>(parameter->object()) != nullptr;
+            (frame ? frameNames : leadingNames) << names[index];
+            (frame ? frameExpressions : leadingExpressions) << expressions[index];
+            ++index;
+        }
+        if (index == names.size()) {
+            names = leadingNames + frameNames + names.mid(0, resizing);
+            expressions = leadingExpressions + frameExpressions + expressions.mid(0, resizing);
         }
     }
     code.noteLooksmithReference();
