@@ -141,6 +141,9 @@ public:
     void transformationPropertyFor(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const;
     // The box declarations of the rectangular writer, whatever the kind.
     void boxCssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const;
+    // The graphic's opacity and blend mode ("opacity", "mix-blend-mode");
+    // a blend mode CSS has no name for is warned about.
+    void compositingCssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const;
 };
 
 class DLCodeHTMLCSS_PathGraphic : public DLCodeHTMLCSS_RectangularGraphic {

@@ -191,6 +191,7 @@ QString DLCodeHTMLCSS_PathGraphic::contentTextForGraphic(DLGraphic& graphic, DLC
 void DLCodeHTMLCSS_PathGraphic::cssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const
 {
     boxCssForGraphic(text, graphic, code);
+    compositingCssForGraphic(text, graphic, code);
     auto* shape = dynamic_cast<DLPathGraphic*>(&graphic);
     if (!shape)
         return;

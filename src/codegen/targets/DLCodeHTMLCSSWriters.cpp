@@ -217,6 +217,30 @@ void DLCodeHTMLCSS_RectangularGraphic::cssForGraphic(QString& text, DLGraphic& g
     boxCssForGraphic(text, graphic, code);
 }
 
+void DLCodeHTMLCSS_RectangularGraphic::compositingCssForGraphic(QString& text, DLGraphic& graphic,
+                                                                DLCodeHTMLCSS& code) const
+{
+    const auto* rectangular = dynamic_cast<const DLRectangularGraphic*>(&graphic);
+    if (!rectangular)
+        return;
+    const double alpha = std::clamp(std::isfinite(rectangular->alpha()) ? rectangular->alpha() : 1.0, 0.0, 1.0);
+    if (alpha < 1 - 0.0005)
+        code.writeDeclaration(text, QLatin1StringView("opacity"), DLCodeHTMLCSS::expressionOfNumber(alpha));
+    // The blend modes by their codes, as CSS names the separable and
+    // non-separable ones; the Porter-Duff modes and the plus modes have none.
+    static const char* const names[] = {"normal",     "multiply",    "screen",     "overlay",    "darken",
+                                        "lighten",    "color-dodge", "color-burn", "soft-light", "hard-light",
+                                        "difference", "exclusion",   "hue",        "saturation", "color",
+                                        "luminosity"};
+    const qint32 mode = rectangular->blendMode();
+    if (mode == 0)
+        return;
+    if (mode > 0 && mode < qint32(std::size(names)))
+        code.writeDeclaration(text, QLatin1StringView("mix-blend-mode"), QString::fromLatin1(names[mode]));
+    else
+        warn(code, graphic, QStringLiteral("Blend mode is not supported."));
+}
+
 void DLCodeHTMLCSS_RectangularGraphic::boxCssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const
 {
     auto* rectangular = dynamic_cast<DLRectangularGraphic*>(&graphic);
@@ -425,6 +449,7 @@ void DLCodeHTMLCSS_Group::cssForGraphic(QString& text, DLGraphic& graphic, DLCod
         warn(code, graphic, QStringLiteral("Shadow of group is not supported."));
     if (!transformWritten)
         transformationPropertyFor(text, graphic, code);
+    compositingCssForGraphic(text, graphic, code);
 }
 
 QString DLCodeHTMLCSS_Frame::openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const
