@@ -184,6 +184,11 @@ TEST_F(CSharpTarget, RoundingThroughFloor)
     EXPECT_EQ(code->rounded("e", "0.5"), "NMath.Floor(e)");
     EXPECT_EQ(code->rounded("e", "1"), "NMath.Floor(e - 0.5f)");
     EXPECT_EQ(code->rounded("e", "0"), "NMath.Floor(e + 0.5f)");
+    // Constants as this target writes them, and one that is no number:
+    // every literal beside nfloat is a float.
+    EXPECT_EQ(code->rounded("e", "0.0f"), "NMath.Floor(e + 0.5f)");
+    EXPECT_EQ(code->rounded("e", "2.25f"), "NMath.Floor(e - 1.75f)");
+    EXPECT_EQ(code->rounded("e", "inset"), "NMath.Floor(e - (inset) + 0.5f)");
 }
 
 TEST_F(CSharpTarget, DeclarationsInferTheirType)

@@ -8,8 +8,10 @@
 #include "model/library/DLSymbolParameter.h"
 #include "model/library/DLLibraryItem.h"
 #include "platform/Assert.h"
+#include "platform/NumberFormat.h"
 
 #include <algorithm>
+#include <cmath>
 
 DL_DEFINE_CLASS(DLCodeIOSMonoTouch)
 
@@ -206,7 +208,17 @@ QString DLCodeIOSMonoTouch::ceilFromExpression(const QString& expression) const
 
 QString DLCodeIOSMonoTouch::rounded(const QString& expression, const QString& constant) const
 {
-    return roundedWithFloorFunction(expression, constant, QStringLiteral("NMath.Floor"));
+    // The constant comes as this target writes numbers, a float literal:
+    // read without its suffix it folds with the half like any number.
+    QString number = constant.trimmed();
+    if (number.endsWith(QLatin1Char('f')))
+        number.chop(1);
+    bool isNumber = false;
+    const double value = platform::parseDouble(number, &isNumber);
+    if (isNumber && std::isfinite(value))
+        return roundedWithFloorFunction(expression, number, QStringLiteral("NMath.Floor"));
+    // nfloat takes no double without a cast: the half is a float too.
+    return QStringLiteral("NMath.Floor(%1 - (%2) + 0.5f)").arg(expression, constant);
 }
 
 QString DLCodeIOSMonoTouch::widthRectAccessorFromExpression(const QString& expression) const
