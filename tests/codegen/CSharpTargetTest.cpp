@@ -99,7 +99,8 @@ TEST_F(CSharpTarget, EveryHook)
         {"false", [&] { return code->boolExpressionForBool(false); }, "false"},
         {"comment", [&] { return code->commentWithContent("two\nlines"); }, "// two lines"},
         {"warning", [&] { return code->warningWithMessage("not\rhere"); }, "//WARNING: not here"},
-        {"stretch", [&] { return code->usageExpressionForResizingBehaviorStretch(); }, "ResizingBehavior.Stretch"},
+        // The enumeration nested in the style class, named through it.
+        {"stretch", [&] { return code->usageExpressionForResizingBehaviorStretch(); }, "Looksmith.ResizingBehavior.Stretch"},
         {"float type", [&] { return code->floatType(); }, "nfloat"},
         {"rect type", [&] { return code->rectType(); }, "CGRect"},
         {"point type", [&] { return code->pointType(); }, "CGPoint"},

@@ -278,7 +278,12 @@ QString DLCodeIOSMonoTouch::warningWithMessage(const QString& message) const
 
 QString DLCodeIOSMonoTouch::usageExpressionForResizingBehaviorStretch() const
 {
-    return QStringLiteral("ResizingBehavior.Stretch");
+    // The enumeration is nested in the style class: code outside the class
+    // (a canvas's own code calling a symbol's drawing) names it through it.
+    if (looksmithIdentifier().isEmpty())
+        return QStringLiteral("ResizingBehavior.Stretch");
+    noteLooksmithReference();
+    return looksmithIdentifier() + QStringLiteral(".ResizingBehavior.Stretch");
 }
 
 // ---------------------------------------------------------------- graphics state and images
