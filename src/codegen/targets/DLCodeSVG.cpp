@@ -1007,7 +1007,13 @@ QString DLCodeSVG::shadowFilter(
         value.shadowColor().value_or(platform::Color::blackColor().colorWithAlphaComponent(1.0 / 3.0)), *this,
         &opacity);
     QString text;
-    writeLine(text, QStringLiteral("<filter id=\"%1\" filterUnits=\"userSpaceOnUse\">")
+    // The region in the user space of the element using the filter, which
+    // a group's or a shape's transform moves away from the canvas: without
+    // a region of its own it is the canvas's area grown by a tenth there,
+    // and a moved shape falls out of it. This one holds the canvas's area
+    // from any element a transform moves or turns within the canvas.
+    writeLine(text, QStringLiteral("<filter id=\"%1\" filterUnits=\"userSpaceOnUse\" x=\"-200%\" y=\"-200%\" "
+                                   "width=\"500%\" height=\"500%\">")
                         .arg(DLCodeSVGStyle::escapedAttribute(identifier)));
     indent();
     primitives(text, value, color, opacity);
