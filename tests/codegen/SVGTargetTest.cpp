@@ -545,8 +545,13 @@ TEST_F(SVGTarget, TextIsWrittenOnceAfterBothPasses)
     ASSERT_GE(textLine, 0) << qPrintable(text);
     EXPECT_GT(textLine, strokeLine);
     EXPECT_GT(strokeLine, closing);
-    // At the shape's level, not inside the fill shadow's group; one filter.
-    EXPECT_TRUE(lines[textLine].startsWith(QStringLiteral("    <text  fill="))) << qPrintable(lines[textLine]);
+    // At the shape's level, not inside the fill shadow's group, after the
+    // clip of its rectangle; one filter.
+    EXPECT_TRUE(lines[textLine].startsWith(QStringLiteral("    <clipPath id=\"canvas-box-text-clip\"><rect x=\"0\" "
+                                                          "y=\"-10\" width=\"10\" height=\"10\" /></clipPath><text  fill=")))
+        << qPrintable(lines[textLine]);
+    EXPECT_TRUE(lines[textLine].contains(QStringLiteral(" clip-path=\"url(#canvas-box-text-clip)\"")))
+        << qPrintable(lines[textLine]);
     EXPECT_EQ(lines[textLine].count(QStringLiteral("filter=")), 1) << qPrintable(lines[textLine]);
 }
 

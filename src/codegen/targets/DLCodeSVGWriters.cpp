@@ -540,8 +540,6 @@ void DLCodeSVGText::appendText(QString& text, const DLPathGraphic& graphic, DLCo
 {
     if (!graphic.supportsText() || !graphic.hasTextContent())
         return;
-    text += QLatin1String("<text ");
-    DLCodeSVGStyle::appendStyleForText(text, graphic, code);
 
     // The shape's own layout, as the renderer draws it: wrapped to the text
     // rect's width, y down from the text rect's top.
@@ -552,6 +550,29 @@ void DLCodeSVGText::appendText(QString& text, const DLPathGraphic& graphic, DLCo
     platform::Rect textRect = graphic.textRect();
     textRect.origin.x += outer.origin.x - shapeRect.origin.x;
     textRect.origin.y += outer.origin.y - shapeRect.origin.y;
+
+    // The text stops at the edges of its rect and of the shape, as the
+    // canvas draws it: a clip of that rectangle in the text's own space.
+    const platform::Rect clip = textRect.intersected(outer);
+    const QString clipIdentifier = code.identifierOfThing(&graphic) + QStringLiteral("-text-clip");
+    code.registerIdentifier(clipIdentifier);
+    text += QLatin1String("<clipPath id=\"");
+    DLCodeSVGStyle::appendEscapedAttribute(text, clipIdentifier);
+    text += QLatin1String("\"><rect x=\"");
+    code.appendSvgX(text, clip.minX(), graphic);
+    text += QLatin1String("\" y=\"");
+    code.appendSvgY(text, clip.maxY(), graphic);
+    text += QLatin1String("\" width=\"");
+    text += code.prettyFloat2(std::max(clip.size.width, 0.0));
+    text += QLatin1String("\" height=\"");
+    text += code.prettyFloat2(std::max(clip.size.height, 0.0));
+    text += QLatin1String("\" /></clipPath>");
+
+    text += QLatin1String("<text ");
+    DLCodeSVGStyle::appendStyleForText(text, graphic, code);
+    text += QLatin1String(" clip-path=\"url(#");
+    DLCodeSVGStyle::appendEscapedAttribute(text, clipIdentifier);
+    text += QLatin1String(")\"");
     const double baseX = textRect.origin.x;
     const double baseY = textRect.origin.y + textRect.size.height;
     // From the layout in hand: the shape's own offset would lay the text
