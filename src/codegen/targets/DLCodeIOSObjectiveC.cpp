@@ -48,7 +48,10 @@ QString DLCodeIOSObjectiveC::declarationOfMissingGradient() const
 
 QString DLCodeIOSObjectiveC::declarationOfMissingShadow() const
 {
+    // The constructor is the shadow category's: a style class holding this
+    // drawing declares the category too.
     mutableSelf().requestNSShadowCategory();
+    mutableSelf().setNeedsShadowCategory(true);
     return declare(QStringLiteral("missingShadow"), shadowType(),
                    QStringLiteral("[NSShadow shadowWithColor: UIColor.redColor offset: %1 blurRadius: 10]")
                        .arg(sizeFromExpressionX(QStringLiteral("5"), QStringLiteral("5"))));
