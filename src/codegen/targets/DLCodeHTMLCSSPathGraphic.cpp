@@ -216,8 +216,12 @@ void DLCodeHTMLCSS_PathGraphic::cssForGraphic(QString& text, DLGraphic& graphic,
     if (shape->hasStroke() && isPresentItem(shape->strokeShadow()))
         warnAbout(code, graphic, QStringLiteral("Stroke shadows are not supported."));
     text += boxShadowCss(*shape, code);
-    if (shape->hasTextContent())
+    if (shape->hasTextContent()) {
         text += textCss(*shape, code);
+        // Text longer than its box stops at the box's edges, as the
+        // canvas draws it.
+        code.writeLine(text, QStringLiteral("overflow: hidden;"));
+    }
 }
 
 void DLCodeHTMLCSS_PathGraphic::fillCss(QString& text, DLPathGraphic& graphic, DLCodeHTMLCSS& code) const
