@@ -359,11 +359,17 @@ TEST_F(CSharpTarget, ColorsByUsageAndDerivation)
     EXPECT_EQ(colors.declarationOfColor(base, *code, 0), "Tone = UIColor.FromRGBA(0.800f, 0.400f, 0.200f, 1.000f);\n");
     EXPECT_EQ(colors.setFillOfColor(base, nullptr, *code), "Looksmith.Tone.SetFill();\n");
 
-    // The mid colour of a gradient.
+    // The mid colour of a gradient, by the style class's helper, which the
+    // canvas's own code outside the class names through the class.
     auto other = library->addColorWithName(QStringLiteral("other"), platform::Color::colorWithWhite(1));
     EXPECT_EQ(colors.usageExpressionOfColorBlendedWithFraction(other, 0.5, library->systemColorWithName("redColor"),
                                                                *code),
+              "Looksmith.BlendedColor(other, 0.5f, UIColor.Red)");
+    code->setIsPartOfLooksmith(true);
+    EXPECT_EQ(colors.usageExpressionOfColorBlendedWithFraction(other, 0.5, library->systemColorWithName("redColor"),
+                                                               *code),
               "BlendedColor(other, 0.5f, UIColor.Red)");
+    code->setIsPartOfLooksmith(false);
     EXPECT_TRUE(code->needsColorBlendCategory());
 }
 

@@ -410,13 +410,11 @@ TEST_F(LooksmithHelpersRun, CSharpResizingAndBlendingComputeTheRules)
             program += QStringLiteral("            Print(Style.ResizingBehaviorApply(Style.ResizingBehavior.%1, %2, %3));\n")
                            .arg(QLatin1String(behavior), rectLiteral(QStringLiteral("new CGRect"), c[0]),
                                 rectLiteral(QStringLiteral("new CGRect"), c[1]));
-    // The blending function is private to the class: reached by reflection.
-    program += QStringLiteral("            var blend = typeof(Style).GetMethod(\"BlendedColor\", "
-                              "System.Reflection.BindingFlags.Static | System.Reflection.BindingFlags.NonPublic);\n");
+    // The blending function is public: a canvas's own code calls it too.
     for (const Blend& b : blends)
-        program += QStringLiteral("            Print((UIColor)blend.Invoke(null, new object[] { new UIColor((nfloat)%1, "
+        program += QStringLiteral("            Print(Style.BlendedColor(new UIColor((nfloat)%1, "
                                   "(nfloat)%2, (nfloat)%3, (nfloat)%4), (nfloat)%5, new UIColor((nfloat)%6, (nfloat)%7, "
-                                  "(nfloat)%8, (nfloat)%9) }));\n")
+                                  "(nfloat)%8, (nfloat)%9)));\n")
                        .arg(number(b.first[0]), number(b.first[1]), number(b.first[2]), number(b.first[3]),
                             number(b.fraction), number(b.second[0]), number(b.second[1]), number(b.second[2]),
                             number(b.second[3]));

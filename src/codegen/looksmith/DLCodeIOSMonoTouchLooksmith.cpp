@@ -385,7 +385,8 @@ QString DLCodeIOSMonoTouchLooksmith::colorBlendCategoryCode()
         for (const char* text : texts)
             appendLine(out, level, QString::fromLatin1(text));
     };
-    lines(0, {"static UIColor BlendedColor(UIColor color1, nfloat fraction, UIColor color2)", "{"});
+    // Public: a canvas's own code outside the class blends through it.
+    lines(0, {"public static UIColor BlendedColor(UIColor color1, nfloat fraction, UIColor color2)", "{"});
     lines(1, {"var rgba1 = new nfloat[4];", "var rgba2 = new nfloat[4];"});
     out += QLatin1Char('\n');
     lines(1, {"color1.GetRGBA(out rgba1[0], out rgba1[1], out rgba1[2], out rgba1[3]);",

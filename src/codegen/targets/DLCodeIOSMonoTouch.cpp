@@ -276,14 +276,20 @@ QString DLCodeIOSMonoTouch::warningWithMessage(const QString& message) const
     return QStringLiteral("//WARNING: ") + singleLineCommentText(message);
 }
 
+QString DLCodeIOSMonoTouch::styleClassHelper(const QString& name) const
+{
+    // The resizing and blending helpers are the style class's: a canvas's
+    // own code, outside the class, names them through the class.
+    if (isPartOfLooksmith() || looksmithIdentifier().isEmpty())
+        return name;
+    return looksmithMember(name);
+}
+
 QString DLCodeIOSMonoTouch::usageExpressionForResizingBehaviorStretch() const
 {
     // The enumeration is nested in the style class: code outside the class
     // (a canvas's own code calling a symbol's drawing) names it through it.
-    if (looksmithIdentifier().isEmpty())
-        return QStringLiteral("ResizingBehavior.Stretch");
-    noteLooksmithReference();
-    return looksmithIdentifier() + QStringLiteral(".ResizingBehavior.Stretch");
+    return styleClassHelper(QStringLiteral("ResizingBehavior")) + QStringLiteral(".Stretch");
 }
 
 // ---------------------------------------------------------------- graphics state and images
@@ -431,8 +437,9 @@ QString DLCodeIOSMonoTouch::drawingMethodHeaderWithPrefix(const QString& prefix,
         registerIdentifier(prefix);
         registerHelperIdentifier(QStringLiteral("resizing"));
         requestResizingInfrastructure();
-        text += QStringLiteral("%1(CGRect %2, ResizingBehavior %3")
-                    .arg(prefix, resizingFrameIdentifier(), resizingIdentifier());
+        text += QStringLiteral("%1(CGRect %2, %3 %4")
+                    .arg(prefix, resizingFrameIdentifier(), styleClassHelper(QStringLiteral("ResizingBehavior")),
+                         resizingIdentifier());
         first = false;
     }
     const QString symbolFrame = symbolFrameParameterIdentifier();
@@ -501,8 +508,9 @@ QString DLCodeIOSMonoTouch::areaSuffix() const
 QString DLCodeIOSMonoTouch::resizingPrefix() const
 {
     return mutableSelf().resizingPreambleWithResizedFrame([this](const QString& canvasRect) {
-        return QStringLiteral("ResizingBehaviorApply(%1, %2, %3)")
-            .arg(resizingIdentifier(), canvasRect, resizingFrameIdentifier());
+        return QStringLiteral("%1(%2, %3, %4)")
+            .arg(styleClassHelper(QStringLiteral("ResizingBehaviorApply")), resizingIdentifier(), canvasRect,
+                 resizingFrameIdentifier());
     });
 }
 

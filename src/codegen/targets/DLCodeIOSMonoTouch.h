@@ -46,6 +46,8 @@ public:
 
     // ---- number formats: the base's text as a float literal. alwaysFloat2
     // and alwaysFloat3 already end in "f".
+    // The name of a helper of the style class as this code reaches it.
+    QString styleClassHelper(const QString& name) const;
     QString prettyFloat1(double value) const override;
     QString prettyFloat2(double value) const override;
     QString prettyFloat3(double value) const override;

@@ -122,7 +122,11 @@ QString colorBlend(DLCodeProcedural_Color& visitor, const std::shared_ptr<DLColo
     code.requestColorBlendCategory();
     const QString a = csColorVisitor(color, code, visitor).usageExpressionOfColor(color, nullptr, code);
     const QString b = csColorVisitor(other, code, visitor).usageExpressionOfColor(other, nullptr, code);
-    return QStringLiteral("BlendedColor(%1, %2, %3)").arg(a, code.prettyFloat2(fraction), b);
+    // The helper is the style class's: code outside the class names it through the class.
+    const QString helper = code.isPartOfLooksmith() || code.looksmithIdentifier().isEmpty()
+        ? QStringLiteral("BlendedColor")
+        : code.looksmithMember(QStringLiteral("BlendedColor"));
+    return QStringLiteral("%1(%2, %3, %4)").arg(helper, a, code.prettyFloat2(fraction), b);
 }
 
 QString colorLiteral(const platform::Color& color, DLCodeProcedural& code)
