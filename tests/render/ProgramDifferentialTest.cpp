@@ -399,6 +399,43 @@ TEST_F(ProgramDifferentialTest, TextByAlignment)
     }
 }
 
+// Text with an outer and an inner shadow: the program draws the glyphs,
+// their shadows and the inner shadow's clip where the snapshot does, at
+// both scales (the glyph edges at 2× differed by up to 36 levels).
+// Disabled until the two drawings agree: the first case passes; the second
+// (an unblurred outer shadow, an inner one without offset) differs at 40
+// pixels at 1× and 102 at 2× by up to 255 levels, the third (a blurred
+// shadow round 40-point text) at 330 and 1,254, the fourth (a frame at
+// fractional coordinates) along one pixel row, 7 pixels at 1× and 4 at 2×
+// by up to 43 levels.
+TEST_F(ProgramDifferentialTest, DISABLED_TextWithOuterAndInnerShadows)
+{
+    const struct {
+        double outerX, outerY, outerBlur, innerX, innerY, innerBlur, fontSize;
+        Rect frame;
+    } cases[] = {
+        {2, -2, 2, 1, 1, 2, 28, Rect(10, 10, 100, 60)},
+        {3, 3, 0, 0, 0, 4, 14, Rect(10.3, 10.6, 100, 60)},
+        {0, 0, 6, -2, 2, 5, 40, Rect(5, 5, 110, 70)},
+        {4, -4, 3, 2, 2, 3, 20, Rect(12.5, 8.25, 90, 50)},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << k);
+        auto drop = shadow(QStringLiteral("Drop%1").arg(k), red, c.outerX, c.outerY, c.outerBlur);
+        auto inner = shadow(QStringLiteral("Inner%1").arg(k), green, c.innerX, c.innerY, c.innerBlur);
+        ++k;
+        bothOrientations("text with an outer and an inner shadow", [&] {
+            auto r = shape<DLRectangle>(c.frame);
+            r->setText(QStringLiteral("Shade"));
+            r->setFontColor(blue);
+            r->setFontSize(c.fontSize);
+            r->setTextOuterShadow(drop);
+            r->setTextInnerShadow(inner);
+        });
+    }
+}
+
 TEST_F(ProgramDifferentialTest, GroupOptions)
 {
     auto drop = shadow(QStringLiteral("Drop"), blue, 4, -4, 3);
