@@ -400,15 +400,13 @@ TEST_F(ProgramDifferentialTest, TextByAlignment)
 }
 
 // Text with an outer and an inner shadow: the program draws the glyphs,
-// their shadows and the inner shadow's clip where the snapshot does, at
-// both scales (the glyph edges at 2× differed by up to 36 levels).
-// Disabled until the two drawings agree: the first case passes; the second
-// (an unblurred outer shadow, an inner one without offset) differs at 40
-// pixels at 1× and 102 at 2× by up to 255 levels, the third (a blurred
-// shadow round 40-point text) at 330 and 1,254, the fourth (a frame at
-// fractional coordinates) along one pixel row, 7 pixels at 1× and 4 at 2×
-// by up to 43 levels.
-TEST_F(ProgramDifferentialTest, DISABLED_TextWithOuterAndInnerShadows)
+// their shadows and the inner shadow where the snapshot does, at both
+// scales. The cases: shadows within the text's box; an unblurred outer
+// shadow reaching past the box's top (it stops at the box's edge) with an
+// inner one without offset; a wide blur round large wrapped text, reaching
+// past the box too; a frame at fractional coordinates (the inner shadow
+// keeps the glyphs' antialiased edges where they fall inside a pixel).
+TEST_F(ProgramDifferentialTest, TextWithOuterAndInnerShadows)
 {
     const struct {
         double outerX, outerY, outerBlur, innerX, innerY, innerBlur, fontSize;
@@ -424,8 +422,9 @@ TEST_F(ProgramDifferentialTest, DISABLED_TextWithOuterAndInnerShadows)
         SCOPED_TRACE(testing::Message() << "case " << k);
         auto drop = shadow(QStringLiteral("Drop%1").arg(k), red, c.outerX, c.outerY, c.outerBlur);
         auto inner = shadow(QStringLiteral("Inner%1").arg(k), green, c.innerX, c.innerY, c.innerBlur);
+        const std::string label = "text-shadows-case" + std::to_string(k);
         ++k;
-        bothOrientations("text with an outer and an inner shadow", [&] {
+        bothOrientations(label.c_str(), [&] {
             auto r = shape<DLRectangle>(c.frame);
             r->setText(QStringLiteral("Shade"));
             r->setFontColor(blue);
