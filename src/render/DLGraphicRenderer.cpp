@@ -76,7 +76,7 @@ std::optional<platform::Shadow> DLGraphicRenderer::shadow(const platform::Shadow
 
 void DLGraphicRenderer::drawInnerShadow(const std::optional<platform::Shadow>& shadow,
                                         const platform::BezierPath& path, platform::WindingRule,
-                                        platform::Context& context)
+                                        platform::Context& context, const std::optional<platform::Rect>& bounds)
 {
     // The path's own offset, blurred copy is cut out of the path: what stays
     // is the shadow the outside would cast into it. Source-out composites
@@ -89,7 +89,7 @@ void DLGraphicRenderer::drawInnerShadow(const std::optional<platform::Shadow>& s
     if (!color)
         return;
     context.saveGState();
-    context.clipToRect(path.bounds());
+    context.clipToRect(bounds ? *bounds : path.bounds());
     context.clearShadow();
     context.setAlpha(color->alphaComponent());
     context.beginTransparencyLayer();

@@ -66,9 +66,11 @@ public:
     static std::optional<platform::Shadow> shadow(const platform::Shadow& shadow, double displayScale,
                                                   double blurRadiusLimit);
     // Draws inside the path the shadow its outside would cast (no shadow:
-    // nothing visible). The winding rule does not change the result.
+    // nothing visible). The winding rule does not change the result. The
+    // layers are bounded by `bounds`, by default the path's own bounds.
     static void drawInnerShadow(const std::optional<platform::Shadow>& shadow, const platform::BezierPath& path,
-                                platform::WindingRule windingRule, platform::Context& context);
+                                platform::WindingRule windingRule, platform::Context& context,
+                                const std::optional<platform::Rect>& bounds = std::nullopt);
 
     const std::optional<platform::BezierPath>& drawingPathInShape() const { return m_drawingPathInShape; }
     const platform::Rect& drawingRectInCanvasSpace() const { return m_drawingRectInCanvasSpace; }

@@ -296,10 +296,13 @@ void DLPathGraphicRenderer::drawText(Context& context, double displayScale) cons
     context.drawText(layout, {textRect.origin.x, textRect.maxY() - m_verticalAlignmentOffset}, false);
     context.restoreGState();
     if (m_textInnerShadow && m_textBezierPathInShape) {
+        // Bounded by the graphic's rectangle, as the compiled program bounds
+        // it: a clip at the glyphs' own bounds would cut the antialiased
+        // glyph edges along it a second time.
         context.saveGState();
         context.clipToRect(textRect);
         drawInnerShadow(scaledShadow(m_textInnerShadow, displayScale), *m_textBezierPathInShape,
-                        platform::WindingRule::NonZero, context);
+                        platform::WindingRule::NonZero, context, m_rectInShapeSpace);
         context.restoreGState();
     }
     if (m_textOuterShadow)

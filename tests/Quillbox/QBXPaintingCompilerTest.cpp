@@ -238,19 +238,25 @@ protected:
     }
 };
 
-TEST_F(QBXPaintTextCompile, TopAlignedTextIsOneStringDrawWithoutScopeMeasureOrClip)
+// Clipped to its rectangle like aligned text (and like the canvas draws it),
+// but neither measured nor kept in a scope.
+TEST_F(QBXPaintTextCompile, TopAlignedTextIsOneClippedStringDrawWithoutScopeOrMeasure)
 {
     auto r = label(0);
     auto code = compiler();
     auto& visitor = visitorOf<QBXCompiler_PathGraphic>(*code, *r);
     const auto draw = drawing(*code, r);
     EXPECT_TRUE(code->didGraphicRequestRect(*r));
-    const auto expected = paintOp(
-        QBXInstructionStringDraw,
-        {QBXBytecodeWithString(QBXInstructionMakeString, QStringLiteral("Hello")),
-         code->idOf(r->identifier() + QStringLiteral("Rect")), visitor.usageExpressionForFontOfGraphic(r, *code),
-         QBXBytecodeWithByte(QBXInstructionEnumHorizontalTextAlignment, quint8(r->horizontalAlignment())),
-         code->idOf(red->identifier())});
+    const auto rect = [&] { return code->idOf(r->identifier() + QStringLiteral("Rect")); };
+    const auto expected = QBXBytecodeByJoining(
+        {QBXBytecodeWithInstruction(QBXInstructionContextSave),
+         QBXBytecodeWithOperand(QBXInstructionContextClipRect, rect()),
+         paintOp(QBXInstructionStringDraw,
+                 {QBXBytecodeWithString(QBXInstructionMakeString, QStringLiteral("Hello")), rect(),
+                  visitor.usageExpressionForFontOfGraphic(r, *code),
+                  QBXBytecodeWithByte(QBXInstructionEnumHorizontalTextAlignment, quint8(r->horizontalAlignment())),
+                  code->idOf(red->identifier())}),
+         QBXBytecodeWithInstruction(QBXInstructionContextRestore)});
     expectSameFragment(*code, draw, expected);
     EXPECT_FALSE(code->identifierIndexes().contains(QStringLiteral("textContent")));
 }

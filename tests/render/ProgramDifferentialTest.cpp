@@ -399,6 +399,42 @@ TEST_F(ProgramDifferentialTest, TextByAlignment)
     }
 }
 
+// Text with an outer and an inner shadow: the program draws the glyphs,
+// their shadows and the inner shadow where the snapshot does, at both
+// scales. The cases: shadows within the text's box; an unblurred outer
+// shadow reaching past the box's top (it stops at the box's edge) with an
+// inner one without offset; a wide blur round large wrapped text, reaching
+// past the box too; a frame at fractional coordinates (the inner shadow
+// keeps the glyphs' antialiased edges where they fall inside a pixel).
+TEST_F(ProgramDifferentialTest, TextWithOuterAndInnerShadows)
+{
+    const struct {
+        double outerX, outerY, outerBlur, innerX, innerY, innerBlur, fontSize;
+        Rect frame;
+    } cases[] = {
+        {2, -2, 2, 1, 1, 2, 28, Rect(10, 10, 100, 60)},
+        {3, 3, 0, 0, 0, 4, 14, Rect(10.3, 10.6, 100, 60)},
+        {0, 0, 6, -2, 2, 5, 40, Rect(5, 5, 110, 70)},
+        {4, -4, 3, 2, 2, 3, 20, Rect(12.5, 8.25, 90, 50)},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << k);
+        auto drop = shadow(QStringLiteral("Drop%1").arg(k), red, c.outerX, c.outerY, c.outerBlur);
+        auto inner = shadow(QStringLiteral("Inner%1").arg(k), green, c.innerX, c.innerY, c.innerBlur);
+        const std::string label = "text-shadows-case" + std::to_string(k);
+        ++k;
+        bothOrientations(label.c_str(), [&] {
+            auto r = shape<DLRectangle>(c.frame);
+            r->setText(QStringLiteral("Shade"));
+            r->setFontColor(blue);
+            r->setFontSize(c.fontSize);
+            r->setTextOuterShadow(drop);
+            r->setTextInnerShadow(inner);
+        });
+    }
+}
+
 TEST_F(ProgramDifferentialTest, GroupOptions)
 {
     auto drop = shadow(QStringLiteral("Drop"), blue, 4, -4, 3);

@@ -357,9 +357,14 @@ QBXBytecodePtr QBXCompiler_PathGraphic::textLayoutOfGraphic(const std::shared_pt
         return QBXBytecodeWithByte(QBXInstructionEnumHorizontalTextAlignment, value <= 255 ? unsigned(value) : 0u);
     };
 
+    // The text is drawn clipped to its rectangle at every alignment, as the
+    // canvas draws it: glyphs and their outer shadow stop at its edges.
     const qint64 vertical = p->verticalAlignment();
     if (vertical == 0)
-        return QBXBytecodeWithOperands(QBXInstructionStringDraw, {text(), rect(), font(), alignment(), color()});
+        return QBXBytecodeByJoining(
+            {instruction(QBXInstructionContextSave), op1(QBXInstructionContextClipRect, rect()),
+             QBXBytecodeWithOperands(QBXInstructionStringDraw, {text(), rect(), font(), alignment(), color()}),
+             instruction(QBXInstructionContextRestore)});
 
     // The height the text needs at the rectangle's width.
     const auto height = [&] {
