@@ -121,7 +121,6 @@ T configZero()
     return T{};
 }
 
-const QString kAbsentString; // null
 
 } // namespace
 

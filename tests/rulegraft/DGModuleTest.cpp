@@ -172,7 +172,10 @@ public:
     QString name() const override { return QStringLiteral("Test: Apple"); }
     bool shouldLoad() const override { return DGFixtureModulesEnabled && configuration()->isUIKitOrAppKit(); }
 };
-class DGModuleTestTwice : public DGModuleTestNothing {};
+class DGModuleTestTwice : public DGModuleTestNothing {
+public:
+    bool shouldLoad() const override { return false; }
+};
 
 void registerTestModules()
 {
@@ -185,11 +188,15 @@ void registerTestModules()
     (void)registered;
 }
 
+// The names of the test's own modules in the set (the application's modules
+// may be there too).
 QStringList classNames(const DGModuleSet& modules)
 {
     QStringList names;
-    for (const DGModulePtr& module : modules)
-        names.append(module->className());
+    for (const DGModulePtr& module : modules) {
+        if (module->className().startsWith(u"DGFixture") || module->className().startsWith(u"DGModuleTest"))
+            names.append(module->className());
+    }
     return names;
 }
 
