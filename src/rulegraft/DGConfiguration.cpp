@@ -122,9 +122,9 @@ T configZero()
 }
 
 
-} // namespace
-
-DL_DEFINE_CLASS(DGConfiguration, [](auto& c) {
+// The key-value properties: the stored ones, then the predicates read-only.
+void defineConfigurationProperties(platform::ClassBuilder<DGConfiguration>& c)
+{
 #define DG_CONFIGURATION_PROPERTY(kind, getter, setter, defaultValue)                              \
     c.property(                                                                                   \
         #getter, [](const DGConfiguration& o) { return configValue(o.getter##Value()); },          \
@@ -160,7 +160,11 @@ DL_DEFINE_CLASS(DGConfiguration, [](auto& c) {
     DG_CONFIGURATION_PREDICATE(isDrawlume)
     DG_CONFIGURATION_PREDICATE(isSketch)
 #undef DG_CONFIGURATION_PREDICATE
-})
+}
+
+} // namespace
+
+DL_DEFINE_CLASS(DGConfiguration, defineConfigurationProperties)
 
 DGConfiguration::DGConfiguration()
 #define DG_CONFIGURATION_INIT(kind, getter, setter, defaultValue) , m_##getter(defaultValue)

@@ -2,6 +2,7 @@
 #include "rulegraft/core/DGConversion.h"
 #include "rulegraft/core/DGParser.h"
 #include "rulegraft/core/DGPattern.h"
+#include "rulegraft/core/DGRule.h"
 
 #include "support/TestSupport.h"
 
@@ -44,7 +45,7 @@ TEST(DGParser, TemplatesGiveTheirTrees)
         // Letters and digits of any script, outside the basic plane too.
         {"$größe2 px", pseq({pb("größe2"), ps(" px")})},
         {"$名前.x", pseq({pb("名前"), ps(".x")})},
-        {"$\xF0\x9D\x90\x80b+", pseq({pb("\xF0\x9D\x90\x80" "b"), ps("+")})},
+        {"$\xF0\x9D\x90\x80" "b+", pseq({pb("\xF0\x9D\x90\x80" "b"), ps("+")})},
     };
     for (const ParserCase& c : cases) {
         const DGTreeRef tree = DGParser::treeFromString(QString::fromUtf8(c.text));
