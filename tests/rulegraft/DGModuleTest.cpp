@@ -6,7 +6,7 @@
 #include "rulegraft/core/DGParser.h"
 #include "rulegraft/core/DGRewriter.h"
 
-#include "DGFixtureModules.h"
+#include "fixtures/rulegraft_modules/DGFixtureModules.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
