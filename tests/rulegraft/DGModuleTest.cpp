@@ -149,6 +149,30 @@ TEST(DGModule, SecondLoadAppendsAgain)
     EXPECT_TRUE(log.lines[0].contains(QStringLiteral("\u201cTest: Every Provider\u201d Loaded>"))) << log.lines[0].toStdString();
 }
 
+// A module that asks to be loaded again while it loads.
+class DGModuleTestReentrant : public DGModuleTestNothing {
+public:
+    DGRuleList pruningRules() const override { return {DGRule::discard(mnode(u"Once"))}; }
+    void load(DGPhaseRules& rules) override
+    {
+        privateLoad(rules);
+        DGModule::load(rules);
+    }
+};
+
+TEST(DGModule, LoadingModuleIsNotLoadedAgain)
+{
+    testsupport::ExpectSoftAssertions expected;
+    testsupport::LogCapture log;
+    DGModuleTestReentrant module;
+    DGPhaseRules rules;
+    module.privateLoad(rules);
+    EXPECT_EQ(rules.pruningRules.size(), 1);
+    EXPECT_EQ(module.status(), QStringLiteral("Loaded"));
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].contains(QStringLiteral("Module already loading <"))) << log.lines[0].toStdString();
+}
+
 TEST(DGModule, BaseClassAnswersReportTheMissingOverride)
 {
     testsupport::ExpectSoftAssertions expected;
