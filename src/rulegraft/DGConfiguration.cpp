@@ -16,7 +16,8 @@ const QString kPosixLocaleName = QStringLiteral("en_US_POSIX");
 
 QString localeName(const QLocale& locale)
 {
-    return locale == QLocale::c() ? kPosixLocaleName : locale.name();
+    // The system locale of a machine set to "C" is the C locale too.
+    return locale == QLocale::c() || locale.name() == u"C" ? kPosixLocaleName : locale.name();
 }
 QLocale localeNamed(const QString& name)
 {
@@ -58,7 +59,12 @@ bool configEqual(std::uint64_t a, std::uint64_t b) { return a == b; }
 // None and the empty text differ (a stored "" suffix is not the fallback).
 bool configEqual(const QString& a, const QString& b) { return a.isNull() == b.isNull() && a == b; }
 bool configEqual(const DGConfigURL& a, const DGConfigURL& b) { return a == b; }
-bool configEqual(const DGConfigLocale& a, const DGConfigLocale& b) { return a == b; }
+// Locales by name: a locale read back by name (from an archive or key-value
+// access) equals the one it was written from.
+bool configEqual(const DGConfigLocale& a, const DGConfigLocale& b)
+{
+    return a.has_value() == b.has_value() && (!a || localeName(*a) == localeName(*b));
+}
 
 std::uint64_t configHash(bool v) { return v ? 1 : 0; }
 std::uint64_t configHash(std::int64_t v) { return DGHashMix(std::uint64_t(v)); }

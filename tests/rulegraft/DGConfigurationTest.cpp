@@ -162,6 +162,9 @@ TEST(DGConfiguration, StoredPropertiesInDeclarationOrder)
     DGConfiguration::enumerateStoredProperties([&](const QString& name, bool&) {
         byName->setValueForKey(c->valueForKey(name), name);
     });
+    DGConfiguration::enumerateStoredProperties([&](const QString& name, bool&) {
+        EXPECT_TRUE(byName->valueForKey(name).isEqual(c->valueForKey(name))) << name.toStdString();
+    });
     EXPECT_TRUE(byName->isEqual(*c));
     EXPECT_TRUE(c->valueForKey(QStringLiteral("isDrawables")).toBool());
 

@@ -43,7 +43,7 @@ public:
     {
         // A sub-map with a default, and one without.
         return {{mnode(u"C2", {{u"kind", DGPattern::bindingNamed(QStringLiteral("kind"))}}),
-                 DGRuleMap{{mstr("a"), mstr("kind a")}, {mnone(), mstr("other kind")}}},
+                 DGRuleMap{{DGPattern::bindingNamed(QStringLiteral("kind"), {mstr("a")}), mstr("kind a")}, {mnone(), mstr("other kind")}}},
                 {mnode(u"C3", {{u"kind", DGPattern::bindingNamed(QStringLiteral("kind"))}}),
                  DGRuleMap{{DGPattern::bindingNamed(QStringLiteral("kind"), {mstr("b")}), mstr("kind b")}}}};
     }
