@@ -1,5 +1,8 @@
 // The rewriter: a no-op pass over a million trees with 200 filed rules, a
-// pass that changes 1 % of a tree, and what one changed leaf rebuilds.
+// pass that changes 1 % of a tree, and what one changed leaf rebuilds; and
+// loading 120 rule modules into the three phase rewriters.
+#include "rulegraft/DGModule.h"
+#include "rulegraft/core/DGParser.h"
 #include "rulegraft/core/DGRewriter.h"
 
 #include <benchmark/benchmark.h>
@@ -119,5 +122,72 @@ void BM_OneChangedLeaf(benchmark::State& state)
     state.counters["ancestors"] = 16;
 }
 BENCHMARK(BM_OneChangedLeaf)->Unit(benchmark::kMillisecond);
+
+// A rule module of 20 map entries, in the form modules write them: node
+// patterns with bindings, template replacements, two sub-maps and a discard.
+class ModuleBenchModule : public DGModule {
+public:
+    explicit ModuleBenchModule(int index) : m_index(index) {}
+    QString name() const override { return QStringLiteral("Bench: %1").arg(m_index); }
+    bool shouldLoad() const override { return configuration()->isAndroid(); }
+    DGModuleMap pruningMap() const override { return entries(u"Prune", 5); }
+    DGModuleMap composingMap() const override
+    {
+        DGModuleMap map = entries(u"Compose", 8);
+        for (int i = 0; i < 2; ++i) {
+            DGRuleMap subMap;
+            for (int k = 0; k < 4; ++k)
+                subMap.emplace_back(DGPattern::bindingNamed(QStringLiteral("kind"), {DGNumberWithInteger(k)}),
+                                    DGParser::treeFromString(QStringLiteral("kind_%1($value)").arg(k)));
+            subMap.emplace_back(DGTreeRef::retain(DGPatternNone()), DGTreeRef::retain(DGDiscard()));
+            map.emplace_back(node(u"ComposeKind", i), std::move(subMap));
+        }
+        return map;
+    }
+    DGModuleMap unparsingMap() const override { return entries(u"Unparse", 5); }
+
+private:
+    DGTreeRef node(QStringView phase, int i) const
+    {
+        return DGNode::createWithChildren(DGNode_classForType(QStringLiteral("%1%2_%3").arg(phase).arg(m_index).arg(i)),
+                                          {{u"value", DGPattern::bindingNamed(QStringLiteral("value"))},
+                                           {u"kind", DGPattern::bindingNamed(QStringLiteral("kind"))}});
+    }
+    DGModuleMap entries(QStringView phase, int count) const
+    {
+        DGModuleMap map;
+        for (int i = 0; i < count; ++i)
+            map.emplace_back(node(phase, i), DGParser::treeFromString(QStringLiteral("$value.call_%1($kind#Value)").arg(i)));
+        return map;
+    }
+    int m_index;
+};
+
+void BM_LoadModulesAndBuildRewriters(benchmark::State& state)
+{
+    static const bool registered = [] {
+        for (int i = 0; i < 120; ++i)
+            DGModule::registerClass(DGModuleClass{QStringLiteral("ModuleBenchModule%1").arg(i),
+                                                  [i] { return DGModulePtr(std::make_shared<ModuleBenchModule>(i)); }});
+        return true;
+    }();
+    (void)registered;
+    const DGConfigurationPtr configuration = DGConfiguration::configurationForTarget(256);
+    std::size_t ruleCount = 0;
+    for (auto _ : state) {
+        DGPhaseRules rules;
+        for (const DGModulePtr& module : DGModule::modulesForConfiguration(configuration))
+            module->privateLoad(rules);
+        auto pruning = DGRewriter::rewriterWithRules(rules.pruningRules);
+        auto composing = DGRewriter::rewriterWithRules(rules.composingRules);
+        auto unparsing = DGRewriter::rewriterWithRules(rules.unparsingRules);
+        benchmark::DoNotOptimize(pruning.get());
+        benchmark::DoNotOptimize(composing.get());
+        benchmark::DoNotOptimize(unparsing.get());
+        ruleCount = std::size_t(rules.pruningRules.size() + rules.composingRules.size() + rules.unparsingRules.size());
+    }
+    state.counters["moduleRules"] = double(ruleCount);
+}
+BENCHMARK(BM_LoadModulesAndBuildRewriters)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,0 +1,336 @@
+// Rule modules: building rules from the phase providers, loading, status,
+// the registry and the generated module list with its embedded texts.
+#include "rulegraft/DGModule.h"
+
+#include "rulegraft/core/DGConversion.h"
+#include "rulegraft/core/DGParser.h"
+#include "rulegraft/core/DGRewriter.h"
+
+#include "fixtures/rulegraft_modules/DGFixtureModules.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+const DGModuleList& DGFixtureModuleList();
+
+namespace {
+
+DGTreeRef mnode(QStringView type, std::initializer_list<DGNodeEntry> entries = {})
+{
+    return DGNode::createWithChildren(type, entries);
+}
+DGTreeRef mstr(const char* utf8) { return DGConvertToTree(utf8); }
+DGTreeRef mnone() { return DGTreeRef::retain(DGPatternNone()); }
+DGTreeRef mrewrite(const DGRuleList& rules, const DGTree* tree)
+{
+    return DGRewriter::rewriterWithRules(rules)->transformTree(tree);
+}
+
+// A module whose providers give one thing each, so their order shows.
+class DGModuleTestEveryProvider : public DGModule {
+public:
+    QString name() const override { return QStringLiteral("Test: Every Provider"); }
+    bool shouldLoad() const override { return true; }
+    DGRuleList pruningRules() const override { return {DGRule::matchReplace(mnode(u"P1"), mstr("p1"))}; }
+    DGModuleMap pruningMap() const override { return {{mnode(u"P2"), mstr("p2")}}; }
+    DGPatternList pruningCleanup() const override { return {mnode(u"P3")}; }
+    DGRuleList composingRules() const override { return {DGRule::matchReplace(mnode(u"C1"), mstr("c1"))}; }
+    DGModuleMap composingMap() const override
+    {
+        // A sub-map with a default, and one without.
+        return {{mnode(u"C2", {{u"kind", DGPattern::bindingNamed(QStringLiteral("kind"))}}),
+                 DGRuleMap{{DGPattern::bindingNamed(QStringLiteral("kind"), {mstr("a")}), mstr("kind a")}, {mnone(), mstr("other kind")}}},
+                {mnode(u"C3", {{u"kind", DGPattern::bindingNamed(QStringLiteral("kind"))}}),
+                 DGRuleMap{{DGPattern::bindingNamed(QStringLiteral("kind"), {mstr("b")}), mstr("kind b")}}}};
+    }
+    DGPatternList composingCleanup() const override { return {mnode(u"C4")}; }
+    DGRuleList unparsingRules() const override { return {DGRule::matchReplace(mnode(u"U1"), mstr("u1"))}; }
+    DGModuleMap unparsingMap() const override
+    {
+        return {{mnode(u"U2", {{u"x", DGPattern::bindingNamed(QStringLiteral("x"))}}),
+                 DGParser::treeFromString(QStringLiteral("($x)"))},
+                {mnode(u"U3"), DGTreeRef::retain(DGDiscard())}};
+    }
+    DGPatternList unparsingCleanup() const override { return {mnode(u"U4"), mnode(u"U5")}; }
+
+    // What load() sees of the status while it runs.
+    mutable QString statusWhileLoading;
+    void load(DGPhaseRules& rules) override
+    {
+        statusWhileLoading = status();
+        DGModule::load(rules);
+    }
+};
+
+class DGModuleTestNothing : public DGModule {
+public:
+    QString name() const override { return QStringLiteral("Test: Nothing"); }
+    bool shouldLoad() const override { return true; }
+};
+
+class DGModuleTestBase : public DGModule {};
+
+TEST(DGModule, NothingProvidedAddsNothing)
+{
+    DGModuleTestNothing module;
+    DGPhaseRules rules;
+    module.privateLoad(rules);
+    EXPECT_TRUE(rules.pruningRules.isEmpty());
+    EXPECT_TRUE(rules.composingRules.isEmpty());
+    EXPECT_TRUE(rules.unparsingRules.isEmpty());
+    EXPECT_TRUE(DGModule::buildRulesFromMap({}).isEmpty());
+    EXPECT_TRUE(DGModule::buildDiscardingRulesForList({}).isEmpty());
+}
+
+TEST(DGModule, LoadAppendsEachPhaseInOrder)
+{
+    DGModuleTestEveryProvider module;
+    EXPECT_EQ(module.status(), QStringLiteral("Unused"));
+    DGPhaseRules rules;
+    rules.composingRules.append(DGRule::discard(mnode(u"Earlier")));
+    module.privateLoad(rules);
+    EXPECT_EQ(module.statusWhileLoading, QStringLiteral("Loading\u2026"));
+    EXPECT_EQ(module.status(), QStringLiteral("Loaded"));
+    EXPECT_TRUE(module.isLoaded());
+    EXPECT_FALSE(module.isLoading());
+
+    auto kinds = [](const DGRuleList& list) {
+        QStringList names;
+        for (const DGRulePtr& rule : list)
+            names.append(QString::fromLatin1(rule->className()));
+        return names;
+    };
+    EXPECT_EQ(kinds(rules.pruningRules), (QStringList{"DGReplaceRule", "DGReplaceRule", "DGDiscardRule"}));
+    EXPECT_EQ(kinds(rules.composingRules),
+              (QStringList{"DGDiscardRule", "DGReplaceRule", "DGMapRule", "DGMapRule", "DGDiscardRule"}));
+    EXPECT_EQ(kinds(rules.unparsingRules),
+              (QStringList{"DGReplaceRule", "DGReplaceRule", "DGDiscardRule", "DGDiscardRule", "DGDiscardRule"}));
+    EXPECT_TRUE(DGTree::equal(rules.pruningRules[0]->pattern(), mnode(u"P1")));
+    EXPECT_TRUE(DGTree::equal(rules.pruningRules[1]->pattern(), mnode(u"P2")));
+    EXPECT_TRUE(DGTree::equal(rules.unparsingRules[4]->pattern(), mnode(u"U5")));
+
+    // The built rules act as their entries say.
+    const DGRuleList composing = rules.composingRules;
+    auto compose = [&](const DGTreeRef& tree) { return mrewrite(composing, tree); };
+    EXPECT_TRUE(compose(mnode(u"C2", {{u"kind", mstr("a")}}))->isEqual(mstr("kind a")));
+    EXPECT_TRUE(compose(mnode(u"C2", {{u"kind", mstr("z")}}))->isEqual(mstr("other kind")));
+    EXPECT_TRUE(compose(mnode(u"C3", {{u"kind", mstr("b")}}))->isEqual(mstr("kind b")));
+    // No default: the null leaf.
+    EXPECT_TRUE(compose(mnode(u"C3", {{u"kind", mstr("z")}}))->isEqual(DGNullTree()));
+    const DGTreeRef unparsed = mrewrite(rules.unparsingRules,
+                                        DGSequence::createWithChildren({mnode(u"U2", {{u"x", mstr("v")}}), mnode(u"U3"), mnode(u"U5")}));
+    EXPECT_TRUE(unparsed->isEqual(DGSequence::createWithChildren({DGSequence::createWithChildren({mstr("("), mstr("v"), mstr(")")})})))
+        << unparsed->description().toStdString();
+}
+
+TEST(DGModule, SubMapWithOnlyTheDefault)
+{
+    const DGRulePtr rule = DGModule::buildRuleFromSubMap({{mnone(), mstr("fallback")}}, mnode(u"Only"));
+    EXPECT_STREQ(rule->className(), "DGMapRule");
+    EXPECT_TRUE(mrewrite({rule}, mnode(u"Only"))->isEqual(mstr("fallback")));
+}
+
+TEST(DGModule, SecondLoadAppendsAgain)
+{
+    testsupport::ExpectSoftAssertions expected;
+    testsupport::LogCapture log;
+    DGModuleTestEveryProvider module;
+    DGPhaseRules rules;
+    module.privateLoad(rules);
+    module.privateLoad(rules);
+    EXPECT_EQ(rules.pruningRules.size(), 6);
+    EXPECT_TRUE(module.isLoaded());
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].contains(QStringLiteral("Module already loaded <"))) << log.lines[0].toStdString();
+    EXPECT_TRUE(log.lines[0].contains(QStringLiteral("\u201cTest: Every Provider\u201d Loaded>"))) << log.lines[0].toStdString();
+}
+
+// A module that asks to be loaded again while it loads.
+class DGModuleTestReentrant : public DGModuleTestNothing {
+public:
+    DGRuleList pruningRules() const override { return {DGRule::discard(mnode(u"Once"))}; }
+    void load(DGPhaseRules& rules) override
+    {
+        privateLoad(rules);
+        DGModule::load(rules);
+    }
+};
+
+TEST(DGModule, LoadingModuleIsNotLoadedAgain)
+{
+    testsupport::ExpectSoftAssertions expected;
+    testsupport::LogCapture log;
+    DGModuleTestReentrant module;
+    DGPhaseRules rules;
+    module.privateLoad(rules);
+    EXPECT_EQ(rules.pruningRules.size(), 1);
+    EXPECT_EQ(module.status(), QStringLiteral("Loaded"));
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].contains(QStringLiteral("Module already loading <"))) << log.lines[0].toStdString();
+}
+
+TEST(DGModule, BaseClassAnswersReportTheMissingOverride)
+{
+    testsupport::ExpectSoftAssertions expected;
+    testsupport::LogCapture log;
+    DGModuleTestBase module;
+    EXPECT_EQ(module.name(), QStringLiteral("Untitled"));
+    EXPECT_FALSE(module.shouldLoad());
+    ASSERT_EQ(log.lines.size(), 2);
+    for (const QString& line : log.lines)
+        EXPECT_TRUE(line.endsWith(QStringLiteral("Failed: This method should be overriden in subclass."))) << line.toStdString();
+}
+
+// ---- registry ----
+
+// Test modules registered once per process; they load only under the switch.
+class DGModuleTestAndroid : public DGModule {
+public:
+    QString name() const override { return QStringLiteral("Test: Android"); }
+    bool shouldLoad() const override { return DGFixtureModulesEnabled && configuration()->isAndroid(); }
+};
+class DGModuleTestApple : public DGModule {
+public:
+    QString name() const override { return QStringLiteral("Test: Apple"); }
+    bool shouldLoad() const override { return DGFixtureModulesEnabled && configuration()->isUIKitOrAppKit(); }
+};
+class DGModuleTestTwice : public DGModuleTestNothing {
+public:
+    bool shouldLoad() const override { return false; }
+};
+
+void registerTestModules()
+{
+    static const bool registered = [] {
+        DGModule::registerModuleList(DGFixtureModuleList());
+        DGModule::registerClass<DGModuleTestAndroid>(QStringLiteral("DGModuleTestAndroid"));
+        DGModule::registerClass<DGModuleTestApple>(QStringLiteral("DGModuleTestApple"));
+        return true;
+    }();
+    (void)registered;
+}
+
+// The names of the test's own modules in the set (the application's modules
+// may be there too).
+QStringList classNames(const DGModuleSet& modules)
+{
+    QStringList names;
+    for (const DGModulePtr& module : modules) {
+        if (module->className().startsWith(u"DGFixture") || module->className().startsWith(u"DGModuleTest"))
+            names.append(module->className());
+    }
+    return names;
+}
+
+TEST(DGModuleRegistry, ModulesForConfiguration)
+{
+    registerTestModules();
+    const DGFixtureModulesSwitch enabled;
+    const DGConfigurationPtr android = DGConfiguration::configurationForTarget(256);
+    const DGModuleSet modules = DGModule::modulesForConfiguration(android);
+    // Registration order: the fixture list (by path), then the test modules.
+    const QStringList expectedAndroid = {"DGFixtureAndroidModule", "DGFixtureGeneralModule", "DGModuleTestAndroid"};
+    EXPECT_EQ(classNames(modules), expectedAndroid);
+    for (const DGModulePtr& module : modules) {
+        EXPECT_EQ(module->configuration(), android);
+        EXPECT_EQ(module->status(), QStringLiteral("Unused"));
+    }
+    EXPECT_EQ(classNames(DGModule::modulesForConfiguration(DGConfiguration::configurationForTarget(2))),
+              (QStringList{"DGFixtureGeneralModule", "DGModuleTestApple"}));
+
+    // allModules: every class, none asked (the base's shouldLoad would log).
+    const QStringList all = classNames(DGModule::allModules());
+    for (const char* name : {"DGFixtureAndroidModule", "DGFixtureGeneralModule", "DGModuleTestAndroid", "DGModuleTestApple"})
+        EXPECT_TRUE(all.contains(QString::fromLatin1(name))) << name;
+    for (const DGModulePtr& module : DGModule::allModules())
+        EXPECT_FALSE(module->configuration());
+}
+
+TEST(DGModuleRegistry, SwitchedOffModulesStayOut)
+{
+    registerTestModules();
+    const QStringList names = classNames(DGModule::modulesForConfiguration(DGConfiguration::configurationForTarget(256)));
+    for (const char* name : {"DGFixtureAndroidModule", "DGFixtureGeneralModule", "DGModuleTestAndroid"})
+        EXPECT_FALSE(names.contains(QString::fromLatin1(name))) << name;
+}
+
+TEST(DGModuleRegistry, RegisteringTwiceAndTheBaseClass)
+{
+    testsupport::ExpectSoftAssertions expected;
+    testsupport::LogCapture log;
+    const qsizetype before = qsizetype(DGModule::registeredClasses().size());
+    static const bool first = [] {
+        DGModule::registerClass<DGModuleTestTwice>(QStringLiteral("DGModuleTestTwice"));
+        return true;
+    }();
+    (void)first;
+    const qsizetype afterFirst = qsizetype(DGModule::registeredClasses().size());
+    EXPECT_LE(afterFirst - before, 1);
+    log.lines.clear();
+    DGModule::registerClass<DGModuleTestTwice>(QStringLiteral("DGModuleTestTwice"));
+    EXPECT_EQ(qsizetype(DGModule::registeredClasses().size()), afterFirst);
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].endsWith(QStringLiteral("Subclass DGModuleTestTwice already registered."))) << log.lines[0].toStdString();
+
+    log.lines.clear();
+    DGModule::registerClass<DGModule>(QStringLiteral("DGModule"));
+    EXPECT_EQ(qsizetype(DGModule::registeredClasses().size()), afterFirst);
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines[0].endsWith(QStringLiteral("Register subclasses, not superclass."))) << log.lines[0].toStdString();
+}
+
+// ---- the generated list ----
+
+TEST(DGModuleList, ListsModulesByPathAndEmbedsTexts)
+{
+    const DGModuleList& list = DGFixtureModuleList();
+    ASSERT_EQ(list.moduleCount, 2u);
+    EXPECT_STREQ(list.modules[0].path, "android/DGFixtureAndroidModule.cpp");
+    EXPECT_STREQ(list.modules[0].className, "DGFixtureAndroidModule");
+    EXPECT_STREQ(list.modules[1].path, "general/DGFixtureGeneralModule.cpp");
+    EXPECT_STREQ(list.modules[1].className, "DGFixtureGeneralModule");
+    ASSERT_EQ(list.textCount, 1u);
+    EXPECT_STREQ(list.texts[0].path, "general/Greeting.txt");
+
+    QFile file(testsupport::fixturePath(QStringLiteral("rulegraft_modules/general/Greeting.txt")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray expected = file.readAll();
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(list.texts[0].bytes), qsizetype(list.texts[0].size)), expected);
+    EXPECT_EQ(list.texts[0].bytes[list.texts[0].size], 0);
+    const QString text = DGModule::text(list, u"general/Greeting.txt");
+    EXPECT_EQ(text, QString::fromUtf8(expected));
+    EXPECT_EQ(DGModule::text(list, u"general/Greeting.txt").constData(), text.constData()) << "decoded once";
+    EXPECT_TRUE(DGModule::text(list, u"general/Missing.txt").isNull());
+
+    // The general fixture module's map reads it as a template.
+    registerTestModules();
+    const DGFixtureModulesSwitch enabled;
+    DGPhaseRules rules;
+    for (const DGModulePtr& module : DGModule::modulesForConfiguration(DGConfiguration::configurationForTarget(256))) {
+        if (module->className().startsWith(QStringLiteral("DGFixture")))
+            module->privateLoad(rules);
+    }
+    ASSERT_EQ(rules.composingRules.size(), 1);
+    EXPECT_EQ(rules.unparsingRules.size(), 1);
+    const DGTreeRef greeting = mrewrite(rules.composingRules, mnode(u"FixtureGreeting"));
+    EXPECT_TRUE(greeting->isEqual(DGParser::treeFromString(QString::fromUtf8(expected))));
+}
+
+TEST(DGModuleList, BuiltInListRegistersOnce)
+{
+    // The application's list runs before the registry is first read; its
+    // modules are registered exactly once however often it is read.
+    const DGModuleList& list = DGBuiltInModuleList();
+    const std::vector<DGModuleClass> classes = DGModule::registeredClasses();
+    for (std::size_t i = 0; i < list.moduleCount; ++i) {
+        const QString name = QString::fromLatin1(list.modules[i].className);
+        EXPECT_EQ(std::count_if(classes.begin(), classes.end(), [&](const DGModuleClass& c) { return c.name == name; }), 1)
+            << list.modules[i].path;
+    }
+}
+
+} // namespace
