@@ -271,4 +271,25 @@ TEST(DGContainerLimits, DeepTreesAreWalkedAndFreedWithoutRecursion)
     twin = nullptr;
 }
 
+// A tree released after the thread's release list is gone (a thread-local
+// holder made before it, a global rule list at exit) is still freed, its
+// children too, without touching the destroyed list.
+struct ContainersTestLateHolder {
+    DGTreeRef tree;
+};
+
+TEST(DGContainerLimits, TreesReleasedAfterTheReleaseListIsGoneAreFreed)
+{
+    std::thread worker([] {
+        thread_local ContainersTestLateHolder holder; // destroyed after the list
+        DGTreeRef first = DGSequence::createWithChild(DGNumberWithReal(3));
+        first = nullptr; // makes this thread's release list
+        DGTreeRef chain = DGNumberWithReal(5);
+        for (int i = 0; i < 1000; ++i)
+            chain = DGSequence::createWithChild(std::move(chain));
+        holder.tree = std::move(chain);
+    });
+    worker.join();
+}
+
 } // namespace

@@ -66,25 +66,66 @@ void* DGTree::allocate(std::size_t bytes)
 
 // Frees trees without recursion: a tree whose last reference goes while
 // another is being freed on this thread waits in the pending list, so a
-// chain of any depth is freed in a loop.
+// chain of any depth is freed in a loop. The list is a thread-local object
+// with a destructor, and a tree can still be released after it is gone (a
+// global rule list at exit, a thread-local holder destroyed after it): then
+// a list on the stack of the outermost release takes its place.
 class DGTreeRelease {
+    struct PendingList {
+        bool active = false;
+        std::vector<const DGTree*> trees;
+        ~PendingList() { listGone() = true; }
+    };
+    // Trivially destructible, so readable while static objects are destroyed.
+    static bool& listGone()
+    {
+        thread_local bool gone = false;
+        return gone;
+    }
+    static std::vector<const DGTree*>*& stackList()
+    {
+        thread_local std::vector<const DGTree*>* list = nullptr;
+        return list;
+    }
+
 public:
     static void run(const DGTree* tree)
     {
-        thread_local bool active = false;
-        thread_local std::vector<const DGTree*> pending;
-        if (active) {
-            pending.push_back(tree);
+        if (listGone()) {
+            runWithListOnStack(tree);
             return;
         }
-        active = true;
+        thread_local PendingList list;
+        if (list.active) {
+            list.trees.push_back(tree);
+            return;
+        }
+        list.active = true;
+        free(tree);
+        while (!list.trees.empty()) {
+            const DGTree* next = list.trees.back();
+            list.trees.pop_back();
+            free(next);
+        }
+        list.active = false;
+    }
+
+private:
+    static void runWithListOnStack(const DGTree* tree)
+    {
+        if (std::vector<const DGTree*>* outer = stackList()) {
+            outer->push_back(tree);
+            return;
+        }
+        std::vector<const DGTree*> pending;
+        stackList() = &pending;
         free(tree);
         while (!pending.empty()) {
             const DGTree* next = pending.back();
             pending.pop_back();
             free(next);
         }
-        active = false;
+        stackList() = nullptr;
     }
 
 private:
