@@ -94,12 +94,9 @@ void BM_TreeSizes(benchmark::State& state)
 }
 BENCHMARK(BM_TreeSizes);
 
-// A typed pattern with two class-marker children against a matching node.
-void BM_MatchTypedPattern(benchmark::State& state)
+// Matches the pattern against the tree once per iteration.
+void matchRepeatedly(benchmark::State& state, const DGTreeRef& pattern, const DGTreeRef& tree)
 {
-    const DGTreeRef number = DGMetaTree(DGTreeClass::Number());
-    const DGTreeRef pattern = DGNode::createWithChildren(u"Point", {{"x", number}, {"y", number}});
-    const DGTreeRef tree = DGPointTree(1, 2);
     for (auto _ : state) {
         DGRuleBindingsPtr bindings;
         if (!DGPattern_matchesTree_bindings_(pattern, tree, &bindings))
@@ -107,6 +104,15 @@ void BM_MatchTypedPattern(benchmark::State& state)
         benchmark::DoNotOptimize(bindings);
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+// A typed pattern with two class-marker children against a matching node.
+void BM_MatchTypedPattern(benchmark::State& state)
+{
+    const DGTreeRef number = DGMetaTree(DGTreeClass::Number());
+    const DGTreeRef pattern = DGNode::createWithChildren(u"Point", {{"x", number}, {"y", number}});
+    const DGTreeRef tree = DGPointTree(1, 2);
+    matchRepeatedly(state, pattern, tree);
 }
 BENCHMARK(BM_MatchTypedPattern);
 
@@ -116,13 +122,7 @@ void BM_MatchWithBinding(benchmark::State& state)
     const DGTreeRef pattern = DGNode::createWithChildren(
         u"Point", {{"x", DGPattern::bindingNamed(QStringLiteral("x"))}, {"y", DGMetaTree(DGTreeClass::Number())}});
     const DGTreeRef tree = DGPointTree(1, 2);
-    for (auto _ : state) {
-        DGRuleBindingsPtr bindings;
-        if (!DGPattern_matchesTree_bindings_(pattern, tree, &bindings))
-            state.SkipWithError("no match");
-        benchmark::DoNotOptimize(bindings);
-    }
-    state.SetItemsProcessed(state.iterations());
+    matchRepeatedly(state, pattern, tree);
 }
 BENCHMARK(BM_MatchWithBinding);
 
