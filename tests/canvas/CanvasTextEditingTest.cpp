@@ -478,11 +478,12 @@ TEST_F(CanvasTextEditingTest, AnotherTextOpensWithTheCaretAtItsStart)
     EXPECT_EQ(editor()->textCursor().position(), 0);
 }
 
-TEST_F(CanvasTextEditingTest, AFontNotInstalledKeepsTheEditorsFontButTakesItsSize)
+// A font not installed here is drawn in the face its document font falls
+// back to; the editor shows that same face, at the text's size.
+TEST_F(CanvasTextEditingTest, AFontNotInstalledEditsInTheFaceTheCanvasDrawsAtItsSize)
 {
     canvas->setSelection({text});
     view->editText();
-    const QString family = editor()->font().family();
     view->setTool(DLCanvasView::ToolSelect);
 
     auto missing = textGraphic(Rect(60, 160, 160, 40), QStringLiteral("Elsewhere"));
@@ -492,7 +493,8 @@ TEST_F(CanvasTextEditingTest, AFontNotInstalledKeepsTheEditorsFontButTakesItsSiz
     canvas->setSelection({missing});
     view->editText();
     ASSERT_EQ(view->editedText(), missing);
-    EXPECT_EQ(editor()->font().family(), family);
+    ASSERT_FALSE(missing->font()->nsFont().isNull());
+    EXPECT_EQ(editor()->font().family(), missing->font()->nsFont().familyName());
     EXPECT_NEAR(QFontInfo(editor()->font()).pixelSize(), 20, 1);
 }
 
