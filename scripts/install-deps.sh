@@ -36,8 +36,6 @@ PACKAGES=(
   # The program's own menus are driven with real X input, and its quit runs
   # under valgrind's memcheck.
   xdotool valgrind
-  # scripts/screenshot.sh grabs the README's picture of the editor from its X display.
-  imagemagick
   # The cursor display test reads the cursor the X server shows (XFixes).
   libx11-dev libxfixes-dev
   # The tile cache's textures and the preview view: Qt's OpenGL modules, and
@@ -46,7 +44,8 @@ PACKAGES=(
   # An independent Photoshop file reader: the oracle of the PSD reader's tests
   # and the comparison beside its benchmark.
   python3-psd-tools
-  # Deep Photoshop documents written by another program for that oracle.
+  # Deep Photoshop documents written by another program for that oracle;
+  # scripts/screenshot.sh also grabs the README's picture of the editor with it.
   imagemagick
   # transicc: the oracle of imported CMYK colours (Ghostscript's CMYK
   # profile itself comes with ghostscript's libgs-common).
