@@ -225,17 +225,12 @@ QString DLCodeObjectiveCLooksmith::resizingImplementationCode()
     appendLine(out, 1, QStringLiteral("%1 scales = %2;").arg(word(w.sizeType), word(w.zeroSize)));
     // A side of no extent has no ratio to the target: it takes the other
     // side's, and stays at the target's origin with no size.
-    const struct {
-        int level;
-        const char* text;
-    } ratios[] = {
+    appendLines(out, {
         {1, "if (rect.size.width != 0)"},  {2, "scales.width = ABS(target.size.width / rect.size.width);"},
         {1, "if (rect.size.height != 0)"}, {2, "scales.height = ABS(target.size.height / rect.size.height);"},
         {1, "if (rect.size.width == 0)"},  {2, "scales.width = scales.height;"},
         {1, "if (rect.size.height == 0)"}, {2, "scales.height = scales.width;"},
-    };
-    for (const auto& line : ratios)
-        appendLine(out, line.level, word(line.text));
+    });
     out += QLatin1Char('\n');
     appendLine(out, 1, QStringLiteral("switch (behavior)"));
     appendLine(out, 1, QStringLiteral("{"));

@@ -405,6 +405,12 @@ void DLCodeProceduralLooksmith::appendLine(QString& out, int level, const QStrin
     out += m_indentString + kIndentLevel.repeated(level) + text + QLatin1Char('\n');
 }
 
+void DLCodeProceduralLooksmith::appendLines(QString& out, std::initializer_list<IndentedLine> lines)
+{
+    for (const IndentedLine& line : lines)
+        appendLine(out, line.level, QString::fromLatin1(line.text));
+}
+
 void DLCodeProceduralLooksmith::endSection(QString& out)
 {
     if (!out.endsWith(QStringLiteral("\n\n")))

@@ -23,6 +23,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -214,6 +215,12 @@ protected:
     void appendLine(QString& out, const QString& text) const;
     // A line at `level` levels above the current indentation.
     void appendLine(QString& out, int level, const QString& text);
+    // A table of fixed lines, each at its level.
+    struct IndentedLine {
+        int level;
+        const char* text;
+    };
+    void appendLines(QString& out, std::initializer_list<IndentedLine> lines);
     // Appends a line feed unless out already ends with two.
     static void endSection(QString& out);
 

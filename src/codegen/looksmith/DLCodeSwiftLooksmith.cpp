@@ -258,17 +258,12 @@ QString DLCodeSwiftLooksmith::resizingInfrastructureCode()
     appendLine(out, 2, QStringLiteral("var scales = %1.zero").arg(swiftWord(w.sizeType)));
     // A side of no extent has no ratio to the target: it takes the other
     // side's, and stays at the target's origin with no size.
-    const struct {
-        int level;
-        const char* text;
-    } ratios[] = {
+    appendLines(out, {
         {2, "if rect.width != 0 {"},  {3, "scales.width = abs(target.width / rect.width)"},  {2, "}"},
         {2, "if rect.height != 0 {"}, {3, "scales.height = abs(target.height / rect.height)"}, {2, "}"},
         {2, "if rect.width == 0 {"},  {3, "scales.width = scales.height"},  {2, "}"},
         {2, "if rect.height == 0 {"}, {3, "scales.height = scales.width"},  {2, "}"},
-    };
-    for (const auto& line : ratios)
-        appendLine(out, line.level, swiftWord(line.text));
+    });
     out += QLatin1Char('\n');
     appendLine(out, 2, QStringLiteral("switch self {"));
     const auto caseOf = [&](const char* label, std::initializer_list<const char*> body) {
@@ -286,16 +281,11 @@ QString DLCodeSwiftLooksmith::resizingInfrastructureCode()
          {"var result = rect.standardized", "result.size.width *= scales.width", "result.size.height *= scales.height",
           "result.origin.x = target.minX", "result.origin.y = target.minY"})
         appendLine(out, 2, swiftWord(line));
-    const struct {
-        int level;
-        const char* text;
-    } placing[] = {
+    appendLines(out, {
         {2, "if rect.width != 0 {"},  {3, "result.origin.x += (target.width - result.width) / 2"},  {2, "}"},
         {2, "if rect.height != 0 {"}, {3, "result.origin.y += (target.height - result.height) / 2"}, {2, "}"},
         {2, "return result"},
-    };
-    for (const auto& line : placing)
-        appendLine(out, line.level, swiftWord(line.text));
+    });
     appendLine(out, 1, QStringLiteral("}"));
     appendLine(out, QStringLiteral("}"));
     return out;
