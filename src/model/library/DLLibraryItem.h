@@ -127,11 +127,6 @@ public:
     {
         return nullptr;
     }
-    // The rule engine's tree of the item; none until the engine converts
-    // library items.
-    virtual platform::ObjectPtr convertToTree() const { return convertToTreeUncached(); }
-    virtual platform::ObjectPtr convertToTreeUncached() const { return nullptr; }
-
     // The small picture of the item; each kind draws its own (the base has
     // none: a broken precondition).
     virtual std::shared_ptr<platform::Image> thumbnail() const;

@@ -27,7 +27,6 @@ public:
     // Equivalent to every null item.
     bool isEquivalentTo(const DLLibraryItem& other) const override { return other.isNull(); }
     platform::ValueDictionary flickstageDictionary() const override { return {}; }
-    platform::ObjectPtr convertToTree() const override { return nullptr; }
 
     // A white disc crossed by a red diagonal in the thumbnail ring, drawn once.
     std::shared_ptr<platform::Image> thumbnail() const override;
