@@ -316,8 +316,8 @@ std::vector<DGTreeRef> DGOrderedColorDeclarations(const std::vector<std::shared_
     // from it, walked with an explicit stack so a long derivation chain needs
     // no call per link. Each frame keeps where its component declarations go.
     struct Frame {
-        const DLColor* color;
-        const std::vector<const DLColor*>* derived;
+        const DLColor* color = nullptr;
+        const std::vector<const DLColor*>* derived = nullptr;
         std::size_t next = 0;
         std::size_t insertAt = 0;
         DGTreeRef tree;
@@ -326,7 +326,8 @@ std::vector<DGTreeRef> DGOrderedColorDeclarations(const std::vector<std::shared_
     };
     std::vector<Frame> stack;
     const auto push = [&](const DLColor& color) {
-        Frame frame{&color, nullptr};
+        Frame frame;
+        frame.color = &color;
         if (inList.contains(color.objectKey()))
             declarations.push_back(DGConvertToTree(&color));
         frame.insertAt = declarations.size();
