@@ -225,7 +225,7 @@ TEST_F(DGExpressionConversion, ValueProviders)
         {"condition", DLValueProviderConstant::providerWithBool(true, owner.get()), "YES"},
         {"point", DLValueProviderConstant::providerWithPoint({1, 2}, owner.get()), "Point{x: 1, y: 2}"},
         {"colour", DLValueProviderConstant::providerWithType(KXTypeColor, platform::Value(red), owner.get()),
-         "LibraryColor(Red)"},
+         "LibraryColor(red)"},
         {"expression", provider(QStringLiteral("width * 2")),
          "Provider{evaluated: 20, expression: Multiply{left: LibraryItemReference{item: LibraryVariable(width)}, right: "
          "UserLiteral{value: 2}}}"},

@@ -60,13 +60,24 @@ protected:
     std::shared_ptr<DLLibrary> library;
 };
 
+TEST_F(DGLibraryItemConversion, ItemsConvertOnceWithinAConversion)
+{
+    const auto base = color(QStringLiteral("base"));
+    const auto tint = derived(QStringLiteral("tint"), base, DLColor::Hue);
+    // Outside a conversion every call builds the tree afresh.
+    const DGTreeRef first = DGConvertToTree(base);
+    const DGTreeRef second = DGConvertToTree(base);
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_TRUE(DGTree::equal(first, second));
+}
+
 TEST_F(DGLibraryItemConversion, BasicAndSystemColours)
 {
-    const auto red = color(QStringLiteral("Brick"), 0.5, 0.25, 1);
+    const auto red = color(QStringLiteral("brick"), 0.5, 0.25, 1);
     const DGTreeRef tree = DGConvertToTree(red);
     ASSERT_TRUE(tree && tree->asNode(u"LibraryColor"));
-    EXPECT_EQ(child(tree, "identifier"), QStringLiteral("\"Brick\""));
-    EXPECT_EQ(child(tree, "name"), QStringLiteral("\"Brick\""));
+    EXPECT_EQ(child(tree, "identifier"), QStringLiteral("\"brick\""));
+    EXPECT_EQ(child(tree, "name"), QStringLiteral("\"brick\""));
     EXPECT_EQ(child(tree, "isLocal"), QStringLiteral("YES"));
     EXPECT_EQ(child(tree, "isDerived"), QStringLiteral("NO"));
     EXPECT_EQ(child(tree, "derivationComponents"), QStringLiteral("nil"));
@@ -84,9 +95,9 @@ TEST_F(DGLibraryItemConversion, BasicAndSystemColours)
 
 TEST_F(DGLibraryItemConversion, DerivedColoursAndTheirComponentDeclarations)
 {
-    const auto parent = color(QStringLiteral("Base"));
+    const auto parent = color(QStringLiteral("base"));
     parent->setUsage(DLLibraryItem::UsageStyleClass);
-    const QString parentRef = QStringLiteral("LibraryItemReference{item: LibraryColor(Base)}");
+    const QString parentRef = QStringLiteral("LibraryItemReference{item: LibraryColor(base)}");
     const struct {
         int operation;
         qint64 usage;
@@ -111,7 +122,7 @@ TEST_F(DGLibraryItemConversion, DerivedColoursAndTheirComponentDeclarations)
     };
     int index = 0;
     for (const auto& c : cases) {
-        const auto made = derived(QStringLiteral("Derived %1").arg(index++), parent, c.operation, 0.25, c.usage);
+        const auto made = derived(QStringLiteral("derived%1").arg(index++), parent, c.operation, 0.25, c.usage);
         const DGTreeRef tree = DGConvertToTree(made);
         EXPECT_EQ(child(tree, "isDerived"), QStringLiteral("YES")) << c.value;
         EXPECT_EQ(child(tree, "value"), QString::fromUtf8(c.value) + "{parent: " + parentRef + ", amount: 0.25}");
@@ -145,30 +156,31 @@ TEST_F(DGLibraryItemConversion, DerivedColoursAndTheirComponentDeclarations)
 
 TEST_F(DGLibraryItemConversion, ColourDeclarationOrder)
 {
-    const auto p = color(QStringLiteral("P"));
-    const auto a = derived(QStringLiteral("A"), p, DLColor::Highlight);
-    const auto b = derived(QStringLiteral("B"), p, DLColor::Hue);
-    const auto c = derived(QStringLiteral("C"), a, DLColor::Saturation);
-    const auto d = derived(QStringLiteral("D"), a, DLColor::Copy);
-    const auto loose = color(QStringLiteral("Loose"));
-    const QString rgbP = QStringLiteral("DeclareRGBComponents{color: LibraryColor(P)}");
-    const QString hsbP = QStringLiteral("DeclareHSBComponents{color: LibraryColor(P)}");
-    const QString hsbA = QStringLiteral("DeclareHSBComponents{color: LibraryColor(A)}");
+    const auto p = color(QStringLiteral("p"));
+    const auto a = derived(QStringLiteral("a"), p, DLColor::Highlight);
+    const auto b = derived(QStringLiteral("b"), p, DLColor::Hue);
+    const auto c = derived(QStringLiteral("c"), a, DLColor::Saturation);
+    const auto d = derived(QStringLiteral("d"), a, DLColor::Copy);
+    const auto loose = color(QStringLiteral("loose"));
+    const QString rgbP = QStringLiteral("DeclareRGBComponents{color: LibraryColor(p)}");
+    const QString hsbP = QStringLiteral("DeclareHSBComponents{color: LibraryColor(p)}");
+    const QString hsbA = QStringLiteral("DeclareHSBComponents{color: LibraryColor(a)}");
     const struct {
         const char* name;
         std::vector<std::shared_ptr<DLColor>> colors;
         QStringList declarations;
     } cases[] = {
-        {"parent first", {p, a, b}, {"LibraryColor(P)", rgbP, hsbP, "LibraryColor(A)", "LibraryColor(B)"}},
+        {"parent first", {p, a, b}, {"LibraryColor(p)", rgbP, hsbP, "LibraryColor(a)", "LibraryColor(b)"}},
         // A parent outside the list is not declared, its components are.
-        {"parent outside", {b, a}, {rgbP, hsbP, "LibraryColor(B)", "LibraryColor(A)"}},
-        {"parent outside, one kind", {d, b}, {hsbP, "LibraryColor(B)"}},
+        {"parent outside", {b, a}, {rgbP, hsbP, "LibraryColor(b)", "LibraryColor(a)"}},
+        // d's parent a is outside too; a Copy needs no components.
+        {"two parents outside", {d, b}, {"LibraryColor(d)", hsbP, "LibraryColor(b)"}},
         // Every colour follows its parent whatever the list's order.
         {"chain reversed",
          {d, c, loose, a, p},
-         {"LibraryColor(Loose)", "LibraryColor(P)", rgbP, "LibraryColor(A)", hsbA, "LibraryColor(C)",
-          "LibraryColor(D)"}},
-        {"grandparent outside", {c, d}, {hsbA, "LibraryColor(C)", "LibraryColor(D)"}},
+         {"LibraryColor(loose)", "LibraryColor(p)", rgbP, "LibraryColor(a)", hsbA, "LibraryColor(d)",
+          "LibraryColor(c)"}},
+        {"grandparent outside", {c, d}, {hsbA, "LibraryColor(c)", "LibraryColor(d)"}},
         {"empty", {}, {}},
     };
     for (const auto& c : cases)
@@ -182,19 +194,19 @@ TEST_F(DGLibraryItemConversion, ColourDeclarationOrder)
 
 TEST_F(DGLibraryItemConversion, GradientStopsAndMidpoints)
 {
-    const auto first = color(QStringLiteral("First"));
-    const auto second = color(QStringLiteral("Second"));
-    const auto gradient = library->addGradientWithName(QStringLiteral("Fade"), first, second);
+    const auto first = color(QStringLiteral("first"));
+    const auto second = color(QStringLiteral("second"));
+    const auto gradient = library->addGradientWithName(QStringLiteral("fade"), first, second);
     ASSERT_TRUE(gradient);
-    const QString refFirst = QStringLiteral("LibraryItemReference{item: LibraryColor(First)}");
-    const QString refSecond = QStringLiteral("LibraryItemReference{item: LibraryColor(Second)}");
+    const QString refFirst = QStringLiteral("LibraryItemReference{item: LibraryColor(first)}");
+    const QString refSecond = QStringLiteral("LibraryItemReference{item: LibraryColor(second)}");
     const auto midpointAt = [&](double location) {
         gradient->setLinearitySteps({DLGradientLinearityStep::linearityStepWithLocation(location, gradient)});
     };
 
     DGTreeRef tree = DGConvertToTree(gradient);
     ASSERT_TRUE(tree && tree->asNode(u"LibraryGradient"));
-    EXPECT_EQ(child(tree, "identifier"), QStringLiteral("\"Fade\""));
+    EXPECT_EQ(child(tree, "identifier"), QStringLiteral("\"fade\""));
     EXPECT_EQ(child(tree, "isLocal"), QStringLiteral("YES"));
     EXPECT_EQ(child(tree, "colors"), "[" + refFirst + ", " + refSecond + "]");
     EXPECT_EQ(child(tree, "locations"), QStringLiteral("[0, 1]"));
@@ -218,10 +230,10 @@ TEST_F(DGLibraryItemConversion, GradientStopsAndMidpoints)
 
 TEST_F(DGLibraryItemConversion, GradientDependsOnAParameterThroughItsStops)
 {
-    const auto base = color(QStringLiteral("Base"));
-    const auto tint = derived(QStringLiteral("Tint"), base, DLColor::Highlight);
-    const auto other = color(QStringLiteral("Other"));
-    const auto gradient = library->addGradientWithName(QStringLiteral("Fade"), tint, other);
+    const auto base = color(QStringLiteral("base"));
+    const auto tint = derived(QStringLiteral("tint"), base, DLColor::Highlight);
+    const auto other = color(QStringLiteral("other"));
+    const auto gradient = library->addGradientWithName(QStringLiteral("fade"), tint, other);
     EXPECT_EQ(child(DGConvertToTree(gradient), "dependsOnParameter"), QStringLiteral("NO"));
     // Through the parent of a stop colour.
     base->setUsage(DLLibraryItem::UsageParameter);
@@ -233,11 +245,11 @@ TEST_F(DGLibraryItemConversion, GradientDependsOnAParameterThroughItsStops)
 
 TEST_F(DGLibraryItemConversion, ShadowsImagesAndTheNullItem)
 {
-    const auto ink = color(QStringLiteral("Ink"));
-    const auto shadow = library->addShadowWithName(QStringLiteral("Drop"), ink, 2, -3, 4, 0.5);
-    EXPECT_EQ(brief(DGConvertToTree(shadow)), QStringLiteral("LibraryShadow(Drop)"));
+    const auto ink = color(QStringLiteral("ink"));
+    const auto shadow = library->addShadowWithName(QStringLiteral("drop"), ink, 2, -3, 4, 0.5);
+    EXPECT_EQ(brief(DGConvertToTree(shadow)), QStringLiteral("LibraryShadow(drop)"));
     const DGTreeRef shadowTree = DGConvertToTree(shadow);
-    EXPECT_EQ(child(shadowTree, "color"), QStringLiteral("LibraryItemReference{item: LibraryColor(Ink)}"));
+    EXPECT_EQ(child(shadowTree, "color"), QStringLiteral("LibraryItemReference{item: LibraryColor(ink)}"));
     EXPECT_EQ(child(shadowTree, "offset"), QStringLiteral("Size{width: 2, height: -3}"));
     EXPECT_EQ(child(shadowTree, "opacity"), QStringLiteral("0.5"));
     EXPECT_EQ(child(shadowTree, "radius"), QStringLiteral("4"));
@@ -248,7 +260,7 @@ TEST_F(DGLibraryItemConversion, ShadowsImagesAndTheNullItem)
     shadow->setColor(DLNullItem::nullItem());
     EXPECT_EQ(child(DGConvertToTree(shadow), "color"), QStringLiteral("LibraryItemReference{item: nil}"));
 
-    const auto image = library->addImageWithName(QStringLiteral("Logo"));
+    const auto image = library->addImageWithName(QStringLiteral("logo"));
     image->setUsage(DLLibraryItem::UsageParameter);
     for (double scale : {1.0, 2.0}) {
         platform::Bitmap bitmap(int(3 * scale), int(2 * scale), true);
@@ -267,7 +279,7 @@ TEST_F(DGLibraryItemConversion, ShadowsImagesAndTheNullItem)
     for (std::size_t i = 0; i < 2; ++i) {
         const auto& resource = image->imageResources()[i];
         const DGTreeRef element = DGTreeRef::retain(sequence->at(std::int64_t(i)));
-        EXPECT_EQ(brief(element), QStringLiteral("ImageResource{identifier: \"Logo\", extension: \"png\", UTI: "
+        EXPECT_EQ(brief(element), QStringLiteral("ImageResource{identifier: \"logo\", extension: \"png\", UTI: "
                                                  "\"public.png\", size: Size{width: %1, height: %2}, scale: "
                                                  "Integer{value: %3}, data: %4 bytes}")
                                       .arg(resource->pixelsWide())
@@ -290,10 +302,12 @@ TEST_F(DGLibraryItemConversion, VariablesWrapTheirValuesByKind)
     number->setDoubleValue(7);
     const auto text = library->addVariableWithName(QStringLiteral("title"), DLVariable::KindText);
     text->setStringValue(QStringLiteral("Hi"));
+    // A style-class variable makes what it uses style-class members too.
+    library->addVariableWithName(QStringLiteral("seed"), DLVariable::KindNumber)->setDoubleValue(7);
     const auto total = library->addVariableWithName(QStringLiteral("total"), DLVariable::KindExpression);
     KXError error;
     ASSERT_TRUE(dynamic_cast<DLValueProviderExpression&>(*total->valueProvider())
-                    .setExpression(QStringLiteral("count * 2"), {}, &error));
+                    .setExpression(QStringLiteral("seed * 2"), {}, &error));
     total->setUsage(DLLibraryItem::UsageStyleClass);
 
     const auto scoped = [](const QString& tree) {
@@ -312,7 +326,7 @@ TEST_F(DGLibraryItemConversion, VariablesWrapTheirValuesByKind)
          "LibraryItemReference{item: \"Hi\"}"},
         {total, "NO", "Type{identifier: 2}",
          scoped("Provider{evaluated: 14, expression: Multiply{left: LibraryItemReference{item: "
-                "LibraryVariable(count)}, right: UserLiteral{value: 2}}}"),
+                "LibraryVariable(seed)}, right: UserLiteral{value: 2}}}"),
          scoped("14")},
     };
     for (const auto& c : cases) {

@@ -11,6 +11,17 @@
 
 #include <QString>
 
+#include <ostream>
+
+// Texts in failure messages as text, not as code units.
+#ifndef DRAWLUME_TEST_QSTRING_PRINTTO
+#define DRAWLUME_TEST_QSTRING_PRINTTO
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+#endif
+
 namespace dgmodeltest {
 
 inline bool isLibraryItemNode(const DGNode& node)

@@ -125,7 +125,7 @@ const DGAccessorClasses& dgAccessorClasses()
     return classes;
 }
 
-QString dgClassName(const DGTreeClass* nodeClass)
+QString dgExpressionTypeName(const DGTreeClass* nodeClass)
 {
     return nodeClass ? DGNodeTypeForClass(nodeClass) : QString();
 }
@@ -133,7 +133,7 @@ QString dgClassName(const DGTreeClass* nodeClass)
 DGTreeRef dgConvertExpression(const KXNode& node, KXContextProtocol* context);
 
 // The tree of an optional subnode: none when it is missing or converts to none.
-DGTreeRef dgConvertSubnode(const KXNode& node, std::size_t index, KXContextProtocol* context)
+DGTreeRef dgConvertExpressionSubnode(const KXNode& node, std::size_t index, KXContextProtocol* context)
 {
     const auto& subnodes = node.subnodes();
     return index < subnodes.size() ? dgConvertExpression(*subnodes[index], context) : DGTreeRef();
@@ -141,7 +141,7 @@ DGTreeRef dgConvertSubnode(const KXNode& node, std::size_t index, KXContextProto
 
 // An operator node: a side that converts to none leaves its key out; the
 // equality tests also carry the left operand's type.
-DGTreeRef dgOperatorNode(int tag, DGTreeRef left, DGTreeRef right, int leftType)
+DGTreeRef dgExpressionOperatorNode(int tag, DGTreeRef left, DGTreeRef right, int leftType)
 {
     const DGExpressionVocabulary& v = dgExpressionVocabulary();
     const DGTreeClass* nodeClass = dgOperatorClasses().forTag(tag, leftType);
@@ -156,7 +156,7 @@ DGTreeRef dgOperatorNode(int tag, DGTreeRef left, DGTreeRef right, int leftType)
 // converted on its own. The left operand's type, which decides Concatenate
 // and the equality tests' type, is carried up the same way: a sum has the
 // type of its left operand, every other operator its own.
-DGTreeRef dgConvertChain(const KXNode& top, KXContextProtocol* context)
+DGTreeRef dgConvertExpressionChain(const KXNode& top, KXContextProtocol* context)
 {
     std::vector<const KXNode*> links;
     const KXNode* node = &top;
@@ -170,14 +170,14 @@ DGTreeRef dgConvertChain(const KXNode& top, KXContextProtocol* context)
     for (auto it = links.rbegin(); it != links.rend(); ++it) {
         const KXNode& link = **it;
         DGTreeRef right = dgConvertExpression(*link.subnodes()[1], context);
-        tree = dgOperatorNode(link.nodeTag(), std::move(tree), std::move(right), type);
+        tree = dgExpressionOperatorNode(link.nodeTag(), std::move(tree), std::move(right), type);
         if (link.nodeTag() != KXTagPlus)
             type = link.typeInContext(context);
     }
     return tree;
 }
 
-DGTreeRef dgConvertConstant(const KXNode& node, KXContextProtocol* context)
+DGTreeRef dgConvertExpressionConstant(const KXNode& node, KXContextProtocol* context)
 {
     const DGExpressionVocabulary& v = dgExpressionVocabulary();
     const QString name = node.name();
@@ -195,7 +195,7 @@ DGTreeRef dgConvertConstant(const KXNode& node, KXContextProtocol* context)
                                       {{v.identifier, DGConvertToTree(name)}, {v.value, DGConvertToTree(value)}});
 }
 
-DGTreeRef dgConvertFunction(const QString& name, std::span<const KXNodePtr> arguments, KXContextProtocol* context);
+DGTreeRef dgConvertExpressionFunction(const QString& name, std::span<const KXNodePtr> arguments, KXContextProtocol* context);
 
 DGTreeRef dgConvertExpression(const KXNode& node, KXContextProtocol* context)
 {
@@ -206,12 +206,12 @@ DGTreeRef dgConvertExpression(const KXNode& node, KXContextProtocol* context)
     const DGExpressionVocabulary& v = dgExpressionVocabulary();
     const int tag = node.nodeTag();
     if (node.isChainLink())
-        return dgConvertChain(node, context);
+        return dgConvertExpressionChain(node, context);
     if (KXNode::isBinaryOperatorTag(tag)) {
         // An operator without both operands is never parsed; converted all
         // the same, with what it has.
         const KXNodePtr leftNode = node.subnodeAtIndex(0);
-        return dgOperatorNode(tag, dgConvertSubnode(node, 0, context), dgConvertSubnode(node, 1, context),
+        return dgExpressionOperatorNode(tag, dgConvertExpressionSubnode(node, 0, context), dgConvertExpressionSubnode(node, 1, context),
                               leftNode ? leftNode->typeInContext(context) : 0);
     }
     switch (tag) {
@@ -223,26 +223,26 @@ DGTreeRef dgConvertExpression(const KXNode& node, KXContextProtocol* context)
         const auto& subnodes = node.subnodes();
         if (subnodes.empty())
             return DGNullTree();
-        return dgConvertFunction(subnodes[0]->name(), std::span<const KXNodePtr>(subnodes).subspan(1), context);
+        return dgConvertExpressionFunction(subnodes[0]->name(), std::span<const KXNodePtr>(subnodes).subspan(1), context);
     }
     case KXTagConditional:
         return DGNode::createWithChildren(v.branch,
-                                          {{v.condition, DGConvertToTree(dgConvertSubnode(node, 0, context))},
-                                           {v.trueKey, DGConvertToTree(dgConvertSubnode(node, 1, context))},
-                                           {v.falseKey, DGConvertToTree(dgConvertSubnode(node, 2, context))}});
+                                          {{v.condition, DGConvertToTree(dgConvertExpressionSubnode(node, 0, context))},
+                                           {v.trueKey, DGConvertToTree(dgConvertExpressionSubnode(node, 1, context))},
+                                           {v.falseKey, DGConvertToTree(dgConvertExpressionSubnode(node, 2, context))}});
     case KXTagFunctionName:
         return DGConvertToTree(node.name());
     case KXTagConstant:
-        return dgConvertConstant(node, context);
+        return dgConvertExpressionConstant(node, context);
     case KXTagReal:
         return DGNode::createWithChildren(v.userLiteral, {{v.value, DGConvertToTree(node.value())}});
     case KXTagString:
         return DGNode::createWithChildren(v.string, {{v.content, DGConvertToTree(node.value())}});
     case KXTagNegation:
         return DGNode::createWithChildren(v.unaryMinus,
-                                          {{v.value, DGConvertToTree(dgConvertSubnode(node, 0, context))}});
+                                          {{v.value, DGConvertToTree(dgConvertExpressionSubnode(node, 0, context))}});
     case KXTagNot:
-        return DGNode::createWithChildren(v.notNode, {{v.value, DGConvertToTree(dgConvertSubnode(node, 0, context))}});
+        return DGNode::createWithChildren(v.notNode, {{v.value, DGConvertToTree(dgConvertExpressionSubnode(node, 0, context))}});
     case KXTagOrigin:
     case KXTagSize:
     case KXTagX:
@@ -253,7 +253,7 @@ DGTreeRef dgConvertExpression(const KXNode& node, KXContextProtocol* context)
         const KXNodePtr accessed = node.subnodeAtIndex(0);
         const int subtype = accessed ? accessed->typeInContext(context) : 0;
         return DGNode::createWithChildren(dgAccessorClasses().forTag(tag, subtype),
-                                          {{v.expression, DGConvertToTree(dgConvertSubnode(node, 0, context))}});
+                                          {{v.expression, DGConvertToTree(dgConvertExpressionSubnode(node, 0, context))}});
     }
     default:
         return DGTreeRef();
@@ -263,16 +263,16 @@ DGTreeRef dgConvertExpression(const KXNode& node, KXContextProtocol* context)
 // ---- the function table ----------------------------------------------------------
 
 // The four argument trees a function node may use (null leaves past the end).
-using DGFunctionArguments = std::array<DGTreeRef, 4>;
+using DGExpressionFunctionArguments = std::array<DGTreeRef, 4>;
 
-struct DGFunctionEntry {
+struct DGExpressionFunctionEntry {
     const char16_t* name;
-    std::function<DGTreeRef(const DGFunctionArguments&)> build;
+    std::function<DGTreeRef(const DGExpressionFunctionArguments&)> build;
 };
 
-const std::vector<DGFunctionEntry>& dgFunctionTable()
+const std::vector<DGExpressionFunctionEntry>& dgExpressionFunctionTable()
 {
-    static const std::vector<DGFunctionEntry> table = [] {
+    static const std::vector<DGExpressionFunctionEntry> table = [] {
         static const DGKey value("value"), first("first"), second("second"), base("base"), exponent("exponent"),
             degrees("degrees"), radians("radians"), x("x"), y("y"), width("width"), height("height"), red("red"),
             green("green"), blue("blue"), alpha("alpha"), start("start"), end("end"), color("color"),
@@ -304,7 +304,7 @@ const std::vector<DGFunctionEntry>& dgFunctionTable()
         static const DGTreeClass* shadowClass = DGNode_classForType(u"InlineShadow");
         static const DGTreeClass* stringFromNumberClass = DGNode_classForType(u"StringFromNumber");
 
-        using A = DGFunctionArguments;
+        using A = DGExpressionFunctionArguments;
         const auto unary = [](const DGTreeClass* c) {
             return [c](const A& a) { return DGNode::createWithChildren(c, {{value, a[0]}}); };
         };
@@ -329,7 +329,7 @@ const std::vector<DGFunctionEntry>& dgFunctionTable()
                 return DGNode::createWithChildren(angleOutputClass, {{radians, inner(a)}});
             };
         };
-        return std::vector<DGFunctionEntry>{
+        return std::vector<DGExpressionFunctionEntry>{
             {u"floor", unary(floorClass)},
             {u"round", unary(roundClass)},
             {u"ceil", unary(ceilClass)},
@@ -378,12 +378,12 @@ const std::vector<DGFunctionEntry>& dgFunctionTable()
     return table;
 }
 
-DGTreeRef dgConvertFunction(const QString& name, std::span<const KXNodePtr> arguments, KXContextProtocol* context)
+DGTreeRef dgConvertExpressionFunction(const QString& name, std::span<const KXNodePtr> arguments, KXContextProtocol* context)
 {
-    for (const DGFunctionEntry& entry : dgFunctionTable()) {
+    for (const DGExpressionFunctionEntry& entry : dgExpressionFunctionTable()) {
         if (name != QStringView(entry.name))
             continue;
-        DGFunctionArguments trees;
+        DGExpressionFunctionArguments trees;
         for (std::size_t i = 0; i < trees.size(); ++i)
             trees[i] = DGConvertToTree(i < arguments.size() && arguments[i]
                                            ? dgConvertExpression(*arguments[i], context)
@@ -414,18 +414,18 @@ QString DGBinaryOperatorName(const KXNode& node, KXContextProtocol* context)
         const KXNodePtr left = node.subnodeAtIndex(0);
         leftType = left ? left->typeInContext(context) : 0;
     }
-    return dgClassName(dgOperatorClasses().forTag(tag, leftType));
+    return dgExpressionTypeName(dgOperatorClasses().forTag(tag, leftType));
 }
 
 QString DGAccessOperatorName(int tag, int subtype)
 {
-    return dgClassName(dgAccessorClasses().forTag(tag, subtype));
+    return dgExpressionTypeName(dgAccessorClasses().forTag(tag, subtype));
 }
 
 DGTreeRef DGConvertSimpleFunctionToTree(const QString& name, const std::vector<KXNodePtr>& arguments,
                                         KXContextProtocol* context)
 {
-    return dgConvertFunction(name, std::span<const KXNodePtr>(arguments), context);
+    return dgConvertExpressionFunction(name, std::span<const KXNodePtr>(arguments), context);
 }
 
 DGTreeRef DGConvertValueProviderToTree(const DLValueProvider& provider)

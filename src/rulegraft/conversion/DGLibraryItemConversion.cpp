@@ -84,18 +84,18 @@ const DGItemVocabulary& dgItemVocabulary()
     return vocabulary;
 }
 
-const DGTreeClass* dgDerivationClass(int operation)
+const DGTreeClass* dgColorDerivationClass(int operation)
 {
     const auto& derivations = dgItemVocabulary().derivations;
     return operation >= 0 && operation < int(derivations.size()) ? derivations[std::size_t(operation)] : nullptr;
 }
 
-DGTreeRef dgIsLocal(const DLLibraryItem& item)
+DGTreeRef dgItemIsLocal(const DLLibraryItem& item)
 {
     return DGBooleanWithBool(item.usage() != DLLibraryItem::UsageStyleClass);
 }
 
-DGTreeRef dgColorTree(const DLColor& color)
+DGTreeRef dgLibraryColorTree(const DLColor& color)
 {
     const DGItemVocabulary& v = dgItemVocabulary();
     if (color.isSystem())
@@ -104,14 +104,14 @@ DGTreeRef dgColorTree(const DLColor& color)
     DGTreeRef value = color.isDerived() ? DGColorValueTree(color) : components;
     return DGNode::createWithChildren(v.libraryColor, {{v.identifier, DGConvertToTree(color.identifier())},
                                                        {v.name, DGConvertToTree(color.name())},
-                                                       {v.isLocal, dgIsLocal(color)},
+                                                       {v.isLocal, dgItemIsLocal(color)},
                                                        {v.isDerived, DGBooleanWithBool(color.isDerived())},
                                                        {v.derivationComponents, DGColorDerivationComponentsTree(color)},
                                                        {v.value, std::move(value)},
                                                        {v.components, std::move(components)}});
 }
 
-bool dgUsesParameter(const DLLibraryItem* item)
+bool dgItemUsesParameter(const DLLibraryItem* item)
 {
     if (!item)
         return false;
@@ -123,7 +123,7 @@ bool dgUsesParameter(const DLLibraryItem* item)
     return false;
 }
 
-DGTreeRef dgGradientTree(const DLGradient& gradient)
+DGTreeRef dgLibraryGradientTree(const DLGradient& gradient)
 {
     const DGItemVocabulary& v = dgItemVocabulary();
     QList<DGTreeRef> colors;
@@ -134,7 +134,7 @@ DGTreeRef dgGradientTree(const DLGradient& gradient)
             const DLColor* color = step ? step->color().get() : nullptr;
             colors.append(DGLibraryItemReferenceTree(color));
             locations.append(DGConvertToTree(step ? step->location() : 0.0));
-            dependsOnParameter = dependsOnParameter || dgUsesParameter(color);
+            dependsOnParameter = dependsOnParameter || dgItemUsesParameter(color);
         },
         [&](const std::shared_ptr<DLColor>& first, const std::shared_ptr<DLColor>& second, double relative,
             double absolute) {
@@ -148,26 +148,26 @@ DGTreeRef dgGradientTree(const DLGradient& gradient)
         });
     return DGNode::createWithChildren(v.libraryGradient, {{v.identifier, DGConvertToTree(gradient.identifier())},
                                                           {v.name, DGConvertToTree(gradient.name())},
-                                                          {v.isLocal, dgIsLocal(gradient)},
+                                                          {v.isLocal, dgItemIsLocal(gradient)},
                                                           {v.colors, DGSequence::createWithChildren(colors)},
                                                           {v.locations, DGSequence::createWithChildren(locations)},
                                                           {v.dependsOnParameter, DGBooleanWithBool(dependsOnParameter)}});
 }
 
-DGTreeRef dgShadowTree(const DLShadow& shadow)
+DGTreeRef dgLibraryShadowTree(const DLShadow& shadow)
 {
     const DGItemVocabulary& v = dgItemVocabulary();
     return DGNode::createWithChildren(v.libraryShadow,
                                       {{v.identifier, DGConvertToTree(shadow.identifier())},
                                        {v.name, DGConvertToTree(shadow.name())},
-                                       {v.isLocal, dgIsLocal(shadow)},
+                                       {v.isLocal, dgItemIsLocal(shadow)},
                                        {v.color, DGLibraryItemReferenceTree(shadow.color().get())},
                                        {v.offset, DGSizeTree(shadow.xOffset(), shadow.yOffset())},
                                        {v.opacity, DGConvertToTree(shadow.opacity())},
                                        {v.radius, DGConvertToTree(shadow.blurRadius())}});
 }
 
-DGTreeRef dgImageTree(const DLImage& image)
+DGTreeRef dgLibraryImageTree(const DLImage& image)
 {
     const DGItemVocabulary& v = dgItemVocabulary();
     const DLImage::Resources& resources = image.imageResources();
@@ -177,13 +177,13 @@ DGTreeRef dgImageTree(const DLImage& image)
     return DGNode::createWithChildren(
         v.libraryImage, {{v.identifier, DGConvertToTree(image.identifier())},
                          {v.name, DGConvertToTree(image.name())},
-                         {v.isLocal, dgIsLocal(image)},
+                         {v.isLocal, dgItemIsLocal(image)},
                          {v.isParameter, DGBooleanWithBool(image.usage() == DLLibraryItem::UsageParameter)},
                          {v.extension, DGConvertToTree(image.extension())},
                          {v.resources, std::move(resourceTrees)}});
 }
 
-DGTreeRef dgVariableTree(const DLVariable& variable)
+DGTreeRef dgLibraryVariableTree(const DLVariable& variable)
 {
     const DGItemVocabulary& v = dgItemVocabulary();
     const DLValueProviderPtr& provider = variable.valueProvider();
@@ -191,7 +191,7 @@ DGTreeRef dgVariableTree(const DLVariable& variable)
         v.libraryVariable,
         {{v.identifier, DGConvertToTree(variable.identifier())},
          {v.name, DGConvertToTree(variable.name())},
-         {v.isLocal, dgIsLocal(variable)},
+         {v.isLocal, dgItemIsLocal(variable)},
          {v.type, DGNode::createWithChildren(v.typeNode, {{v.identifier, DGNumberWithInteger(variable.type())}})},
          {v.value, DGVariableValueTree(variable, DGConvertToTree(provider))},
          {v.evaluated, DGVariableValueTree(variable, DGConvertToTree(variable.value()))}});
@@ -209,15 +209,15 @@ DGTreeRef DGConvertLibraryItemToTree(const DLLibraryItem& item)
 DGTreeRef DGConvertLibraryItemToTreeUncached(const DLLibraryItem& item)
 {
     if (const auto* color = dynamic_cast<const DLColor*>(&item))
-        return dgColorTree(*color);
+        return dgLibraryColorTree(*color);
     if (const auto* gradient = dynamic_cast<const DLGradient*>(&item))
-        return dgGradientTree(*gradient);
+        return dgLibraryGradientTree(*gradient);
     if (const auto* shadow = dynamic_cast<const DLShadow*>(&item))
-        return dgShadowTree(*shadow);
+        return dgLibraryShadowTree(*shadow);
     if (const auto* image = dynamic_cast<const DLImage*>(&item))
-        return dgImageTree(*image);
+        return dgLibraryImageTree(*image);
     if (const auto* variable = dynamic_cast<const DLVariable*>(&item))
-        return dgVariableTree(*variable);
+        return dgLibraryVariableTree(*variable);
     return DGTreeRef();
 }
 
@@ -234,7 +234,7 @@ DGTreeRef DGColorValueTree(const DLColor& color)
     const DGItemVocabulary& v = dgItemVocabulary();
     if (!color.isDerived())
         return DGColorComponentsTree(color);
-    const DGTreeClass* derivation = dgDerivationClass(color.operation());
+    const DGTreeClass* derivation = dgColorDerivationClass(color.operation());
     if (!derivation)
         return DGNullTree();
     return DGNode::createWithChildren(derivation, {{v.parent, DGLibraryItemReferenceTree(color.parentColor().get())},
@@ -266,7 +266,7 @@ DGTreeRef DGColorDerivationComponentsTree(const DLColor& color)
 
 DGTreeRef DGColorDerivationNode(int operation)
 {
-    const DGTreeClass* derivation = dgDerivationClass(operation);
+    const DGTreeClass* derivation = dgColorDerivationClass(operation);
     return derivation ? DGTreeRef(DGNode::create(derivation)) : DGTreeRef();
 }
 
