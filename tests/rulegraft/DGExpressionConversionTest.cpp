@@ -14,6 +14,8 @@
 #include "model/providers/DLValueProviderFunction.h"
 #include "platform/StackSpace.h"
 
+#include "support/TestSupport.h"
+
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -287,6 +289,28 @@ TEST_F(DGExpressionConversion, LongChainsConvertWithoutAFramePerLink)
         numberChecked = true;
     });
     EXPECT_TRUE(textChecked && numberChecked);
+}
+
+TEST_F(DGExpressionConversion, NestingDeeperThanTheStackAllowsIsCutOffAndLogged)
+{
+    // The parser refuses such a tree; one built by hand must not crash the
+    // conversion either.
+    using platform::Value;
+    KXNodePtr nested = KXNode::nodeWithTag(KXTagReal, Value(1.0));
+    for (int i = 0; i < 50000; ++i)
+        nested = KXNode::nodeWithTag(KXTagNegation, Value(), {nested});
+    bool converted = false;
+    dgExpressionOnSmallStack([&] {
+        testsupport::LogCapture log;
+        testsupport::ExpectSoftAssertions expected;
+        const DGTreeRef tree = DGConvertExpressionToTree(*nested, nullptr);
+        ASSERT_TRUE(tree && tree->asNode(u"UnaryMinus"));
+        EXPECT_LT(tree->calculateDepth(), 50000u);
+        EXPECT_TRUE(log.lines.filter(QStringLiteral("The expression nests too deeply.")).size() >= 1)
+            << log.lines.join(u'\n').toStdString();
+        converted = true;
+    });
+    EXPECT_TRUE(converted);
 }
 
 } // namespace
