@@ -2,6 +2,7 @@
 // by each operation in turn), 20 gradients and 20 shadows converted into
 // trees in one conversion, and the colours put in declaration order (goal:
 // below 5 ms).
+#include "rulegraft/DGConversionCache.h"
 #include "rulegraft/conversion/DGLibraryItemConversion.h"
 #include "rulegraft/conversion/DGModelConversion.h"
 
@@ -50,12 +51,15 @@ void BM_ConvertAndOrderLibraryItems(benchmark::State& state)
     const ConversionLibrary fixture;
     std::size_t trees = 0;
     for (auto _ : state) {
-        std::vector<DGTreeRef> converted;
-        converted.reserve(fixture.items.size());
-        for (const auto& item : fixture.items)
-            converted.push_back(DGConvertToTree(item));
-        const std::vector<DGTreeRef> declarations = DGOrderedColorDeclarations(fixture.colors);
-        trees = converted.size() + declarations.size();
+        // One conversion, as one generation makes: every item once.
+        DGConversionCache::perform([&] {
+            std::vector<DGTreeRef> converted;
+            converted.reserve(fixture.items.size());
+            for (const auto& item : fixture.items)
+                converted.push_back(DGConvertToTree(item));
+            const std::vector<DGTreeRef> declarations = DGOrderedColorDeclarations(fixture.colors);
+            trees = converted.size() + declarations.size();
+        });
         benchmark::DoNotOptimize(trees);
     }
     state.counters["trees"] = double(trees);

@@ -1,6 +1,7 @@
 // Library items as rule-engine trees: colours with their derivations and
 // declaration order, gradients with their midpoints, shadows, images,
 // variables and the null item.
+#include "rulegraft/DGConversionCache.h"
 #include "rulegraft/conversion/DGLibraryItemConversion.h"
 #include "rulegraft/conversion/DGModelConversion.h"
 
@@ -64,6 +65,27 @@ TEST_F(DGLibraryItemConversion, ItemsConvertOnceWithinAConversion)
 {
     const auto base = color(QStringLiteral("base"));
     const auto tint = derived(QStringLiteral("tint"), base, DLColor::Hue);
+    const auto shadow = library->addShadowWithName(QStringLiteral("drop"), tint, 1, 2, 3, 1);
+    static const DGKey item("item"), value("value"), parent("parent"), color("color");
+    const auto referenced = [](const DGTree* reference) { return reference->asNode()->child(item); };
+
+    DGConversionCache::perform([&] {
+        const DGTreeRef first = DGConvertToTree(base);
+        EXPECT_EQ(DGConvertToTree(base).get(), first.get());
+        // The parent inside the derived colour and the colour inside the
+        // shadow are the very trees the items convert to.
+        const DGTreeRef derivedTree = DGConvertToTree(tint);
+        const DGTree* parentReference = derivedTree->asNode()->child(value)->asNode()->child(parent);
+        EXPECT_EQ(referenced(parentReference), first.get());
+        const DGTreeRef shadowTree = DGConvertToTree(shadow);
+        EXPECT_EQ(referenced(shadowTree->asNode()->child(color)), derivedTree.get());
+        // The null item never enters the cache.
+        const std::size_t held = DGConversionCache::count();
+        EXPECT_EQ(DGConvertToTree(DLNullItem::nullItem())->kind(), DGTreeClass::Kind::Null);
+        EXPECT_EQ(DGConversionCache::count(), held);
+    });
+    EXPECT_EQ(DGConversionCache::count(), 0u);
+
     // Outside a conversion every call builds the tree afresh.
     const DGTreeRef first = DGConvertToTree(base);
     const DGTreeRef second = DGConvertToTree(base);

@@ -1,5 +1,7 @@
 #include "rulegraft/conversion/DGLibraryItemConversion.h"
 
+#include "rulegraft/DGConversionCache.h"
+
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
@@ -203,7 +205,7 @@ DGTreeRef DGConvertLibraryItemToTree(const DLLibraryItem& item)
 {
     if (item.isNull())
         return DGTreeRef();
-    return DGConvertLibraryItemToTreeUncached(item);
+    return DGConversionCache::cache(item, [&item] { return DGConvertLibraryItemToTreeUncached(item); });
 }
 
 DGTreeRef DGConvertLibraryItemToTreeUncached(const DLLibraryItem& item)
