@@ -2,25 +2,14 @@
 // A one-line form of converted model trees for the conversion tests:
 // Type{key: child, …} in the node's key order, [a, b] for sequences, numbers
 // in their shortest form, texts quoted, nil, YES and NO. A library item's own
-// node is abbreviated to its type and identifier (LibraryColor(Red)), so a
-// reference reads LibraryItemReference{item: LibraryColor(Red)}.
+// node is abbreviated to its type and identifier (LibraryColor(red)), so a
+// reference reads LibraryItemReference{item: LibraryColor(red)}.
 
 #include "rulegraft/core/DGContainers.h"
 
 #include "platform/NumberFormat.h"
 
 #include <QString>
-
-#include <ostream>
-
-// Texts in failure messages as text, not as code units.
-#ifndef DRAWLUME_TEST_QSTRING_PRINTTO
-#define DRAWLUME_TEST_QSTRING_PRINTTO
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-#endif
 
 namespace dgmodeltest {
 
