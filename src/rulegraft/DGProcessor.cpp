@@ -2,6 +2,7 @@
 
 #include "rulegraft/DGConversionCache.h"
 #include "rulegraft/DGStats.h"
+#include "rulegraft/conversion/DGModelConversion.h"
 #include "rulegraft/core/DGContainers.h"
 
 #include "model/document/DLCanvas.h"
@@ -361,6 +362,9 @@ DGProcessor::DGProcessor(Token, const DGConfigurationPtr& configuration)
     : m_configuration(configuration ? configuration->copy() : DGConfiguration::create()),
       m_queue(queueName(this))
 {
+    // Model objects reach the conversion step through the converters by
+    // class; registering them is once per process.
+    DGRegisterModelConverters();
     loadModules();
     m_pruningRewriter = DGRewriter::rewriterWithRules(m_rules.pruningRules);
     m_composingRewriter = DGRewriter::rewriterWithRules(m_rules.composingRules);
