@@ -1,7 +1,9 @@
 // The rewriter: a no-op pass over a million trees with 200 filed rules, a
-// pass that changes 1 % of a tree, and what one changed leaf rebuilds; and
-// loading 120 rule modules into the three phase rewriters.
+// pass that changes 1 % of a tree, and what one changed leaf rebuilds;
+// loading 120 rule modules into the three phase rewriters; and one whole
+// generation of the processor.
 #include "rulegraft/DGModule.h"
+#include "rulegraft/DGProcessor.h"
 #include "rulegraft/core/DGParser.h"
 #include "rulegraft/core/DGRewriter.h"
 
@@ -189,5 +191,93 @@ void BM_LoadModulesAndBuildRewriters(benchmark::State& state)
     state.counters["moduleRules"] = double(ruleCount);
 }
 BENCHMARK(BM_LoadModulesAndBuildRewriters)->Unit(benchmark::kMillisecond);
+
+// A generation's modules: 100 rules in each phase, in the forms modules
+// write them. Pruning turns each item (of 100 types) into a point, composing
+// wraps the drawing into the result node and unparsing writes one line per
+// point, which the printer prints.
+class GenerationBenchModule : public DGModule {
+public:
+    QString name() const override { return QStringLiteral("Bench: Generation"); }
+    bool shouldLoad() const override
+    {
+        return configuration()->isTesting() && configuration()->testClass() == QStringLiteral("GenerationBench");
+    }
+    DGModuleMap pruningMap() const override
+    {
+        DGModuleMap map;
+        for (int i = 0; i < 100; ++i)
+            map.emplace_back(DGNode::createWithChildren(DGNode_classForType(QStringLiteral("Item%1").arg(i)),
+                                                        {{keyX(), DGPattern::bindingNamed(QStringLiteral("x"))},
+                                                         {keyY(), DGPattern::bindingNamed(QStringLiteral("y"))}}),
+                             DGNode::createWithChildren(u"Point", {{keyX(), DGPattern::bindingNamed(QStringLiteral("x"))},
+                                                                   {keyY(), DGPattern::bindingNamed(QStringLiteral("y"))}}));
+        return map;
+    }
+    DGModuleMap composingMap() const override
+    {
+        DGModuleMap map;
+        map.emplace_back(DGNode::createWithChildren(u"Drawing", {{u"items", DGPattern::bindingNamed(QStringLiteral("items"))}}),
+                         DGNode::createWithChildren(
+                             u"RulegraftResult",
+                             {{u"sources", DGNode::createWithChildren(u"File", {{u"name", DGConvertToTree("Drawing.java")},
+                                                                                 {u"content", DGPattern::bindingNamed(QStringLiteral("items"))}})}}));
+        // Rules for kinds of tree this drawing does not hold, filed all the same.
+        for (int i = 1; i < 100; ++i)
+            map.emplace_back(DGNode::createWithChildren(DGNode_classForType(QStringLiteral("Shape%1").arg(i)),
+                                                        {{u"value", DGPattern::bindingNamed(QStringLiteral("value"))}}),
+                             DGPattern::bindingNamed(QStringLiteral("value")));
+        return map;
+    }
+    DGModuleMap unparsingMap() const override
+    {
+        DGModuleMap map;
+        map.emplace_back(DGNode::createWithChildren(u"Point", {{keyX(), DGPattern::bindingNamed(QStringLiteral("x"))},
+                                                              {keyY(), DGPattern::bindingNamed(QStringLiteral("y"))}}),
+                         DGParser::treeFromString(QStringLiteral("path.lineTo($x,_$y);\n")));
+        for (int i = 1; i < 100; ++i)
+            map.emplace_back(DGNode::create(DGNode_classForType(QStringLiteral("Unparse%1").arg(i))),
+                             DGConvertToTree(QStringLiteral("unparsed %1").arg(i)));
+        return map;
+    }
+};
+
+void BM_Generation(benchmark::State& state)
+{
+    static const bool registered = [] {
+        DGModule::registerClass<GenerationBenchModule>(QStringLiteral("GenerationBenchModule"));
+        return true;
+    }();
+    (void)registered;
+    // Drawing{items: 100 groups of 333 items {x, y}}: 1 + 1 + 100 + 100 × 333 × 3 ≈ 10^5 trees.
+    const DGTreeRef items = DGSequence::createWithCount(100, [](std::size_t group) -> DGTreeRef {
+        return DGSequence::createWithCount(333, [group](std::size_t i) -> DGTreeRef {
+            const std::size_t n = group * 333 + i;
+            return DGNode::createWithChildren(DGNode_classForType(QStringLiteral("Item%1").arg(n % 100)),
+                                              {{keyX(), DGNumberWithReal(double(n) + 0.25)},
+                                               {keyY(), DGNumberWithReal(-double(n) / 3)}});
+        });
+    });
+    const DGTreeRef drawing = DGNode::createWithChildren(u"Drawing", {{u"items", items}});
+    DGConfigurationPtr configuration = DGConfiguration::create();
+    configuration->setIsTesting(true);
+    configuration->setTestClass(QStringLiteral("GenerationBench"));
+    const DGProcessorPtr processor = DGProcessor::processorWithConfiguration(configuration);
+    qsizetype printed = 0;
+    for (auto _ : state) {
+        const DGResultPtr result = processor->synchronouslyProcessObject(drawing);
+        if (!result || result->sources().size() != 1) {
+            state.SkipWithError("the generation gave no source");
+            break;
+        }
+        printed = result->sources()[0].string()->size();
+    }
+    state.counters["trees"] = double(drawing->calculateSize());
+    state.counters["rules"] = double(processor->pruningRules().size() + processor->composingRules().size() +
+                                     processor->unparsingRules().size());
+    state.counters["printed_chars"] = double(printed);
+}
+// The generation runs on the processor's thread: wall-clock time is what counts.
+BENCHMARK(BM_Generation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

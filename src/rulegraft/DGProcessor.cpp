@@ -201,7 +201,7 @@ void DGProcessor::Generation::run()
         timed(QStringLiteral("Conversion"), [&] { converted = object.convert(); });
     if (proceed() && configuration->wantsConvertedTreeDescription())
         timed(QStringLiteral("Description"), [&] {
-            description += QStringLiteral("Converted Tree:\n%1\n\n").arg(converted ? converted->description() : QString());
+            description += QStringLiteral("Converted Tree:\n%1\n\n").arg(converted ? converted->description() : QStringLiteral("(null)"));
         });
     if (proceed())
         timed(QStringLiteral("Pruning"), [&] { pruned = rewrite(*pruningRewriter, converted.get()); });
@@ -211,7 +211,7 @@ void DGProcessor::Generation::run()
         readResources(composed.get());
     if (proceed() && configuration->wantsComposedTreeDescription())
         timed(QStringLiteral("Description"), [&] {
-            description += QStringLiteral("Composed Tree:\n%1\n\n").arg(composed ? composed->description() : QString());
+            description += QStringLiteral("Composed Tree:\n%1\n\n").arg(composed ? composed->description() : QStringLiteral("(null)"));
         });
     if (proceed())
         timed(QStringLiteral("Unparsing"), [&] { unparsed = rewrite(*unparsingRewriter, composed.get()); });
