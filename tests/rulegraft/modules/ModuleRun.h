@@ -1,0 +1,54 @@
+#pragma once
+// The rule modules' test kit: runs hand-made trees through the phases of a
+// set of modules and prints them, as a generation does.
+//
+// A run is made for a configuration with every registered module that loads
+// for it, or with the registered modules of the given class names only, plus
+// any test modules handed over. DGModuleTestJavaPrinting stands in for the
+// Java language's module where a test needs the language-specific ends of
+// the layout (marks, comments, statement ends, scopes, file names).
+
+#include "rulegraft/DGConfiguration.h"
+#include "rulegraft/DGModule.h"
+#include "rulegraft/DGPrinter.h"
+
+#include <QString>
+#include <QStringList>
+
+class ModuleRun {
+public:
+    // Every registered module that loads for the configuration, then `extra`.
+    static ModuleRun everyModule(const DGConfigurationPtr& configuration, DGModuleSet extra = {});
+    // The registered modules of these classes, made for the configuration
+    // (each must load for it), then `extra`.
+    static ModuleRun withModules(const QStringList& classNames, DGModuleSet extra = {},
+                                 const DGConfigurationPtr& configuration = DGConfiguration::create());
+
+    const DGConfigurationPtr& configuration() const { return m_configuration; }
+    const DGModuleSet& modules() const { return m_modules; }
+    const DGPhaseRules& rules() const { return m_rules; }
+
+    // One phase over the tree (none when it was deleted).
+    DGTreeRef prune(const DGTree* tree) const;
+    DGTreeRef compose(const DGTree* tree) const;
+    DGTreeRef unparse(const DGTree* tree) const;
+    // Composing then unparsing.
+    DGTreeRef composeAndUnparse(const DGTree* tree) const;
+    // The tree composed, unparsed and printed with the configuration's
+    // settings, from level 0.
+    QString print(const DGTree* tree) const;
+
+private:
+    ModuleRun(DGConfigurationPtr configuration, DGModuleSet modules);
+    DGConfigurationPtr m_configuration;
+    DGModuleSet m_modules;
+    DGPhaseRules m_rules;
+};
+
+// Gives Mark, Comment, DocumentationComment, EndStatement, ScopeBraces,
+// Scope, ImplementationFile and ImplementationFileSuffix the forms the Java
+// language gives them.
+DGModulePtr DGModuleTestJavaPrinting();
+
+// Trees written in the rule notation (a test's input and expectations).
+DGTreeRef ruleTree(const QString& text);
