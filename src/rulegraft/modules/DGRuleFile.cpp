@@ -456,7 +456,8 @@ private:
                 fail(peek(), QStringLiteral("expected the sub-rewrite's rules, indented below it"));
             return entry;
         }
-        if (!acceptArrow(true))
+        // The cases may follow the pattern directly, or after an arrow or ':'.
+        if (!isCaseLine(peek()) && !acceptArrow(true))
             fail(peek(), QStringLiteral("expected '→' after the pattern"));
         if (isCaseLine(peek())) {
             entry.kind = Entry::SubMap;

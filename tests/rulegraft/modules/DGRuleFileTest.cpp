@@ -169,10 +169,13 @@ TEST(DGRuleFileNotation, SubMapCasesInEveryForm)
 - `Visibility{visibility: $visibility(OPTIONAL)}`:
   - when `$visibility` matches `oneOf(NONE; NULL)`: `DISCARD`;
 - `Last{}` → `L{}`
+ShapeSection{alwaysNest: $alwaysNest?}
+  - when DGNode{alwaysNest: true} → Nested{}
+  - otherwise → Flat{}
 )");
     ASSERT_TRUE(file->isValid()) << file->error().toStdString();
     const DGModuleMap map = file->map(DGRulePhase::Unparsing);
-    ASSERT_EQ(map.size(), 3u);
+    ASSERT_EQ(map.size(), 4u);
     const DGRuleMap* cases = std::get_if<DGRuleMap>(&map[0].second);
     ASSERT_TRUE(cases);
     const std::vector<std::pair<DGTreeRef, DGTreeRef>> expected = {
@@ -206,6 +209,7 @@ TEST(DGRuleFileNotation, SubMapCasesInEveryForm)
         {"Logarithm{base: 5, value: 3}", "Other{}"},
         {"[Visibility{}, Visibility{visibility: NULL}]", "[]"},
         {"Visibility{visibility: Public{}}", "NULL"},
+        {"[ShapeSection{alwaysNest: true}, ShapeSection{}]", "[Nested{}, Flat{}]"},
     };
     for (const auto& run : runs) {
         const DGTreeRef result = rewriter->transformTree(ruleTree(QString::fromUtf8(run.input)));
