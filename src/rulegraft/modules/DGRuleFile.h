@@ -18,7 +18,8 @@
 //   @name  configuration.name  config.name   a parameter, filled at load
 //
 // An entry is "pattern → replacement" ("->" too), or a pattern whose
-// replacement depends on conditions, followed by case lines:
+// replacement depends on conditions, followed by case lines (after an
+// arrow, a ":" or nothing):
 //
 //   - Logarithm{base: $base, value: $value} →
 //     - when `$base` matches `E{}`: `LogarithmNatural{value: $value}`
