@@ -579,8 +579,19 @@ private:
 
     // ---- trees ----
 
+    // Rule trees are a few levels deep; a runaway nesting is an error, not
+    // a stack overflow.
+    static constexpr int maximumDepth = 256;
+
     DGTreeRef parseTree()
     {
+        struct Depth {
+            int& depth;
+            explicit Depth(int& d) : depth(++d) {}
+            ~Depth() { --depth; }
+        } depth(m_depth);
+        if (m_depth > maximumDepth)
+            fail(peek(), QStringLiteral("trees nested more than %1 levels deep").arg(maximumDepth));
         const Token& t = next();
         switch (t.kind) {
         case Tok::String:
@@ -850,6 +861,7 @@ private:
     std::size_t m_pos = 0;
     DGRuleFile::Section* m_section = nullptr;
     bool m_sawParameter = false;
+    int m_depth = 0;
 };
 
 // ---- the file ---------------------------------------------------------------------

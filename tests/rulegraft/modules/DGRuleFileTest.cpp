@@ -337,6 +337,8 @@ TEST(DGRuleFileErrors, MalformedFilesNameTheFileAndLine)
         {"composing map:\n- A{} → B{} % C{}\n", "test.rules:2: unexpected character '%'"},
         {"composing map: extra\n", "test.rules:1: a section header stands alone on its line"},
     };
+    const std::string deep = "composing map:\n- " + std::string(300, '[') + "1" + std::string(300, ']') + " → A{}\n";
+    EXPECT_TRUE(rfParse(deep.c_str())->error().startsWith(u"test.rules:2: trees nested more than 256 levels deep"));
     for (const auto& c : cases) {
         const auto file = rfParse(c.text);
         EXPECT_FALSE(file->isValid()) << c.text;
