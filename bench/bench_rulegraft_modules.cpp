@@ -1,10 +1,10 @@
 // The rule modules' start-up: reading every rule file of the modules (goal:
 // below 20 ms, once per process; "coldMs" is the first reading in the
-// process, when the node types are made) and, with the files read, making
-// the rule lists of the Android Java target's modules and the phases'
-// rewriters (goal: below 10 ms).
+// process, when the node types are made) and, with the files read, a
+// processor for the Android Java target loading its modules (goal: below
+// 10 ms).
 #include "rulegraft/DGModule.h"
-#include "rulegraft/core/DGRewriter.h"
+#include "rulegraft/DGProcessor.h"
 #include "rulegraft/modules/DGRuleFile.h"
 
 #include <benchmark/benchmark.h>
@@ -70,25 +70,20 @@ void BM_ModulesParseEveryRuleFile(benchmark::State& state)
 }
 BENCHMARK(BM_ModulesParseEveryRuleFile)->Unit(benchmark::kMillisecond);
 
-void BM_ModulesLoadForJavaTarget(benchmark::State& state)
+void BM_ModulesProcessorForJavaTarget(benchmark::State& state)
 {
     const DGConfigurationPtr configuration = DGConfiguration::configurationForTarget(256);
     for (const QString& path : modulesBenchTexts().paths)
         DGRuleFile::builtIn(path); // read once, as the first processor does
     std::size_t rules = 0;
     for (auto _ : state) {
-        DGPhaseRules phaseRules;
-        for (const DGModulePtr& module : DGModule::modulesForConfiguration(configuration))
-            module->privateLoad(phaseRules);
-        const auto pruning = DGRewriter::rewriterWithRules(phaseRules.pruningRules);
-        const auto composing = DGRewriter::rewriterWithRules(phaseRules.composingRules);
-        const auto unparsing = DGRewriter::rewriterWithRules(phaseRules.unparsingRules);
-        rules = std::size_t(phaseRules.pruningRules.size() + phaseRules.composingRules.size()
-                            + phaseRules.unparsingRules.size());
-        benchmark::DoNotOptimize(unparsing.get());
+        const DGProcessorPtr processor = DGProcessor::processorWithConfiguration(configuration);
+        rules = std::size_t(processor->pruningRules().size() + processor->composingRules().size()
+                            + processor->unparsingRules().size());
+        benchmark::DoNotOptimize(processor.get());
     }
     state.counters["rules"] = double(rules);
 }
-BENCHMARK(BM_ModulesLoadForJavaTarget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModulesProcessorForJavaTarget)->Unit(benchmark::kMillisecond);
 
 } // namespace

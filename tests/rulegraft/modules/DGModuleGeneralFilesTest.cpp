@@ -117,4 +117,40 @@ TEST(DGModuleGeneralFiles, CodeFragmentPrintsAsCodeJava)
     EXPECT_EQ(printer.codeFromTree(file->child(DGKey(u"content"))), QStringLiteral("x;\n// Warning: m\n"));
 }
 
+
+TEST(DGModuleGeneralFiles, GenerationResultHoldsEachThingOnce)
+{
+    const ModuleRun run = filesRun();
+    const DGResultPtr result = run.generate(ruleTree(QStringLiteral(
+        "SourceFiles{files: ["
+        "File{name: \"A.java\", content: WarningScope{identifier: \"canvas\", tree: [Statement{content: \"a\"}, "
+        "Warning{message: \"m\", object: \"o\"}]}, resources: [ImageFile{name: \"i.png\"}, FontName{name: \"F\"}]}, "
+        "File{name: \"B.java\", content: WarningScope{identifier: \"canvas\", tree: Warning{message: \"m\", object: \"o\"}}, "
+        "resources: [ImageFile{name: \"i.png\"}, FontName{name: \"F\"}, FontName{displayName: \"G\", name: \"g\"}]}]}")));
+    // The resources stand beside the files' contents, which print alone.
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->sources().size(), 2);
+    EXPECT_EQ(result->sources()[0].name(), QStringLiteral("A.java"));
+    EXPECT_EQ(result->sources()[0].string(), QStringLiteral("a;\n// Warning: m\n"));
+    EXPECT_EQ(result->sources()[1].name(), QStringLiteral("B.java"));
+    EXPECT_EQ(result->sources()[1].string(), QStringLiteral("// Warning: m\n"));
+    ASSERT_EQ(result->warnings().size(), 1);
+    EXPECT_EQ(result->warnings()[0], DGWarning(QStringLiteral("m"), QStringLiteral("o"), QStringLiteral("canvas")));
+    ASSERT_EQ(result->images().size(), 1);
+    EXPECT_TRUE(result->images()[0].name().endsWith(u"i.png")) << result->images()[0].name().toStdString();
+    EXPECT_EQ(result->fontNames(), (QList<QString>{"F", "G"}));
+}
+
+TEST(DGModuleGeneralFiles, CodeFragmentGeneratesCodeJava)
+{
+    const ModuleRun run = filesRun();
+    const DGResultPtr result = run.generate(ruleTree(QStringLiteral("CodeFragment{content: Statement{content: \"c\"}}")));
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->sources().size(), 1);
+    EXPECT_EQ(result->sources()[0].name(), QStringLiteral("Code.java"));
+    EXPECT_EQ(result->sources()[0].string(), QStringLiteral("c;\n"));
+    EXPECT_TRUE(result->warnings().isEmpty());
+    EXPECT_TRUE(result->images().isEmpty());
+}
+
 } // namespace

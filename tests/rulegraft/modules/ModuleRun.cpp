@@ -46,10 +46,10 @@ private:
     }
 };
 
-DGTreeRef moduleRunPhase(const DGRuleList& rules, const DGTree* tree)
+DGTreeRef moduleRunPhase(const std::shared_ptr<DGRewriter>& rewriter, const DGTree* tree)
 {
     DGRewriteStop stop = DGRewriteStop::None;
-    DGTreeRef result = DGRewriter::rewriterWithRules(rules)->transformTree(tree, &stop);
+    DGTreeRef result = rewriter->transformTree(tree, &stop);
     EXPECT_EQ(stop, DGRewriteStop::None);
     return result;
 }
@@ -68,10 +68,10 @@ DGTreeRef ruleTree(const QString& text)
 }
 
 ModuleRun::ModuleRun(DGConfigurationPtr configuration, DGModuleSet modules)
-    : m_configuration(std::move(configuration)), m_modules(std::move(modules))
+    : m_configuration(std::move(configuration)),
+      m_modules(std::move(modules)),
+      m_processor(DGProcessor::processorWithModules(m_configuration, m_modules))
 {
-    for (const DGModulePtr& module : m_modules)
-        module->privateLoad(m_rules);
 }
 
 ModuleRun ModuleRun::everyModule(const DGConfigurationPtr& configuration, DGModuleSet extra)
@@ -98,20 +98,24 @@ ModuleRun ModuleRun::withModules(const QStringList& classNames, DGModuleSet extr
     return ModuleRun(configuration, std::move(modules));
 }
 
-DGTreeRef ModuleRun::prune(const DGTree* tree) const { return moduleRunPhase(m_rules.pruningRules, tree); }
-DGTreeRef ModuleRun::compose(const DGTree* tree) const { return moduleRunPhase(m_rules.composingRules, tree); }
-DGTreeRef ModuleRun::unparse(const DGTree* tree) const { return moduleRunPhase(m_rules.unparsingRules, tree); }
+DGTreeRef ModuleRun::prune(const DGTree* tree) const { return moduleRunPhase(m_processor->pruningRewriter(), tree); }
+DGTreeRef ModuleRun::compose(const DGTree* tree) const
+{
+    return moduleRunPhase(m_processor->composingRewriter(), tree);
+}
+DGTreeRef ModuleRun::unparse(const DGTree* tree) const
+{
+    return moduleRunPhase(m_processor->unparsingRewriter(), tree);
+}
 DGTreeRef ModuleRun::composeAndUnparse(const DGTree* tree) const
 {
     DGTreeRef composed = compose(tree);
     return composed ? unparse(composed) : DGTreeRef();
 }
 
-QString ModuleRun::print(const DGTree* tree) const
+QString ModuleRun::print(const DGTree* tree) const { return m_processor->printer()->codeFromTree(composeAndUnparse(tree)); }
+
+DGResultPtr ModuleRun::generate(const DGTree* tree) const
 {
-    DGPrinter printer;
-    DGPrinterConfiguration settings;
-    settings.indentationString = m_configuration->indentationString();
-    printer.setConfiguration(settings);
-    return printer.codeFromTree(composeAndUnparse(tree));
+    return m_processor->synchronouslyProcessObject(DGProcessorObject(DGTreeRef::retain(tree)));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The rule modules' test kit: runs hand-made trees through the phases of a
-// set of modules and prints them, as a generation does.
+// The rule modules' test kit: a processor for a set of modules that runs
+// hand-made trees through the phases and prints them, or runs a whole
+// generation and answers its result.
 //
 // A run is made for a configuration with every registered module that loads
 // for it, or with the registered modules of the given class names only, plus
@@ -11,6 +12,8 @@
 #include "rulegraft/DGConfiguration.h"
 #include "rulegraft/DGModule.h"
 #include "rulegraft/DGPrinter.h"
+#include "rulegraft/DGProcessor.h"
+#include "rulegraft/DGResult.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,7 +29,7 @@ public:
 
     const DGConfigurationPtr& configuration() const { return m_configuration; }
     const DGModuleSet& modules() const { return m_modules; }
-    const DGPhaseRules& rules() const { return m_rules; }
+    const DGProcessorPtr& processor() const { return m_processor; }
 
     // One phase over the tree (none when it was deleted).
     DGTreeRef prune(const DGTree* tree) const;
@@ -34,15 +37,17 @@ public:
     DGTreeRef unparse(const DGTree* tree) const;
     // Composing then unparsing.
     DGTreeRef composeAndUnparse(const DGTree* tree) const;
-    // The tree composed, unparsed and printed with the configuration's
-    // settings, from level 0.
+    // The tree composed, unparsed and printed by the processor's printer.
     QString print(const DGTree* tree) const;
+    // A whole generation of the tree (pruning, composing, reading the
+    // result node's resources, unparsing, printing the sources).
+    DGResultPtr generate(const DGTree* tree) const;
 
 private:
     ModuleRun(DGConfigurationPtr configuration, DGModuleSet modules);
     DGConfigurationPtr m_configuration;
     DGModuleSet m_modules;
-    DGPhaseRules m_rules;
+    DGProcessorPtr m_processor;
 };
 
 // Gives Mark, Comment, DocumentationComment, EndStatement, ScopeBraces,
