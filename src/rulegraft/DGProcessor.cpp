@@ -351,6 +351,11 @@ DGProcessorPtr DGProcessor::processorWithConfiguration(const DGConfigurationPtr&
     return std::make_shared<DGProcessor>(Token(), configuration);
 }
 
+DGProcessorPtr DGProcessor::processorWithModules(const DGConfigurationPtr& configuration, DGModuleSet modules)
+{
+    return std::make_shared<DGProcessor>(Token(), configuration, std::move(modules));
+}
+
 namespace {
 QString queueName(const void* queue)
 {
@@ -358,8 +363,9 @@ QString queueName(const void* queue)
 }
 } // namespace
 
-DGProcessor::DGProcessor(Token, const DGConfigurationPtr& configuration)
+DGProcessor::DGProcessor(Token, const DGConfigurationPtr& configuration, std::optional<DGModuleSet> modules)
     : m_configuration(configuration ? configuration->copy() : DGConfiguration::create()),
+      m_givenModules(std::move(modules)),
       m_queue(queueName(this))
 {
     // Model objects reach the conversion step through the converters by
@@ -386,7 +392,7 @@ DGProcessor::~DGProcessor() = default;
 void DGProcessor::loadModules()
 {
     m_rules = DGPhaseRules();
-    for (const DGModulePtr& module : DGModule::modulesForConfiguration(m_configuration))
+    for (const DGModulePtr& module : m_givenModules ? *m_givenModules : DGModule::modulesForConfiguration(m_configuration))
         module->privateLoad(m_rules);
 }
 

@@ -84,7 +84,10 @@ public:
     // Builds the queue, modules, rewriters and printer for a copy of the
     // configuration.
     static DGProcessorPtr processorWithConfiguration(const DGConfigurationPtr& configuration);
-    DGProcessor(Token, const DGConfigurationPtr& configuration);
+    // The same with the given module instances in place of the ones the
+    // configuration selects (for running chosen modules in tests).
+    static DGProcessorPtr processorWithModules(const DGConfigurationPtr& configuration, DGModuleSet modules);
+    DGProcessor(Token, const DGConfigurationPtr& configuration, std::optional<DGModuleSet> modules = std::nullopt);
     ~DGProcessor();
     DGProcessor(const DGProcessor&) = delete;
     DGProcessor& operator=(const DGProcessor&) = delete;
@@ -133,7 +136,8 @@ public:
     const DGRuleList& unparsingRules() const { return m_rules.unparsingRules; }
 
     // Refills the three rule lists from the modules the configuration
-    // selects (the rewriters keep the rules they were built with).
+    // selects, or the given ones (the rewriters keep the rules they were
+    // built with).
     void loadModules();
 
     // ---- for tests ----
@@ -152,6 +156,7 @@ private:
     std::shared_ptr<Generation> currentGeneration() const;
 
     DGConfigurationPtr m_configuration;
+    std::optional<DGModuleSet> m_givenModules;
     DGSerialQueue m_queue;
     DGPhaseRules m_rules;
     std::shared_ptr<DGRewriter> m_pruningRewriter;
