@@ -46,6 +46,7 @@ struct GeneratorTestState {
     std::latch* slowEntered = nullptr;  // with both set, the drawing method waits for the release
     std::latch* slowRelease = nullptr;
     std::atomic<bool> overlong{false};  // the drawing method makes a list longer than the limit
+    std::atomic<bool> cycle{false};     // pruning rules that never settle
 } g_genState;
 
 // Loads for every configuration while a test of this file runs.
@@ -56,6 +57,11 @@ public:
 
     DGRuleList pruningRules() const override
     {
+        if (g_genState.cycle)
+            return {DGRule::matchReplace(DGNode::createWithChildren(u"StandaloneDrawingMethod", {}),
+                                         DGNode::createWithChildren(u"Ping", {})),
+                    DGRule::matchReplace(DGNode::createWithChildren(u"Ping", {}), DGNode::createWithChildren(u"Pong", {})),
+                    DGRule::matchReplace(DGNode::createWithChildren(u"Pong", {}), DGNode::createWithChildren(u"Ping", {}))};
         if (!g_genState.slowEntered && !g_genState.overlong)
             return {};
         return {DGRule::matchWithBlock(DGNode::createWithChildren(u"StandaloneDrawingMethod", {}),
@@ -136,6 +142,7 @@ protected:
         g_genState.slowEntered = nullptr;
         g_genState.slowRelease = nullptr;
         g_genState.overlong = false;
+        g_genState.cycle = false;
 
         document = DLDocument::document();
         document->setOperatingSystem(DLDocument::TargetAndroidJava);
@@ -417,6 +424,24 @@ TEST_F(DLCodeRulegraftTest, ACancelledGenerationLeavesNothing)
     EXPECT_TRUE(code->resources().isEmpty());
     EXPECT_TRUE(code->mainResource().isNull());
     EXPECT_TRUE(code->warnings().empty());
+}
+
+TEST_F(DLCodeRulegraftTest, RulesThatNeverSettleGiveTheStoppedWarningInsteadOfCode)
+{
+    g_genState.cycle = true;
+    g_genState.composed = resultTree({u"A.java"_s});
+    const auto code = DLCodeRulegraft::codeForCanvas(first);
+    // A small budget stands in for the default one, which takes long to run out.
+    code->processor()->pruningRewriter()->setResultBudget(1, 1000);
+    {
+        testsupport::ExpectSoftAssertions expected;
+        testsupport::LogCapture log;
+        code->generate();
+    }
+    EXPECT_TRUE(code->resources().isEmpty());
+    EXPECT_TRUE(code->mainResource().isNull());
+    ASSERT_EQ(code->warnings().size(), 1u);
+    EXPECT_EQ(code->warnings()[0]->message(), DGProcessor::stoppedWarning.toString());
 }
 
 TEST_F(DLCodeRulegraftTest, CutListsWarnNamingTheGeneratedCanvas)
