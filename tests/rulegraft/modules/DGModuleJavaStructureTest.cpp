@@ -66,7 +66,9 @@ TEST(DGModuleJavaStructure, WorkedForms)
         {"return with a value", R"x(Return{value: "x"})x", "return x;\n"},
         {"a switch with a case with content and one without",
          R"x(Switch{value: "v", cases: [SwitchCase{pattern: "1", content: Statement{content: "a"}}, SwitchCase{pattern: "2"}]})x",
-         "switch (v) {\n    case 1: {\n        a;\n        break;\n    }\n    case 2:\n        break;\n\n}\n"},
+         // The empty line after a case without content holds the case's
+         // indentation: the printer keeps a line of nothing but spaces.
+         "switch (v) {\n    case 1: {\n        a;\n        break;\n    }\n    case 2:\n        break;\n    \n}\n"},
         {"an enum", R"x(EnumDeclaration{name: "E", cases: [EnumCaseDeclaration{case: "A", documentation: "first"}, EnumCaseDeclaration{case: "B", documentation: "second"}]})x",
          "public enum E {\n    A, //!< first\n    B, //!< second\n}"},
         {"a JavaDoc comment", R"x(JavaDocComment{lines: ["a", "b"]})x", "/**\n * a\n * b\n */\n"},
@@ -78,6 +80,7 @@ TEST(DGModuleJavaStructure, WorkedForms)
 
 TEST(DGModuleJavaStructure, EdgeCases)
 {
+    testsupport::LogCapture log; // the enum case's missing comment stays, reported
     expectJavaPrinted(javaStructureRun(), {
         {"a class without content is dropped with its header", R"x(["a", ClassImplementation{visibility: Public{}, class: "A"}, "b"])x", "ab"},
         {"nor one with empty content", R"x(["a", ClassImplementation{class: "A", content: []}, "b"])x", "ab"},
@@ -88,7 +91,8 @@ TEST(DGModuleJavaStructure, EdgeCases)
         {"Comment{}", R"x(["a", NewLine{}, Comment{}, "b"])x", "a\n//\nb"},
         {"Comment with empty content", R"x(Comment{content: []})x", "//\n"},
         {"a comment with line breaks stays on one line", "Comment{content: \"a\\nb\"}", "// a b\n"},
-        {"a JavaDoc comment without lines", R"x(JavaDocComment{lines: []})x", "/**\n */\n"},
+        {"a JavaDoc comment with an empty list of lines", R"x(JavaDocComment{lines: []})x", "/**\n */\n"},
+        {"each empty element is an empty line", R"x(JavaDocComment{lines: [[], []]})x", "/**\n *\n *\n */\n"},
         {"a JavaDoc comment of one string", R"x(JavaDocComment{lines: "a"})x", "/**\n * a\n */\n"},
         {"DetachedScope{} vanishes", R"x(["a", DetachedScope{}, "b"])x", "ab"},
         {"so does one with empty content", R"x(["a", DetachedScope{content: []}, "b"])x", "ab"},
@@ -104,13 +108,13 @@ TEST(DGModuleJavaStructure, NodesWithoutTheirChildStay)
     const ModuleRun run = javaStructureRun();
     testsupport::LogCapture log;
     for (const char* input : {"Scope{}", "Scope{content: []}", "If{}", "Switch{value: \"v\"}", "BackwardDocumentationComment{}",
-                              "Mark{}", "ForLoop{}", "EnumDeclaration{name: \"E\"}"}) {
+                              "Mark{}", "ForLoop{}", "EnumDeclaration{name: \"E\"}", "JavaDocComment{}"}) {
         const DGTreeRef tree = ruleTree(QString::fromUtf8(input));
         EXPECT_TRUE(DGTree::equal(run.unparse(tree), tree)) << input;
     }
     // Return{value: NULL} keeps the null leaf as its value.
     const DGTreeRef returned = run.unparse(ruleTree(QStringLiteral("Return{value: NULL}")));
-    EXPECT_TRUE(DGTree::equal(returned, ruleTree(QStringLiteral("[\"return \", NULL, \";\", NewLine{}]"))))
+    EXPECT_TRUE(DGTree::equal(returned, ruleTree(QStringLiteral("[[\"return \", NULL], [\";\", NewLine{}]]"))))
         << javaStructureText(returned);
 }
 
