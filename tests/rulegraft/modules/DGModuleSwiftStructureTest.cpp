@@ -4,8 +4,6 @@
 // enumerations and the composing wrappers.
 #include "rulegraft/modules/ModuleRun.h"
 
-#include "rulegraft/DGStringAdditions.h"
-#include "rulegraft/core/DGContainers.h"
 #include "rulegraft/modules/DGRuleFile.h"
 #include "support/TestSupport.h"
 
@@ -13,18 +11,10 @@
 
 namespace {
 
-// Stand-ins for what other modules print or compose: the first letter of
-// a case name lowered (the general strings module), enumeration values
-// (the literals module), method heads, the number type, floor and the
-// user-interface framework (the methods, types, math and framework
-// modules), in the forms those give.
+// Stand-ins for what other modules print: enumeration values (the
+// literals module), method heads, floor and the user-interface framework
+// (the methods, math and framework modules), in the forms those give.
 const char* const kSwiftStandIns = R"x(
-composing rules:
-- LowercaseFirstLetter(string: $string) -> handler lowercaseFirstLetter
-
-unparsing rules:
-- LowercaseFirstLetter(string: $string) -> handler lowercaseFirstLetter
-
 unparsing map:
 - EnumValue(enum: $enum, case: $case) -> [".", LowercaseFirstLetter(string: $case)]
 - MethodInterface(name: $name) -> T"func $name()"
@@ -36,28 +26,12 @@ class SwiftStandInsModule : public DGModule {
 public:
     QString name() const override { return QStringLiteral("Test: Swift Stand-ins"); }
     bool shouldLoad() const override { return true; }
-    DGRuleList composingRules() const override { return file().rules(DGRulePhase::Composing, {}, code()); }
-    DGRuleList unparsingRules() const override { return file().rules(DGRulePhase::Unparsing, {}, code()); }
-    DGModuleMap unparsingMap() const override { return file().map(DGRulePhase::Unparsing); }
-
-private:
-    static const DGRuleFile& file()
+    DGModuleMap unparsingMap() const override
     {
-        static const std::shared_ptr<const DGRuleFile> parsed =
+        static const std::shared_ptr<const DGRuleFile> file =
             DGRuleFile::parse(QStringLiteral("SwiftStandIns.rules"), QString::fromUtf8(kSwiftStandIns));
-        EXPECT_TRUE(parsed->isValid()) << parsed->error().toStdString();
-        return *parsed;
-    }
-    static DGRuleFile::Code code()
-    {
-        const DGRuleHandler lower = [](const DGTree*, DGRuleBindingsPtr& bindings) -> DGTreeRef {
-            const DGTree* string = bindings ? bindings->value(u"string") : nullptr;
-            const std::optional<QString> text = string ? string->string() : std::nullopt;
-            if (!text)
-                return DGTreeRef::retain(DGNull::shared());
-            return DGString::createWithString(DGStringHelpers::stringWithDecapitalizedFirstLetter(*text));
-        };
-        return {{{QStringLiteral("lowercaseFirstLetter"), lower}}, {}};
+        EXPECT_TRUE(file->isValid()) << file->error().toStdString();
+        return file->map(DGRulePhase::Unparsing);
     }
 };
 
@@ -72,8 +46,8 @@ DGConfigurationPtr swiftConfiguration(bool scopeOnNewLine)
 
 ModuleRun swiftRun(const DGConfigurationPtr& configuration, QStringList more = {})
 {
-    QStringList modules{QStringLiteral("DGModule_General_Files"), QStringLiteral("DGModule_Code_Structure"),
-                        QStringLiteral("DGModule_Swift_Structure")};
+    QStringList modules{QStringLiteral("DGModule_General_Files"), QStringLiteral("DGModule_General_Strings"),
+                        QStringLiteral("DGModule_Code_Structure"), QStringLiteral("DGModule_Swift_Structure")};
     modules += more;
     return ModuleRun::withModules(modules, {std::make_shared<SwiftStandInsModule>()}, configuration);
 }
