@@ -291,15 +291,18 @@ TEST(DGModuleSwiftStructure, ComposingWrappersAndRemovals)
     }
 }
 
-TEST(DGModuleSwiftStructure, FastFloorStaysOnOneLine)
+TEST(DGModuleSwiftStructure, WithTheSharedMethodsModule)
 {
-    // With the shared methods module the function is an inline method: its
-    // braces stay on the head's line whatever the scope setting says.
-    swiftExpectPrinted({{"the comment and the function",
+    // The fastFloor function is an inline method: its braces stay on the
+    // head's line whatever the scope setting says. A test's method is an
+    // ordinary one.
+    swiftExpectPrinted({{"the fastFloor comment and function",
                          R"x(FastFloorConditionedDeclaration(searchTree: Multiply(left: FloorAutoresizing(value: "v"), right: 2)))x",
                          "// This non-generic function dramatically improves compilation times of complex expressions.\n"
                          "func fastFloor() { return floor(x) }\n",
-                         nullptr}},
+                         nullptr},
+                        {"a test fragment", R"x(TestCodeFragmentWrapper(name: "testShapes", content: Statement(content: "x = 0")))x",
+                         "import UIKit\nfunc testShapes()\n{\n    x = 0\n}\n", "import UIKit\nfunc testShapes() {\n    x = 0\n}\n"}},
                        {QStringLiteral("DGModule_Code_Methods")});
 }
 
