@@ -3,6 +3,9 @@
 // degenerate frames, and what does not resize.
 #include "rulegraft/core/DGConversion.h"
 #include "rulegraft/math/DGAutoresizer.h"
+#include "rulegraft/math/DGMathEvaluator.h"
+
+#include "model/graphics/DLFrame.h"
 
 #include "support/TestSupport.h"
 
@@ -251,6 +254,65 @@ TEST(DGAutoresizer, MissingFramePositionLeavesTheOffset)
     // Case 1 without a far edge measures from X + W.
     EXPECT_TREE(DGAutoresizer_positionExpression(1, 10, 30, 60, X(), W(), nullptr, true),
                 minus(plus(X(), W()), n(90)));
+}
+
+// The frame nodes of the horizontal axis replaced by numbers, then folded.
+DGTreeRef atFrame(const DGTree* tree, double frameX, double frameWidth)
+{
+    const DGNode* node = tree ? tree->asNode() : nullptr;
+    if (!node)
+        return DGTreeRef::retain(tree);
+    if (node->hasType(u"AccessRectangleX"))
+        return n(frameX);
+    if (node->hasType(u"AccessRectangleWidth"))
+        return n(frameWidth);
+    if (node->hasType(u"RectangleMaxX"))
+        return n(frameX + frameWidth);
+    return node->nodeWithTransformation(
+        [&](DGKey, const DGTree* inner) -> DGTreeRef { return atFrame(inner, frameX, frameWidth); });
+}
+
+double folded(const DGTree* tree, double frameX, double frameWidth)
+{
+    static const auto evaluator = DGMathEvaluator::evaluatorWithOptions(0);
+    return evaluator->evaluate(atFrame(tree, frameX, frameWidth))->real();
+}
+
+// The expressions, folded at frames of other widths, place the rectangle
+// where the model's own frame resizing does, and at the stored frame where
+// it was drawn; position + size is the far edge in every case.
+TEST(DGAutoresizer, FoldedExpressionsFollowTheModelsFrameResizing)
+{
+    const platform::Rect oldFrame{{0, 0}, {100, 50}};
+    struct Rectangle {
+        double x, width;
+    };
+    const Rectangle rectangles[] = {{10, 30}, {10.5, 30}, {0.25, 99.5}, {42, 0.75}};
+    for (DGVisualAutoresizingCase springCase = 1; springCase <= 7; ++springCase) {
+        const Springs springs{(springCase & 1) != 0, (springCase & 2) != 0, (springCase & 4) != 0};
+        for (const Rectangle& r : rectangles) {
+            SCOPED_TRACE(testing::Message() << "case " << springCase << ", x " << r.x << ", width " << r.width);
+            const DGTreeRef result =
+                DGAutoresizer::autoresizedRectangle(rectangle(r.x, r.width), autoresizing(springs));
+            const DGTree* x = child(result, "x");
+            const DGTree* width = child(result, "width");
+            ASSERT_TRUE(x && width) << text(result);
+            EXPECT_NEAR(folded(x, 0, 100), r.x, 1e-9);
+            EXPECT_NEAR(folded(child(width, "dimension"), 0, 100), r.width, 1e-9);
+            for (double scale : {1.5, 0.7}) {
+                const double frameWidth = 100 * scale;
+                const double position = folded(x, 0, frameWidth);
+                const double size = folded(child(width, "dimension"), 0, frameWidth);
+                const double farEdge = folded(child(width, "farEdge"), 0, frameWidth);
+                EXPECT_NEAR(position + size, farEdge, 1e-9) << "at width " << frameWidth;
+                const platform::Rect model = DLFrame::rectForGraphicRect(
+                    platform::Rect{{r.x, 5}, {r.width, 20}}, oldFrame, platform::Rect{{0, 0}, {frameWidth, 50}},
+                    springs.position, springs.remainder, false, true, springs.dimension, false);
+                EXPECT_NEAR(position, model.origin.x, 1.0) << "at width " << frameWidth;
+                EXPECT_NEAR(size, model.size.width, 1.0) << "at width " << frameWidth;
+            }
+        }
+    }
 }
 
 } // namespace dgautoresizertest
