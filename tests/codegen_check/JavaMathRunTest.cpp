@@ -39,40 +39,12 @@ using namespace codecheck;
 
 namespace {
 
-// Until the Java call and type modules are registered, test-only stand-ins
-// print the calls, constants and casts this module produces in their forms.
-const char* const kJavaRunStandIns = R"x(
-unparsing map:
-- CallMethod{receiver: $receiver, name: $name, arguments: $arguments(OPTIONAL)} → [$receiver, ".", $name, "(", InlineList{sequence: $arguments}, ")"]
-- JavaConstant{receiver: $receiver, name: $name} → [$receiver, ".", $name]
-- CastToNumber{expression: $expression(META(DGNumber))} → $expression
-- CastToNumber{expression: $expression(except(META(DGNumber)))} → template "(float) $expression"
-)x";
-
-class JavaRunStandInsModule : public DGModule {
-public:
-    QString name() const override { return QStringLiteral("Test: Java Run Stand-ins"); }
-    bool shouldLoad() const override { return true; }
-    DGModuleMap unparsingMap() const override
-    {
-        static const std::shared_ptr<const DGRuleFile> parsed =
-            DGRuleFile::parse(QStringLiteral("JavaRunStandIns.rules"), QString::fromUtf8(kJavaRunStandIns));
-        EXPECT_TRUE(parsed->isValid()) << parsed->error().toStdString();
-        return parsed->map(DGRulePhase::Unparsing);
-    }
-};
-
+// Every module that loads for Android Java.
 const DGProcessorPtr& javaProcessor()
 {
     static const DGProcessorPtr processor = [] {
         const DGConfigurationPtr java = DGConfiguration::configurationForTarget(256);
-        DGModuleSet modules = DGModule::modulesForConfiguration(java);
-        bool printsCalls = false;
-        for (const DGModulePtr& module : modules)
-            printsCalls = printsCalls || module->className() == u"DGModule_Java";
-        if (!printsCalls)
-            modules.push_back(std::make_shared<JavaRunStandInsModule>());
-        return DGProcessor::processorWithModules(java, modules);
+        return DGProcessor::processorWithModules(java, DGModule::modulesForConfiguration(java));
     }();
     return processor;
 }

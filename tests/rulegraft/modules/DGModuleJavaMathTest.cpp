@@ -4,7 +4,6 @@
 // exactly as Java text.
 #include "rulegraft/modules/ModuleRun.h"
 
-#include "rulegraft/modules/DGRuleFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,43 +12,16 @@
 
 namespace {
 
-// Test-only stand-ins for the Java calls, constants, constructions and
-// casts the module produces, in the forms the Java call and type modules
-// give them, so this module's text can be checked alone.
-const char* const kJavaMathStandIns = R"x(
-unparsing map:
-- CallMethod{receiver: $receiver, name: $name, arguments: $arguments(OPTIONAL)} → [$receiver, ".", $name, "(", InlineList{sequence: $arguments}, ")"]
-- JavaConstant{receiver: $receiver, name: $name} → [$receiver, ".", $name]
-- Construct{type: $type, arguments: $arguments(OPTIONAL)} → ["new ", $type, "(", InlineList{sequence: $arguments}, ")"]
-- TypePoint{} → "PointF"
-- CastToNumber{expression: $expression(META(DGNumber))} → $expression
-- CastToNumber{expression: $expression(except(META(DGNumber)))} → template "(float) $expression"
-- Cast{type: $type, expression: $expression} → template "($type) $expression"
-)x";
-
-class JavaMathStandInsModule : public DGModule {
-public:
-    QString name() const override { return QStringLiteral("Test: Java Math Stand-ins"); }
-    bool shouldLoad() const override { return true; }
-    DGModuleMap unparsingMap() const override { return file().map(DGRulePhase::Unparsing); }
-
-private:
-    static const DGRuleFile& file()
-    {
-        static const std::shared_ptr<const DGRuleFile> parsed =
-            DGRuleFile::parse(QStringLiteral("JavaMathStandIns.rules"), QString::fromUtf8(kJavaMathStandIns));
-        EXPECT_TRUE(parsed->isValid()) << parsed->error().toStdString();
-        return *parsed;
-    }
-};
-
+// The Java modules with the general ones they print through, and the math
+// modules: calls, constants, constructions and casts as the Java call and
+// type modules print them.
 ModuleRun javaMathRun()
 {
-    return ModuleRun::withModules({QStringLiteral("DGModule_Code_Structure"), QStringLiteral("DGModule_Java_Structure"),
-                                   QStringLiteral("DGModule_General_Numbers"), QStringLiteral("DGModule_Code_Math"),
-                                   QStringLiteral("DGModule_Java_Math")},
-                                  {std::make_shared<JavaMathStandInsModule>()},
-                                  DGConfiguration::configurationForTarget(256));
+    return ModuleRun::withModules({QStringLiteral("DGModule_General_Numbers"), QStringLiteral("DGModule_Code_Structure"),
+                                   QStringLiteral("DGModule_Java_Structure"), QStringLiteral("DGModule_Java"),
+                                   QStringLiteral("DGModule_Java_Types"), QStringLiteral("DGModule_Java_Literals"),
+                                   QStringLiteral("DGModule_Code_Math"), QStringLiteral("DGModule_Java_Math")},
+                                  {}, javaTestConfiguration());
 }
 
 std::string javaMathText(const DGTree* tree) { return tree ? tree->description().toStdString() : std::string("(none)"); }
