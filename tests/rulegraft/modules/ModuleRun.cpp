@@ -42,6 +42,22 @@ DGTreeRef ruleTree(const QString& text)
     return trees.isEmpty() ? DGTreeRef() : trees.front();
 }
 
+DGConfigurationPtr javaTestConfiguration() { return DGConfiguration::configurationForTarget(256); }
+
+ModuleRun javaModulesRun(const DGConfigurationPtr& configuration)
+{
+    return ModuleRun::withModules({QStringLiteral("DGModule_General_Numbers"), QStringLiteral("DGModule_Code_Structure"),
+                                   QStringLiteral("DGModule_Java_Structure"), QStringLiteral("DGModule_Java"),
+                                   QStringLiteral("DGModule_Java_Types"), QStringLiteral("DGModule_Java_Literals")},
+                                  {}, configuration);
+}
+
+void expectPrinted(const ModuleRun& run, std::initializer_list<PrintedCase> cases)
+{
+    for (const PrintedCase& c : cases)
+        EXPECT_EQ(run.print(ruleTree(QString::fromUtf8(c.input))).toStdString(), std::string(c.printed)) << c.what;
+}
+
 ModuleRun::ModuleRun(DGConfigurationPtr configuration, DGModuleSet modules)
     : m_configuration(std::move(configuration)),
       m_modules(std::move(modules)),
