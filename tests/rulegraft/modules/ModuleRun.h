@@ -58,6 +58,15 @@ private:
 // configuration.
 DGModulePtr DGModuleTestJavaPrinting();
 
+// Stand-ins for what the Objective-C language modules' neighbours print,
+// in the forms those give, until they exist: the Apple framework names
+// (TypeNumber "CGFloat", TypePoint, TypeSize, TypeRectangle,
+// TypeTransform2D, the UIKit and Foundation classes, the Core Graphics
+// colour as a CoreType of "CGColor"), the bridge marker "__bridge ", the
+// variables module's ClosureIdentifier, ClosurePrefix and AccessProperty,
+// and the flow module's ConditionalContent.
+DGModulePtr DGModuleTestObjectiveCNeighbours();
+
 // Trees written in the rule notation (a test's input and expectations).
 DGTreeRef ruleTree(const QString& text);
 
