@@ -351,8 +351,12 @@ TEST(JavaMathRun, PrintedArithmeticComputesWhatTheEvaluatorComputes)
         R"x(UnaryMinus{value: UnaryMinus{value: "b"}})x",
         R"x(UnaryMinus{value: UnaryMinus{value: Absolute{value: "b"}}})x",
         R"x(Multiply{left: "c", right: Remainder{left: "a", right: 2}})x",
-        R"x(Divide{left: Minus{left: "i", right: "j"}, right: 2})x",
         R"x(AngleOutput{radians: AngleInput{degrees: 90}})x",
+        R"x(SquareRoot{value: "b"})x",
+        R"x(Divide{left: "a", right: 0})x",
+        R"x(UnaryMinus{value: Divide{left: "a", right: 0}})x",
+        // Last: the integer locals' row.
+        R"x(Divide{left: Minus{left: "i", right: "j"}, right: 2})x",
     };
     std::vector<RunCase> cases;
     for (const char* row : rows)
@@ -425,7 +429,7 @@ TEST(JavaMathRun, PrintedArithmeticComputesWhatTheEvaluatorComputes)
                           << "\n  Java text: " << c.text.toStdString() << "\n  tree: " << c.tree->description().toStdString();
     }
     // The integer locals' row: (7 - 0) / 2 in floating point.
-    const auto integerRow = values.find(int(std::size(rows)) - 2);
+    const auto integerRow = values.find(int(std::size(rows)) - 1);
     ASSERT_NE(integerRow, values.end());
     EXPECT_EQ(integerRow->second, 3.5);
 }
