@@ -36,9 +36,6 @@ DGModulePtr DGModuleTestJavaPrinting()
 namespace {
 
 const char* const kObjectiveCNeighbours = R"x(
-composing map:
-- ConditionalContent(content: $content:optional) -> sub-map: (option: true, default: any) -> $content; (option: none, default: true) -> $content; default -> discard
-
 unparsing map:
 - TypeNumber() -> T"CGFloat"
 - TypePoint() -> T"CGPoint"
@@ -58,14 +55,12 @@ unparsing map:
 - ClosureIdentifier(identifier: $identifier:optional) -> sub-map: $identifier:any -> T"(^$identifier)"; default -> "(^)"
 - ClosurePrefix(type: $type, typeList: $typeList) -> T"^$type$typeList"
 - AccessProperty(receiver: $receiver, property: $property) -> T"$receiver.$property"
-- ConditionalContent(content: $content:optional) -> sub-map: (option: true, default: any) -> $content; (option: none, default: true) -> $content; default -> discard
 )x";
 
 class ObjectiveCNeighboursModule : public DGModule {
 public:
     QString name() const override { return QStringLiteral("Test: Objective-C Neighbours"); }
     bool shouldLoad() const override { return true; }
-    DGModuleMap composingMap() const override { return file().map(DGRulePhase::Composing); }
     DGModuleMap unparsingMap() const override { return file().map(DGRulePhase::Unparsing); }
 
 private:
