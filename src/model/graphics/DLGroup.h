@@ -80,6 +80,10 @@ public:
     std::vector<DLGraphicPtr> allNonHiddenGraphicsRecursive() const;
     // The frames by the area of their shape rect, smallest first (stable).
     std::vector<DLGraphicPtr> orderedFrames() const;
+    // The children in the order generated code declares them: the frames in
+    // reverse of their stored order, then the shapes and groups back to
+    // front, without the clip (which the group's own code draws first).
+    std::vector<DLGraphicPtr> subgraphicsOrderedForCode() const;
 
     bool isEmpty() const { return m_shapesAndGroups.empty() && m_frames.empty(); }
     bool isExpanded() const { return m_isExpanded; }
