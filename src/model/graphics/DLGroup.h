@@ -42,6 +42,10 @@ public:
 
     // ---- content predicates
     bool isRootGroup() const;
+    // Whether resizing reaches the group's children in generated code: never
+    // for the root group or a group that must be left alone; yes under a
+    // frame; under a group, that group's answer (DLGraphicCodeQueries.cpp).
+    bool affectsResizing() const;
     // Drawn into a transparency layer of its own: not the root group, and an
     // alpha other than 1 (or bound), a blend mode, a shadow, or a child with
     // a blend mode.
