@@ -29,6 +29,10 @@
 #include "model/library/DLVariable.h"
 #include "model/paths/DLPath.h"
 #include "model/providers/DLValueProvider.h"
+#include "platform/StackSpace.h"
+#include "support/TestSupport.h"
+
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -298,6 +302,39 @@ TEST_F(DGGraphicConversion, BoundValuesAreHandedOnAsTheirExpressions)
     // A bound visibility is the provider itself.
     bind(shape, QStringLiteral("visibilityMode"), QStringLiteral("1"));
     EXPECT_EQ(typeOf(at(convert(shape).get(), QStringLiteral("isVisible"))), u"Provider");
+}
+
+TEST_F(DGGraphicConversion, GroupsNestedDeeperThanTheStackAllowsAreCutOffAndLogged)
+{
+    // Built from the inside out: each group is added once, to its parent.
+    auto group = DLGroup::groupWithCanvas(canvas);
+    auto shape = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+    place(*shape, Rect(0, 0, 10, 10));
+    group->addGraphic(shape);
+    for (int i = 0; i < 150; ++i) {
+        auto parent = DLGroup::groupWithCanvas(canvas);
+        parent->addGraphic(group);
+        group = parent;
+    }
+    const std::shared_ptr<DLGroup> outer = group;
+    canvas->rootGroup()->addGraphic(outer);
+    step();
+    bool converted = false;
+    // A worker thread's small stack, as a generation's queue may have.
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        testsupport::LogCapture log;
+        testsupport::ExpectSoftAssertions expected;
+        const DGTreeRef tree = convert(outer);
+        ASSERT_TRUE(tree && tree->asNode(u"Group"));
+        EXPECT_LT(tree->calculateDepth(), 150u * 4);
+        EXPECT_GE(log.lines.filter(QStringLiteral("The groups nest too deeply.")).size(), 1)
+            << log.lines.join(u'\n').toStdString();
+        converted = true;
+    }));
+    thread->setStackSize(uint(platform::kStackReserve + 512 * 1024));
+    thread->start();
+    thread->wait();
+    EXPECT_TRUE(converted);
 }
 
 // ---- fill options -------------------------------------------------------------

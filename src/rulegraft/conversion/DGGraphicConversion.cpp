@@ -3,6 +3,7 @@
 #include "rulegraft/DGConversionCache.h"
 #include "rulegraft/conversion/DGAutoresizingConversion.h"
 #include "rulegraft/conversion/DGBezierConversion.h"
+#include "rulegraft/core/DGLog.h"
 
 #include "foundation/BezierPathAdditions.h"
 #include "model/document/DLCanvas.h"
@@ -18,6 +19,7 @@
 #include "model/paths/DLPath.h"
 #include "model/paths/GMArithmetics.h"
 #include "model/providers/DLValueProvider.h"
+#include "platform/StackSpace.h"
 
 #include <QHash>
 #include <QUrl>
@@ -492,6 +494,12 @@ DGTreeRef DGConvertGroupToTree(const DLGroup& group)
     const DGGraphicVocabulary& v = dgGraphicVocabulary();
     if (group.isHidden())
         return dgHiddenShapeTree(group);
+    // Groups convert their children in turn: a damaged file nesting them
+    // deeper than the thread's stack allows ends here, logged, not in a crash.
+    if (!platform::stackHasRoom()) {
+        DGLogAssertionFailure(u"DGConvertGroupToTree", QStringLiteral("The groups nest too deeply."));
+        return DGTreeRef();
+    }
     const DLGraphicPtr& clip = group.clip();
     const auto* clipShape = dynamic_cast<const DLRectangularGraphic*>(clip.get());
     const std::vector<DLGraphicPtr> children = group.subgraphicsOrderedForCode();

@@ -68,6 +68,8 @@ DGTreeRef DGOutlineTree(const DLPathGraphic& graphic);
 
 // ---- groups and frames ---------------------------------------------------------
 
+// Group or HiddenShape; none (logged) when the groups nest deeper than the
+// calling thread's stack allows.
 DGTreeRef DGConvertGroupToTree(const DLGroup& group);
 DGTreeRef DGConvertFrameToTree(const DLFrame& frame);
 
