@@ -153,6 +153,9 @@ struct ConversionCanvas {
                 group->setRotation(10);
         }
         graphics = root->subgraphicsOrderedForCode();
+        // What the canvas keeps between generations (its parameters, which
+        // tell the frames apart) is in place, as for any generation but the first.
+        canvas->symbolParameters();
     }
 };
 

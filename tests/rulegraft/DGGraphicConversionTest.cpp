@@ -34,6 +34,8 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using dgmodeltest::brief;
@@ -643,6 +645,28 @@ TEST_F(DGGraphicConversion, GraphicsInFramesByCompatibility)
         canvas->rootGroup()->removeGraphics({frame, shape});
         step();
     }
+}
+
+TEST_F(DGGraphicConversion, TheSmallestValidFrameGovernsTheFirstOfEqualOnes)
+{
+    auto large = add<DLFrame>(Rect(0, 0, 300, 300));
+    auto first = add<DLFrame>(Rect(10, 10, 100, 100));
+    auto second = add<DLFrame>(Rect(20, 20, 100, 100));
+    auto away = add<DLFrame>(Rect(200, 200, 20, 20)); // smaller, but does not hold it
+    auto shape = add<DLRectangle>(Rect(30, 30, 10, 10));
+    const auto& order = canvas->rootGroup()->frames();
+    const auto position = [&](const std::shared_ptr<DLFrame>& frame) {
+        return std::find(order.begin(), order.end(), frame) - order.begin();
+    };
+    const auto& firstInOrder = position(first) < position(second) ? first : second;
+    EXPECT_EQ(shape->autoresizingFrameIgnoringAutoresizingInProgress(), firstInOrder);
+    canvas->rootGroup()->removeGraphics({first, second});
+    step();
+    EXPECT_EQ(shape->autoresizingFrameIgnoringAutoresizingInProgress(), large);
+    canvas->rootGroup()->removeGraphics({large});
+    step();
+    EXPECT_EQ(shape->autoresizingFrameIgnoringAutoresizingInProgress(), canvas->rootGroup());
+    (void)away;
 }
 
 TEST_F(DGGraphicConversion, TheGoverningGraphicOfGroupsAndTheRootGroup)

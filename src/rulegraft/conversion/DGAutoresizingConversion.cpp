@@ -100,28 +100,46 @@ DGTreeRef DGSpringsTree(const DLRectangularGraphic& graphic, const DLRectangular
 
 DGTreeRef DGPointAutoresizingTree(const DLBezier* bezier, qint64 index, qint64 contour)
 {
-    if (!bezier)
+    return DGPointAutoresizing(bezier).treeOfPoint(index, contour);
+}
+
+DGPointAutoresizing::DGPointAutoresizing(const DLBezier* bezier) : m_bezier(bezier)
+{
+    if (const auto group = bezier ? bezier->group() : nullptr)
+        m_orderedFrames = group->orderedFrames();
+}
+
+DGTreeRef DGPointAutoresizing::treeOfPoint(qint64 index, qint64 contour)
+{
+    if (!m_bezier)
         return DGTreeRef();
-    const std::shared_ptr<DLGraphic> framing = bezier->frameForPointAtIndex(index, contour);
+    const std::shared_ptr<DLGraphic> framing = m_bezier->frameForPointAtIndex(index, contour, m_orderedFrames);
     const auto* frame = dynamic_cast<const DLRectangularGraphic*>(framing.get());
     if (!frame)
         return DGTreeRef();
     qint64 horizontal = 2;
     qint64 vertical = 2;
-    if (const auto* group = dynamic_cast<const DLGroup*>(frame)) {
-        if (!group->affectsResizing())
-            return DGTreeRef();
-    } else {
-        horizontal = bezier->alignmentOfPointAtIndex(index, contour, true);
-        vertical = bezier->alignmentOfPointAtIndex(index, contour, false);
+    const auto* group = dynamic_cast<const DLGroup*>(frame);
+    if (!group) {
+        horizontal = m_bezier->alignmentOfPointAtIndex(index, contour, true);
+        vertical = m_bezier->alignmentOfPointAtIndex(index, contour, false);
     }
-    // Alignment 0 keeps the distance to the maximum edge, 1 to the minimum
-    // edge, 2 scales: the margin on the kept side is the fixed one.
-    DLRectangularGraphic::AxisSprings springs;
-    springs.x = {horizontal != 1, false, horizontal != 0};
-    if (bezier->isOnFlippedCanvas())
-        springs.y = {vertical != 0, false, vertical != 1};
-    else
-        springs.y = {vertical != 1, false, vertical != 0};
-    return dgAutoresizingNode(*frame, true, dgSpringsTree(springs, true));
+    for (const Entry& made : m_made)
+        if (made.frame == frame && made.horizontal == horizontal && made.vertical == vertical)
+            return made.tree;
+    DGTreeRef tree;
+    // Resizing reaches the points through a group only when it reaches the group.
+    if (!group || group->affectsResizing()) {
+        // Alignment 0 keeps the distance to the maximum edge, 1 to the
+        // minimum edge, 2 scales: the margin on the kept side is the fixed one.
+        DLRectangularGraphic::AxisSprings springs;
+        springs.x = {horizontal != 1, false, horizontal != 0};
+        if (m_bezier->isOnFlippedCanvas())
+            springs.y = {vertical != 0, false, vertical != 1};
+        else
+            springs.y = {vertical != 1, false, vertical != 0};
+        tree = dgAutoresizingNode(*frame, true, dgSpringsTree(springs, true));
+    }
+    m_made.push_back({frame, horizontal, vertical, tree});
+    return tree;
 }

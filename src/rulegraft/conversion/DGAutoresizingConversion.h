@@ -15,7 +15,11 @@
 
 #include <QtGlobal>
 
+#include <memory>
+#include <vector>
+
 class DLBezier;
+class DLGraphic;
 class DLRectangularGraphic;
 
 // The graphic's Autoresizing node, or none.
@@ -26,3 +30,23 @@ DGTreeRef DGSpringsTree(const DLRectangularGraphic& graphic, const DLRectangular
 // holds the point and the point's own alignments (only moving); none without
 // a Bézier graphic, without a frame, or under a group resizing does not reach.
 DGTreeRef DGPointAutoresizingTree(const DLBezier* bezier, qint64 index, qint64 contour);
+
+// The same for every point of one Bézier graphic: the group's frames are
+// ordered once, and points that follow the same frame with the same
+// alignments share one node.
+class DGPointAutoresizing {
+public:
+    explicit DGPointAutoresizing(const DLBezier* bezier);
+    DGTreeRef treeOfPoint(qint64 index, qint64 contour);
+
+private:
+    struct Entry {
+        const void* frame;
+        qint64 horizontal;
+        qint64 vertical;
+        DGTreeRef tree;
+    };
+    const DLBezier* m_bezier;
+    std::vector<std::shared_ptr<DLGraphic>> m_orderedFrames;
+    std::vector<Entry> m_made;
+};

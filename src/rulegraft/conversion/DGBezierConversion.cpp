@@ -5,6 +5,8 @@
 #include "model/graphics/DLBezier.h"
 #include "model/paths/DLPath.h"
 
+#include <optional>
+
 namespace {
 
 // Keys and node classes are interned once: interning takes a lock.
@@ -47,7 +49,8 @@ DGTreeRef DGPathPointNode(const DGTreeClass* nodeClass, DGTreeRef x, DGTreeRef y
                                                   {v.autoresizing, DGConvertToTree(std::move(autoresizing))}});
 }
 
-DGTreeRef DGConvertPathToTree(const DLPath& path, const DLRectangularGraphic* owner)
+DGTreeRef DGConvertPathToTree(const DLPath& path, const DLRectangularGraphic* owner,
+                              const DGTreeRef* ownerAutoresizing)
 {
     const DGPathVocabulary& v = dgPathVocabulary();
     const auto* bezier = dynamic_cast<const DLBezier*>(owner);
@@ -60,9 +63,16 @@ DGTreeRef DGConvertPathToTree(const DLPath& path, const DLRectangularGraphic* ow
     const bool flipped = owner && owner->isOnFlippedCanvas();
     // Points of other shapes move with the shape; a Bézier's points each
     // follow their own frame, unless the graphic has a transformation.
-    const DGTreeRef shared = owner && !bezier ? DGAutoresizingTree(*owner) : DGTreeRef();
+    DGTreeRef shared;
+    if (owner && !bezier)
+        shared = ownerAutoresizing ? *ownerAutoresizing : DGAutoresizingTree(*owner);
+    if (shared && shared->kind() == DGTreeClass::Kind::Null)
+        shared = DGTreeRef();
     const bool pointsShare = transformed || shared;
     const DGTreeRef identifier = DGConvertToTree(owner ? owner->identifier() : QString());
+    std::optional<DGPointAutoresizing> pointResizing;
+    if (!pointsShare)
+        pointResizing.emplace(bezier);
 
     const std::vector<DLPathContour>& contours = path.contours();
     const DGTreeRef subpaths = DGSequence::createWithCount(contours.size(), [&](std::size_t c) -> DGTreeRef {
@@ -86,7 +96,7 @@ DGTreeRef DGConvertPathToTree(const DLPath& path, const DLRectangularGraphic* ow
             const DLBezierPathPointDataPtr data =
                 bezier ? bezier->pathPointDataForPointAtIndex(qint64(i), contourIndex) : nullptr;
             const DGTreeRef autoresizing =
-                pointsShare ? shared : DGPointAutoresizingTree(bezier, qint64(i), contourIndex);
+                pointsShare ? shared : pointResizing->treeOfPoint(qint64(i), contourIndex);
             // Exact comparison: a handle anywhere off the point is drawn.
             if (h1.x != p.x || h1.y != p.y)
                 points.append(DGPathPointNode(v.entering, dgCoordinate(data ? &data->providerEnteringX() : nullptr, h1.x),

@@ -16,8 +16,11 @@ class DLPath;
 class DLRectangularGraphic;
 
 // The path's BezierPath node, owned by the graphic whose outline it is (or
-// none: no offset, no flip, no resizing).
-DGTreeRef DGConvertPathToTree(const DLPath& path, const DLRectangularGraphic* owner);
+// none: no offset, no flip, no resizing). A caller that has converted the
+// owner's Autoresizing node already passes it in (ownerAutoresizing, none
+// included) instead of having it worked out again.
+DGTreeRef DGConvertPathToTree(const DLPath& path, const DLRectangularGraphic* owner,
+                              const DGTreeRef* ownerAutoresizing = nullptr);
 // A node of the class with exactly the keys x, y and autoresizing (none
 // becomes the null leaf).
 DGTreeRef DGPathPointNode(const DGTreeClass* nodeClass, DGTreeRef x, DGTreeRef y, DGTreeRef autoresizing);

@@ -6,6 +6,7 @@
 #include "rulegraft/core/DGLog.h"
 
 #include "foundation/BezierPathAdditions.h"
+#include "foundation/ClassMemo.h"
 #include "model/document/DLCanvas.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLFrame.h"
@@ -159,9 +160,9 @@ const DGGraphicVocabulary& dgGraphicVocabulary()
     return vocabulary;
 }
 
-DGTreeRef dgValue(const DLGraphic& graphic, const char* property)
+DGTreeRef dgValue(const DLGraphic& graphic, const QString& property)
 {
-    return DGPropertyValueTree(graphic, QString::fromLatin1(property));
+    return DGPropertyValueTree(graphic, property);
 }
 
 DGTreeRef dgHiddenShapeTree(const DLGraphic& graphic)
@@ -181,30 +182,36 @@ platform::Point dgOriented(platform::Point p, bool flipped)
     return flipped ? platform::Point{p.x, -p.y} : p;
 }
 
+DGTreeRef dgOutlineTree(const DLPathGraphic& graphic, const DGTreeRef* autoresizing);
+
 DGTreeRef dgClipTree(const DLPathGraphic& graphic)
 {
     const DGGraphicVocabulary& v = dgGraphicVocabulary();
+    const DGTreeRef autoresizing = DGConvertToTree(DGAutoresizingTree(graphic));
     return DGNode::createWithChildren(v.clipNode, {{v.identifier, DGConvertToTree(graphic.identifier())},
                                                    {v.name, DGConvertToTree(graphic.name())},
                                                    {v.transform, DGTransformTree(graphic)},
                                                    {v.rectangle, DGGraphicRectangleTree(graphic)},
-                                                   {v.autoresizing, DGConvertToTree(DGAutoresizingTree(graphic))},
-                                                   {v.path, DGConvertToTree(DGOutlineTree(graphic))}});
+                                                   {v.autoresizing, autoresizing},
+                                                   {v.path, DGConvertToTree(dgOutlineTree(graphic, &autoresizing))}});
 }
 
 DGTreeRef dgShapeTree(const DLPathGraphic& graphic)
 {
     const DGGraphicVocabulary& v = dgGraphicVocabulary();
-    const DGTreeRef path = graphic.hasFill() || graphic.hasStroke() ? DGOutlineTree(graphic) : DGTreeRef();
+    // The shape's points move as the shape does: one node for both.
+    const DGTreeRef autoresizing = DGConvertToTree(DGAutoresizingTree(graphic));
+    const DGTreeRef path =
+        graphic.hasFill() || graphic.hasStroke() ? dgOutlineTree(graphic, &autoresizing) : DGTreeRef();
     const DGTreeRef text = graphic.hasTextContent() ? DGTextTree(graphic) : DGTreeRef();
     return DGNode::createWithChildren(v.shape, {{v.identifier, DGConvertToTree(graphic.identifier())},
                                                 {v.name, DGConvertToTree(graphic.name())},
                                                 {v.isVisible, DGVisibilityTree(graphic)},
                                                 {v.transform, DGTransformTree(graphic)},
-                                                {v.opacity, dgValue(graphic, "alpha")},
+                                                {v.opacity, dgValue(graphic, QStringLiteral("alpha"))},
                                                 {v.blendMode, DGNumberWithInteger(graphic.blendMode())},
                                                 {v.rectangle, DGGraphicRectangleTree(graphic)},
-                                                {v.autoresizing, DGConvertToTree(DGAutoresizingTree(graphic))},
+                                                {v.autoresizing, autoresizing},
                                                 {v.path, DGConvertToTree(path)},
                                                 {v.fill, DGFillTree(graphic)},
                                                 {v.stroke, DGStrokeTree(graphic)},
@@ -212,17 +219,17 @@ DGTreeRef dgShapeTree(const DLPathGraphic& graphic)
 }
 
 // The outline's `path`: the shape's own outline as a path model.
-DGTreeRef dgShapePathTree(const DLPathGraphic& graphic)
+DGTreeRef dgShapePathTree(const DLPathGraphic& graphic, const DGTreeRef* autoresizing)
 {
     const std::optional<platform::BezierPath> outline = graphic.drawingPathInShape();
     if (!outline)
         return DGNullTree();
     const std::shared_ptr<DLPath> model = DLPath::pathFromBezierPath(*outline);
-    return model ? DGConvertPathToTree(*model, &graphic) : DGNullTree();
+    return model ? DGConvertPathToTree(*model, &graphic, autoresizing) : DGNullTree();
 }
 
 // The angle as the code sees it: negated on a flipped canvas.
-DGTreeRef dgOrientedAngle(const DLOval& oval, const char* property, bool flipped)
+DGTreeRef dgOrientedAngle(const DLOval& oval, const QString& property, bool flipped)
 {
     const DGGraphicVocabulary& v = dgGraphicVocabulary();
     DGTreeRef angle = dgValue(oval, property);
@@ -231,12 +238,12 @@ DGTreeRef dgOrientedAngle(const DLOval& oval, const char* property, bool flipped
     return DGNode::createWithChildren(v.unaryMinus, {{v.value, std::move(angle)}});
 }
 
-DGTreeRef dgOvalTree(const DLOval& oval)
+DGTreeRef dgOvalTree(const DLOval& oval, const DGTreeRef* autoresizing)
 {
     const DGGraphicVocabulary& v = dgGraphicVocabulary();
     const bool flipped = oval.isOnFlippedCanvas();
-    const DGTreeRef start = dgOrientedAngle(oval, "startAngle", flipped);
-    const DGTreeRef end = dgOrientedAngle(oval, "endAngle", flipped);
+    const DGTreeRef start = dgOrientedAngle(oval, QStringLiteral("startAngle"), flipped);
+    const DGTreeRef end = dgOrientedAngle(oval, QStringLiteral("endAngle"), flipped);
     // A bound angle is folded by the code at run time; a fixed one here.
     const DGTreeRef normalizedStart = oval.hasVariableValueForProperty(QStringLiteral("startAngle"))
                                           ? start
@@ -252,7 +259,7 @@ DGTreeRef dgOvalTree(const DLOval& oval)
                                                {v.normalizedEndAngle, DGConvertToTree(normalizedEnd)},
                                                {v.isClosed, DGBooleanWithBool(oval.isClosed())},
                                                {v.isClockwise, DGBooleanWithBool(flipped)},
-                                               {v.path, dgShapePathTree(oval)}});
+                                               {v.path, dgShapePathTree(oval, autoresizing)}});
 }
 
 DGTreeRef dgGraphicTree(const DLGraphic& graphic, DGTreeRef (*convert)(const DLGraphic&))
@@ -286,11 +293,11 @@ DGTreeRef DGTransformTree(const DLRectangularGraphic& graphic)
         return DGNode::create(v.identityTransform);
     return DGNode::createWithChildren(
         v.transformNode,
-        {{v.rotation, dgValue(graphic, "displayRotation")},
-         {v.scale, DGNode::createWithChildren(v.scaleNode, {{v.horizontal, dgValue(graphic, "displayScaleX")},
-                                                            {v.vertical, dgValue(graphic, "displayScaleY")}})},
-         {v.offset, DGNode::createWithChildren(v.point, {{v.x, dgValue(graphic, "displayAnchorX")},
-                                                         {v.y, dgValue(graphic, "displayAnchorY")}})}});
+        {{v.rotation, dgValue(graphic, QStringLiteral("displayRotation"))},
+         {v.scale, DGNode::createWithChildren(v.scaleNode, {{v.horizontal, dgValue(graphic, QStringLiteral("displayScaleX"))},
+                                                            {v.vertical, dgValue(graphic, QStringLiteral("displayScaleY"))}})},
+         {v.offset, DGNode::createWithChildren(v.point, {{v.x, dgValue(graphic, QStringLiteral("displayAnchorX"))},
+                                                         {v.y, dgValue(graphic, QStringLiteral("displayAnchorY"))}})}});
 }
 
 DGTreeRef DGGraphicRectangleTree(const DLRectangularGraphic& graphic)
@@ -298,10 +305,10 @@ DGTreeRef DGGraphicRectangleTree(const DLRectangularGraphic& graphic)
     const DGGraphicVocabulary& v = dgGraphicVocabulary();
     const bool transformed = graphic.needsTransformation();
     return DGNode::createWithChildren(v.rectangleNode,
-                                      {{v.x, dgValue(graphic, transformed ? "displayX" : "displayAnchorX")},
-                                       {v.y, dgValue(graphic, transformed ? "displayY" : "displayAnchorY")},
-                                       {v.width, dgValue(graphic, "displayWidth")},
-                                       {v.height, dgValue(graphic, "displayHeight")}});
+                                      {{v.x, dgValue(graphic, transformed ? QStringLiteral("displayX") : QStringLiteral("displayAnchorX"))},
+                                       {v.y, dgValue(graphic, transformed ? QStringLiteral("displayY") : QStringLiteral("displayAnchorY"))},
+                                       {v.width, dgValue(graphic, QStringLiteral("displayWidth"))},
+                                       {v.height, dgValue(graphic, QStringLiteral("displayHeight"))}});
 }
 
 // ---- path graphics -------------------------------------------------------------
@@ -320,10 +327,10 @@ DGTreeRef DGFillTree(const DLPathGraphic& graphic)
     const DGGraphicVocabulary& v = dgGraphicVocabulary();
     return DGNode::createWithChildren(
         v.fillNode,
-        {{v.fill, dgValue(graphic, "fill")},
+        {{v.fill, dgValue(graphic, QStringLiteral("fill"))},
          {v.options, DGConvertToTree(DGFillOptionsTree(graphic))},
-         {v.outerShadow, dgValue(graphic, "fillOuterShadow")},
-         {v.innerShadow, dgValue(graphic, "fillInnerShadow")},
+         {v.outerShadow, dgValue(graphic, QStringLiteral("fillOuterShadow"))},
+         {v.innerShadow, dgValue(graphic, QStringLiteral("fillInnerShadow"))},
          {v.extra, DGNode::createWithChildren(v.extraFill, {{v.evenOdd, DGBooleanWithBool(graphic.windingRule() == 1)}})}});
 }
 
@@ -394,15 +401,15 @@ DGTreeRef DGStrokeTree(const DLPathGraphic& graphic)
     const DGGraphicVocabulary& v = dgGraphicVocabulary();
     const DGTreeRef pattern =
         graphic.hasStrokePattern()
-            ? DGTreeRef(DGNode::createWithChildren(v.strokePattern, {{v.dash, dgValue(graphic, "strokePatternDash")},
-                                                                     {v.gap, dgValue(graphic, "strokePatternGap")},
-                                                                     {v.phase, dgValue(graphic, "strokePatternPhase")}}))
+            ? DGTreeRef(DGNode::createWithChildren(v.strokePattern, {{v.dash, dgValue(graphic, QStringLiteral("strokePatternDash"))},
+                                                                     {v.gap, dgValue(graphic, QStringLiteral("strokePatternGap"))},
+                                                                     {v.phase, dgValue(graphic, QStringLiteral("strokePatternPhase"))}}))
             : DGNullTree();
     return DGNode::createWithChildren(
         v.strokeNode,
-        {{v.color, dgValue(graphic, "strokeColor")},
-         {v.width, dgValue(graphic, "strokeWidth")},
-         {v.shadow, dgValue(graphic, "strokeShadow")},
+        {{v.color, dgValue(graphic, QStringLiteral("strokeColor"))},
+         {v.width, dgValue(graphic, QStringLiteral("strokeWidth"))},
+         {v.shadow, dgValue(graphic, QStringLiteral("strokeShadow"))},
          {v.pattern, pattern},
          {v.extra, DGNode::createWithChildren(v.extraStroke, {{v.joinStyle, DGNumberWithUnsigned(graphic.lineJoinStyle())},
                                                               {v.capStyle, DGNumberWithUnsigned(graphic.lineCapStyle())},
@@ -412,7 +419,7 @@ DGTreeRef DGStrokeTree(const DLPathGraphic& graphic)
 DGTreeRef DGTextTree(const DLPathGraphic& graphic)
 {
     const DGGraphicVocabulary& v = dgGraphicVocabulary();
-    DGTreeRef text = dgValue(graphic, "text");
+    DGTreeRef text = dgValue(graphic, QStringLiteral("text"));
     // A bound text is an expression of its own; a typed one is a literal string.
     const DGTreeRef string = graphic.hasVariableValueForProperty(QStringLiteral("text"))
                                  ? text
@@ -420,14 +427,14 @@ DGTreeRef DGTextTree(const DLPathGraphic& graphic)
     return DGNode::createWithChildren(
         v.textNode,
         {{v.string, string},
-         {v.font, DGFontTree(graphic.font().get(), dgValue(graphic, "fontSize"))},
-         {v.color, dgValue(graphic, "fontColor")},
+         {v.font, DGFontTree(graphic.font().get(), dgValue(graphic, QStringLiteral("fontSize")))},
+         {v.color, dgValue(graphic, QStringLiteral("fontColor"))},
          {v.insets, DGNode::createWithChildren(v.insetsNode, {{v.horizontal, DGNumberWithReal(graphic.textInsetHorizontal())},
                                                               {v.vertical, DGNumberWithReal(graphic.textInsetVertical())}})},
          {v.verticalAlignment, DGNumberWithInteger(graphic.verticalAlignment())},
          {v.horizontalAlignment, DGNumberWithUnsigned(graphic.horizontalAlignment())},
-         {v.outerShadow, dgValue(graphic, "textOuterShadow")},
-         {v.innerShadow, dgValue(graphic, "textInnerShadow")}});
+         {v.outerShadow, dgValue(graphic, QStringLiteral("textOuterShadow"))},
+         {v.innerShadow, dgValue(graphic, QStringLiteral("textInnerShadow"))}});
 }
 
 DGTreeRef DGFontTree(const DLFont* font, DGTreeRef size)
@@ -459,33 +466,69 @@ DGTreeRef DGFontWeightTree(const QString& systemName)
 
 DGTreeRef DGOutlineTree(const DLPathGraphic& graphic)
 {
+    return dgOutlineTree(graphic, nullptr);
+}
+
+namespace {
+
+enum class DGOutlineKind { None, Bezier, RoundedRectangle, Oval, Star, Polygon };
+
+// The outline a shape's class has, found once per class and thread (a
+// failing dynamic_cast compares type names all the way up the class chain).
+DGOutlineKind dgOutlineKind(const DLPathGraphic& graphic)
+{
+    thread_local ClassMemo<DGOutlineKind> kinds;
+    return kinds.factOf(graphic, [](const DLPathGraphic& g) {
+        return dynamic_cast<const DLBezier*>(&g)             ? DGOutlineKind::Bezier
+               : dynamic_cast<const DLRoundedRectangle*>(&g) ? DGOutlineKind::RoundedRectangle
+               : dynamic_cast<const DLOval*>(&g)             ? DGOutlineKind::Oval
+               : dynamic_cast<const DLStar*>(&g)             ? DGOutlineKind::Star
+               : dynamic_cast<const DLPolygon*>(&g)          ? DGOutlineKind::Polygon
+                                                              : DGOutlineKind::None;
+    });
+}
+
+DGTreeRef dgOutlineTree(const DLPathGraphic& graphic, const DGTreeRef* autoresizing)
+{
     const DGGraphicVocabulary& v = dgGraphicVocabulary();
-    if (const auto* bezier = dynamic_cast<const DLBezier*>(&graphic))
-        return bezier->path() ? DGConvertPathToTree(*bezier->path(), bezier) : DGTreeRef();
-    if (const auto* rounded = dynamic_cast<const DLRoundedRectangle*>(&graphic))
+    switch (dgOutlineKind(graphic)) {
+    case DGOutlineKind::Bezier: {
+        const auto& bezier = static_cast<const DLBezier&>(graphic);
+        return bezier.path() ? DGConvertPathToTree(*bezier.path(), &bezier) : DGTreeRef();
+    }
+    case DGOutlineKind::RoundedRectangle: {
+        const auto* rounded = static_cast<const DLRoundedRectangle*>(&graphic);
         return DGNode::createWithChildren(
             v.roundedRectangle,
             {{v.rectangle, DGGraphicRectangleTree(*rounded)},
-             {v.cornerRadius, dgValue(*rounded, "cornerRadius")},
+             {v.cornerRadius, dgValue(*rounded, QStringLiteral("cornerRadius"))},
              {v.rounded, DGNode::createWithChildren(v.corners,
                                                     {{v.topLeft, DGBooleanWithBool(rounded->isTopLeftCornerRounded())},
                                                      {v.topRight, DGBooleanWithBool(rounded->isTopRightCornerRounded())},
                                                      {v.bottomLeft, DGBooleanWithBool(rounded->isBottomLeftCornerRounded())},
                                                      {v.bottomRight, DGBooleanWithBool(rounded->isBottomRightCornerRounded())}})},
-             {v.path, dgShapePathTree(*rounded)}});
-    if (const auto* oval = dynamic_cast<const DLOval*>(&graphic))
-        return dgOvalTree(*oval);
-    if (const auto* star = dynamic_cast<const DLStar*>(&graphic))
+             {v.path, dgShapePathTree(*rounded, autoresizing)}});
+    }
+    case DGOutlineKind::Oval: return dgOvalTree(static_cast<const DLOval&>(graphic), autoresizing);
+    case DGOutlineKind::Star: {
+        const auto* star = static_cast<const DLStar*>(&graphic);
         return DGNode::createWithChildren(v.star, {{v.rectangle, DGGraphicRectangleTree(*star)},
                                                    {v.sides, DGNumberWithInteger(star->numberOfSides())},
-                                                   {v.inner, dgValue(*star, "innerRadiusPercentage")},
-                                                   {v.path, dgShapePathTree(*star)}});
-    if (const auto* polygon = dynamic_cast<const DLPolygon*>(&graphic))
+                                                   {v.inner, dgValue(*star, QStringLiteral("innerRadiusPercentage"))},
+                                                   {v.path, dgShapePathTree(*star, autoresizing)}});
+    }
+    case DGOutlineKind::Polygon: {
+        const auto* polygon = static_cast<const DLPolygon*>(&graphic);
         return DGNode::createWithChildren(v.polygon, {{v.rectangle, DGGraphicRectangleTree(*polygon)},
                                                       {v.sides, DGNumberWithInteger(polygon->numberOfSides())},
-                                                      {v.path, dgShapePathTree(*polygon)}});
+                                                      {v.path, dgShapePathTree(*polygon, autoresizing)}});
+    }
+    case DGOutlineKind::None: break;
+    }
     return DGTreeRef();
 }
+
+} // namespace
 
 // ---- groups and frames ---------------------------------------------------------
 
@@ -512,12 +555,12 @@ DGTreeRef DGConvertGroupToTree(const DLGroup& group)
                   {v.isVisible, DGVisibilityTree(group)},
                   {v.isIsolated, DGBooleanWithBool(group.isIsolated())},
                   {v.blendMode, DGNumberWithInteger(group.blendMode())},
-                  {v.opacity, dgValue(group, "alpha")},
+                  {v.opacity, dgValue(group, QStringLiteral("alpha"))},
                   {v.transform, DGTransformTree(group)},
                   {v.resizes, DGBooleanWithBool(group.affectsResizing())},
                   {v.autoresizing, DGConvertToTree(DGAutoresizingTree(group))},
                   {v.rectangle, DGGraphicRectangleTree(clipShape ? *clipShape : group)},
-                  {v.shadow, dgValue(group, "shadow")},
+                  {v.shadow, dgValue(group, QStringLiteral("shadow"))},
                   {v.clip, DGConvertToTree(clip)},
                   {v.graphics, graphics}});
 }
