@@ -1,7 +1,9 @@
 // A library of 100 colours (every second one derived from the one before it,
 // by each operation in turn), 20 gradients and 20 shadows converted into
 // trees in one conversion, and the colours put in declaration order (goal:
-// below 5 ms).
+// below 5 ms). A canvas of 1,000 mixed graphics (filled, stroked and text
+// shapes, 10-point Béziers, groups and frames) converted into its trees
+// (goal: below 25 ms).
 // The code generator: one generation of a 200-graphic canvas once its
 // document's processor exists (goal: below 20 ms), and the first generation
 // of a document, building its processor with 120 modules (goal: below
@@ -15,7 +17,10 @@
 
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
+#include "model/graphics/DLBezier.h"
+#include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
+#include "model/graphics/DLOval.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
@@ -82,6 +87,105 @@ void BM_ConvertAndOrderLibraryItems(benchmark::State& state)
     state.counters["trees"] = double(trees);
 }
 BENCHMARK(BM_ConvertAndOrderLibraryItems)->Unit(benchmark::kMillisecond);
+
+// 1,000 graphics on one canvas: 50 frames, and in each frame's area a group
+// of a filled rectangle, a stroked oval, a text shape and a 10-point Bézier
+// (every fifth group rotated), plus ten such loose shapes per frame.
+struct ConversionCanvas {
+    std::shared_ptr<DLDocument> document = benchsupport::newDocument();
+    std::shared_ptr<DLCanvas> canvas;
+    std::vector<std::shared_ptr<DLGraphic>> graphics;
+
+    ConversionCanvas()
+    {
+        canvas = document->allCanvases().front();
+        const auto library = document->library();
+        const auto fill = library->addColorWithName(QStringLiteral("fill"), platform::Color::colorWithSRGBRed(1, 0, 0));
+        const auto ink = library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithSRGBRed(0, 0, 0));
+        const auto gradient = library->addGradientWithName(QStringLiteral("fade"), fill, ink);
+        const auto place = [](DLRectangularGraphic& g, double x, double y, double w, double h) {
+            g.setAnchorX(x);
+            g.setAnchorY(y);
+            g.setX(0);
+            g.setY(0);
+            g.setWidth(w);
+            g.setHeight(h);
+        };
+        const auto root = canvas->rootGroup();
+        std::size_t count = 0;
+        for (int f = 0; count < 1000; ++f) {
+            const double x0 = (f % 10) * 220.0;
+            const double y0 = (f / 10) * 220.0;
+            auto frame = DLGraphic::graphicWithCanvas<DLFrame>(canvas);
+            place(*frame, x0, y0, 200, 200);
+            root->addGraphic(frame);
+            ++count;
+            auto group = DLGroup::groupWithCanvas(canvas);
+            root->addGraphic(group);
+            ++count;
+            for (int i = 0; i < 14 && count < 1000; ++i, ++count) {
+                const bool inGroup = i < 4;
+                const double x = x0 + 10 + (i % 4) * 45;
+                const double y = y0 + 10 + (i / 4) * 45;
+                std::shared_ptr<DLRectangularGraphic> shape;
+                switch (i % 4) {
+                case 0: {
+                    auto r = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+                    r->setFill(i % 8 ? std::shared_ptr<DLLibraryItem>(fill) : gradient);
+                    shape = r;
+                    break;
+                }
+                case 1: {
+                    auto o = DLGraphic::graphicWithCanvas<DLOval>(canvas);
+                    o->setStrokeColor(ink);
+                    shape = o;
+                    break;
+                }
+                case 2: {
+                    auto t = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+                    t->setText(QStringLiteral("Label %1").arg(count));
+                    shape = t;
+                    break;
+                }
+                default: {
+                    platform::BezierPath path;
+                    path.moveToPoint({x, y});
+                    for (int p = 1; p < 10; ++p)
+                        path.curveToPoint({x + p * 4, y + (p % 2) * 30}, {x + p * 4 - 2, y}, {x + p * 4 - 1, y + 30});
+                    shape = DLBezier::bezierWithBezierPath(path, canvas);
+                    break;
+                }
+                }
+                if (!dynamic_cast<DLBezier*>(shape.get()))
+                    place(*shape, x, y, 40, 40);
+                (inGroup ? group : root)->addGraphic(shape);
+            }
+            if (f % 5 == 0)
+                group->setRotation(10);
+        }
+        graphics = root->subgraphicsOrderedForCode();
+        // What the canvas keeps between generations (its parameters, which
+        // tell the frames apart) is in place, as for any generation but the first.
+        canvas->symbolParameters();
+    }
+};
+
+void BM_ConvertMixedGraphics(benchmark::State& state)
+{
+    DGRegisterModelConverters();
+    const ConversionCanvas fixture;
+    std::size_t trees = 0;
+    for (auto _ : state) {
+        DGConversionCache::perform([&] {
+            trees = 0;
+            for (const auto& graphic : fixture.graphics)
+                trees += DGConvertToTree(graphic) ? 1 : 0;
+        });
+        benchmark::DoNotOptimize(trees);
+    }
+    state.counters["trees"] = double(trees);
+}
+BENCHMARK(BM_ConvertMixedGraphics)->Unit(benchmark::kMillisecond);
 
 // Each instance adds a composing rule of a node type no tree has (the
 // language modules' rules mostly wait for trees of other canvases), and
