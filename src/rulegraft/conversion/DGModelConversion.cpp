@@ -1,5 +1,6 @@
 #include "rulegraft/conversion/DGModelConversion.h"
 
+#include "rulegraft/conversion/DGDocumentConversion.h"
 #include "rulegraft/conversion/DGExpressionConversion.h"
 #include "rulegraft/conversion/DGLibraryItemConversion.h"
 
@@ -11,5 +12,6 @@ void DGRegisterModelConverters()
     std::call_once(registered, [] {
         DGRegisterLibraryItemConverters();
         DGRegisterExpressionConverters();
+        DGRegisterDocumentConverters();
     });
 }
