@@ -524,11 +524,12 @@ TEST_F(DGDocumentConversion, LocalItemsOfACanvas)
     addFilled(canvas, unused)->setIsHidden(true);
     EXPECT_TEXT(colorsOf(), QStringLiteral("[DeclareRGBComponents{color: LibraryColor(global)}, LibraryColor(light), "
                                          "DeclareHSBComponents{color: LibraryColor(light)}, LibraryColor(shade)]"));
-    // A system colour a shape draws with is local too (its usage is 0).
+    // A system colour a shape draws with is local too (its usage is 0);
+    // the first graphic's items come first.
     lightShape->setStrokeColor(library->systemColorWithName(QStringLiteral("redColor")));
-    EXPECT_TEXT(colorsOf(), QStringLiteral("[DeclareRGBComponents{color: LibraryColor(global)}, LibraryColor(light), "
-                                         "DeclareHSBComponents{color: LibraryColor(light)}, LibraryColor(shade), "
-                                         "SystemColor{selector: \"redColor\"}]"));
+    EXPECT_TEXT(colorsOf(), QStringLiteral("[SystemColor{selector: \"redColor\"}, DeclareRGBComponents{color: "
+                                         "LibraryColor(global)}, LibraryColor(light), DeclareHSBComponents{color: "
+                                         "LibraryColor(light)}, LibraryColor(shade)]"));
 }
 
 TEST_F(DGDocumentConversion, LocalItemsOfEachKindAndAllImages)

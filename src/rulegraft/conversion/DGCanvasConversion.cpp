@@ -54,26 +54,6 @@ const DGCanvasVocabulary& dgCanvasVocabulary()
 
 using DGCanvasItems = std::vector<std::shared_ptr<DLLibraryItem>>;
 
-// The items of the set with usage 0, in the set's order.
-DGCanvasItems dgCanvasLocalItems(const DLCanvas::LibraryItemSet& items)
-{
-    DGCanvasItems local;
-    for (const auto& item : items)
-        if (item && item->usage() == DLLibraryItem::UsageLocal)
-            local.push_back(item);
-    return local;
-}
-
-DGCanvasItems dgCanvasItemsOfSet(const DLCanvas::LibraryItemSet& items)
-{
-    DGCanvasItems list;
-    list.reserve(std::size_t(items.size()));
-    for (const auto& item : items)
-        if (item)
-            list.push_back(item);
-    return list;
-}
-
 // The items' trees in declaration order (each after the items it is built on).
 DGTreeRef dgCanvasOrderedItemTrees(const DGCanvasItems& items)
 {
@@ -153,20 +133,42 @@ DGTreeRef DGConvertCanvasToTree(const DLCanvas& constCanvas)
 DGTreeRef DGConvertCanvasLocalsToTree(const DLCanvas& canvas)
 {
     const DGCanvasVocabulary& v = dgCanvasVocabulary();
-    const DLCanvas::GraphicList graphics = canvas.allNonHiddenGraphics();
-    const auto used = [&graphics](const platform::ClassInfo& itemClass) {
-        return DLCanvas::allLibraryItemsOfClass(itemClass.name(), graphics);
-    };
-    const DLCanvas::LibraryItemSet images = used(DLImage::staticClassInfo());
-    return DGNode::createWithChildren(
-        v.localItems,
-        {{v.colors, dgCanvasColorDeclarations(dgCanvasLocalItems(used(DLColor::staticClassInfo())))},
-         {v.gradients, dgCanvasOrderedItemTrees(dgCanvasLocalItems(used(DLGradient::staticClassInfo())))},
-         {v.shadows, dgCanvasOrderedItemTrees(dgCanvasLocalItems(used(DLShadow::staticClassInfo())))},
-         {v.images, dgCanvasOrderedItemTrees(dgCanvasLocalItems(images))},
-         {v.variables,
-          dgCanvasOrderedItemTrees(dgCanvasLocalItems(DLCanvas::allVariablesTransitivelyUsedByGraphics(graphics)))},
-         {v.allImages, dgCanvasOrderedItemTrees(dgCanvasItemsOfSet(images))}});
+    // Every item the non-hidden graphics reach, directly or through other
+    // items, gathered in one walk over the library's kept closures and then
+    // told apart by exact class: the same sets as asking
+    // allLibraryItemsOfClass once per kind, for a fifth of the walking.
+    DLCanvas::LibraryItemSet direct;
+    for (const auto& graphic : canvas.allNonHiddenGraphics())
+        if (graphic)
+            for (const auto& item : graphic->cachedUsedLibraryItems())
+                direct.insert(item);
+    const DLCanvas::LibraryItemSet reached = DLCanvas::withTransitivelyUsedLibraryItems(direct);
+    DGCanvasItems colors, gradients, shadows, images, variables, allImages;
+    for (const auto& item : reached) {
+        if (!item)
+            continue;
+        const platform::ClassInfo& itemClass = item->classInfo();
+        if (&itemClass == &DLImage::staticClassInfo())
+            allImages.push_back(item);
+        if (item->usage() != DLLibraryItem::UsageLocal)
+            continue;
+        if (&itemClass == &DLColor::staticClassInfo())
+            colors.push_back(item);
+        else if (&itemClass == &DLGradient::staticClassInfo())
+            gradients.push_back(item);
+        else if (&itemClass == &DLShadow::staticClassInfo())
+            shadows.push_back(item);
+        else if (&itemClass == &DLImage::staticClassInfo())
+            images.push_back(item);
+        else if (&itemClass == &DLVariable::staticClassInfo())
+            variables.push_back(item);
+    }
+    return DGNode::createWithChildren(v.localItems, {{v.colors, dgCanvasColorDeclarations(colors)},
+                                                     {v.gradients, dgCanvasOrderedItemTrees(gradients)},
+                                                     {v.shadows, dgCanvasOrderedItemTrees(shadows)},
+                                                     {v.images, dgCanvasOrderedItemTrees(images)},
+                                                     {v.variables, dgCanvasOrderedItemTrees(variables)},
+                                                     {v.allImages, dgCanvasOrderedItemTrees(allImages)}});
 }
 
 DGTreeRef DGTreeNodeForRenderingMode(qint64 mode)
