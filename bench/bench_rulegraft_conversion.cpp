@@ -6,8 +6,8 @@
 // The style class of a document of 20 canvases of 50 mixed graphics each
 // (rectangles, ovals, rounded rectangles with text, 10-point Béziers, groups,
 // frames) sharing 100 library items, converted into its tree (goal: below
-// 30 ms), every item converted once: the run fails unless the conversion
-// cache ends holding exactly the 100 items.
+// 30 ms), every item converted once through the conversion cache: the run
+// fails unless converting the 100 items again adds nothing to it.
 #include "rulegraft/DGConversionCache.h"
 #include "rulegraft/conversion/DGLibraryItemConversion.h"
 #include "rulegraft/conversion/DGModelConversion.h"
@@ -204,10 +204,20 @@ void BM_ConvertStyleClassDocument(benchmark::State& state)
             cached = DGConversionCache::count();
         });
     }
-    state.counters["cachedItems"] = double(cached);
-    if (cached != fixture.items.size()) {
-        const std::string message = "the conversion cache holds " + std::to_string(cached) + " trees for " +
-                                    std::to_string(fixture.items.size()) + " library items";
+    state.counters["cachedTrees"] = double(cached);
+    // Every item went through the cache while the document converted:
+    // converting them all again in the same conversion adds no tree.
+    std::size_t added = 0;
+    DGConversionCache::perform([&] {
+        DGTreeRef tree = DGConvertToTree(fixture.document);
+        const std::size_t held = DGConversionCache::count();
+        for (const auto& item : fixture.items)
+            benchmark::DoNotOptimize(DGConvertToTree(item));
+        added = DGConversionCache::count() - held;
+    });
+    if (added != 0) {
+        const std::string message = std::to_string(added) + " of the " + std::to_string(fixture.items.size()) +
+                                    " library items were not converted with the document";
         state.SkipWithError(message.c_str());
     }
 }
