@@ -208,6 +208,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         return ok;
     });
     DGRegisterModelConverters();
+    // What the style class's tree reads of the model reports a damaged
+    // file's inconsistencies itself, and goes on: an expression naming a
+    // variable the library lacks (dropped from the use counts), two items of
+    // one drawing method under one identifier (both kept).
+    fuzzsupport::acceptSoftAssertionsStartingWith(QStringLiteral("Unknown variable: "));
+    fuzzsupport::acceptSoftAssertionsStartingWith(QStringLiteral("Duplicate identifier among drawing-method items: "));
     return 0;
 }
 
