@@ -702,6 +702,8 @@ JavaSource javaSource(const Unit& unit, int index, const QString& folder)
     }
     QString out = QStringLiteral("package dlcheck.u%1;\n").arg(index);
     out += QStringLiteral("import android.content.*;\nimport android.graphics.*;\nimport android.text.*;\n");
+    for (const QString& import : unit.javaImports)
+        out += QStringLiteral("import %1;\n").arg(import);
     out += QStringLiteral("class DLCheckUnit {\n");
     if (unit.javaForm == JavaForm::Statements)
         out += QStringLiteral("void dlCheckUnit() throws Exception {\n");
