@@ -1,5 +1,6 @@
 #include "rulegraft/conversion/DGModelConversion.h"
 
+#include "rulegraft/conversion/DGDocumentConversion.h"
 #include "rulegraft/conversion/DGExpressionConversion.h"
 #include "rulegraft/conversion/DGGraphicConversion.h"
 #include "rulegraft/conversion/DGLibraryItemConversion.h"
@@ -15,5 +16,6 @@ void DGRegisterModelConverters()
         DGRegisterExpressionConverters();
         DGRegisterGraphicConverters();
         DGRegisterSymbolConverters();
+        DGRegisterDocumentConverters();
     });
 }

@@ -2,6 +2,7 @@
 
 #include "rulegraft/DGConversionCache.h"
 #include "rulegraft/conversion/DGAutoresizingConversion.h"
+#include "rulegraft/conversion/DGCanvasConversion.h"
 #include "rulegraft/conversion/DGGraphicConversion.h"
 
 #include "model/document/DLCanvas.h"
@@ -83,13 +84,6 @@ DGTreeRef dgComponentsRectangle(const DLSymbol& symbol, const QString& identifie
 
 // A symbol's drawn canvas scales as a whole unless it resizes through its
 // symbol frame: when it is drawn scaled, or code draws it as a symbol.
-bool dgIsScalable(DLCanvas& canvas)
-{
-    if (canvas.hasSymbolFrame())
-        return false;
-    return canvas.scaling() == 1 || canvas.isUsedAsSymbolInGeneratedLooksmithCode();
-}
-
 DGTreeRef dgReferencedCanvasTree(const DLSymbol& symbol, DLCanvas& canvas)
 {
     const DGSymbolVocabulary& v = dgSymbolVocabulary();
@@ -110,7 +104,7 @@ DGTreeRef dgReferencedCanvasTree(const DLSymbol& symbol, DLCanvas& canvas)
                                        {v.name, DGConvertToTree(dgProviderName(id))},
                                        {v.arguments, arguments},
                                        {v.isDownwards, DGBooleanWithBool(canvas.isFlipped())},
-                                       {v.isScalable, DGBooleanWithBool(dgIsScalable(canvas))},
+                                       {v.isScalable, DGBooleanWithBool(DGCanvasIsScalable(canvas, canvas.isUsedAsSymbolInGeneratedLooksmithCode()))},
                                        {v.isResizable, DGBooleanWithBool(canvas.hasSymbolFrame())},
                                        {v.hasTextOrImage, DGBooleanWithBool(canvas.hasTextOrImage())},
                                        {v.origin, DGPointTree(origin.x, origin.y)},
