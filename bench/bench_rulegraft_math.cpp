@@ -1,6 +1,9 @@
 // The math evaluator folding a random arithmetic tree of 10^5 trees into one
 // number (goal: below 50 ms), and the same tree with a variable in every
-// tenth leaf, where the identities are tried on what cannot fold.
+// tenth leaf, where the identities are tried on what cannot fold. The
+// autoresizer turning 10,000 rectangles of random springs into frame
+// expressions (goal: below 50 ms).
+#include "rulegraft/math/DGAutoresizer.h"
 #include "rulegraft/math/DGMathEvaluator.h"
 
 #include <benchmark/benchmark.h>
@@ -58,5 +61,35 @@ BENCHMARK(BM_MathFoldRandomArithmeticTree)->Unit(benchmark::kMillisecond);
 
 void BM_MathSimplifyTreeWithVariables(benchmark::State& state) { mathFoldRandomTree(state, 10); }
 BENCHMARK(BM_MathSimplifyTreeWithVariables)->Unit(benchmark::kMillisecond);
+
+// 10,000 rectangles in a 100 × 50 frame, each with random springs on both
+// axes, autoresized one after the other (the shared evaluator made before).
+void BM_AutoresizeRectangles(benchmark::State& state)
+{
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> coordinate(0, 40);
+    auto flag = [&] { return DGBooleanWithBool(random() % 2 == 0); };
+    auto axis = [&] {
+        return DGNode::createWithChildren(u"SpringAxis", {{"position", flag()}, {"dimension", flag()}, {"remainder", flag()}});
+    };
+    std::vector<std::pair<DGTreeRef, DGTreeRef>> work;
+    for (int i = 0; i < 10000; ++i) {
+        const DGTreeRef rectangle = DGRectangleTree(coordinate(random), coordinate(random) / 4, coordinate(random) + 1,
+                                                    coordinate(random) / 4 + 1);
+        const DGTreeRef autoresizing = DGNode::createWithChildren(
+            u"Autoresizing", {{"identifier", DGString::createWithString(QStringLiteral("frame"))},
+                              {"rectangle", DGRectangleTree(0, 0, 100, 50)},
+                              {"onlyMoves", DGBooleanWithBool(false)},
+                              {"flexibles", DGNode::createWithChildren(u"Springs", {{"x", axis()}, {"y", axis()}})}});
+        work.emplace_back(rectangle, autoresizing);
+    }
+    DGMathEvaluator::sharedKeepingProducts();
+    for (auto _ : state) {
+        for (const auto& [rectangle, autoresizing] : work)
+            benchmark::DoNotOptimize(DGAutoresizer::autoresizedRectangle(rectangle, autoresizing).get());
+    }
+    state.counters["rectangles"] = double(work.size());
+}
+BENCHMARK(BM_AutoresizeRectangles)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -57,6 +57,9 @@ PACKAGES=(
   # The generated-code check compiles the iOS C# output with the Mono
   # compiler (mcs; brings mono).
   mono-mcs
+  # The rule modules write dates in a locale's medium style with ICU; the
+  # generated Java is compiled by javac against stand-ins for Android.
+  libicu-dev openjdk-17-jdk-headless
   # The HTML and CSS target's check: the page through tidy, and loaded,
   # measured and pictured in headless Chromium.
   tidy chromium

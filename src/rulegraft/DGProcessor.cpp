@@ -2,6 +2,7 @@
 
 #include "rulegraft/DGConversionCache.h"
 #include "rulegraft/DGStats.h"
+#include "rulegraft/DLCodeRulegraft.h"
 #include "rulegraft/conversion/DGModelConversion.h"
 #include "rulegraft/core/DGContainers.h"
 
@@ -36,8 +37,14 @@ DGTreeRef DGProcessorObject::convert() const
 
 std::optional<std::pair<QString, QString>> DGProcessorObject::canvasNameAndIdentifier() const
 {
-    const auto* object = std::get_if<platform::ObjectPtr>(&m_value);
-    const auto* canvas = object ? dynamic_cast<const DLCanvas*>(object->get()) : nullptr;
+    const platform::Object* model = nullptr;
+    if (const auto* object = std::get_if<platform::ObjectPtr>(&m_value))
+        model = object->get();
+    // The code generator stands in for the canvas it generates.
+    else if (const auto* convertible = std::get_if<std::shared_ptr<const DGConvertible>>(&m_value))
+        if (const auto* code = dynamic_cast<const DLCodeRulegraft*>(convertible->get()))
+            model = code->object().get();
+    const auto* canvas = dynamic_cast<const DLCanvas*>(model);
     if (!canvas)
         return std::nullopt;
     return std::pair(canvas->name(), canvas->identifier());

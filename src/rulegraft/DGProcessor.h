@@ -60,7 +60,8 @@ public:
 
     // The tree (converted inside the conversion cache); none for none.
     DGTreeRef convert() const;
-    // The canvas the object stands for: its name and identifier.
+    // The canvas the object stands for (a canvas, or the code generator of
+    // one): its name and identifier.
     std::optional<std::pair<QString, QString>> canvasNameAndIdentifier() const;
 
 private:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -619,6 +620,207 @@ Diagnostics checkCSharp(const std::vector<Batch>& batches)
         for (const Unit& unit : batches[b].units)
             units.push_back(&unit);
         const Diagnostics found = parseMcsOutput(QString::fromLocal8Bit(results[b].output), batches[b].label, units);
+        diagnostics.insert(diagnostics.end(), found.begin(), found.end());
+    }
+    return diagnostics;
+}
+
+// ---- Java ---------------------------------------------------------------------
+
+namespace {
+
+// The folder of this process's Java files (see csharpDirectory for why one
+// per suite).
+const QString& javaDirectory()
+{
+    static const QString directory = [] {
+        const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        const QString name = suite ? QString::fromUtf8(suite->name()) : QStringLiteral("unnamed");
+        return testsupport::outputPath(QStringLiteral("codegen_check/java/") + identifierOf(name) + QLatin1Char('/'));
+    }();
+    return directory;
+}
+
+// The compiled stand-ins of the Android classes, made once per process; on
+// failure the compiler's message.
+struct JavaStubs {
+    QString classes;
+    QString error;
+};
+const JavaStubs& javaStubs()
+{
+    static QMutex mutex;
+    static std::unique_ptr<JavaStubs> made;
+    QMutexLocker lock(&mutex);
+    if (made)
+        return *made;
+    made = std::make_unique<JavaStubs>();
+    made->classes = javaDirectory() + QStringLiteral("stubs");
+    QDir(made->classes).removeRecursively();
+    QDir().mkpath(made->classes);
+    QStringList arguments = {QStringLiteral("-d"), made->classes, QStringLiteral("-encoding"), QStringLiteral("UTF-8"),
+                             QStringLiteral("-nowarn")};
+    QDirIterator it(checkSourceDir() + QStringLiteral("/android"), {QStringLiteral("*.java")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    QStringList sources;
+    while (it.hasNext())
+        sources << it.next();
+    sources.sort();
+    const JobResult job = runJobs({{QStringLiteral("javac"), arguments + sources, {}}}).front();
+    if (sources.isEmpty() || job.exitCode != 0)
+        made->error = QStringLiteral("the Android stand-ins do not compile:\n") + QString::fromLocal8Bit(job.output);
+    return *made;
+}
+
+// One unit as a source file: where it goes, its text, and how many lines of
+// wrapper stand before the unit's first line.
+struct JavaSource {
+    QString path;
+    QString text;
+    int offset = 0;
+    const Unit* unit = nullptr;
+};
+
+JavaSource javaSource(const Unit& unit, int index, const QString& folder)
+{
+    static const QRegularExpression publicType(
+        QStringLiteral("^public\\s+(?:(?:abstract|final|strictfp)\\s+)*(?:class|enum|interface|record)\\s+([A-Za-z_$][A-Za-z0-9_$]*)"),
+        QRegularExpression::MultilineOption);
+    QString text = unit.text;
+    // A marker the fixture expects stands for a value another module will
+    // write: compiled as null, so the code around it is checked.
+    for (const QString& name : unit.allowedMarkers)
+        text.replace(QLatin1Char('!') + name + QLatin1Char('!'), QStringLiteral("null"));
+    JavaSource source;
+    source.unit = &unit;
+    const QString unitFolder = folder + QStringLiteral("u%1/").arg(index);
+    if (unit.javaForm == JavaForm::File) {
+        const auto match = publicType.match(text);
+        source.path = unitFolder + (match.hasMatch() ? match.captured(1) : QStringLiteral("DLCheckUnit")) + QStringLiteral(".java");
+        source.text = text;
+        return source;
+    }
+    QString out = QStringLiteral("package dlcheck.u%1;\n").arg(index);
+    out += QStringLiteral("import android.content.*;\nimport android.graphics.*;\nimport android.text.*;\n");
+    out += QStringLiteral("class DLCheckUnit {\n");
+    if (unit.javaForm == JavaForm::Statements)
+        out += QStringLiteral("void dlCheckUnit() throws Exception {\n");
+    source.offset = int(out.count(QLatin1Char('\n')));
+    out += text;
+    if (!text.endsWith(QLatin1Char('\n')))
+        out += QLatin1Char('\n');
+    if (unit.javaForm == JavaForm::Statements)
+        out += QStringLiteral("}\n");
+    out += QStringLiteral("}\n");
+    source.path = unitFolder + QStringLiteral("DLCheckUnit.java");
+    source.text = out;
+    return source;
+}
+
+// Writes the sources (the folder emptied first, so that a failing run can
+// be repeated by hand) and answers the javac job over them.
+Job javacJob(const QString& folder, const std::vector<JavaSource>& sources)
+{
+    QDir(folder).removeRecursively();
+    QStringList arguments = {QStringLiteral("-d"), folder + QStringLiteral("classes"), QStringLiteral("-cp"), javaStubs().classes,
+                             QStringLiteral("-encoding"), QStringLiteral("UTF-8"), QStringLiteral("-nowarn"),
+                             QStringLiteral("-Xmaxerrs"), QStringLiteral("10000")};
+    for (const JavaSource& source : sources) {
+        QDir().mkpath(QFileInfo(source.path).absolutePath());
+        QFile file(source.path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(source.text.toUtf8());
+        arguments << source.path;
+    }
+    return {QStringLiteral("javac"), arguments, {}};
+}
+
+// "/path/File.java:12: error: message" lines of javac.
+Diagnostics parseJavacOutput(const QString& output, const QString& batch, const std::vector<JavaSource>& sources)
+{
+    static const QRegularExpression diagnostic(QStringLiteral("^(.*\\.java):(\\d+): error: (.*)$"),
+                                               QRegularExpression::MultilineOption);
+    Diagnostics result;
+    for (auto it = diagnostic.globalMatch(output); it.hasNext();) {
+        const auto match = it.next();
+        Diagnostic d;
+        d.batch = batch;
+        d.message = match.captured(3);
+        const QString file = match.captured(1);
+        const int line = match.captured(2).toInt();
+        d.unit = file;
+        for (const JavaSource& source : sources) {
+            if (source.path != file)
+                continue;
+            d.unit = source.unit->name;
+            const int unitLine = line - source.offset;
+            if (unitLine >= 1 && unitLine <= int(lines(source.unit->text).size())) {
+                d.line = unitLine;
+                d.sourceLine = lineOf(source.unit->text, unitLine);
+            } else {
+                d.message = QStringLiteral("(in the wrapper) ") + d.message;
+            }
+        }
+        result.push_back(d);
+    }
+    if (result.empty())
+        result.push_back({batch, QString(), 0, QStringLiteral("javac failed:\n") + output, QString()});
+    return result;
+}
+
+} // namespace
+
+QString javaToolsMissing()
+{
+    return testsupport::haveProgram(QStringLiteral("javac")) ? QString() : QStringLiteral("javac (openjdk-17-jdk-headless)");
+}
+
+Diagnostics checkJava(const std::vector<Batch>& batches)
+{
+    const JavaStubs& stubs = javaStubs();
+    if (!stubs.error.isEmpty())
+        return {{QStringLiteral("Java"), QString(), 0, stubs.error, QString()}};
+    std::vector<std::vector<JavaSource>> batchSources(batches.size());
+    std::vector<Job> jobs;
+    for (size_t b = 0; b < batches.size(); ++b) {
+        const QString folder = javaDirectory() + identifierOf(QStringLiteral("batch ") + batches[b].label) + QLatin1Char('/');
+        int index = 0;
+        for (const Unit& unit : batches[b].units)
+            batchSources[b].push_back(javaSource(unit, index++, folder + QStringLiteral("src/")));
+        jobs.push_back(javacJob(folder, batchSources[b]));
+    }
+    const std::vector<JobResult> results = runJobs(jobs);
+    struct Recheck {
+        const Batch* batch;
+        JavaSource source;
+    };
+    std::vector<Recheck> rechecks;
+    std::vector<Job> unitJobs;
+    for (size_t b = 0; b < batches.size(); ++b) {
+        if (results[b].exitCode == 0)
+            continue;
+        for (const Unit& unit : batches[b].units) {
+            const QString folder = javaDirectory() + QStringLiteral("unit%1/").arg(rechecks.size() + 1);
+            rechecks.push_back({&batches[b], javaSource(unit, 0, folder + QStringLiteral("src/"))});
+            unitJobs.push_back(javacJob(folder, {rechecks.back().source}));
+        }
+    }
+    const std::vector<JobResult> unitResults = runJobs(unitJobs);
+    Diagnostics diagnostics;
+    QHash<const Batch*, bool> blamed;
+    for (size_t i = 0; i < rechecks.size(); ++i) {
+        if (unitResults[i].exitCode == 0)
+            continue;
+        blamed[rechecks[i].batch] = true;
+        const Diagnostics found =
+            parseJavacOutput(QString::fromLocal8Bit(unitResults[i].output), rechecks[i].batch->label, {rechecks[i].source});
+        diagnostics.insert(diagnostics.end(), found.begin(), found.end());
+    }
+    // A batch that fails while each of its units passes alone: its units clash.
+    for (size_t b = 0; b < batches.size(); ++b) {
+        if (results[b].exitCode == 0 || blamed.value(&batches[b]))
+            continue;
+        const Diagnostics found = parseJavacOutput(QString::fromLocal8Bit(results[b].output), batches[b].label, batchSources[b]);
         diagnostics.insert(diagnostics.end(), found.begin(), found.end());
     }
     return diagnostics;

@@ -18,6 +18,10 @@
 
 namespace codecheck {
 
+// How a Java unit is compiled: as a whole file; as members, put in a class;
+// as statements, put in a method of that class.
+enum class JavaForm { File, Members, Statements };
+
 // One generated text.
 struct Unit {
     QString name;   // the fixture and its variant ("emptyCanvas-flipped")
@@ -32,6 +36,8 @@ struct Unit {
     // Compiled in a translation unit of its own: its text defines global
     // functions, which the other variants of its fixture define again.
     bool ownTranslationUnit = false;
+    // Java only.
+    JavaForm javaForm = JavaForm::Statements;
 };
 
 // The units generated for one target and setting.
@@ -90,6 +96,18 @@ Diagnostics runCSharp(const std::vector<Batch>& batches);
 // Compiles a whole C# program against the stand-ins and runs it under Mono;
 // its output lines. Empty when it ran and exited with 0, else what failed.
 QString runCSharpProgram(const QString& name, const QString& source, QStringList* outputLines);
+
+// What is missing to compile Java ("javac"); empty when nothing is.
+QString javaToolsMissing();
+
+// Compiles each batch of Java in one javac run against the stand-ins for
+// the Android classes (the sources under tests/codegen_check/android/,
+// compiled once per process). Each unit is a source file of its own: a
+// file unit as it stands, named after its public class; members in a class
+// of a package of the unit's own, statements in a method of it, both with
+// the Android packages imported. A failing batch is compiled again unit by
+// unit. Errors only: warnings pass.
+Diagnostics checkJava(const std::vector<Batch>& batches);
 
 // Markers ("!Name!") other than those the unit allows.
 Diagnostics markerDiagnostics(const Batch& batch);

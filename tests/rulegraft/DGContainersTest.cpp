@@ -34,6 +34,22 @@ TEST(DGContainerDescription, DrawsAnIndentedTree)
     EXPECT_EQ(last->description(), QStringLiteral("<Line>\n └─end: <Point>\n    ├─x: 1\n    └─y: 2\n"));
 }
 
+// A chain a thousand levels deep (within what the description's stack check
+// lets through in a sanitized build) describes in one pass: each line once,
+// its branch drawn under every level above it.
+TEST(DGContainerDescription, DeepChainsDrawEachLineOnce)
+{
+    constexpr int depth = 1000;
+    DGTreeRef chain = n(7);
+    for (int i = 0; i < depth; ++i)
+        chain = DGNode::createWithChildren(u"Wrap", {{"inner", chain}});
+    const QString text = chain->description();
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), depth + 1);
+    EXPECT_EQ(lines.first(), QStringLiteral("<Wrap>"));
+    EXPECT_EQ(lines.last(), QString(3 * (depth - 1), u' ') + QStringLiteral(" └─inner: 7"));
+}
+
 TEST(DGSequence, SignedIndexing)
 {
     const DGRef<DGSequence> s = DGSequence::createWithChildren({n(10), n(20), n(30)});

@@ -249,6 +249,12 @@ public:
     // Replaces the cached renderer of the document.
     void updateRenderer();
     const std::shared_ptr<DLDocumentRenderer>& cachedRenderer() const { return m_cachedRenderer; }
+    // What the code generator keeps per document between generations (the
+    // rule engine's processor), opaque here: the model stands below the
+    // generators. Lives with the document; only its generator replaces it
+    // (main thread).
+    const std::shared_ptr<void>& cachedCodeProcessor() const { return m_cachedCodeProcessor; }
+    void setCachedCodeProcessor(std::shared_ptr<void> processor) { m_cachedCodeProcessor = std::move(processor); }
     // The import delegate of this document, created on first use.
     DLImportProgressController& importProgressController();
     // The window side, created on first use (a no-op stand-in without a window).
@@ -829,6 +835,7 @@ private:
     QByteArray m_lastExportURLBookmark;
     std::optional<SymbolProviderCache> m_symbolProviderCache;
     std::shared_ptr<DLDocumentRenderer> m_cachedRenderer;
+    std::shared_ptr<void> m_cachedCodeProcessor;
     QString m_undoActionName;
 
     std::shared_ptr<DLLibrary> m_library;

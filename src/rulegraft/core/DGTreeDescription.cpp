@@ -38,27 +38,11 @@ QString DGStringHelpers::escapedStringForObjectiveC(QStringView text)
 
 namespace {
 
-QString dgDescribe(const DGTree* tree);
-
-// Appends one entry of a container, its lines drawn under the tree's branch.
-void dgAppendEntry(QString& text, const QString& entry, bool last)
-{
-    qsizetype start = 0;
-    bool first = true;
-    while (start < entry.size()) {
-        qsizetype end = entry.indexOf(u'\n', start);
-        if (end < 0)
-            end = entry.size();
-        const QStringView line = QStringView(entry).mid(start, end - start);
-        text += first ? (last ? u" └─" : u" ├─") : (last ? u"   " : u" │ ");
-        text += line;
-        text += u'\n';
-        first = false;
-        start = end + 1;
-    }
-    if (first)
-        text += last ? u" └─\n" : u" ├─\n";
-}
+// Writes the tree's text into `out`, its first line already begun by the
+// caller; every further line starts with `indent`, which the walk extends
+// and restores in place. One pass over the output: copying each subtree's
+// text into its parent's would cost the cube of the depth.
+void dgDescribeInto(QString& out, const DGTree* tree, QString& indent);
 
 QString dgDescribeNumber(const DGNumber* number)
 {
@@ -74,54 +58,92 @@ QString dgDescribeNumber(const DGNumber* number)
     return text;
 }
 
-QString dgDescribe(const DGTree* tree)
+// One entry of a container, drawn under the container's branch.
+template <class Label>
+void dgAppendEntry(QString& out, QString& indent, const Label& label, const DGTree* child, bool last)
 {
-    if (!tree)
-        return QStringLiteral("(null)");
+    out += indent;
+    out += last ? u" └─" : u" ├─";
+    label(out);
+    out += u": ";
+    indent += last ? u"   " : u" │ ";
+    dgDescribeInto(out, child, indent);
+    indent.chop(3);
+    if (!out.endsWith(u'\n'))
+        out += u'\n';
+}
+
+void dgDescribeInto(QString& out, const DGTree* tree, QString& indent)
+{
+    if (!tree) {
+        out += u"(null)";
+        return;
+    }
     switch (tree->kind()) {
     case DGTreeClass::Kind::Null:
-        return QStringLiteral("nil");
+        out += u"nil";
+        return;
     case DGTreeClass::Kind::Boolean:
-        return tree->boolean() ? QStringLiteral("YES") : QStringLiteral("NO");
+        out += tree->boolean() ? u"YES" : u"NO";
+        return;
     case DGTreeClass::Kind::Number:
-        return dgDescribeNumber(tree->asNumber());
+        out += dgDescribeNumber(tree->asNumber());
+        return;
     case DGTreeClass::Kind::String:
-        return u'"' + DGStringHelpers::escapedStringForObjectiveC(tree->asString()->text()) + u'"';
+        out += u'"';
+        out += DGStringHelpers::escapedStringForObjectiveC(tree->asString()->text());
+        out += u'"';
+        return;
     case DGTreeClass::Kind::Data:
-        return QLocale::c().formattedDataSize(tree->asData()->bytes().size(), 2, QLocale::DataSizeTraditionalFormat);
+        out += QLocale::c().formattedDataSize(tree->asData()->bytes().size(), 2, QLocale::DataSizeTraditionalFormat);
+        return;
     case DGTreeClass::Kind::Meta: {
         const DGTreeClass* represented = tree->asMeta()->representedClass();
-        return u'@' + (represented ? represented->name() : QStringLiteral("(null)"));
+        out += u'@';
+        out += represented ? represented->name() : QStringLiteral("(null)");
+        return;
     }
     default:
         break;
     }
     // Containers recurse; a tree too deep for this thread's stack is cut off.
-    if (!platform::stackHasRoom())
-        return QStringLiteral("…");
-    QString text;
+    if (!platform::stackHasRoom()) {
+        out += u"…";
+        return;
+    }
     if (tree->kind() == DGTreeClass::Kind::Sequence) {
         const auto* sequence = static_cast<const DGSequence*>(tree);
-        if (sequence->isEmpty())
-            return QStringLiteral("[]");
-        text = QStringLiteral("%1 child%2\n").arg(sequence->count()).arg(sequence->count() == 1 ? "" : "ren");
+        if (sequence->isEmpty()) {
+            out += u"[]";
+            return;
+        }
+        out += QStringLiteral("%1 child%2\n").arg(sequence->count()).arg(sequence->count() == 1 ? "" : "ren");
         for (std::size_t i = 0; i < sequence->count(); ++i)
-            dgAppendEntry(text, QString::number(i) + QStringLiteral(": ") + dgDescribe(sequence->at(std::int64_t(i))),
-                          i + 1 == sequence->count());
-        return text;
+            dgAppendEntry(
+                out, indent, [i](QString& text) { text += QString::number(i); }, sequence->at(std::int64_t(i)),
+                i + 1 == sequence->count());
+        return;
     }
     const DGNode* node = tree->asNode();
-    text = u'<' + (node->type().isNull() ? QStringLiteral("(null)") : node->type()) + u'>';
+    out += u'<';
+    out += node->type().isNull() ? QStringLiteral("(null)") : node->type();
+    out += u'>';
     if (node->count() == 0)
-        return text;
-    text += u'\n';
+        return;
+    out += u'\n';
     for (std::size_t i = 0; i < node->count(); ++i) {
         const DGNode::Pair& pair = node->pairAt(i);
-        dgAppendEntry(text, pair.key.string() + QStringLiteral(": ") + dgDescribe(pair.child), i + 1 == node->count());
+        dgAppendEntry(
+            out, indent, [&pair](QString& text) { text += pair.key.string(); }, pair.child, i + 1 == node->count());
     }
-    return text;
 }
 
 } // namespace
 
-QString DGTree::description() const { return dgDescribe(this); }
+QString DGTree::description() const
+{
+    QString text;
+    QString indent;
+    dgDescribeInto(text, this, indent);
+    return text;
+}

@@ -39,6 +39,10 @@ struct DGRuleFile::Entry {
     DGTreeRef binding;
     std::vector<Entry> nested;
     QString name;
+    // A boolean parameter that picks the entry: it takes part only when the
+    // parameter's value is guardValue.
+    QString guard;
+    bool guardValue = true;
 };
 
 struct DGRuleFile::Section {
@@ -229,6 +233,13 @@ std::vector<Token> tokenize(const QString& text)
             qsizetype k = i;
             while (k < n && isIdentChar(text[k]))
                 ++k;
+            // The notation's hyphenated words ("one-of", "sub-map") are one
+            // word; a hyphen anywhere else stays punctuation.
+            for (const QStringView hyphenated : {QStringView(u"one-of"), QStringView(u"sub-map")}) {
+                const qsizetype length = hyphenated.size();
+                if (QStringView(text).mid(i, length) == hyphenated && (i + length >= n || !isIdentChar(text[i + length])))
+                    k = i + length;
+            }
             t.kind = Tok::Ident;
             t.text = text.mid(i, k - i);
             i = k;
@@ -251,6 +262,14 @@ std::vector<Token> tokenize(const QString& text)
             t.kind = Tok::Arrow;
             t.text = QStringLiteral("→");
             i += c == u'-' ? 2 : 1;
+            push(std::move(t));
+            continue;
+        }
+        // "\|": a bar escaped inside a table cell is the bar of one-of.
+        if (c == u'\\' && i + 1 < n && text[i + 1] == u'|') {
+            t.kind = Tok::Punct;
+            t.text = QStringLiteral("|");
+            i += 2;
             push(std::move(t));
             continue;
         }
@@ -415,6 +434,7 @@ private:
         const Token start = peek();
         Entry entry;
         entry.line = start.line;
+        m_entryIndent = start.indent;
         m_sawParameter = false;
         if (kind == KindRules && isIdent(start, u"rule") && peek(1).kind == Tok::Ident && !peek(1).lineStart
             && peek(2).lineStart) {
@@ -473,11 +493,90 @@ private:
             endOfEntry();
             return entry;
         }
-        entry.kind = Entry::Replace;
-        entry.replacement = parseTree();
+        parseReplacement(entry);
         entry.hasParameters = m_sawParameter;
         endOfEntry();
         return entry;
+    }
+
+    // A replacement, an inline sub-map ("sub-map: K -> V; …; default -> D")
+    // or either followed by a guard.
+    void parseReplacement(Entry& entry)
+    {
+        if (isIdent(peek(), u"sub-map") && isPunct(peek(1), u":")) {
+            m_pos += 2;
+            entry.kind = Entry::SubMap;
+            parseInlineCases(entry);
+        } else {
+            entry.kind = Entry::Replace;
+            entry.replacement = parseTree();
+        }
+        parseGuard(entry);
+    }
+
+    // The cases of an inline sub-map, separated by ";". A key that is a
+    // binding tests the tree bound to it, any other key the matched tree;
+    // "default" is the default.
+    void parseInlineCases(Entry& entry)
+    {
+        bool hasDefault = false;
+        while (true) {
+            const Token& start = peek();
+            DGTreeRef key;
+            if (isIdent(start, u"default")) {
+                if (hasDefault)
+                    fail(start, QStringLiteral("a second 'default' in the sub-map"));
+                hasDefault = true;
+                next();
+                key = DGTreeRef::retain(DGPatternNone());
+            } else {
+                key = parseTree();
+            }
+            if (peek().kind != Tok::Arrow)
+                fail(peek(), QStringLiteral("expected '->' after the key of a sub-map case"));
+            next();
+            entry.cases.emplace_back(std::move(key), parseTree());
+            // Another case follows a ";" on the same line or on a line
+            // indented deeper than the entry; a ";" before the entry's end
+            // or its guard ends the cases.
+            const Token& after = peek(1);
+            if (!isPunct(peek(), u";") || after.kind == Tok::End || isPunct(after, u"|") || isIdent(after, u"when")
+                || (after.lineStart && after.indent <= m_entryIndent))
+                break;
+            next();
+        }
+    }
+
+    // "; when config.setting is YES" (or NO, true, false; "config." may be
+    // left out): the entry is made only when the boolean setting has that
+    // value, so a setting picks one of two entries.
+    void parseGuard(Entry& entry)
+    {
+        std::size_t k = 0;
+        if ((isPunct(peek(), u";") || isPunct(peek(), u",")) && !peek(1).lineStart)
+            k = 1;
+        if (!isIdent(peek(k), u"when") || peek(k).lineStart)
+            return;
+        m_pos += k + 1;
+        if ((isIdent(peek(), u"config") || isIdent(peek(), u"configuration")) && isPunct(peek(1), u"."))
+            m_pos += 2;
+        const Token& name = next();
+        if (name.kind != Tok::Ident)
+            fail(name, QStringLiteral("expected the setting of the guard"));
+        if (!isIdent(peek(), u"is"))
+            fail(peek(), QStringLiteral("expected 'is YES' or 'is NO' after the guard's setting"));
+        next();
+        const Token& value = next();
+        if (isIdent(value, u"YES") || isIdent(value, u"true"))
+            entry.guardValue = true;
+        else if (isIdent(value, u"NO") || isIdent(value, u"false"))
+            entry.guardValue = false;
+        else
+            fail(value, QStringLiteral("expected YES or NO after 'is'"));
+        entry.guard = name.text;
+        m_sawParameter = true;
+        if (!m_file.m_parameterNames.contains(name.text))
+            m_file.m_parameterNames.append(name.text);
     }
 
     bool isSectionHeaderAhead()
@@ -561,14 +660,16 @@ private:
         next(); // "|"
         Entry entry;
         entry.line = peek().line;
+        m_entryIndent = peek().indent;
         m_sawParameter = false;
         entry.pattern = parseTree();
         expectPunct(u"|", QStringLiteral("expected '|' after the pattern"));
         if (m_section->kind == KindCleanup) {
             entry.kind = Entry::Cleanup;
         } else {
-            entry.kind = Entry::Replace;
-            entry.replacement = parseTree();
+            parseReplacement(entry);
+            if (isPunct(peek(), u";") && isPunct(peek(1), u"|"))
+                next();
             expectPunct(u"|", QStringLiteral("expected '|' after the replacement"));
         }
         entry.hasParameters = m_sawParameter;
@@ -607,6 +708,9 @@ private:
                 return parseSequence(t);
             if (t.text == u"{")
                 return parseNodeBody(DGTreeClass::Node(), t, u"}");
+            // (key: p, …): a node of any type, written with parentheses.
+            if (t.text == u"(" && peek().kind == Tok::Ident && isPunct(peek(1), u":"))
+                return parseNodeBody(DGTreeClass::Node(), t, u")");
             break;
         case Tok::Ident:
             return parseWord(t);
@@ -729,8 +833,20 @@ private:
                 return parseNodeBody(DGTreeClass::Node(), after, u"}");
             return parseNodeBody(DGNode_classForType(nodeTypeAlias(w)), after, u"}");
         }
-        if (wordIn(w, {u"ANY", u"Any", u"any", u"PatternAny"}))
+        if (wordIn(w, {u"ANY", u"Any", u"any", u"PatternAny"})) {
+            // "any number", "any node" …: the class's meta leaf.
+            static const std::pair<const char16_t*, const DGTreeClass* (*)()> classes[] = {
+                {u"number", &DGTreeClass::Number},     {u"boolean", &DGTreeClass::Boolean},
+                {u"string", &DGTreeClass::String},     {u"sequence", &DGTreeClass::Sequence},
+                {u"node", &DGTreeClass::Node}};
+            for (const auto& [name, treeClass] : classes) {
+                if (isIdent(after, name) && !after.lineStart) {
+                    next();
+                    return DGMetaTree(treeClass());
+                }
+            }
             return DGTreeRef::retain(DGPatternAny());
+        }
         if (wordIn(w, {u"NONE", u"None", u"none", u"PatternNone"}))
             return DGTreeRef::retain(DGPatternNone());
         if (wordIn(w, {u"OPTIONAL", u"Optional", u"optional", u"PatternOptional"}))
@@ -762,7 +878,7 @@ private:
             next();
             return parameter(next().text);
         }
-        if (wordIn(w, {u"oneOf", u"OneOf", u"either", u"Either", u"EITHER"}) && (isPunct(after, u"(") || isPunct(after, u"["))) {
+        if (wordIn(w, {u"oneOf", u"OneOf", u"one-of", u"either", u"Either", u"EITHER"}) && (isPunct(after, u"(") || isPunct(after, u"["))) {
             const QString close = after.text == u"(" ? QStringLiteral(")") : QStringLiteral("]");
             next();
             QList<DGTreeRef> options;
@@ -778,7 +894,7 @@ private:
             next();
             return DGPattern::patternMatchingOneOfPatterns(options);
         }
-        if (wordIn(w, {u"except", u"Except", u"EXCEPT"}) && isPunct(after, u"(")) {
+        if (wordIn(w, {u"except", u"Except", u"EXCEPT", u"not"}) && isPunct(after, u"(")) {
             next();
             DGTreeRef pattern = parseTree();
             expectPunct(u")", QStringLiteral("expected ')' to close '%1'").arg(w));
@@ -826,6 +942,21 @@ private:
                 return DGNodeEachWrapReplace(std::move(each), std::move(middle), std::move(replace));
             return DGNodeEachJoinReplace(std::move(each), std::move(middle), std::move(replace));
         }
+        // EACH $x WRAP W REPLACE R, EACH $x JOIN J REPLACE R.
+        if (w == u"EACH" && after.kind == Tok::Binding) {
+            DGTreeRef each = DGPattern::bindingNamed(next().text);
+            const Token& how = next();
+            if (!isIdent(how, u"WRAP") && !isIdent(how, u"JOIN"))
+                fail(how, QStringLiteral("expected 'WRAP' or 'JOIN' after the binding of 'EACH'"));
+            DGTreeRef middle = parseTree();
+            if (!isIdent(peek(), u"REPLACE"))
+                fail(peek(), QStringLiteral("expected 'REPLACE' in 'EACH'"));
+            next();
+            DGTreeRef replace = parseTree();
+            if (how.text == u"WRAP")
+                return DGNodeEachWrapReplace(std::move(each), std::move(middle), std::move(replace));
+            return DGNodeEachJoinReplace(std::move(each), std::move(middle), std::move(replace));
+        }
         // Type(key: value, …): a node written with parentheses.
         if (isPunct(after, u"(") && ((peek(1).kind == Tok::Ident && isPunct(peek(2), u":")) || isPunct(peek(1), u")"))) {
             next();
@@ -861,6 +992,7 @@ private:
     std::size_t m_pos = 0;
     DGRuleFile::Section* m_section = nullptr;
     bool m_sawParameter = false;
+    int m_entryIndent = 0;
     int m_depth = 0;
 };
 
@@ -995,6 +1127,19 @@ DGTreeRef DGRuleFile::fill(const DGTree* tree, bool hasParameters, const Paramet
     return filled;
 }
 
+bool DGRuleFile::picked(const Entry& entry, const Parameters& parameters) const
+{
+    if (entry.guard.isEmpty())
+        return true;
+    for (const auto& [key, value] : parameters) {
+        if (key == entry.guard)
+            return (value && value->boolean()) == entry.guardValue;
+    }
+    DGLogAssertionFailure(u"DGRuleFile::fill",
+                          QStringLiteral("%1:%2: the module gives no parameter '%3'").arg(m_path).arg(entry.line).arg(entry.guard));
+    return false;
+}
+
 DGModuleMap DGRuleFile::map(DGRulePhase phase, const Parameters& parameters) const
 {
     DGModuleMap result;
@@ -1003,6 +1148,8 @@ DGModuleMap DGRuleFile::map(DGRulePhase phase, const Parameters& parameters) con
         return result;
     result.reserve(s->entries.size());
     for (const Entry& entry : s->entries) {
+        if (!picked(entry, parameters))
+            continue;
         bool ok = true;
         DGTreeRef pattern = fill(entry.pattern, entry.hasParameters, parameters, entry.line, &ok);
         if (entry.kind == Entry::SubMap) {
@@ -1058,6 +1205,8 @@ DGRulePtr DGRuleFile::buildRule(const Entry& entry, const Parameters& parameters
     case Entry::Rewrite: {
         DGRuleList nested;
         for (const Entry& inner : entry.nested) {
+            if (!picked(inner, parameters))
+                continue;
             if (DGRulePtr innerRule = buildRule(inner, parameters, code))
                 nested.append(std::move(innerRule));
             else
@@ -1109,6 +1258,8 @@ DGRuleList DGRuleFile::rules(DGRulePhase phase, const Parameters& parameters, co
         return result;
     result.reserve(qsizetype(s->entries.size()));
     for (const Entry& entry : s->entries) {
+        if (!picked(entry, parameters))
+            continue;
         if (DGRulePtr rule = buildRule(entry, parameters, code))
             result.append(std::move(rule));
     }

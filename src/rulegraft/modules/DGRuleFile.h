@@ -7,15 +7,20 @@
 // is another word for "rules"), holding entries in the rule notation:
 //
 //   Type{key: p, ...}  Type{}  {key: p}  DGNode{key: p}   nodes (the last two untyped)
+//   Type(key: p, ...)  Type()  (key: p)                    the same with parentheses
 //   [a, b]  "text"  'text'  12  -0.5  true  false  YES  NO  NULL  Null  null
 //   template "text"  T"text"  Text("text")  parse("text")   a template (DGParser)
 //   $x  $x?  $x(p)  $x(p & q)  $x<p>  $x<p & q>  $x:p  $x:(p & q)   bindings
 //   ANY  NONE  OPTIONAL  (also Any, any, PatternAny …)
-//   oneOf(p; q)  oneOf(p, q)  OneOf[p | q]  either(p | q)  except(p)
-//   contains(p, n)  contains(p, at least n)  META(T)
+//   any number  any boolean  any string  any sequence  any node   class leaves
+//   oneOf(p; q)  oneOf(p, q)  OneOf[p | q]  either(p | q)  one-of(p | q)
+//   except(p)  not(p)  contains(p, n)  contains(p, at least n)  META(T)
 //   DISCARD  Discard   RuleEachWrap{…}  RuleEachJoin{…}  RuleEachZip{…}
 //   each($x, wrap: w, replace: r)  each($x, join: j, replace: r)
+//   EACH $x WRAP w REPLACE r  EACH $x JOIN j REPLACE r
 //   @name  configuration.name  config.name   a parameter, filled at load
+//
+// Inside a table cell "\|" is a "|".
 //
 // An entry is "pattern → replacement" ("->" too), or a pattern whose
 // replacement depends on conditions, followed by case lines (after an
@@ -28,7 +33,13 @@
 //     - otherwise: `Divide{…}`
 //
 // A case on a binding tests the tree bound to it, any other case the whole
-// matched tree; "otherwise" is the default. In a rules section an entry may
+// matched tree; "otherwise" is the default. The cases may also stand on the
+// entry's line: "P → sub-map: $x:any → A; (k: 1) → B; default → C".
+//
+// An entry that a boolean setting picks ends in a guard, "; when
+// config.setting is YES" (or NO): the setting is a parameter, and the entry
+// is built only when its value is that one, so two guarded entries give the
+// two forms of one rule. In a rules section an entry may
 // also be "pattern → handler name" (the module's handler of that name),
 // "rule name" (a rule the module makes whole) or a sub-rewrite:
 //
@@ -108,6 +119,7 @@ public:
 private:
     friend class DGRuleFileParser;
     const Section* section(DGRulePhase phase, int kind) const;
+    bool picked(const Entry& entry, const Parameters& parameters) const;
     DGRulePtr buildRule(const Entry& entry, const Parameters& parameters, const Code& code) const;
     DGTreeRef fill(const DGTree* tree, bool hasParameters, const Parameters& parameters, int line, bool* ok) const;
 

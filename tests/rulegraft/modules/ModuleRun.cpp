@@ -10,42 +10,6 @@
 
 namespace {
 
-// The Java forms of the language-specific layout nodes, in the rule notation.
-const char* const kModuleRunJavaPrinting = R"(
-composing map:
-- `ImplementationFile{name: $name, content: $content}` → `File{name: $name, content: $content}`
-
-unparsing map:
-- `EndStatement{}` → `[";", NewLine{}]`
-- `Mark{title: $title}` → `Inline{content: ["//", template "_$title"]}`
-- `Comment{content: $content}` → `Inline{content: ["//", template "_$content"]}`
-- `Comment{content: NONE}` → `["//", NewLine{}]`
-- `DocumentationComment{content: $content}` → `Inline{content: ["//", template "_$content"]}`
-- `Scope{content: $content}` → `[@stringBeforeScope, ScopeContent{content: $content}]`
-- `ScopeBraces{content: $content}` → `template "{$content}"`
-- `ImplementationFileSuffix{}` → `".java"`
-)";
-
-class ModuleRunJavaPrintingModule : public DGModule {
-public:
-    QString name() const override { return QStringLiteral("Test: Java Printing"); }
-    bool shouldLoad() const override { return true; }
-    DGModuleMap composingMap() const override { return file().map(DGRulePhase::Composing); }
-    DGModuleMap unparsingMap() const override
-    {
-        return file().map(DGRulePhase::Unparsing, {{QStringLiteral("stringBeforeScope"), DGString::createWithString(QStringLiteral(" "))}});
-    }
-
-private:
-    static const DGRuleFile& file()
-    {
-        static const std::shared_ptr<const DGRuleFile> parsed =
-            DGRuleFile::parse(QStringLiteral("JavaPrinting.rules"), QString::fromUtf8(kModuleRunJavaPrinting));
-        EXPECT_TRUE(parsed->isValid()) << parsed->error().toStdString();
-        return *parsed;
-    }
-};
-
 DGTreeRef moduleRunPhase(const std::shared_ptr<DGRewriter>& rewriter, const DGTree* tree)
 {
     DGRewriteStop stop = DGRewriteStop::None;
@@ -56,7 +20,18 @@ DGTreeRef moduleRunPhase(const std::shared_ptr<DGRewriter>& rewriter, const DGTr
 
 } // namespace
 
-DGModulePtr DGModuleTestJavaPrinting() { return std::make_shared<ModuleRunJavaPrintingModule>(); }
+DGModulePtr DGModuleTestJavaPrinting()
+{
+    // Made for a Java configuration, so that it loads and opens blocks on
+    // the line of their head, whatever the run's own configuration.
+    const DGConfigurationPtr java = DGConfiguration::configurationForTarget(256);
+    for (const DGModulePtr& module : DGModule::modulesForConfiguration(java)) {
+        if (module->className() == u"DGModule_Java_Structure")
+            return module;
+    }
+    ADD_FAILURE() << "DGModule_Java_Structure does not load for Java";
+    return nullptr;
+}
 
 DGTreeRef ruleTree(const QString& text)
 {

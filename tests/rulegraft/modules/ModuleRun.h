@@ -5,9 +5,9 @@
 //
 // A run is made for a configuration with every registered module that loads
 // for it, or with the registered modules of the given class names only, plus
-// any test modules handed over. DGModuleTestJavaPrinting stands in for the
-// Java language's module where a test needs the language-specific ends of
-// the layout (marks, comments, statement ends, scopes, file names).
+// any test modules handed over. DGModuleTestJavaPrinting gives a run of any
+// configuration the Java language's ends of the layout (marks, comments,
+// statement ends, scopes, file names).
 
 #include "rulegraft/DGConfiguration.h"
 #include "rulegraft/DGModule.h"
@@ -50,9 +50,10 @@ private:
     DGProcessorPtr m_processor;
 };
 
-// Gives Mark, Comment, DocumentationComment, EndStatement, ScopeBraces,
-// Scope, ImplementationFile and ImplementationFileSuffix the forms the Java
-// language gives them.
+// The Java structure module made for a Java configuration: Mark, Comment,
+// DocumentationComment, EndStatement, ScopeBraces, Scope, ImplementationFile
+// and ImplementationFileSuffix in their Java forms, in a run of any
+// configuration.
 DGModulePtr DGModuleTestJavaPrinting();
 
 // Trees written in the rule notation (a test's input and expectations).

@@ -1,0 +1,21 @@
+package android.graphics;
+
+public class Paint {
+    public static final int ANTI_ALIAS_FLAG = 1;
+
+    public enum Style { FILL, STROKE, FILL_AND_STROKE }
+
+    public Paint() {}
+    public Paint(int flags) {}
+    public Paint(Paint paint) {}
+
+    public void reset() {}
+    public void set(Paint source) {}
+    public void setFlags(int flags) {}
+    public void setAntiAlias(boolean antiAlias) {}
+    public void setColor(int color) {}
+    public int getColor() { return 0; }
+    public void setStyle(Style style) {}
+    public void setStrokeWidth(float width) {}
+    public void setTextSize(float textSize) {}
+}

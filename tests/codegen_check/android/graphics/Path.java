@@ -1,0 +1,16 @@
+package android.graphics;
+
+public class Path {
+    public enum Direction { CW, CCW }
+
+    public Path() {}
+    public Path(Path source) {}
+
+    public void reset() {}
+    public void moveTo(float x, float y) {}
+    public void lineTo(float x, float y) {}
+    public void cubicTo(float x1, float y1, float x2, float y2, float x3, float y3) {}
+    public void close() {}
+    public void addRect(RectF rect, Direction direction) {}
+    public void addOval(RectF oval, Direction direction) {}
+}
