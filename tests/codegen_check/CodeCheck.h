@@ -38,6 +38,9 @@ struct Unit {
     bool ownTranslationUnit = false;
     // Java only.
     JavaForm javaForm = JavaForm::Statements;
+    // Imported by the wrapper of members and statements after the Android
+    // packages ("java.util.Stack").
+    QStringList javaImports;
 };
 
 // The units generated for one target and setting.
@@ -105,9 +108,17 @@ QString javaToolsMissing();
 // compiled once per process). Each unit is a source file of its own: a
 // file unit as it stands, named after its public class; members in a class
 // of a package of the unit's own, statements in a method of it, both with
-// the Android packages imported. A failing batch is compiled again unit by
+// the Android packages and the unit's own imports imported. A failing batch is compiled again unit by
 // unit. Errors only: warnings pass.
 Diagnostics checkJava(const std::vector<Batch>& batches);
+
+// What is missing to run Java ("javac", "java"); empty when nothing is.
+QString javaRunToolsMissing();
+
+// Compiles a whole Java program (its public class is the main class)
+// against the stand-ins and runs it in one virtual machine; its output
+// lines. Empty when it ran and exited with 0, else what failed.
+QString runJavaProgram(const QString& name, const QString& source, QStringList* outputLines);
 
 // Markers ("!Name!") other than those the unit allows.
 Diagnostics markerDiagnostics(const Batch& batch);

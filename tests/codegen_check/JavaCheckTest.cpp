@@ -1,8 +1,10 @@
 // The Java the rule engine prints, compiled by javac against the stand-ins
 // for the Android classes: the structural forms of the Java modules (classes
 // with modifiers and superclass, if and else, for, return, switch, enums)
-// and comments whose text javac would otherwise read as Unicode escapes;
-// and the check itself shown to blame a faulty unit by its line.
+// and comments whose text javac would otherwise read as Unicode escapes or
+// end early; every type declared, and calls, constructions, casts and
+// literals in use; and the check itself shown to blame a faulty unit by its
+// line.
 
 #include "CodeCheck.h"
 
@@ -97,6 +99,138 @@ TEST(JavaCheck, StructureFormsCompile)
         if (form.expected)
             EXPECT_EQ(text.toStdString(), std::string(form.expected)) << form.name;
         batch.units.push_back(javaUnit(form.name, form.form, text));
+    }
+    const Diagnostics diagnostics = checkJava({batch});
+    EXPECT_TRUE(diagnostics.empty()) << describe(diagnostics).toStdString();
+}
+
+// The support classes the generated Android code defines for itself, as
+// empty stand-ins.
+const char* const drawlumeStandIns =
+    "static class DrawlumeColor {}\nstatic class DrawlumeBitmap {}\nstatic class DrawlumeGradient {}\n"
+    "static class DrawlumeLinearGradient {}\nstatic class DrawlumeRadialGradient {}\nstatic class DrawlumeShadow {}\n"
+    "static class DrawlumeDashPathEffect {}\nstatic class DrawlumeStaticLayout {}\n";
+
+TEST(JavaCheck, EveryTypeDeclares)
+{
+    REQUIRE_JAVA_TOOLS();
+    const char* const types[] = {
+        "TypeBoolean", "TypeNumber", "TypeInteger", "TypePoint", "TypeSize", "TypeRectangle", "TypeObject", "TypeString",
+        "TypeFont", "TypePath", "TypeColor", "TypeAndroidColor", "TypeDrawlumeColor", "TypeDrawlumeBitmap", "TypeGradient",
+        "TypeLinearGradient", "TypeRadialGradient", "TypeDrawlumeLinearGradient", "TypeDrawlumeRadialGradient", "TypeShader",
+        "TypeShadow", "TypeImage", "TypeBitmapFactory", "TypeBitmapShader", "TypeBlendMode", "TypePorterDuff", "TypeBlur",
+        "TypeDrawingContext", "TypePaint", "TypeTransform2D", "TypeDashPathEffect", "TypeDrawlumeDashPathEffect", "TypeContext",
+        "TypeTextPaint", "TypeLayout", "TypeStaticLayout", "TypeDrawlumeStaticLayout", "TypeCharSequence", "TypeStack",
+        "TypeResources", "TypeArrays", "TypeWeakReference", "TypeMatrixStack",
+    };
+    // Fields of each type; void as a method's return type.
+    QString text = QString::fromUtf8(drawlumeStandIns);
+    int index = 0;
+    for (const char* type : types)
+        text += javaPrinted(QStringLiteral("Statement{content: TypedIdentifier{type: %1{}, identifier: \"field%2\"}}")
+                                .arg(QString::fromUtf8(type))
+                                .arg(index++)
+                                .toUtf8()
+                                .constData());
+    text += javaPrinted(R"x([MethodType{type: TypeNone{}}, "none()", Scope{content: Return{}}])x");
+    EXPECT_TRUE(text.contains(QStringLiteral("\nStack<Matrix> field42;\n"))) << text.toStdString();
+    Unit unit = javaUnit("declarations", JavaForm::Members, text);
+    unit.javaImports = QStringList{QStringLiteral("android.content.res.Resources"), QStringLiteral("java.lang.ref.WeakReference"),
+                                   QStringLiteral("java.util.Arrays"), QStringLiteral("java.util.Stack")};
+    const Diagnostics diagnostics = checkJava({Batch{QStringLiteral("Java types"), {unit}}});
+    EXPECT_TRUE(diagnostics.empty()) << describe(diagnostics).toStdString();
+}
+
+TEST(JavaCheck, ExpressionsCompile)
+{
+    REQUIRE_JAVA_TOOLS();
+    // Each row: the tree's text put into `use` (at "%1"), after the locals
+    // (or members) it needs; the expected text where the test asserts it.
+    const struct {
+        const char* name;
+        JavaForm form;
+        const char* imports; // separated by ","
+        const char* locals;
+        const char* tree;
+        const char* use;
+        const char* expected;
+    } rows[] = {
+        // Types and casts.
+        {"typedIdentifier", JavaForm::Statements, "", "", R"x(TypedIdentifier{type: TypeNumber{}, identifier: "x"})x", "%1 = 1f;", "float x"},
+        {"castNumber", JavaForm::Statements, "", "", "CastToNumber{expression: 2}", "float v = %1;", "2f"},
+        {"castName", JavaForm::Statements, "", "int a = 1;\n", R"x(CastToNumber{expression: "a"})x", "float v = %1;", "(float) a"},
+        {"castNull", JavaForm::Statements, "", "", "Cast{expression: NULL, type: TypeString{}}", "String v = %1;", "(String) null"},
+        {"arrayType", JavaForm::Statements, "", "", R"x(TypedIdentifier{type: ArrayType{type: TypeNumber{}}, identifier: "v"})x",
+         "%1 = null;", "float[] v"},
+        {"indexed", JavaForm::Statements, "", "float[] a = new float[3];\n", R"x(AccessIndexedTuple{identifier: "a", integerIndex: 2})x",
+         "float v = %1;", "a[2]"},
+        {"matrixStack", JavaForm::Statements, "java.util.Stack", "", R"x(TypedIdentifier{type: TypeMatrixStack{}, identifier: "s"})x",
+         "%1 = new Stack<>();", "Stack<Matrix> s"},
+        {"genericType", JavaForm::Statements, "java.lang.ref.WeakReference", "",
+         R"x(TypedIdentifier{type: GenericType{type: TypeWeakReference{}, subtype: TypeContext{}}, identifier: "w"})x", "%1 = null;",
+         "WeakReference<Context> w"},
+        {"enumType", JavaForm::Statements, "", "",
+         R"x(TypedIdentifier{type: EnumType{namespace: TypeLayout{}, name: "Alignment"}, identifier: "al"})x", "%1 = null;",
+         "Layout.Alignment al"},
+        {"staticType", JavaForm::Members, "", "", R"x(StaticType{type: TypePaint{}})x", "%1 p = null;", "static Paint"},
+        // Calls, constructions and constants.
+        {"call", JavaForm::Statements, "", "Paint paint = new Paint();\nint c = 0;\n",
+         R"x(CallMethod{receiver: "paint", name: "setColor", arguments: ["c"]})x", "%1;", "paint.setColor(c)"},
+        {"callWithoutReceiver", JavaForm::Members, "", "void f(float a, float b) {}\n",
+         R"x(CallMethod{receiver: NULL, name: "f", arguments: [MethodArgument{name: "x", value: 1}, MethodArgument{type: TypeNumber{}, identifier: "b"}]})x",
+         "void g(float b) {\n    %1;\n}", "f(1f, b)"},
+        {"nullArgument", JavaForm::Members, "", "void f(String s) {}\n",
+         R"x(CallMethod{name: "f", arguments: [MethodArgument{type: TypeString{}}]})x", "void g() {\n    %1;\n}", "f(null)"},
+        {"noArguments", JavaForm::Statements, "", "Paint paint = new Paint();\n", R"x(CallMethod{receiver: "paint", name: "reset"})x",
+         "%1;", "paint.reset()"},
+        {"castToIntNumber", JavaForm::Statements, "", "", "CastToInt{expression: 2}", "int v = %1;", "2"},
+        {"castToIntName", JavaForm::Statements, "", "float x = 1;\n", R"x(CastToInt{expression: "x"})x", "int v = %1;", "(int) x"},
+        {"construct", JavaForm::Statements, "", "float l = 0, t = 0, r = 1, b = 1;\n",
+         R"x(Construct{type: TypeRectangle{}, arguments: ["l", "t", "r", "b"]})x", "RectF v = %1;", "new RectF(l, t, r, b)"},
+        {"multilineConstruct", JavaForm::Statements, "", "float l = 0, t = 0, r = 1, b = 1;\n",
+         R"x(MultilineConstruct{type: TypeRectangle{}, lines: [["l"], ["t"], ["r"], ["b"]]})x", "RectF v = %1;",
+         "new RectF(\n    l,\n    t,\n    r,\n    b)"},
+        {"constructArray", JavaForm::Statements, "", "int steps = 3;\n", R"x(ConstructArray{type: TypeNumber{}, count: "steps"})x",
+         "float[] v = %1;", "new float[steps]"},
+        {"constant", JavaForm::Statements, "", "", R"x(JavaConstant{receiver: "Float", name: "NaN"})x", "float v = %1;", "Float.NaN"},
+        {"methodType", JavaForm::Members, "", "", "MethodType{type: TypeNone{}}", "%1m() {}", "void "},
+        {"comments", JavaForm::Statements, "", "",
+         R"x([Comment{content: "C:\\users"}, Comment{}, Comment{content: []}, Comment{content: ["a\\", "u000a */"]}])x", "%1int v = 0;",
+         "// C:\\\\users\n//\n//\n// a\\\\u000a */\n"},
+        // Literals.
+        {"string", JavaForm::Statements, "", "", R"x(String{content: "a\\\"b\nc\td é\n"})x", "String v = %1;",
+         R"x("a\\\"b\nc\td é\n")x"},
+        {"stringEscapes", JavaForm::Statements, "", "", R"x(String{content: ["\\u000a", "\\\\u0022"]})x", "String v = %1;",
+         R"x("\\u000a\\\\u0022")x"},
+        {"stringWithoutText", JavaForm::Statements, "", "", "String{content: 5}", "String v = %1;", "\"\""},
+        {"true", JavaForm::Statements, "", "", "true", "boolean v = %1;", "true"},
+        {"false", JavaForm::Statements, "", "", "false", "boolean v = %1;", "false"},
+        {"null", JavaForm::Statements, "", "", "NULL", "Object v = %1;", "null"},
+        {"self", JavaForm::Members, "", "", "Self{}", "Object g() {\n    return %1;\n}", "this"},
+        {"enumValue", JavaForm::Statements, "", "", R"x(EnumValue{type: TypePorterDuff{}, enum: "Mode", case: "SRC_OVER"})x",
+         "PorterDuff.Mode v = %1;", "PorterDuff.Mode.SRC_OVER"},
+        {"enumValueWithoutType", JavaForm::Statements, "android.graphics.PorterDuff.Mode", "",
+         R"x(EnumValue{enum: "Mode", case: "SRC_OVER"})x", "Mode v = %1;", "Mode.SRC_OVER"},
+        {"arrayOfASize", JavaForm::Statements, "", "", "ArrayLiteral{type: TypeNumber{}, count: Integer{value: 4}}", "float[] v = %1;",
+         "new float[4]"},
+        {"arrayOfValues", JavaForm::Statements, "", "int a = 0, b = 1;\n", R"x(ArrayLiteral{type: TypeColor{}, values: ["a", "b"]})x",
+         "int[] v = %1;", "new int[]{a, b}"},
+        {"arrayOfBoth", JavaForm::Statements, "", "float a = 0, b = 1;\n",
+         R"x(ArrayLiteral{type: TypeNumber{}, count: Integer{value: 4}, values: ["a", "b"]})x", "float[] v = %1;", "new float[]{a, b}"},
+        {"inlineNumbers", JavaForm::Statements, "", "float dash = 1, gap = 2;\n", R"x(InlineNumberArray{numbers: ["dash", "gap", 0.5]})x",
+         "float[] v = %1;", "new float[]{dash, gap, 0.5f}"},
+        {"zeroStruct", JavaForm::Statements, "", "", "ZeroStruct{type: TypeRectangle{}}", "RectF v = %1;", "new RectF()"},
+        {"javaDocEnd", JavaForm::Members, "", "", R"x([JavaDocComment{lines: ["a */ b", "\\u002a/"]}, "void h() {}"])x", "%1", nullptr},
+    };
+    Batch batch{QStringLiteral("Java expressions"), {}};
+    for (const auto& row : rows) {
+        testsupport::LogCapture log; // the string without text is reported
+        const QString printed = javaPrinted(row.tree);
+        if (row.expected)
+            EXPECT_EQ(printed.toStdString(), std::string(row.expected)) << row.name;
+        Unit unit = javaUnit(row.name, row.form, QString::fromUtf8(row.locals) + QString::fromUtf8(row.use).arg(printed));
+        unit.javaImports = QString::fromUtf8(row.imports).split(u',', Qt::SkipEmptyParts);
+        batch.units.push_back(unit);
     }
     const Diagnostics diagnostics = checkJava({batch});
     EXPECT_TRUE(diagnostics.empty()) << describe(diagnostics).toStdString();

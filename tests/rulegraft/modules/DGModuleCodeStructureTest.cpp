@@ -15,18 +15,6 @@ ModuleRun structureRun(const DGConfigurationPtr& configuration = DGConfiguration
                                   {DGModuleTestJavaPrinting()}, configuration);
 }
 
-struct StructureCase {
-    const char* what;
-    const char* input;
-    const char* printed;
-};
-
-void expectPrinted(const ModuleRun& run, std::initializer_list<StructureCase> cases)
-{
-    for (const StructureCase& c : cases)
-        EXPECT_EQ(run.print(ruleTree(QString::fromUtf8(c.input))), QString::fromUtf8(c.printed)) << c.what;
-}
-
 TEST(DGModuleCodeStructure, WorkedLayouts)
 {
     expectPrinted(structureRun(), {

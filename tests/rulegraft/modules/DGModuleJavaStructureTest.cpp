@@ -20,18 +20,6 @@ ModuleRun javaStructureRun(const DGConfigurationPtr& configuration = javaStructu
                                   {}, configuration);
 }
 
-struct JavaStructureCase {
-    const char* what;
-    const char* input;
-    const char* printed;
-};
-
-void expectJavaPrinted(const ModuleRun& run, std::initializer_list<JavaStructureCase> cases)
-{
-    for (const JavaStructureCase& c : cases)
-        EXPECT_EQ(run.print(ruleTree(QString::fromUtf8(c.input))).toStdString(), std::string(c.printed)) << c.what;
-}
-
 std::string javaStructureText(const DGTree* tree) { return tree ? tree->description().toStdString() : std::string("(none)"); }
 
 TEST(DGModuleJavaStructure, NameAndLoading)
@@ -49,7 +37,7 @@ TEST(DGModuleJavaStructure, NameAndLoading)
 
 TEST(DGModuleJavaStructure, WorkedForms)
 {
-    expectJavaPrinted(javaStructureRun(), {
+    expectPrinted(javaStructureRun(), {
         {"a public class with a superclass",
          R"x(ClassImplementation{visibility: Public{}, class: "A", superClass: "B", content: Statement{content: "int x"}})x",
          "public class A extends B {\n    int x;\n}"},
@@ -81,7 +69,7 @@ TEST(DGModuleJavaStructure, WorkedForms)
 TEST(DGModuleJavaStructure, EdgeCases)
 {
     testsupport::LogCapture log; // the enum case's missing comment stays, reported
-    expectJavaPrinted(javaStructureRun(), {
+    expectPrinted(javaStructureRun(), {
         {"a class without content is dropped with its header", R"x(["a", ClassImplementation{visibility: Public{}, class: "A"}, "b"])x", "ab"},
         {"nor one with empty content", R"x(["a", ClassImplementation{class: "A", content: []}, "b"])x", "ab"},
         {"nor one with empty sequences as content", R"x(["a", ClassImplementation{class: "A", content: [[], []]}, "b"])x", "ab"},
@@ -193,13 +181,56 @@ TEST(DGModuleJavaStructure, CommentsKeepBackslashesBeforeUFromJavac)
         EXPECT_TRUE(DGTree::equal(safe, ruleTree(QString::fromUtf8(t.safe)))) << t.tree << " gave " << javaStructureText(safe);
     }
 
-    expectJavaPrinted(javaStructureRun(), {
+    expectPrinted(javaStructureRun(), {
         {"a mark", R"x(Mark{title: "C:\\users"})x", "// C:\\\\users\n"},
         {"a comment", R"x(Comment{content: ["a\\", "u000a"]})x", "// a\\\\u000a\n"},
         {"a documentation comment", R"x(DocumentationComment{content: "\\\\users"})x", "// \\\\\\\\users\n"},
         {"a JavaDoc comment", R"x(JavaDocComment{lines: ["\\u000a", "b"]})x", "/**\n * \\\\u000a\n * b\n */\n"},
         {"a backward comment", R"x([EnumCaseDeclaration{case: "A", documentation: "\\u0041"}])x", "A, //!< \\\\u0041\n"},
         {"text outside comments is left alone", R"x(Statement{content: "\\u0041"})x", "\\u0041;\n"},
+    });
+}
+
+TEST(DGModuleJavaStructure, JavaDocTextCannotEndTheComment)
+{
+    // "*/" in a block comment would end it and leave the rest as code: its
+    // "/" is written as the entity JavaDoc shows as "/". Line comments keep
+    // "*/", and nothing else changes.
+    const struct {
+        const char* text;
+        const char* line;
+        const char* block;
+    } texts[] = {
+        {"a */ b", "a */ b", "a *&#47; b"},
+        {"**/", "**/", "**&#47;"},
+        {"*/*/", "*/*/", "*&#47;*&#47;"},
+        {"* / /* //", "* / /* //", "* / /* //"},
+        {R"(*\u002f)", R"(*\\u002f)", R"(*\\u002f)"},
+        {R"(*\/)", R"(*\/)", R"(*\/)"},
+    };
+    for (const auto& t : texts) {
+        EXPECT_EQ(DGJavaCommentSafeText(QString::fromUtf8(t.text)).toStdString(), std::string(t.line)) << t.text;
+        EXPECT_EQ(DGJavaCommentSafeText(QString::fromUtf8(t.text), DGJavaComment::Block).toStdString(), std::string(t.block)) << t.text;
+    }
+    // A "*" that ends one leaf goes on in the next, past a marker that
+    // prints nothing; other trees end it.
+    const struct {
+        const char* tree;
+        const char* safe;
+    } trees[] = {
+        {R"x(["a*", "/b"])x", R"x(["a*", "&#47;b"])x"},
+        {R"x(["a*", IndentEnd{}, "/"])x", R"x(["a*", IndentEnd{}, "&#47;"])x"},
+        {R"x(["a*", NewLine{}, "/"])x", R"x(["a*", NewLine{}, "/"])x"},
+    };
+    for (const auto& t : trees) {
+        const DGTreeRef safe = DGJavaCommentSafeTree(ruleTree(QString::fromUtf8(t.tree)), DGJavaComment::Block);
+        EXPECT_TRUE(DGTree::equal(safe, ruleTree(QString::fromUtf8(t.safe)))) << t.tree << " gave " << javaStructureText(safe);
+    }
+
+    expectPrinted(javaStructureRun(), {
+        {"a JavaDoc line", R"x(JavaDocComment{lines: ["ends */ here", ["a*", "/b"]]})x", "/**\n * ends *&#47; here\n * a*&#47;b\n */\n"},
+        {"a line comment keeps it", R"x(Comment{content: "a */ b"})x", "// a */ b\n"},
+        {"so does a backward comment", R"x([EnumCaseDeclaration{case: "A", documentation: "*/"}])x", "A, //!< */\n"},
     });
 }
 

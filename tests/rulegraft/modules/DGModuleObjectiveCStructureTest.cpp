@@ -11,13 +11,11 @@
 
 namespace {
 
-// Stand-ins for the modules that print enumeration values and typed
-// identifiers (the types and literals modules) and the enumeration
-// functions' declarations (the methods module), in the forms those print.
+// Stand-ins for the methods module, which prints the enumeration
+// functions' declarations, in the forms it prints. Enumeration values and
+// typed identifiers are the literals and types modules' own.
 const char* const kObjectiveCStandIns = R"x(
 unparsing map:
-- EnumValue(enum: $enum, case: $case) -> T"$enum$case"
-- TypedIdentifier(type: $type, identifier: $identifier) -> T"$type $identifier"
 - ExternAttribute() -> T"extern_"
 - EnumFunctionDeclaration(enum: $enum, function: $function) -> T"$enum $function()"
 - EnumFunctionImplementation(enum: $enum, function: $function) -> T"$enum $function() {}\n"
@@ -47,7 +45,8 @@ DGConfigurationPtr objectiveC(bool scopeOnNewLine)
 ModuleRun objectiveCRun(const DGConfigurationPtr& configuration)
 {
     return ModuleRun::withModules({QStringLiteral("DGModule_General_Files"), QStringLiteral("DGModule_Code_Structure"),
-                                   QStringLiteral("DGModule_ObjectiveC_Structure")},
+                                   QStringLiteral("DGModule_ObjectiveC_Structure"), QStringLiteral("DGModule_ObjectiveC_Types"),
+                                   QStringLiteral("DGModule_ObjectiveC_Literals")},
                                   {std::make_shared<ObjectiveCStandInsModule>()}, configuration);
 }
 
@@ -287,9 +286,9 @@ TEST(DGModuleObjectiveCStructure, ComposingWrappersAndRemovals)
         {"both files become File nodes",
          R"x([InterfaceFile(name: "a", content: "x"), ImplementationFile(name: "b", content: "y")])x",
          R"x([File(name: "a", content: "x"), File(name: "b", content: "y")])x"},
-        {"a for-in loop becomes a for head",
+        {"a for-in loop becomes a for head; the types module makes its typed identifier a prefix and the name",
          R"x(ForInLoop(type: "id", identifier: "t", collection: "c"))x",
-         R"x(ForLoop(content: [TypedIdentifier(type: "id", identifier: "t"), " in ", "c"]))x"},
+         R"x(ForLoop(content: [[["id", " "], "t"], " in ", "c"]))x"},
     };
     for (const auto& c : cases) {
         const DGTreeRef composed = run.compose(ruleTree(QString::fromUtf8(c.input)));

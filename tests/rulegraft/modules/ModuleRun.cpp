@@ -33,6 +33,50 @@ DGModulePtr DGModuleTestJavaPrinting()
     return nullptr;
 }
 
+namespace {
+
+const char* const kObjectiveCNeighbours = R"x(
+unparsing map:
+- TypeNumber() -> T"CGFloat"
+- TypePoint() -> T"CGPoint"
+- TypeSize() -> T"CGSize"
+- TypeRectangle() -> T"CGRect"
+- TypeTransform2D() -> T"CGAffineTransform"
+- ColorClass() -> T"UIColor"
+- FontClass() -> T"UIFont"
+- ImageClass() -> T"UIImage"
+- PathClass() -> T"UIBezierPath"
+- ShadowClass() -> T"NSShadow"
+- AttributedStringClass() -> T"NSMutableAttributedString"
+- ParagraphStyleClass() -> T"NSMutableParagraphStyle"
+- TypeCGColor() -> CoreType(type: TypeCGColorStruct())
+- TypeCGColorStruct() -> T"CGColor"
+- Bridge() -> "__bridge "
+- ClosureIdentifier(identifier: $identifier:optional) -> sub-map: $identifier:any -> T"(^$identifier)"; default -> "(^)"
+- ClosurePrefix(type: $type, typeList: $typeList) -> T"^$type$typeList"
+- AccessProperty(receiver: $receiver, property: $property) -> T"$receiver.$property"
+)x";
+
+class ObjectiveCNeighboursModule : public DGModule {
+public:
+    QString name() const override { return QStringLiteral("Test: Objective-C Neighbours"); }
+    bool shouldLoad() const override { return true; }
+    DGModuleMap unparsingMap() const override { return file().map(DGRulePhase::Unparsing); }
+
+private:
+    static const DGRuleFile& file()
+    {
+        static const std::shared_ptr<const DGRuleFile> parsed =
+            DGRuleFile::parse(QStringLiteral("ObjectiveCNeighbours.rules"), QString::fromUtf8(kObjectiveCNeighbours));
+        EXPECT_TRUE(parsed->isValid()) << parsed->error().toStdString();
+        return *parsed;
+    }
+};
+
+} // namespace
+
+DGModulePtr DGModuleTestObjectiveCNeighbours() { return std::make_shared<ObjectiveCNeighboursModule>(); }
+
 DGTreeRef ruleTree(const QString& text)
 {
     // An entry of a one-entry cleanup list: the reader's own notation.
@@ -40,6 +84,22 @@ DGTreeRef ruleTree(const QString& text)
     EXPECT_TRUE(file->isValid()) << file->error().toStdString();
     const DGPatternList trees = file->cleanup(DGRulePhase::Composing);
     return trees.isEmpty() ? DGTreeRef() : trees.front();
+}
+
+DGConfigurationPtr javaTestConfiguration() { return DGConfiguration::configurationForTarget(256); }
+
+ModuleRun javaModulesRun(const DGConfigurationPtr& configuration)
+{
+    return ModuleRun::withModules({QStringLiteral("DGModule_General_Numbers"), QStringLiteral("DGModule_Code_Structure"),
+                                   QStringLiteral("DGModule_Java_Structure"), QStringLiteral("DGModule_Java"),
+                                   QStringLiteral("DGModule_Java_Types"), QStringLiteral("DGModule_Java_Literals")},
+                                  {}, configuration);
+}
+
+void expectPrinted(const ModuleRun& run, std::initializer_list<PrintedCase> cases)
+{
+    for (const PrintedCase& c : cases)
+        EXPECT_EQ(run.print(ruleTree(QString::fromUtf8(c.input))).toStdString(), std::string(c.printed)) << c.what;
 }
 
 ModuleRun::ModuleRun(DGConfigurationPtr configuration, DGModuleSet modules)

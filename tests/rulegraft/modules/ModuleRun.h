@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 class ModuleRun {
 public:
     // Every registered module that loads for the configuration, then `extra`.
@@ -56,5 +58,29 @@ private:
 // configuration.
 DGModulePtr DGModuleTestJavaPrinting();
 
+// Stand-ins for what the Objective-C language modules' neighbours print,
+// in the forms those give, until they exist: the Apple framework names
+// (TypeNumber "CGFloat", TypePoint, TypeSize, TypeRectangle,
+// TypeTransform2D, the UIKit and Foundation classes, the Core Graphics
+// colour as a CoreType of "CGColor"), the bridge marker "__bridge ", the
+// variables module's ClosureIdentifier, ClosurePrefix and AccessProperty.
+// (ConditionalContent is the real DGModule_General_Flow's: list it.)
+DGModulePtr DGModuleTestObjectiveCNeighbours();
+
 // Trees written in the rule notation (a test's input and expectations).
 DGTreeRef ruleTree(const QString& text);
+
+// A Java configuration (Android) and a run of the Java modules with the
+// general ones they print through (numbers, layout), for tests of one Java
+// module's forms as a whole Java processor prints them.
+DGConfigurationPtr javaTestConfiguration();
+ModuleRun javaModulesRun(const DGConfigurationPtr& configuration = javaTestConfiguration());
+
+// One row of a table of printed forms: the tree in the rule notation and
+// the exact text the run prints for it.
+struct PrintedCase {
+    const char* what;
+    const char* input;
+    const char* printed;
+};
+void expectPrinted(const ModuleRun& run, std::initializer_list<PrintedCase> cases);

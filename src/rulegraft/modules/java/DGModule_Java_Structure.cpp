@@ -1,8 +1,9 @@
 // Java: Structure. Output files, comments, statement ends, blocks, control
 // flow, classes and enums in their Java form; drawing-method bodies and test
 // fragments handed on to the Android transform, canvas-cache and rectangle
-// rules. The rules are in JavaStructure.rules; the handler that keeps
-// comments safe from javac's Unicode escapes is here.
+// rules. The rules are in JavaStructure.rules; the handlers that keep
+// comments safe from javac's Unicode escapes and a JavaDoc comment from its
+// own end are here.
 #include "rulegraft/modules/java/DGJavaComments.h"
 
 #include "rulegraft/core/DGContainers.h"
@@ -14,22 +15,33 @@
 
 namespace {
 
-// Adds the text of a string leaf to `out`, `run` being the backslashes
-// written just before it; answers the run at its end.
-qsizetype appendJavaCommentSafe(QStringView text, qsizetype run, QString& out)
+// What the text written so far ends in: the run of backslashes, and
+// whether its last character is a "*".
+struct JavaCommentState {
+    DGJavaComment comment = DGJavaComment::Line;
+    qsizetype run = 0;
+    bool afterStar = false;
+};
+
+// Adds the text of a string leaf to `out`, `state` being what was written
+// just before it, and brings the state up to its end.
+void appendJavaCommentSafe(QStringView text, JavaCommentState& state, QString& out)
 {
     out.reserve(out.size() + text.size());
     for (const QChar c : text) {
         if (c == u'\\') {
-            ++run;
+            ++state.run;
         } else {
-            if (c == u'u' && run > 0)
-                out.append(QString(run, u'\\'));
-            run = 0;
+            if (c == u'u' && state.run > 0)
+                out.append(QString(state.run, u'\\'));
+            state.run = 0;
         }
-        out.append(c);
+        if (c == u'/' && state.afterStar && state.comment == DGJavaComment::Block)
+            out.append(QStringLiteral("&#47;"));
+        else
+            out.append(c);
+        state.afterStar = c == u'*';
     }
-    return run;
 }
 
 bool javaCommentPrintsNothing(const DGTree* tree)
@@ -41,11 +53,11 @@ bool javaCommentPrintsNothing(const DGTree* tree)
     return type == u"InlineBegin" || type == u"InlineEnd" || type == u"IndentBegin" || type == u"IndentEnd";
 }
 
-DGTreeRef javaCommentSafe(const DGTree* tree, qsizetype& run)
+DGTreeRef javaCommentSafe(const DGTree* tree, JavaCommentState& state)
 {
     if (const DGString* leaf = tree->asString()) {
         QString out;
-        run = appendJavaCommentSafe(leaf->text(), run, out);
+        appendJavaCommentSafe(leaf->text(), state, out);
         return out == leaf->text() ? DGTreeRef::retain(tree) : DGTreeRef(DGString::createWithString(out));
     }
     if (tree->kind() == DGTreeClass::Kind::Sequence) {
@@ -54,38 +66,41 @@ DGTreeRef javaCommentSafe(const DGTree* tree, qsizetype& run)
         elements.reserve(qsizetype(sequence->count()));
         bool changed = false;
         for (const DGTree* element : *sequence) {
-            DGTreeRef safe = element ? javaCommentSafe(element, run) : DGTreeRef();
+            DGTreeRef safe = element ? javaCommentSafe(element, state) : DGTreeRef();
             changed = changed || safe.get() != element;
             elements.append(std::move(safe));
         }
         return changed ? DGTreeRef(DGSequence::createWithChildren(elements)) : DGTreeRef::retain(tree);
     }
     if (!javaCommentPrintsNothing(tree))
-        run = 0;
+        state = JavaCommentState{state.comment};
     return DGTreeRef::retain(tree);
 }
 
-DGTreeRef javaCommentTextHandler(const DGTree*, DGRuleBindingsPtr& bindings)
+DGRuleHandler javaCommentTextHandler(DGJavaComment comment)
 {
-    const DGTree* text = bindings ? bindings->value(u"text") : nullptr;
-    return text ? DGJavaCommentSafeTree(text) : DGTreeRef();
+    return [comment](const DGTree*, DGRuleBindingsPtr& bindings) -> DGTreeRef {
+        const DGTree* text = bindings ? bindings->value(u"text") : nullptr;
+        return text ? DGJavaCommentSafeTree(text, comment) : DGTreeRef();
+    };
 }
 
 } // namespace
 
-QString DGJavaCommentSafeText(QStringView text)
+QString DGJavaCommentSafeText(QStringView text, DGJavaComment comment)
 {
     QString out;
-    appendJavaCommentSafe(text, 0, out);
+    JavaCommentState state{comment};
+    appendJavaCommentSafe(text, state, out);
     return out;
 }
 
-DGTreeRef DGJavaCommentSafeTree(const DGTree* tree)
+DGTreeRef DGJavaCommentSafeTree(const DGTree* tree, DGJavaComment comment)
 {
     if (!tree)
         return {};
-    qsizetype run = 0;
-    return javaCommentSafe(tree, run);
+    JavaCommentState state{comment};
+    return javaCommentSafe(tree, state);
 }
 
 class DGModule_Java_Structure : public DGRuleFileModule {
@@ -100,7 +115,12 @@ protected:
         return {{QStringLiteral("stringBeforeScope"),
                  DGString::createWithString(configurationOrDefault()->stringBeforeScope())}};
     }
-    DGRuleFile::Code code() const override { return {{{QStringLiteral("javaCommentText"), javaCommentTextHandler}}, {}}; }
+    DGRuleFile::Code code() const override
+    {
+        return {{{QStringLiteral("javaCommentText"), javaCommentTextHandler(DGJavaComment::Line)},
+                 {QStringLiteral("javaBlockCommentText"), javaCommentTextHandler(DGJavaComment::Block)}},
+                {}};
+    }
 };
 
 DG_MODULE(DGModule_Java_Structure)

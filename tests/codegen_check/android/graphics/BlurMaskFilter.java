@@ -1,0 +1,7 @@
+package android.graphics;
+
+public class BlurMaskFilter {
+    public enum Blur { NORMAL, SOLID, OUTER, INNER }
+
+    public BlurMaskFilter(float radius, Blur style) {}
+}

@@ -1,0 +1,5 @@
+package android.graphics;
+
+public class DashPathEffect {
+    public DashPathEffect(float[] intervals, float phase) {}
+}

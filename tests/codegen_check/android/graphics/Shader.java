@@ -1,0 +1,7 @@
+package android.graphics;
+
+public class Shader {
+    public enum TileMode { CLAMP, REPEAT, MIRROR }
+
+    public Shader() {}
+}
