@@ -359,12 +359,9 @@ public:
                 u"RulegraftResult",
                 {{sources, DGSequence::createWithChildren({file, file})},
                  {warnings, DGNode::createWithChildren(u"Warning", {{message, DGConvertToTree("Left out.")}})}});
-            // A document converts to its Looksmith node; where no document
-            // converter is registered, to the null leaf.
+            // A document converts to its Looksmith node.
             rules << DGRule::matchReplace(DGNode::createWithChildren(u"StandaloneDrawingMethod", {}), result)
                   << DGRule::matchReplace(DGNode::createWithChildren(u"Looksmith", {}), result);
-            if (configuration() && configuration()->isLooksmithClass())
-                rules << DGRule::matchReplace(DGNullTree(), result);
         }
         return rules;
     }

@@ -5,6 +5,7 @@
 // A test module stands in for the language modules: it composes what each
 // test sets into the generation's result.
 #include "rulegraft/DLCodeRulegraft.h"
+#include "rulegraft/math/DGMathEvaluator.h"
 
 #include "rulegraft/DGModule.h"
 #include "rulegraft/DGProcessor.h"
@@ -85,14 +86,12 @@ public:
         rules << DGRule::matchWithBlock(DGNode::createWithChildren(u"StandaloneDrawingMethod", {}), method)
               << DGRule::matchWithBlock(DGNode::createWithChildren(u"Pruned", {}), method);
         if (configuration() && configuration()->isLooksmithClass()) {
-            // A document converts to its Looksmith node; where no document
-            // converter is registered, to the null leaf.
+            // A document converts to its Looksmith node.
             const auto looksmith = [](const DGTree*, DGRuleBindingsPtr&) {
                 g_genState.sawLooksmithClass = true;
                 return g_genState.composedLooksmith;
             };
-            rules << DGRule::matchWithBlock(DGNode::createWithChildren(u"Looksmith", {}), looksmith)
-                  << DGRule::matchWithBlock(DGNullTree(), looksmith);
+            rules << DGRule::matchWithBlock(DGNode::createWithChildren(u"Looksmith", {}), looksmith);
         }
         return rules;
     }
@@ -270,11 +269,16 @@ TEST_F(DLCodeRulegraftTest, TheCommonFactoryGeneratesTheWholeCanvasWithItsDocume
     g_genState.composed = resultTree({u"A.java"_s});
     code->generate();
     EXPECT_EQ(code->mainResource(), u"A.java"_s);
-    // The engine met the whole canvas, wrapped in the generator's root.
+    // The engine met the whole canvas, wrapped in the generator's root. The
+    // Java configuration's own modules compose bottom-up before the test's
+    // rule sees the root: the canvas's static math is folded by then.
     const DGTreeRef expected =
         DGNode::createWithChildren(u"StandaloneDrawingMethod", {{DGKey("canvas"), DGConvertToTree(first)}});
+    const DGTreeRef expectedFolded = DGMathEvaluator::evaluatorWithOptions(0)->evaluate(expected);
     ASSERT_TRUE(g_genState.seenTree);
-    EXPECT_TRUE(DGTree::equal(g_genState.seenTree.get(), expected.get())) << g_genState.seenTree->description().toStdString();
+    EXPECT_TRUE(DGTree::equal(g_genState.seenTree.get(), expectedFolded.get()))
+        << g_genState.seenTree->description().toStdString() << "\ninstead of\n"
+        << expectedFolded->description().toStdString();
     EXPECT_TRUE(DGTree::equal(code->convertToTree().get(), expected.get()));
 
     // No settings to read: no generator.
