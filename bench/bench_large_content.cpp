@@ -1,14 +1,19 @@
 // Opening documents with one very large piece of content, the way the
 // headless program opens a file (read, decode, finish loading, which builds
 // the document's renderer and its drawing programs): a text graphic whose
-// text is 10 MB at a font size of 1e6, and a Bézier graphic of 1,000,000
-// points, each on a canvas that a symbol on a second canvas shows (so the
-// renderer compiles its program). Both must cost time and memory linear in their size. The peak
+// text is 10 MB at a font size of 1e6, the same text used a hundred times
+// (the text of 81 graphics, the names of 14 of them, the suffix of both
+// canvases' image exports, the project, author and company), and a Bézier
+// graphic of 1,000,000 points, each on a canvas that a symbol on a second
+// canvas shows (so the renderer compiles its program). All must cost time
+// and memory linear in their size; the text used a hundred times costs its
+// size once. The peak
 // resident size of the process is reported with each run ("peakRSS_MB");
 // run one benchmark per process (--benchmark_filter) to read it alone.
 // Building the documents takes minutes: with DRAWLUME_LARGE_CONTENT_DIR set,
 // they are kept in that folder and reused by later runs.
 #include "model/document/DLCanvas.h"
+#include "model/document/DLCanvasExporterProtocol.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLFileTypes.h"
 #include "model/graphics/DLBezier.h"
@@ -120,6 +125,41 @@ std::shared_ptr<DLDocument> makeTextDocument()
     return document;
 }
 
+// Exports of the canvas under the suffix.
+void setExportSuffix(const std::shared_ptr<DLCanvas>& canvas, const QString& suffix)
+{
+    DLCanvas::ExporterSet exporters;
+    for (const auto& exporter : canvas->exporters())
+        exporters.insert(exporter->exporterByChangingSuffix(suffix));
+    canvas->setExporters(exporters);
+}
+
+std::shared_ptr<DLDocument> makeHundredUsesDocument()
+{
+    auto document = DLDocument::document();
+    document->finishLoading();
+    auto canvas = document->allCanvases().front();
+    const QString text = largeText();
+    for (int i = 0; i < 81; ++i) {
+        auto label = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+        label->setAnchorX(40 * (i % 9));
+        label->setAnchorY(30 * (i / 9));
+        label->setWidth(36);
+        label->setHeight(26);
+        label->setText(text);
+        if (i < 14)
+            label->setName(text);
+        canvas->rootGroup()->addGraphic(label);
+    }
+    showAsSymbol(canvas);
+    for (const auto& each : document->allCanvases())
+        setExportSuffix(each, text);
+    document->setProjectName(text);
+    document->setAuthorName(text);
+    document->setCompanyName(text);
+    return document;
+}
+
 std::shared_ptr<DLDocument> makePathDocument()
 {
     auto document = DLDocument::document();
@@ -168,6 +208,14 @@ void BM_OpenTenMegabyteText(benchmark::State& state)
     openDocument(state, url);
 }
 BENCHMARK(BM_OpenTenMegabyteText)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_OpenTenMegabyteTextUsedAHundredTimes(benchmark::State& state)
+{
+    benchsupport::useTemporaryUserDefaults();
+    const QUrl url = saveDocumentMadeBy(makeHundredUsesDocument, "text-100.drawlume");
+    openDocument(state, url);
+}
+BENCHMARK(BM_OpenTenMegabyteTextUsedAHundredTimes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OpenMillionPointPath(benchmark::State& state)
 {

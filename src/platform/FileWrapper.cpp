@@ -82,7 +82,15 @@ void prepareLargeBuffer(char* data, qsizetype size)
 bool readRegularFile(int fd, const struct stat& st, const QString& path, ReadState& state, QByteArray& out)
 {
     if (st.st_size > state.limits.maximumBytes - state.bytes) {
-        state.error = QStringLiteral("\"%1\" is too large").arg(path);
+        // The sizes tell a damaged file from a document grown too large.
+        const QString size = QString::number(qint64(st.st_size));
+        const QString limit = QString::number(state.limits.maximumBytes);
+        state.error = state.bytes == 0
+            ? QStringLiteral("\"%1\" is too large to read: %2 bytes, more than the limit of %3 bytes")
+                  .arg(path, size, limit)
+            : QStringLiteral("\"%1\" is too large to read: %2 bytes, more than the %3 bytes left of the limit of "
+                             "%4 bytes for the whole document")
+                  .arg(path, size, QString::number(state.limits.maximumBytes - state.bytes), limit);
         return false;
     }
     out.resize(qsizetype(st.st_size));

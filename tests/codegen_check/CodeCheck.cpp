@@ -828,6 +828,46 @@ Diagnostics checkJava(const std::vector<Batch>& batches)
     return diagnostics;
 }
 
+QString javaRunToolsMissing()
+{
+    if (const QString missing = javaToolsMissing(); !missing.isEmpty())
+        return missing;
+    return testsupport::haveProgram(QStringLiteral("java")) ? QString() : QStringLiteral("java (openjdk-17-jdk-headless)");
+}
+
+QString runJavaProgram(const QString& name, const QString& source, QStringList* outputLines)
+{
+    const JavaStubs& stubs = javaStubs();
+    if (!stubs.error.isEmpty())
+        return stubs.error;
+    static const QRegularExpression publicClass(QStringLiteral("^public\\s+(?:final\\s+)?class\\s+([A-Za-z_$][A-Za-z0-9_$]*)"),
+                                                QRegularExpression::MultilineOption);
+    const auto match = publicClass.match(source);
+    if (!match.hasMatch())
+        return QStringLiteral("the program has no public class");
+    const QString mainClass = match.captured(1);
+    const QString folder = javaDirectory() + identifierOf(QStringLiteral("program ") + name) + QLatin1Char('/');
+    JavaSource file;
+    file.path = folder + QStringLiteral("src/") + mainClass + QStringLiteral(".java");
+    file.text = source;
+    const JobResult compiled = runJobs({javacJob(folder, {file})}).front();
+    if (compiled.exitCode != 0)
+        return QStringLiteral("the program does not compile:\n") + QString::fromLocal8Bit(compiled.output);
+    // One virtual machine for the whole program; the stand-ins are on the
+    // class path for programs that draw.
+    const QString classPath = folder + QStringLiteral("classes") + QLatin1Char(':') + stubs.classes;
+    const JobResult ran = runJobs({{QStringLiteral("java"),
+                                    {QStringLiteral("-Xshare:auto"), QStringLiteral("-XX:TieredStopAtLevel=1"),
+                                     QStringLiteral("-cp"), classPath, mainClass},
+                                    {}}})
+                              .front();
+    if (ran.exitCode != 0)
+        return QStringLiteral("the program fails (exit %1):\n%2").arg(ran.exitCode).arg(QString::fromLocal8Bit(ran.output));
+    if (outputLines)
+        *outputLines = QString::fromLocal8Bit(ran.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return QString();
+}
+
 QString csharpRunToolsMissing()
 {
     if (const QString missing = csharpToolsMissing(); !missing.isEmpty())

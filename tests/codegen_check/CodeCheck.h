@@ -112,6 +112,14 @@ QString javaToolsMissing();
 // unit. Errors only: warnings pass.
 Diagnostics checkJava(const std::vector<Batch>& batches);
 
+// What is missing to run Java ("javac", "java"); empty when nothing is.
+QString javaRunToolsMissing();
+
+// Compiles a whole Java program (its public class is the main class)
+// against the stand-ins and runs it in one virtual machine; its output
+// lines. Empty when it ran and exited with 0, else what failed.
+QString runJavaProgram(const QString& name, const QString& source, QStringList* outputLines);
+
 // Markers ("!Name!") other than those the unit allows.
 Diagnostics markerDiagnostics(const Batch& batch);
 // The number literal "-0", which a writer of the code would spell "0".

@@ -1044,11 +1044,13 @@ TEST(BezierPathBoolean, AShapeMinusItselfMovedALittleLeavesItsCrescent)
     }
 }
 
-// Two scribbles of five curves that cross themselves and each other many
-// times, read even-odd: the pieces between the crossings are many and short,
-// and several crossings of different pairs of curves lie close together.
-// Every operation keeps the area the scan-line count gives (a piece of about
-// 1,066 units² of the union went missing once).
+// Scribbles that cross themselves and each other many times, read
+// even-odd: the pieces between the crossings are many and short, and
+// several crossings of different pairs of curves lie close together. Every
+// operation keeps the area the scan-line count gives. The cases: two
+// scribbles of five curves (a piece of about 1,066 units² of the union went
+// missing once), and two of 100 curves through random points, joined
+// smoothly, the second moved by (30, 20) (the union came out 1.85 % short).
 TEST(BezierPathBoolean, SelfCrossingScribblesKeepTheirArea)
 {
     const auto scribble = [](Point start, std::initializer_list<std::array<Point, 3>> curves) {
@@ -1059,21 +1061,49 @@ TEST(BezierPathBoolean, SelfCrossingScribblesKeepTheirArea)
         p.closePath();
         return p;
     };
-    const BezierPath a = scribble({58.887, 10.571}, {{{{101.804, 157.436}, {63.498, 196.79}, {94.81, 123.744}}},
-                                                     {{{4.062, 132.91}, {54.926, 111.993}, {80.446, 180.249}}},
-                                                     {{{96.917, 107.008}, {147.768, 54.956}, {191.182, 90.995}}},
-                                                     {{{102.46, 69.278}, {69.497, 112.487}, {68.969, 189.247}}},
-                                                     {{{186.972, 21.788}, {184.057, 190.686}, {58.887, 10.571}}}});
-    const BezierPath b = scribble({87.652, 122.333}, {{{{156.859, 127.394}, {237.517, 64.091}, {117.199, 97.444}}},
-                                                      {{{202.959, 102.592}, {154.938, 113.64}, {186.868, 143.947}}},
-                                                      {{{214.623, 82.777}, {166.997, 172.576}, {177.377, 219.901}}},
-                                                      {{{249.926, 121.809}, {107.939, 60.14}, {148.208, 137.291}}},
-                                                      {{{144.637, 159.117}, {204.57, 175.899}, {87.652, 122.333}}}});
-    for (int op = 0; op < 3; ++op) {
-        SCOPED_TRACE(kOperationNames[op]);
-        const std::optional<BezierPath> result = bezierPathByApplyingOperation(a, op, b);
-        ASSERT_TRUE(result.has_value());
-        const double expected = areaOfOperation(a, &b, kOperations[op]);
-        EXPECT_NEAR(areaOf(*result), expected, 1e-3 * expected);
+    const auto smoothThroughRandomPoints = [](std::mt19937& random, int count, Point offset) {
+        std::uniform_real_distribution<double> coordinate(-100, 100);
+        std::vector<Point> points(size_t(count), Point{});
+        for (Point& p : points)
+            p = Point{offset.x + coordinate(random), offset.y + coordinate(random)};
+        const auto at = [&](int i) { return points[size_t((i % count + count) % count)]; };
+        BezierPath path;
+        path.moveToPoint(at(0));
+        for (int i = 0; i < count; ++i) {
+            const Point p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
+            path.curveToPoint(p2, Point{p1.x + (p2.x - p0.x) / 6, p1.y + (p2.y - p0.y) / 6},
+                              Point{p2.x - (p3.x - p1.x) / 6, p2.y - (p3.y - p1.y) / 6});
+        }
+        path.closePath();
+        return path;
+    };
+    std::mt19937 random(11);
+    const BezierPath hundredA = smoothThroughRandomPoints(random, 100, {0, 0});
+    const BezierPath hundredB = smoothThroughRandomPoints(random, 100, {30, 20});
+    const struct {
+        const char* what;
+        BezierPath a, b;
+    } cases[] = {
+        {"five curves each",
+         scribble({58.887, 10.571}, {{{{101.804, 157.436}, {63.498, 196.79}, {94.81, 123.744}}},
+                                     {{{4.062, 132.91}, {54.926, 111.993}, {80.446, 180.249}}},
+                                     {{{96.917, 107.008}, {147.768, 54.956}, {191.182, 90.995}}},
+                                     {{{102.46, 69.278}, {69.497, 112.487}, {68.969, 189.247}}},
+                                     {{{186.972, 21.788}, {184.057, 190.686}, {58.887, 10.571}}}}),
+         scribble({87.652, 122.333}, {{{{156.859, 127.394}, {237.517, 64.091}, {117.199, 97.444}}},
+                                      {{{202.959, 102.592}, {154.938, 113.64}, {186.868, 143.947}}},
+                                      {{{214.623, 82.777}, {166.997, 172.576}, {177.377, 219.901}}},
+                                      {{{249.926, 121.809}, {107.939, 60.14}, {148.208, 137.291}}},
+                                      {{{144.637, 159.117}, {204.57, 175.899}, {87.652, 122.333}}}})},
+        {"100 curves each", hundredA, hundredB},
+    };
+    for (const auto& c : cases) {
+        for (int op = 0; op < 3; ++op) {
+            SCOPED_TRACE(testing::Message() << c.what << " " << kOperationNames[op]);
+            const std::optional<BezierPath> result = bezierPathByApplyingOperation(c.a, op, c.b);
+            ASSERT_TRUE(result.has_value());
+            const double expected = areaOfOperation(c.a, &c.b, kOperations[op]);
+            EXPECT_NEAR(areaOf(*result), expected, 1e-3 * expected);
+        }
     }
 }

@@ -149,6 +149,9 @@ TEST_F(FileWrapperTest, ReadingRefusesLinksSpecialFilesAndExcess)
     FileWrapper::ReadLimits small;
     small.maximumBytes = 3;
     EXPECT_EQ(FileWrapper::readFromPath(pkg, small, &error), nullptr);
+    // The error says how large the file is and what the limit is.
+    EXPECT_TRUE(error.contains(QStringLiteral("4 bytes")) && error.contains(QStringLiteral("limit of 3 bytes")))
+        << error.toStdString();
     small = {};
     small.maximumEntries = 2;
     EXPECT_EQ(FileWrapper::readFromPath(pkg, small, &error), nullptr);

@@ -399,6 +399,25 @@ TEST_F(ProgramDifferentialTest, TextByAlignment)
     }
 }
 
+// A long text shown by three graphics, at each vertical alignment: the
+// program writes its characters once and reads them back for each graphic,
+// which draws as the snapshot does.
+TEST_F(ProgramDifferentialTest, ALongTextShownByManyGraphics)
+{
+    QString text;
+    while (text.size() < 600)
+        text += QStringLiteral("Lorem ipsum dolor sit amet, consectetur adipiscing elit. ");
+    bothOrientations("long text", [&] {
+        for (const qint64 vertical : {0, 1, 2}) {
+            auto r = shape<DLRectangle>(Rect(5 + 38 * double(vertical), 5, 34, 70));
+            r->setText(text);
+            r->setFontColor(blue);
+            r->setFontSize(7);
+            r->setVerticalAlignment(vertical);
+        }
+    });
+}
+
 // Text with an outer and an inner shadow: the program draws the glyphs,
 // their shadows and the inner shadow where the snapshot does, at both
 // scales. The cases: shadows within the text's box; an unblurred outer

@@ -180,6 +180,39 @@ QBXBytecodePtr QBXCompiler::identifierOf(const QString& identifier)
     return QBXBytecodeWithIdentifierIndex(QBXInstructionIdentifier, identifierIndexForIdentifier(identifier));
 }
 
+// ---- strings
+
+QBXBytecodePtr QBXCompiler::stringOf(const QString& text)
+{
+    if (text.size() < kSharedStringLength)
+        return QBXBytecodeWithString(QBXInstructionMakeString, text);
+    // The list keeps every text it holds alive, so an address found stands
+    // for the same characters still; its size tells a shortened copy apart.
+    size_t index = m_sharedStrings.size();
+    if (const auto found = m_sharedStringsByAddress.constFind(text.constData());
+        found != m_sharedStringsByAddress.constEnd() && m_sharedStrings[found.value()].size() == text.size()) {
+        index = found.value();
+    } else if (const auto same = m_sharedStringsByContent.constFind(text); same != m_sharedStringsByContent.constEnd()) {
+        index = same.value();
+        m_sharedStringsByAddress.insert(text.constData(), index);
+    } else {
+        m_sharedStrings.push_back(text);
+        m_sharedStringsByAddress.insert(text.constData(), index);
+        m_sharedStringsByContent.insert(text, index);
+    }
+    // No identifier the model makes holds a full stop.
+    return idOf(QStringLiteral("string.%1").arg(index + 1));
+}
+
+QBXBytecodePtr QBXCompiler::declarationsOfStrings()
+{
+    auto result = QBXBytecode::bytecode();
+    for (size_t i = 0; i < m_sharedStrings.size(); ++i)
+        QBXAppendFragment(*result, setOf(QStringLiteral("string.%1").arg(i + 1),
+                                         QBXBytecodeWithString(QBXInstructionMakeString, m_sharedStrings[i])));
+    return result;
+}
+
 // ---- declaration requests
 
 void QBXCompiler::setColorNeedsDeclaration(const std::shared_ptr<DLColor>& color)

@@ -88,6 +88,14 @@ public:
     QBXBytecodePtr setOf(const QString& identifier, const QBXBytecodePtr& value);
     QBXBytecodePtr identifierOf(const QString& identifier);
 
+    // ---- strings
+    // `MakeString` of a text the drawing uses. A long one (a page of words,
+    // which documents show in many graphics at once) is made once, by a
+    // declaration before the drawing, and every use reads it back with
+    // `Id`: the program holds its characters once, not once per graphic.
+    QBXBytecodePtr stringOf(const QString& text);
+    static constexpr qsizetype kSharedStringLength = 256;
+
     // ---- declaration requests
     void setColorNeedsDeclaration(const std::shared_ptr<DLColor>& color);
     void setGradientNeedsDeclaration(const std::shared_ptr<DLGradient>& gradient);
@@ -154,6 +162,8 @@ public:
     QBXBytecodePtr declarationOfMissingGradient();
     QBXBytecodePtr declarationOfMissingShadow();
     QBXBytecodePtr declarationOfMissingImage();
+    // `Set` of each long text to its identifier, in the order first used.
+    QBXBytecodePtr declarationsOfStrings();
 
 protected:
     // The declaration of one frame by its visitor (a frame, or a group
@@ -184,6 +194,12 @@ private:
     std::shared_ptr<DLGroup> m_rootGroup;
     QHash<platform::ObjectKey, QBXCompilerVisitor*> m_codeGenClassDict;
     QHash<QString, quint32> m_identifierIndexes;
+    // The long texts in the order first used, and their places in it: by
+    // their characters' address first (the copies a document read from its
+    // archive share one), by content otherwise.
+    std::vector<QString> m_sharedStrings;
+    QHash<const QChar*, size_t> m_sharedStringsByAddress;
+    QHash<QString, size_t> m_sharedStringsByContent;
     QBXBytecodePtr m_program;
 };
 

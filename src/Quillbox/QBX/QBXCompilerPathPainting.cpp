@@ -187,7 +187,7 @@ QBXBytecodePtr QBXCompiler_PathGraphic::usageExpressionForTextOfGraphic(const st
         return QBXGraphicVisitorOf<QBXCompiler_Graphic>(*p, code).usageExpressionForVariableProperty(kText, *p, code);
     if (p->verticalAlignment() != 0)
         return code.idOf(kTextContent);
-    return QBXBytecodeWithString(QBXInstructionMakeString, p->text());
+    return code.stringOf(p->text());
 }
 
 QBXBytecodePtr QBXCompiler_PathGraphic::usageExpressionForFontOfGraphic(const std::shared_ptr<DLGraphic>& graphic,
@@ -307,7 +307,7 @@ QBXBytecodePtr QBXCompiler_PathGraphic::drawingOfGraphic(const std::shared_ptr<D
         if (fixedText) {
             // Stored once, read by the measuring and by the drawing.
             result->appendInstruction(QBXInstructionBegin);
-            append(result, code.setOf(kTextContent, QBXBytecodeWithString(QBXInstructionMakeString, p->text())));
+            append(result, code.setOf(kTextContent, code.stringOf(p->text())));
         }
         code.requestRectForGraphic(graphic);
         const bool outerShadow = plan.textOuterShadow;

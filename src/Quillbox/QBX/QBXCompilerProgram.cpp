@@ -303,7 +303,9 @@ QBXBytecodePtr QBXCompiler::declarations()
                                                         &QBXCompiler_Image::globalDeclarationOfImage);
     }
 
-    auto result = QBXBytecode::bytecode();
+    // The long texts come first: the drawing and the declarations above
+    // have asked for all of them by now, and the variables read them.
+    auto result = declarationsOfStrings();
     const auto block = [&result](bool needsMissing, const QBXBytecodePtr& missing,
                                  const std::vector<QBXBytecodePtr>& items) {
         if (needsMissing)

@@ -177,7 +177,7 @@ QBXBytecodePtr QBXCompiler_Symbol::expressionForParameter(const platform::Object
         case DLVariable::KindPercent:
         case DLVariable::KindFraction: return QBXCompiler::fullPrettyFloat(stored(key).toDouble());
         case DLVariable::KindAngle: return QBXCompiler::prettyFloat1(stored(key).toDouble());
-        case DLVariable::KindText: return QBXBytecodeWithString(QBXInstructionMakeString, stored(key).toString());
+        case DLVariable::KindText: return code.stringOf(stored(key).toString());
         case DLVariable::KindCondition:
             return QBXBytecodeWithInstruction(stored(key).toBool() ? QBXInstructionYes : QBXInstructionNo);
         case DLVariable::KindPoint: return op2(QBXInstructionMakePoint, component("x"), component("y"));

@@ -95,7 +95,7 @@ QBXBytecodePtr QBXCompiler_Variable::valueExpressionOfVariable(const DLVariable&
     case DLVariable::KindPercent:
     case DLVariable::KindFraction: return C::fullPrettyFloat(variable.doubleValue());
     case DLVariable::KindAngle: return C::prettyFloat1(variable.doubleValue());
-    case DLVariable::KindText: return QBXBytecodeWithString(QBXInstructionMakeString, variable.stringValue());
+    case DLVariable::KindText: return code.stringOf(variable.stringValue());
     case DLVariable::KindCondition: return instruction(variable.boolValue() ? QBXInstructionYes : QBXInstructionNo);
     case DLVariable::KindPoint: {
         const platform::Point p = variable.pointValue();
@@ -214,7 +214,7 @@ QBXBytecodePtr QBXCompiler_Variable::nodeExpressionOfNode(const KXNode* node, co
     }
     case KXTagConstant: return expressionOfNodeConstant(node->name(), variable, code);
     case KXTagReal: return QBXCompiler::fullPrettyFloat(node->value().toDouble());
-    case KXTagString: return QBXBytecodeWithString(QBXInstructionMakeString, node->value().toString());
+    case KXTagString: return code.stringOf(node->value().toString());
     case KXTagNegation: return operation(QBXInstructionUnaryMinus, {compile(0)});
     case KXTagNot: return operation(QBXInstructionNot, {compile(0)});
     case KXTagOrigin: return operation(QBXInstructionRectAccessOrigin, {compile(0)});

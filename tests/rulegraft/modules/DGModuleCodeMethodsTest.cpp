@@ -11,14 +11,10 @@
 namespace {
 
 // Stand-ins for what other modules do with the nodes this one builds: the
-// general flow module's ConditionalContent, the language methods modules'
-// single-argument calls and message sends, in the forms those give.
+// language methods modules' single-argument calls and message sends, in the
+// forms those give.
 const char* const kMethodsStandIns = R"x(
-composing map:
-- ConditionalContent(content: $content:optional) -> sub-map: (option: true, default: any) -> $content; (option: none, default: true) -> $content; default -> discard
-
 unparsing map:
-- ConditionalContent(content: $content:optional) -> sub-map: (option: true, default: any) -> $content; (option: none, default: true) -> $content; default -> discard
 - CallFunction(name: $name, argument: $argument) -> CallFunction(name: $name, arguments: [$argument])
 - CallMethod(receiver: $receiver, name: $name) -> T"send $receiver $name"
 )x";
@@ -27,7 +23,6 @@ class MethodsStandInsModule : public DGModule {
 public:
     QString name() const override { return QStringLiteral("Test: Methods Stand-ins"); }
     bool shouldLoad() const override { return true; }
-    DGModuleMap composingMap() const override { return file().map(DGRulePhase::Composing); }
     DGModuleMap unparsingMap() const override { return file().map(DGRulePhase::Unparsing); }
 
 private:
@@ -48,12 +43,14 @@ DGConfigurationPtr methodsConfiguration(DGConfiguration::Language language)
     return configuration;
 }
 
-// The shared module with the language's structure module.
+// The shared module with the language's structure module and the general
+// flow module, which resolves the conditional line breaks it leaves.
 ModuleRun methodsRun(DGConfiguration::Language language)
 {
     const QString structure = language == DGConfiguration::LanguageSwift ? QStringLiteral("DGModule_Swift_Structure")
                                                                          : QStringLiteral("DGModule_ObjectiveC_Structure");
-    return ModuleRun::withModules({QStringLiteral("DGModule_Code_Structure"), structure, QStringLiteral("DGModule_Code_Methods")},
+    return ModuleRun::withModules({QStringLiteral("DGModule_Code_Structure"), structure, QStringLiteral("DGModule_Code_Methods"),
+                                   QStringLiteral("DGModule_General_Flow")},
                                   {std::make_shared<MethodsStandInsModule>()}, methodsConfiguration(language));
 }
 

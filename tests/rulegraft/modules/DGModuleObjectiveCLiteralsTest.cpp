@@ -23,7 +23,8 @@ DGConfigurationPtr literalsConfiguration()
 
 ModuleRun literalsRun()
 {
-    return ModuleRun::withModules({QStringLiteral("DGModule_General_Numbers"), QStringLiteral("DGModule_Code_Structure"),
+    return ModuleRun::withModules({QStringLiteral("DGModule_General_Numbers"), QStringLiteral("DGModule_General_Flow"),
+                                   QStringLiteral("DGModule_Code_Structure"),
                                    QStringLiteral("DGModule_ObjectiveC_Structure"), QStringLiteral("DGModule_Code_Methods"),
                                    QStringLiteral("DGModule_ObjectiveC_Types"), QStringLiteral("DGModule_ObjectiveC_Literals")},
                                   {DGModuleTestObjectiveCNeighbours()}, literalsConfiguration());

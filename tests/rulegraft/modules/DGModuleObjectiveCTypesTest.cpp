@@ -22,7 +22,8 @@ DGConfigurationPtr typesConfiguration(bool compact, bool generics = true)
 
 ModuleRun typesRun(const DGConfigurationPtr& configuration)
 {
-    return ModuleRun::withModules({QStringLiteral("DGModule_General_Numbers"), QStringLiteral("DGModule_Code_Structure"),
+    return ModuleRun::withModules({QStringLiteral("DGModule_General_Numbers"), QStringLiteral("DGModule_General_Flow"),
+                                   QStringLiteral("DGModule_Code_Structure"),
                                    QStringLiteral("DGModule_ObjectiveC_Structure"), QStringLiteral("DGModule_ObjectiveC_Types")},
                                   {DGModuleTestObjectiveCNeighbours()}, configuration);
 }

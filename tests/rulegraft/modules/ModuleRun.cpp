@@ -36,9 +36,6 @@ DGModulePtr DGModuleTestJavaPrinting()
 namespace {
 
 const char* const kObjectiveCNeighbours = R"x(
-composing map:
-- ConditionalContent(content: $content:optional) -> sub-map: (option: true, default: any) -> $content; (option: none, default: true) -> $content; default -> discard
-
 unparsing map:
 - TypeNumber() -> T"CGFloat"
 - TypePoint() -> T"CGPoint"
@@ -58,7 +55,6 @@ unparsing map:
 - ClosureIdentifier(identifier: $identifier:optional) -> sub-map: $identifier:any -> T"(^$identifier)"; default -> "(^)"
 - ClosurePrefix(type: $type, typeList: $typeList) -> T"^$type$typeList"
 - AccessProperty(receiver: $receiver, property: $property) -> T"$receiver.$property"
-- ConditionalContent(content: $content:optional) -> sub-map: (option: true, default: any) -> $content; (option: none, default: true) -> $content; default -> discard
 )x";
 
 const char* const kSwiftNeighbours = R"x(

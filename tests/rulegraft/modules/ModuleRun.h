@@ -63,8 +63,8 @@ DGModulePtr DGModuleTestJavaPrinting();
 // (TypeNumber "CGFloat", TypePoint, TypeSize, TypeRectangle,
 // TypeTransform2D, the UIKit and Foundation classes, the Core Graphics
 // colour as a CoreType of "CGColor"), the bridge marker "__bridge ", the
-// variables module's ClosureIdentifier, ClosurePrefix and AccessProperty,
-// and the flow module's ConditionalContent.
+// variables module's ClosureIdentifier, ClosurePrefix and AccessProperty.
+// (ConditionalContent is the real DGModule_General_Flow's: list it.)
 DGModulePtr DGModuleTestObjectiveCNeighbours();
 
 // The same for the Swift language modules: the Apple framework names as
