@@ -11,12 +11,11 @@
 
 namespace {
 
-// Stand-ins for what other modules print: enumeration values (the
-// literals module), method heads, floor and the user-interface framework
-// (the methods, math and framework modules), in the forms those give.
+// Stand-ins for what other modules print: method heads, floor and the
+// user-interface framework (the methods, math and framework modules), in
+// the forms those give.
 const char* const kSwiftStandIns = R"x(
 unparsing map:
-- EnumValue(enum: $enum, case: $case) -> [".", LowercaseFirstLetter(string: $case)]
 - MethodInterface(name: $name) -> T"func $name()"
 - Floor(value: $value) -> T"floor($value)"
 - UserInterfaceFramework() -> T"UIKit"
@@ -47,7 +46,8 @@ DGConfigurationPtr swiftConfiguration(bool scopeOnNewLine)
 ModuleRun swiftRun(const DGConfigurationPtr& configuration, QStringList more = {})
 {
     QStringList modules{QStringLiteral("DGModule_General_Files"), QStringLiteral("DGModule_General_Strings"),
-                        QStringLiteral("DGModule_Code_Structure"), QStringLiteral("DGModule_Swift_Structure")};
+                        QStringLiteral("DGModule_Code_Structure"), QStringLiteral("DGModule_Swift_Structure"),
+                        QStringLiteral("DGModule_Swift_Literals")};
     modules += more;
     return ModuleRun::withModules(modules, {std::make_shared<SwiftStandInsModule>()}, configuration);
 }

@@ -57,25 +57,63 @@ unparsing map:
 - AccessProperty(receiver: $receiver, property: $property) -> T"$receiver.$property"
 )x";
 
-class ObjectiveCNeighboursModule : public DGModule {
+const char* const kSwiftNeighbours = R"x(
+composing map:
+- ClosureArgument(identifier: $identifier) -> $identifier
+
+unparsing map:
+- TypeNumber() -> T"CGFloat"
+- TypePoint() -> T"CGPoint"
+- TypeSize() -> T"CGSize"
+- TypeRectangle() -> T"CGRect"
+- TypeTransform2D() -> T"CGAffineTransform"
+- ColorClass() -> T"UIColor"
+- FontClass() -> T"UIFont"
+- ImageClass() -> T"UIImage"
+- PathClass() -> T"UIBezierPath"
+- ShadowClass() -> T"NSShadow"
+- AttributedStringClass() -> T"NSMutableAttributedString"
+- ParagraphStyleClass() -> T"NSMutableParagraphStyle"
+- TypeCGColor() -> CoreType(type: TypeCGColorStruct())
+- TypeCGColorStruct() -> T"CGColor"
+- TypeTextAttributeName() -> T"NSAttributedStringKey"
+- StringAttribute(name: $name) -> [".", LowercaseFirstLetter(string: $name)]
+- HalfAssedEnumValue(enum: $enum, case: $case) -> EnumValue(enum: $enum, case: $case)
+- AccessProperty(receiver: $receiver, property: $property) -> T"$receiver.$property"
+- CallFunction(name: $name, argument: $argument) -> CallFunction(name: $name, arguments: [$argument])
+)x";
+
+// A test module whose maps come from a rule text of the test kit.
+class NeighboursModule : public DGModule {
 public:
-    QString name() const override { return QStringLiteral("Test: Objective-C Neighbours"); }
+    NeighboursModule(QString name, const QString& path, const char* rules)
+        : m_name(std::move(name)), m_file(DGRuleFile::parse(path, QString::fromUtf8(rules)))
+    {
+        EXPECT_TRUE(m_file->isValid()) << m_file->error().toStdString();
+    }
+    QString name() const override { return m_name; }
     bool shouldLoad() const override { return true; }
-    DGModuleMap unparsingMap() const override { return file().map(DGRulePhase::Unparsing); }
+    DGModuleMap composingMap() const override { return m_file->map(DGRulePhase::Composing); }
+    DGModuleMap unparsingMap() const override { return m_file->map(DGRulePhase::Unparsing); }
 
 private:
-    static const DGRuleFile& file()
-    {
-        static const std::shared_ptr<const DGRuleFile> parsed =
-            DGRuleFile::parse(QStringLiteral("ObjectiveCNeighbours.rules"), QString::fromUtf8(kObjectiveCNeighbours));
-        EXPECT_TRUE(parsed->isValid()) << parsed->error().toStdString();
-        return *parsed;
-    }
+    QString m_name;
+    std::shared_ptr<const DGRuleFile> m_file;
 };
 
 } // namespace
 
-DGModulePtr DGModuleTestObjectiveCNeighbours() { return std::make_shared<ObjectiveCNeighboursModule>(); }
+DGModulePtr DGModuleTestObjectiveCNeighbours()
+{
+    return std::make_shared<NeighboursModule>(QStringLiteral("Test: Objective-C Neighbours"), QStringLiteral("ObjectiveCNeighbours.rules"),
+                                              kObjectiveCNeighbours);
+}
+
+DGModulePtr DGModuleTestSwiftNeighbours()
+{
+    return std::make_shared<NeighboursModule>(QStringLiteral("Test: Swift Neighbours"), QStringLiteral("SwiftNeighbours.rules"),
+                                              kSwiftNeighbours);
+}
 
 DGTreeRef ruleTree(const QString& text)
 {

@@ -67,6 +67,13 @@ DGModulePtr DGModuleTestJavaPrinting();
 // (ConditionalContent is the real DGModule_General_Flow's: list it.)
 DGModulePtr DGModuleTestObjectiveCNeighbours();
 
+// The same for the Swift language modules: the Apple framework names as
+// above, the attribute-name type, text-attribute names and font weights as
+// the Swift 4 module prints them ("NSAttributedStringKey", ".font",
+// EnumValue), the variables module's ClosureArgument and AccessProperty,
+// and the methods module's CallFunction with a single argument.
+DGModulePtr DGModuleTestSwiftNeighbours();
+
 // Trees written in the rule notation (a test's input and expectations).
 DGTreeRef ruleTree(const QString& text);
 
