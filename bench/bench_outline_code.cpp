@@ -58,7 +58,7 @@ void outlineCode(benchmark::State& state, bool inFrame)
 
     auto code = std::make_shared<DLCodeProcedural>();
     code->initWithCanvas(canvas, selection, document->library(), QString());
-    const auto outline = code->drawingPathInOutermostUntransformedGraphicSpaceForGraphic(*bezier);
+    const auto outline = bezier->drawingPathInOutermostUntransformedGraphicSpace();
     if (!outline) {
         state.SkipWithError("no outline");
         return;

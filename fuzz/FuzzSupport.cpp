@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -28,10 +29,16 @@ QString fixturesPath()
 }
 
 bool softAssertionsAreRefusals = false;
+QStringList refusedSoftAssertions;
 
 void acceptSoftAssertionsAsRefusals()
 {
     softAssertionsAreRefusals = true;
+}
+
+void acceptSoftAssertionsStartingWith(const QString& text)
+{
+    refusedSoftAssertions.append(text);
 }
 
 void initialize(int* argc, char*** argv, const std::function<bool(const SeedWriter&)>& seeds)
@@ -43,10 +50,15 @@ void initialize(int* argc, char*** argv, const std::function<bool(const SeedWrit
     platform::UserDefaults::setStandardUserDefaults(defaults);
     DLAppDelegate::registerDefaults(*defaults);
     platform::setLogHandler([](const QString& line) {
-        if (!softAssertionsAreRefusals && line.startsWith(QLatin1String("ASSERT FAILED: "))) {
-            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-            std::abort();
-        }
+        static const QLatin1String assertion("ASSERT FAILED: ");
+        if (softAssertionsAreRefusals || !line.startsWith(assertion))
+            return;
+        const QStringView text = QStringView(line).mid(assertion.size());
+        for (const QString& refused : refusedSoftAssertions)
+            if (text.startsWith(refused))
+                return;
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        std::abort();
     });
 
     const QString folder = qEnvironmentVariable("DRAWLUME_FUZZ_SEEDS");

@@ -32,6 +32,12 @@ void initialize(int* argc, char*** argv, const std::function<bool(const SeedWrit
 // drawing-program interpreter does): such lines then count as refusals, not
 // internal faults; crashes and sanitizer reports still stop the run.
 void acceptSoftAssertionsAsRefusals();
+// Narrower: only soft assertions whose text (after "ASSERT FAILED: ")
+// starts with `text` count as refusals, for a report the model itself gives
+// on damaged input and goes on (an expression of a damaged document naming
+// a variable its library lacks is dropped with "Unknown variable: <name>");
+// every other soft assertion still stops the run.
+void acceptSoftAssertionsStartingWith(const QString& text);
 
 // The test fixtures folder (DRAWLUME_FIXTURES at build time).
 QString fixturesPath();

@@ -425,29 +425,6 @@ QString DLCode::urlForImage(const DLImage& image, double scale, bool isWebTarget
     return QStringLiteral("images/%1%2.%3").arg(image.identifier(), suffix, image.extensionForScale(scale));
 }
 
-std::optional<platform::BezierPath> DLCode::drawingPathInOutermostUntransformedGraphicSpaceForGraphic(
-    const DLGraphic& graphic) const
-{
-    std::optional<platform::BezierPath> path = graphic.drawingPathInShape();
-    if (!path)
-        return std::nullopt;
-    const auto* rectangular = dynamic_cast<const DLRectangularGraphic*>(&graphic);
-    if (!rectangular || rectangular->needsTransformation())
-        return path;
-    const auto canvas = graphic.canvas();
-    const DLGroup* root = canvas ? canvas->rootGroup().get() : nullptr;
-    const DLRectangularGraphic* current = rectangular;
-    std::shared_ptr<DLGroup> group;
-    while (current && current != root) {
-        path->transformUsingAffineTransform(current->groupFromShapeTransform());
-        group = current->group();
-        if (!group || group->needsTransformation())
-            break;
-        current = group.get();
-    }
-    return path;
-}
-
 double DLCode::flipAwareAngle(double angle, bool isFlipped)
 {
     return isFlipped ? -angle : angle;

@@ -201,10 +201,6 @@ public:
     static QString urlForImage(const DLImage& image, double scale, bool isWebTarget);
 
     // ---- geometry in the target's orientation
-    // The outline of the graphic carried up to the space of its first
-    // enclosing group that has its own transformation, or of the root group.
-    std::optional<platform::BezierPath> drawingPathInOutermostUntransformedGraphicSpaceForGraphic(
-        const DLGraphic& graphic) const;
     static double flipAwareAngle(double angle, bool isFlipped);
     // For angles from 0 to 360 the result lies in (-180, 180] when flipped.
     static double flipAwareSmallAngle(double angle, bool isFlipped);

@@ -1,5 +1,6 @@
 #include "platform/Font.h"
 
+#include "platform/FontCatalogueSize.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/TextPango.h"
 
@@ -124,9 +125,14 @@ QString readFilePath(PangoFont* font)
 Catalogue buildCatalogue()
 {
     Catalogue cat;
-    installFontSubstitutes();
-    PangoFontMap* map = pango_cairo_font_map_new();
-    PangoContext* context = pango_font_map_create_context(map);
+    // The faces are loaded through the calling thread's own font map and
+    // context, as its text layouts load them: they stay loaded there at the
+    // catalogue's size, so the first text or menu that shows a face on this
+    // thread (the font family menu shows every family) finds it ready
+    // instead of asking fontconfig again.
+    const auto text = textpango::currentThreadText();
+    PangoFontMap* map = text->fontMap();
+    PangoContext* context = text->context();
     PangoFontFamily** families = nullptr;
     int familyCount = 0;
     pango_font_map_list_families(map, &families, &familyCount);
@@ -143,8 +149,13 @@ Catalogue buildCatalogue()
                 continue;
             PangoFontDescription* desc = pango_font_face_describe(faces[j]);
             pango_font_description_unset_fields(desc, PANGO_FONT_MASK_SIZE);
-            PangoFontDescription* sized = pango_font_description_copy(desc);
-            pango_font_description_set_absolute_size(sized, 12 * PANGO_SCALE);
+            char* described = pango_font_description_to_string(desc);
+            const QString description = QString::fromUtf8(described);
+            g_free(described);
+            // Described as a text layout describes the face (newDescription),
+            // so both find the same loaded font.
+            PangoFontDescription* sized = pango_font_description_from_string(description.toUtf8().constData());
+            pango_font_description_set_absolute_size(sized, kCatalogueFontSize * PANGO_SCALE);
             PangoFont* font = pango_font_map_load_font(map, context, sized);
             pango_font_description_free(sized);
             if (font) {
@@ -169,9 +180,7 @@ Catalogue buildCatalogue()
                     if (mono)
                         traits |= FontTraitFixedPitch;
                     face->traits = traits;
-                    char* s = pango_font_description_to_string(desc);
-                    face->description = QString::fromUtf8(s);
-                    g_free(s);
+                    face->description = description;
                     readMetrics(hbFace, *face);
                     face->filePath = readFilePath(font);
                     cat.byPostScriptName.insert(face->postScriptName, face);
@@ -185,8 +194,6 @@ Catalogue buildCatalogue()
         g_free(faces);
     }
     g_free(families);
-    g_object_unref(context);
-    g_object_unref(map);
     cat.families = QStringList(familyNames.begin(), familyNames.end());
     std::sort(cat.families.begin(), cat.families.end(),
               [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });

@@ -208,7 +208,7 @@ protected:
     // flipped canvas).
     static platform::BezierPath modelOutline(QBXCompiler& code, const DLGraphic& graphic)
     {
-        auto path = code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(graphic);
+        auto path = graphic.drawingPathInOutermostUntransformedGraphicSpace();
         EXPECT_TRUE(path);
         if (!path)
             return {};

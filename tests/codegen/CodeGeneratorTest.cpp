@@ -312,7 +312,7 @@ TEST_F(CodeGeneratorCreation, OutlinesEndInTheOutermostUntransformedGroup)
     code.initWithCanvas(canvas, {}, document->library());
 
     auto bounds = [&] {
-        const auto path = code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(*rect);
+        const auto path = rect->drawingPathInOutermostUntransformedGraphicSpace();
         return path ? path->bounds() : platform::Rect();
     };
     ASSERT_FALSE(group->needsTransformation());
@@ -327,7 +327,7 @@ TEST_F(CodeGeneratorCreation, OutlinesEndInTheOutermostUntransformedGroup)
     rect->setScaleX(2);
     EXPECT_EQ(bounds(), platform::Rect(0, 0, 20, 10));
     // A graphic without an outline has none.
-    EXPECT_FALSE(code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(DLGraphic()));
+    EXPECT_FALSE(DLGraphic().drawingPathInOutermostUntransformedGraphicSpace());
 }
 
 // Image files.

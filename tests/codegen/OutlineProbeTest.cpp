@@ -179,7 +179,7 @@ protected:
         Model model;
         const Point origin = canvas->rootGroup()->anchor();
         for (const auto& g : canvas->allGraphics()) {
-            if (const auto path = code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(*g))
+            if (const auto path = g->drawingPathInOutermostUntransformedGraphicSpace())
                 model.outlines.insert(g->identifier(), modelPoints(*path));
             model.rects.insert(g->identifier(), g->rectInCanvasSpace().offsetBy(-origin.x, -origin.y));
             if (const auto* p = dynamic_cast<const DLPathGraphic*>(g.get())) {

@@ -2,6 +2,7 @@
 
 #include "platform/Font.h"
 #include "platform/Services.h"
+#include "platform/TextLayout.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,9 @@
 #include <QTimer>
 #include <QWidgetAction>
 
+#include <cairo.h>
+
+#include <cmath>
 #include <memory>
 
 using namespace platform;
@@ -375,4 +379,60 @@ TEST(MenuAdapter, RunsInInstalledFontsAreDrawnInThoseFaces)
     EXPECT_TRUE(fallback->text().contains(QStringLiteral("Nowhere")));
     qmenu.hide();
     setMenuColorProvider({});
+}
+
+// A title in one size is laid out at the font catalogue's size and drawn
+// scaled (its faces need no new font at each size): it takes the room and
+// covers the pixels the text layer gives the text at that size itself.
+TEST(MenuAdapter, ATitleInOneSizeIsAsLargeAsTheTextLaidOutAtThatSize)
+{
+    DL_REQUIRE_TOOL(Font::isInstalled(QStringLiteral("DejaVuSans")), "fonts-dejavu-core");
+    const QString text = QStringLiteral("Scaled Sans");
+    // The bounding box of the dark pixels of black text on white.
+    auto inkBounds = [](const QImage& picture) {
+        QRect ink;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixelColor(x, y).red() < 128)
+                    ink |= QRect(x, y, 1, 1);
+        return ink;
+    };
+    for (const double size : {7.5, 12.0, 17.25, 31.0}) {
+        SCOPED_TRACE(size);
+        auto menu = std::make_shared<Menu>();
+        menu->addItem(QString())->setAttributedTitle({{text, QString(), QStringLiteral("DejaVuSans"), size}});
+        ModelMenu qmenu(menu);
+        qmenu.rebuild();
+        auto* label = qobject_cast<QLabel*>(static_cast<QWidgetAction*>(qmenu.actions()[0])->requestWidget(&qmenu));
+        ASSERT_NE(label, nullptr);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
+
+        const TextLayout layout(text, Font::fontWithName(QStringLiteral("DejaVuSans"), size),
+                                Color::colorWithSRGBRed(0, 0, 0), ParagraphStyle(), 0);
+        const Rect used = layout.usedRect();
+        const QMargins margins = label->contentsMargins();
+        const QSize room = label->sizeHint().shrunkBy(margins);
+        EXPECT_EQ(room, QSize(int(std::ceil(used.maxX())), int(std::ceil(used.maxY()))));
+
+        label->resize(label->sizeHint());
+        const QRect drawn = inkBounds(label->grab().toImage()).translated(-margins.left(), -margins.top());
+        QImage reference(room, QImage::Format_ARGB32_Premultiplied);
+        reference.fill(Qt::white);
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            reference.bits(), CAIRO_FORMAT_ARGB32, reference.width(), reference.height(), int(reference.bytesPerLine()));
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        layout.draw(cr, Point{0, 0}, true);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        const QRect expected = inkBounds(reference);
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_LE(std::abs(drawn.left() - expected.left()), 1);
+        EXPECT_LE(std::abs(drawn.right() - expected.right()), 1);
+        EXPECT_LE(std::abs(drawn.top() - expected.top()), 1);
+        EXPECT_LE(std::abs(drawn.bottom() - expected.bottom()), 1);
+    }
 }

@@ -307,7 +307,7 @@ QBXBytecodePtr outlineDeclaration(QBXCompiler_PathGraphic& visitor, const std::s
     // A graphic without an outline declares an empty one, so the drawing
     // still finds a path on the stack.
     const platform::BezierPath path =
-        code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(*graphic).value_or(platform::BezierPath());
+        graphic->drawingPathInOutermostUntransformedGraphicSpace().value_or(platform::BezierPath());
     return visitor.declarationOfBezierPathForBezierPath(path, graphic, code);
 }
 

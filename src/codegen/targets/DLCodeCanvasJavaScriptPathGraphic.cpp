@@ -403,7 +403,7 @@ QString angleGradient(DLCodeProcedural_PathGraphic& visitor, const std::shared_p
     platform::Point left;
     platform::Point right;
     const auto extremes = [&] {
-        if (const auto outline = code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(*p))
+        if (const auto outline = p->drawingPathInOutermostUntransformedGraphicSpace())
             foundation::getLeftMostPoint(*outline, p->fillGradientAngle(), &left, &right);
     };
     QString start;

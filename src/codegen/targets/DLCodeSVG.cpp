@@ -781,7 +781,7 @@ void DLCodeSVG::appendDefinitionsOfShape(QString& text, const DLPathGraphic& gra
                 break;
             case 0: {
                 platform::Point leftMost, rightMost;
-                const auto path = drawingPathInOutermostUntransformedGraphicSpaceForGraphic(*shape);
+                const auto path = shape->drawingPathInOutermostUntransformedGraphicSpace();
                 foundation::getLeftMostPoint(path.value_or(platform::BezierPath()), shape->fillGradientAngle(),
                                              &leftMost, &rightMost);
                 appendTwoPointGradient(text, *gradient, name, leftMost, rightMost, *shape);

@@ -496,7 +496,7 @@ void appendOutlineElement(QString& text, QLatin1StringView tag, QLatin1StringVie
                                                 const DLCodeSVG&),
                           const DLPathGraphic& graphic, int type, DLCodeSVG& code)
 {
-    const auto path = code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(graphic);
+    const auto path = graphic.drawingPathInOutermostUntransformedGraphicSpace();
     text += tag;
     DLCodeSVGStyle::appendStyleForGraphic(text, graphic, type, code);
     text += attribute;

@@ -191,7 +191,7 @@ QString angleGradientDrawing(DLCodeProcedural_PathGraphic& visitor, const std::s
         || DLCodeProcedural_Graphic::isPropertyBound(*p, QStringLiteral("endAngle"))
         || DLCodeProcedural_Graphic::isPropertyBound(*p, QStringLiteral("cornerRadius"));
     if (!DLCodeProcedural_PathGraphic::hasDynamicFillGeometry(*p, false, code) && !shapeBound) {
-        const auto outline = code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(*p);
+        const auto outline = p->drawingPathInOutermostUntransformedGraphicSpace();
         platform::Point left;
         platform::Point right;
         if (outline)

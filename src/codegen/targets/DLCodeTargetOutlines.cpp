@@ -304,7 +304,7 @@ QString pointByPointOutline(DLCodeProcedural_PathGraphic& visitor, const std::sh
 {
     if (!graphic)
         return QString();
-    const auto path = code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(*graphic);
+    const auto path = graphic->drawingPathInOutermostUntransformedGraphicSpace();
     return visitor.declarationOfBezierPathForBezierPath(path.value_or(platform::BezierPath()), graphic, code);
 }
 

@@ -249,6 +249,14 @@ public:
     double capBottomEffectivePosition() const;
     double capRightEffectivePosition() const;
     bool hasZeroCaps() const;
+    // The four effective insets together, for a resizable image's cap insets.
+    struct EdgeInsets {
+        double top = 0;
+        double left = 0;
+        double bottom = 0;
+        double right = 0;
+    };
+    EdgeInsets capEdgeInsets() const;
     // After the control rectangle changed from `original`: every line keeps
     // its distance from its own edge, a crossed pair becomes two adjacent
     // lines. Stores nothing during undo or redo or while validation is disabled.

@@ -193,6 +193,12 @@ double DLCanvas::capRightEffectivePosition() const
     return inForce(m_scissorsMode, kVerticalCaps, c.origin.x + c.size.width - m_capRightPosition);
 }
 
+DLCanvas::EdgeInsets DLCanvas::capEdgeInsets() const
+{
+    return {capTopEffectivePosition(), capLeftEffectivePosition(), capBottomEffectivePosition(),
+            capRightEffectivePosition()};
+}
+
 bool DLCanvas::hasZeroCaps() const
 {
     return capTopEffectivePosition() == 0 && capLeftEffectivePosition() == 0 && capBottomEffectivePosition() == 0

@@ -44,6 +44,7 @@ class DLDesk;
 class DLDeskViewSettings;
 class DLDocumentRenderer;
 class DLDocumentWindowSupport;
+class DLGradient;
 class DLGraphic;
 class DLImage;
 class DLImportProgressController;
@@ -275,6 +276,38 @@ public:
     void setSelectedDesk(const std::shared_ptr<DLDesk>& desk);
     // The canvases of every desk, in desk order.
     std::vector<std::shared_ptr<DLCanvas>> allCanvases() const;
+    // ---- what the style class holds (DLDocumentLooksmithSelection.cpp), read
+    // by the rule engine's conversion; nothing is cached.
+    // The canvases with a drawing or image method (usage bit 1 or 2) and
+    // every canvas their symbols draw, directly or through other symbols, in
+    // desk and canvas order.
+    DLObjectSet<DLCanvas> canvasesUsedByLooksmith() const;
+    // Whether one of those canvases takes a target frame (scaling 1).
+    bool hasScalableCanvases() const;
+    // The items, in their order, that the style class declares (usage 4)
+    // or that something uses.
+    template <class Item>
+    static std::vector<std::shared_ptr<Item>> usedLibraryItemsFrom(const std::vector<std::shared_ptr<Item>>& items)
+    {
+        std::vector<std::shared_ptr<Item>> used;
+        for (const auto& item : items)
+            if (item && (item->usage() == DLLibraryItem::UsageStyleClass || item->isBeingUsed()))
+                used.push_back(item);
+        return used;
+    }
+    // The items, in their order, that the style class declares (usage 4).
+    template <class Item>
+    static std::vector<std::shared_ptr<Item>> globalLibraryItemsFrom(const std::vector<std::shared_ptr<Item>>& items)
+    {
+        std::vector<std::shared_ptr<Item>> global;
+        for (const auto& item : items)
+            if (item && item->usage() == DLLibraryItem::UsageStyleClass)
+                global.push_back(item);
+        return global;
+    }
+    // Whether a midpoint of one of the gradients lies off the centre between
+    // its stops (by 0.001 or more), so generated code must mix colours.
+    static bool hasNonLinearGradient(const std::vector<std::shared_ptr<DLGradient>>& gradients);
     // Empty while the style-class panel replaces the canvas, else the selected desk's selection.
     DLObjectSet<DLCanvas> selectedCanvases() const;
     std::shared_ptr<DLCanvas> singleSelectedCanvas() const;

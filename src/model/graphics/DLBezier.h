@@ -203,6 +203,10 @@ public:
     FrameAssignment frameToControlPointDictionary() const;
     // The first frame by area holding the point, else the group (null without one).
     std::shared_ptr<DLGraphic> frameForPointAtIndex(qint64 index, qint64 contour) const;
+    // The same with the group's frames as DLGroup::orderedFrames gives them,
+    // for asking about many points at once.
+    std::shared_ptr<DLGraphic> frameForPointAtIndex(qint64 index, qint64 contour,
+                                                    const std::vector<DLGraphicPtr>& orderedFrames) const;
     // 0 as soon as a point coordinate is bound to a variable, else the
     // rectangular graphic's answer.
     qint64 calculatedFrameCompatibility() const override;

@@ -75,11 +75,18 @@ DLBezier::FrameAssignment DLBezier::frameToControlPointDictionary() const
 std::shared_ptr<DLGraphic> DLBezier::frameForPointAtIndex(qint64 index, qint64 contour) const
 {
     const auto group = this->group();
+    return group ? frameForPointAtIndex(index, contour, group->orderedFrames()) : nullptr;
+}
+
+std::shared_ptr<DLGraphic> DLBezier::frameForPointAtIndex(qint64 index, qint64 contour,
+                                                          const std::vector<DLGraphicPtr>& orderedFrames) const
+{
+    const auto group = this->group();
     if (!group || !m_path || contour < 0 || contour >= m_path->numberOfContours() ||
         m_path->numberOfPointsInContour(contour) == 0)
         return group;
     const Point p = groupFromShapeTransform().transformPoint(m_path->positionOfPathPointAtIndex(index, contour));
-    for (const auto& frame : group->orderedFrames())
+    for (const auto& frame : orderedFrames)
         if (holds(frame->rectInGroupSpace(), p))
             return frame;
     return group;

@@ -216,26 +216,36 @@ double fraction(double v)
 
 } // namespace
 
+DLFrame::Candidate::Candidate(const DLGraphic& graphic)
+    : graphic(graphic), rectInGroupSpace(graphic.rectInGroupSpace()), frameCompatibility(graphic.frameCompatibility()),
+      isFrame(dynamic_cast<const DLFrame*>(&graphic) != nullptr)
+{
+}
+
 bool DLFrame::isValidForGraphic(const DLGraphic& graphic) const
+{
+    return isValidForGraphic(Candidate(graphic));
+}
+
+bool DLFrame::isValidForGraphic(const Candidate& candidate) const
 {
     const platform::Rect f = rectInGroupSpace();
     if (f.isEmpty() || m_isBeingCreated)
         return false;
-    const platform::Rect r = graphic.rectInGroupSpace();
-    const auto* frame = dynamic_cast<const DLFrame*>(&graphic);
-    switch (graphic.frameCompatibility()) {
+    const platform::Rect& r = candidate.rectInGroupSpace;
+    switch (candidate.frameCompatibility) {
     case 0:
         return false;
     case 1: {
-        if (frame && DLRectArea(r) >= DLRectArea(f))
+        if (candidate.isFrame && DLRectArea(r) >= DLRectArea(f))
             return false;
-        const auto* rect = dynamic_cast<const DLRectangularGraphic*>(&graphic);
+        const auto* rect = dynamic_cast<const DLRectangularGraphic*>(&candidate.graphic);
         return rect && DLPointInRectInclusive(rect->anchor(), f);
     }
     default:
         break;
     }
-    if (frame) {
+    if (candidate.isFrame) {
         if (f.containsRect(r) && f != r)
             return true;
         if (m_isStrict || !(DLRectArea(f) > DLRectArea(r) && f.intersects(r)))

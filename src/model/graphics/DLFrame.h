@@ -19,6 +19,16 @@ public:
     // cover the frame (with a quarter point to spare; a frame never governs
     // an equal or larger frame).
     bool isValidForGraphic(const DLGraphic& graphic) const;
+    // What the test reads of the graphic, worked out once for asking every
+    // frame of a group.
+    struct Candidate {
+        explicit Candidate(const DLGraphic& graphic);
+        const DLGraphic& graphic;
+        platform::Rect rectInGroupSpace;
+        qint64 frameCompatibility;
+        bool isFrame;
+    };
+    bool isValidForGraphic(const Candidate& candidate) const;
     bool isStrict() const { return m_isStrict; }
     // Undoable ("Change Frame Strictness"); an equal value changes nothing.
     void setIsStrict(bool strict);

@@ -312,6 +312,19 @@ public:
     virtual void flipVertical(bool, bool) {}
     virtual double alignmentBorderWidth() const { return 0; }
     virtual std::optional<platform::BezierPath> drawingPathInShape() const { return std::nullopt; }
+    // The outline (drawingPathInShape) carried up through the enclosing groups
+    // into the space of the first one that has a transformation of its own, or
+    // of the root group; the graphic's own shape space when it needs a
+    // transformation itself; none without an outline. Generated code places a
+    // path graphic's gradients and point-by-point outlines in this space
+    // (DLGraphicCodeQueries.cpp).
+    std::optional<platform::BezierPath> drawingPathInOutermostUntransformedGraphicSpace() const;
+    // The frame or group whose resizing moves or resizes the graphic in
+    // generated code, or none: a frame governs directly; a group only when it
+    // is not the root group, may move its content, and adds a transformation,
+    // stretching or margins of its own; otherwise the question goes up to the
+    // group's own governor (DLGraphicCodeQueries.cpp).
+    std::shared_ptr<DLGraphic> autoresizingGraphic() const;
     // Returns the menu as given; graphics add their own items.
     virtual platform::Menu& populatePopUpMenu(platform::Menu& menu) { return menu; }
     virtual void migrateFromVersion(qint64 version);

@@ -329,17 +329,26 @@ std::shared_ptr<DLGraphic> DLGraphic::autoresizingFrameIgnoringAutoresizingInPro
     auto parent = group();
     if (!parent || rectInShapeSpace().isEmpty())
         return parent;
-    // The smallest valid frame governs: frames by increasing area, the
-    // group's order kept between equal ones.
-    std::vector<std::pair<double, std::shared_ptr<DLFrame>>> frames;
-    for (const auto& graphic : parent->frames())
-        if (auto frame = std::dynamic_pointer_cast<DLFrame>(graphic))
-            frames.emplace_back(DLRectArea(frame->rectInGroupSpace()), frame);
-    std::stable_sort(frames.begin(), frames.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [area, frame] : frames)
-        if (frame.get() != this && frame->isValidForGraphic(*this))
-            return frame;
-    return parent;
+    // The smallest valid frame governs, the first in the group's order
+    // between equal ones: one pass that tests only frames smaller than the
+    // best so far (asked for every graphic whenever code is made, so no
+    // sorted copy of the frames each time).
+    const DLFrame::Candidate candidate(*this);
+    const DLGraphicPtr* best = nullptr;
+    double bestArea = 0;
+    for (const auto& graphic : parent->frames()) {
+        const auto* frame = dynamic_cast<const DLFrame*>(graphic.get());
+        if (!frame || frame == this)
+            continue;
+        const double area = DLRectArea(frame->rectInGroupSpace());
+        if (best && !(area < bestArea))
+            continue;
+        if (frame->isValidForGraphic(candidate)) {
+            best = &graphic;
+            bestArea = area;
+        }
+    }
+    return best ? *best : std::shared_ptr<DLGraphic>(parent);
 }
 
 std::shared_ptr<DLGraphic> DLGraphic::lockedAutoresizingFrame() const

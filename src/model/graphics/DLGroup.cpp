@@ -183,6 +183,19 @@ std::vector<DLGraphicPtr> DLGroup::orderedFrames() const
     return frames;
 }
 
+std::vector<DLGraphicPtr> DLGroup::subgraphicsOrderedForCode() const
+{
+    std::vector<DLGraphicPtr> ordered;
+    ordered.reserve(m_frames.size() + m_shapesAndGroups.size());
+    for (auto frame = m_frames.rbegin(); frame != m_frames.rend(); ++frame)
+        if (*frame != m_clip)
+            ordered.push_back(*frame);
+    for (const auto& graphic : m_shapesAndGroups)
+        if (graphic != m_clip)
+            ordered.push_back(graphic);
+    return ordered;
+}
+
 std::vector<DLGraphicPtr> DLGroup::validClips() const
 {
     std::vector<DLGraphicPtr> clips = m_frames;

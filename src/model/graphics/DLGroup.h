@@ -42,6 +42,10 @@ public:
 
     // ---- content predicates
     bool isRootGroup() const;
+    // Whether resizing reaches the group's children in generated code: never
+    // for the root group or a group that must be left alone; yes under a
+    // frame; under a group, that group's answer (DLGraphicCodeQueries.cpp).
+    bool affectsResizing() const;
     // Drawn into a transparency layer of its own: not the root group, and an
     // alpha other than 1 (or bound), a blend mode, a shadow, or a child with
     // a blend mode.
@@ -80,6 +84,10 @@ public:
     std::vector<DLGraphicPtr> allNonHiddenGraphicsRecursive() const;
     // The frames by the area of their shape rect, smallest first (stable).
     std::vector<DLGraphicPtr> orderedFrames() const;
+    // The children in the order generated code declares them: the frames in
+    // reverse of their stored order, then the shapes and groups back to
+    // front, without the clip (which the group's own code draws first).
+    std::vector<DLGraphicPtr> subgraphicsOrderedForCode() const;
 
     bool isEmpty() const { return m_shapesAndGroups.empty() && m_frames.empty(); }
     bool isExpanded() const { return m_isExpanded; }

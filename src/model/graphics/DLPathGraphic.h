@@ -108,6 +108,15 @@ public:
     bool hasStroke() const;
     bool hasFillOrStroke() const { return hasFill() || hasStroke(); }
     bool isClipOrHasFillOrStroke() const { return hasFillOrStroke() || isClipOfGroup(); }
+
+    // ---- dynamic geometry in generated code (DLGraphicCodeQueries.cpp)
+    // A governing frame or group moves it, or a display position is bound.
+    bool hasDynamicPosition() const;
+    // Its governor may resize it (fully frame-compatible, and governed by a
+    // group or stretching with its frame).
+    bool isAutoresized() const;
+    // Autoresized, or its display width or height is bound.
+    bool hasDynamicSize() const;
     bool canHaveShadow() const override;
     bool isFillColor() const;
     bool isFillGradient() const;

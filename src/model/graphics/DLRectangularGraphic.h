@@ -329,6 +329,25 @@ public:
     bool isLocallyTransformed() const;
     // Locally transformed, or a display key of the transform is bound.
     virtual bool needsTransformation() const;
+
+    // ---- placement and resizing in generated code (DLGraphicCodeQueries.cpp)
+    // (displayX, displayY, displayWidth, displayHeight) when the graphic needs
+    // a transformation (relative to its anchor), else the absolute origin in
+    // the outermost untransformed group: (displayAnchorX, displayAnchorY, …).
+    platform::Rect rectangleForGeneratedCode() const;
+    // Which margins and sizes follow the governing frame, per axis, in the
+    // orientation generated code sees: on a flipped canvas the y margins are
+    // exchanged (position is the bottom margin of the stored flags).
+    struct SpringAxis {
+        bool position = false;  // the margin before the graphic
+        bool dimension = false; // the graphic's size
+        bool remainder = false; // the margin after the graphic
+    };
+    struct AxisSprings {
+        SpringAxis x;
+        SpringAxis y;
+    };
+    AxisSprings autoresizingSprings() const;
     // The canvas transform is not the identity (within 0.001).
     bool isTransformed() const;
 

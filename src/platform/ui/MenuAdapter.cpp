@@ -2,6 +2,7 @@
 
 #include "platform/Assert.h"
 #include "platform/Font.h"
+#include "platform/FontCatalogueSize.h"
 #include "platform/Services.h"
 #include "platform/TextLayout.h"
 #include "platform/ui/Event.h"
@@ -20,6 +21,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -79,6 +81,11 @@ QString runsToHtml(const MenuItem& item)
 // since the font catalogue loaded them. Qt's rich text would look each font
 // name up in its own database and load every face again the first time a
 // long family menu opens, which took most of a second.
+//
+// A title in one size is laid out at the catalogue's size and drawn scaled:
+// text is laid out unhinted, so the picture is the same, and a face in a
+// size of its own (a font menu sizes every family's name to one height)
+// needs no font loaded anew.
 class DrawnTitle {
 public:
     // None when a run names no font or one that is not installed.
@@ -86,15 +93,28 @@ public:
     {
         if (!item.hasAttributedTitle())
             return std::nullopt;
-        DrawnTitle title;
+        std::vector<Font> fonts;
         for (const MenuTitleRun& run : item.attributedTitle()) {
             if (run.fontName.isEmpty())
                 return std::nullopt;
             const Font font = Font::fontWithName(run.fontName, run.fontSize > 0 ? run.fontSize : 0);
             if (font.isNull())
                 return std::nullopt;
+            fonts.push_back(font);
+        }
+        if (fonts.empty())
+            return std::nullopt;
+        DrawnTitle title;
+        const double size = fonts.front().pointSize();
+        if (std::all_of(fonts.begin(), fonts.end(), [size](const Font& font) { return font.pointSize() == size; })) {
+            title.m_scale = size / kCatalogueFontSize;
+            for (Font& font : fonts)
+                font = font.withSize(kCatalogueFontSize);
+        }
+        for (size_t i = 0; i < fonts.size(); ++i) {
+            const MenuTitleRun& run = item.attributedTitle()[i];
             TextAttributes attributes;
-            attributes.font = font;
+            attributes.font = fonts[i];
             const QColor color =
                 g_colorProvider && !run.colorName.isEmpty() ? g_colorProvider(run.colorName) : QColor();
             if (color.isValid())
@@ -109,7 +129,7 @@ public:
     QSize size() const
     {
         const Rect used = layout().usedRect();
-        return QSize(int(std::ceil(used.maxX())), int(std::ceil(used.maxY())));
+        return QSize(int(std::ceil(used.maxX() * m_scale)), int(std::ceil(used.maxY() * m_scale)));
     }
 
     // The text drawn in `color` where its runs name none, at the scale.
@@ -123,7 +143,7 @@ public:
         cairo_surface_t* surface = cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, image.width(),
                                                                        image.height(), int(image.bytesPerLine()));
         cairo_t* cr = cairo_create(surface);
-        cairo_scale(cr, scale, scale);
+        cairo_scale(cr, scale * m_scale, scale * m_scale);
         cairo_set_source_rgba(cr, color.redF(), color.greenF(), color.blueF(), color.alphaF());
         layout().draw(cr, Point{0, 0}, true);
         cairo_destroy(cr);
@@ -141,6 +161,8 @@ private:
     }
 
     AttributedString m_text;
+    // The title's size over the size it is laid out at.
+    double m_scale = 1;
     mutable std::optional<TextLayout> m_layout;
 };
 

@@ -1,7 +1,10 @@
 #include "rulegraft/conversion/DGModelConversion.h"
 
+#include "rulegraft/conversion/DGDocumentConversion.h"
 #include "rulegraft/conversion/DGExpressionConversion.h"
+#include "rulegraft/conversion/DGGraphicConversion.h"
 #include "rulegraft/conversion/DGLibraryItemConversion.h"
+#include "rulegraft/conversion/DGSymbolConversion.h"
 
 #include <mutex>
 
@@ -11,5 +14,8 @@ void DGRegisterModelConverters()
     std::call_once(registered, [] {
         DGRegisterLibraryItemConverters();
         DGRegisterExpressionConverters();
+        DGRegisterGraphicConverters();
+        DGRegisterSymbolConverters();
+        DGRegisterDocumentConverters();
     });
 }

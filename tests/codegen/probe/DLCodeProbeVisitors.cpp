@@ -151,7 +151,7 @@ QString DLProbePathVisitor<Base>::bezierPathDeclarationOfGraphic(const std::shar
     code.requestCGContext();
     const QString path = graphic->identifier() + QStringLiteral("Path");
     if constexpr (std::is_base_of_v<DLCodeProcedural_Bezier, Base> || std::is_base_of_v<DLCodeProcedural_Polygon, Base>) {
-        const auto outline = code.drawingPathInOutermostUntransformedGraphicSpaceForGraphic(*graphic);
+        const auto outline = graphic->drawingPathInOutermostUntransformedGraphicSpace();
         return this->declarationOfBezierPathForBezierPath(outline.value_or(platform::BezierPath()), graphic, code);
     } else {
         QString text = this->line(declarationOfBezierPathVariableWithIdentifier(path, code), code);

@@ -1,0 +1,78 @@
+#pragma once
+// Graphics as rule-engine trees.
+//
+// A path graphic becomes Shape (or Clip when it is its group's clip,
+// HiddenShape {name} when hidden), a group Group (or HiddenShape), a frame
+// FrameVariable (a resizing frame acts as a rectangle variable); the base
+// graphic converts to none. A graphic carries its identity, visibility,
+// placement (Transform or IdentityTransform, Rectangle), its Autoresizing
+// node (DGAutoresizingConversion.h), style (Fill with its options, Stroke,
+// Text with its font) and outline (per class, ending in a BezierPath,
+// DGBezierConversion.h).
+//
+// A value the user may bind is never frozen: it becomes StaticMath
+// {expression: the bound provider's tree, else the current value's tree},
+// so the rule modules print the expression instead of a number. Graphics
+// convert through the conversion cache, like library items.
+//
+// Symbols convert in DGSymbolConversion.h with the placement helpers here.
+
+#include "rulegraft/core/DGConversion.h"
+
+#include <QString>
+
+class DLFont;
+class DLFrame;
+class DLGraphic;
+class DLGroup;
+class DLPathGraphic;
+class DLRectangularGraphic;
+
+// StaticMath {expression: the tree of the provider bound to the property,
+// else of the property's current value}.
+DGTreeRef DGPropertyValueTree(const DLGraphic& graphic, const QString& property);
+// The provider bound to "visibilityMode" (as it is), else the true leaf.
+DGTreeRef DGVisibilityTree(const DLGraphic& graphic);
+// Transform {rotation, scale: Scale {horizontal, vertical}, offset: Point
+// {x, y} of the anchor} when the graphic needs a transformation, else
+// IdentityTransform.
+DGTreeRef DGTransformTree(const DLRectangularGraphic& graphic);
+// Rectangle {x, y, width, height} of property values: display x and y
+// relative to the anchor when the graphic needs a transformation, else the
+// absolute anchor.
+DGTreeRef DGGraphicRectangleTree(const DLRectangularGraphic& graphic);
+
+// ---- path graphics -----------------------------------------------------------
+
+// Shape, Clip or HiddenShape, computed afresh.
+DGTreeRef DGConvertPathGraphicToTree(const DLPathGraphic& graphic);
+// Fill {fill, options, outerShadow, innerShadow, extra: ExtraFillProperties {evenOdd}}.
+DGTreeRef DGFillTree(const DLPathGraphic& graphic);
+// The gradient's or image's options node, or none for any other fill.
+DGTreeRef DGFillOptionsTree(const DLPathGraphic& graphic);
+// Stroke {color, width, shadow, pattern: StrokePattern or nil, extra:
+// ExtraStrokeProperties {joinStyle, capStyle, miterLimit}}.
+DGTreeRef DGStrokeTree(const DLPathGraphic& graphic);
+// Text {string, font, color, insets, verticalAlignment, horizontalAlignment,
+// outerShadow, innerShadow}.
+DGTreeRef DGTextTree(const DLPathGraphic& graphic);
+// Font, SystemFont {filename, size, weight} or ItalicSystemFont; the null
+// leaf without a font.
+DGTreeRef DGFontTree(const DLFont* font, DGTreeRef size);
+// The weight node of a system font name (FontWeightRegular for a name
+// outside the table).
+DGTreeRef DGFontWeightTree(const QString& systemName);
+// The outline node of the shape's class (RoundedRectangle, Oval, Polygon,
+// Star, a Bézier's own BezierPath), or none for a class without one.
+DGTreeRef DGOutlineTree(const DLPathGraphic& graphic);
+
+// ---- groups and frames ---------------------------------------------------------
+
+// Group or HiddenShape; none (logged) when the groups nest deeper than the
+// calling thread's stack allows.
+DGTreeRef DGConvertGroupToTree(const DLGroup& group);
+DGTreeRef DGConvertFrameToTree(const DLFrame& frame);
+
+// Registers the graphics' converters (the base graphic: none; path
+// graphics, groups, frames); DGRegisterModelConverters calls it.
+void DGRegisterGraphicConverters();
