@@ -11,7 +11,11 @@
 #   read with DGModule::text("<subsystem>/<file>").
 # Writes <output.cpp> defining `const DGModuleList& <function>()` in path
 # order (rewritten only when its text changes, so nothing rebuilds for
-# nothing), and sets <sources_var> to the module .cpp files found. Adding,
+# nothing), and sets <sources_var> to the module .cpp files found.
+# The path order is the order of the modules' rules in every phase's list:
+# general/ stands before the language folders, so where a general module
+# and a language module match the same tree (the geometry optimizations and
+# the Java geometry and math modules), the general rule applies. Adding,
 # removing or editing a file under <root> reruns the configure step. A
 # missing <root> gives an empty list.
 function(drawlume_rulegraft_module_list root output function_name sources_var)
