@@ -36,6 +36,11 @@ DGModulePtr DGModuleTestJavaPrinting()
 namespace {
 
 const char* const kObjectiveCNeighbours = R"x(
+composing map:
+- Autorelease(value: $value) -> $value
+- Retainment() -> discard
+- IvarUnownedAssignment(object: $object, ivar: $ivar, value: $value) -> Assignment(left: AccessIvar(object: $object, ivar: $ivar), right: $value)
+
 unparsing map:
 - TypeNumber() -> T"CGFloat"
 - TypePoint() -> T"CGPoint"
@@ -52,9 +57,7 @@ unparsing map:
 - TypeCGColor() -> CoreType(type: TypeCGColorStruct())
 - TypeCGColorStruct() -> T"CGColor"
 - Bridge() -> "__bridge "
-- ClosureIdentifier(identifier: $identifier:optional) -> sub-map: $identifier:any -> T"(^$identifier)"; default -> "(^)"
-- ClosurePrefix(type: $type, typeList: $typeList) -> T"^$type$typeList"
-- AccessProperty(receiver: $receiver, property: $property) -> T"$receiver.$property"
+- IsNotEqual(left: $left, right: $right) -> T"$left != $right"
 )x";
 
 const char* const kSwiftNeighbours = R"x(

@@ -63,8 +63,11 @@ DGModulePtr DGModuleTestJavaPrinting();
 // (TypeNumber "CGFloat", TypePoint, TypeSize, TypeRectangle,
 // TypeTransform2D, the UIKit and Foundation classes, the Core Graphics
 // colour as a CoreType of "CGColor"), the bridge marker "__bridge ", the
-// variables module's ClosureIdentifier, ClosurePrefix and AccessProperty.
-// (ConditionalContent is the real DGModule_General_Flow's: list it.)
+// memory modules' forms under automatic reference counting (Autorelease
+// its value, Retainment gone, IvarUnownedAssignment an assignment to the
+// AccessIvar) and the math module's IsNotEqual ("a != b"). (The block
+// declarator and property access are the real DGModule_ObjectiveC_Variables',
+// ConditionalContent the real DGModule_General_Flow's: list them.)
 DGModulePtr DGModuleTestObjectiveCNeighbours();
 
 // The same for the Swift language modules: the Apple framework names as
