@@ -15,12 +15,12 @@ namespace {
 
 // The memory module's forms under manual memory management, for the one
 // construction that differs.
-const char* const kManualMemoryStandIns = R"x(
+const char* const kMethodsManualMemory = R"x(
 composing map:
 - Autorelease(value: $value) -> CallMethod(receiver: $value, name: "autorelease")
 )x";
 
-class ManualMemoryStandInsModule : public DGModule {
+class MethodsManualMemoryModule : public DGModule {
 public:
     QString name() const override { return QStringLiteral("Test: Manual Memory Stand-ins"); }
     bool shouldLoad() const override { return true; }
@@ -28,26 +28,26 @@ public:
 
 private:
     std::shared_ptr<const DGRuleFile> m_file =
-        DGRuleFile::parse(QStringLiteral("ManualMemoryStandIns.rules"), QString::fromUtf8(kManualMemoryStandIns));
+        DGRuleFile::parse(QStringLiteral("ManualMemoryStandIns.rules"), QString::fromUtf8(kMethodsManualMemory));
 };
 
 // The configuration the application builds for iOS Objective-C: a blank
 // before the method type and after each label, braces on their own line.
-DGConfigurationPtr applicationConfiguration() { return DGConfiguration::configurationForTarget(2); }
+DGConfigurationPtr methodsApplicationConfiguration() { return DGConfiguration::configurationForTarget(2); }
 
-DGConfigurationPtr withoutBlanks()
+DGConfigurationPtr methodsWithoutBlanks()
 {
-    const DGConfigurationPtr configuration = applicationConfiguration();
+    const DGConfigurationPtr configuration = methodsApplicationConfiguration();
     configuration->setPrefersSpacesBeforeMethodType(false);
     configuration->setPrefersSpacesAfterMethodArguments(false);
     return configuration;
 }
 
-ModuleRun methodsRun(const DGConfigurationPtr& configuration = applicationConfiguration(), bool manualMemory = false)
+ModuleRun objcMethodsRun(const DGConfigurationPtr& configuration = methodsApplicationConfiguration(), bool manualMemory = false)
 {
     DGModuleSet extra{DGModuleTestObjectiveCNeighbours()};
     if (manualMemory)
-        extra.insert(extra.begin(), std::make_shared<ManualMemoryStandInsModule>());
+        extra.insert(extra.begin(), std::make_shared<MethodsManualMemoryModule>());
     return ModuleRun::withModules({QStringLiteral("DGModule_General_Numbers"), QStringLiteral("DGModule_General_Flow"),
                                    QStringLiteral("DGModule_General_Strings"), QStringLiteral("DGModule_General_Sequences"),
                                    QStringLiteral("DGModule_Code_Structure"), QStringLiteral("DGModule_Code_Methods"),
@@ -57,89 +57,89 @@ ModuleRun methodsRun(const DGConfigurationPtr& configuration = applicationConfig
                                   std::move(extra), configuration);
 }
 
-std::string methodsPrinted(const ModuleRun& run, const char* input)
+std::string objcMethodsPrinted(const ModuleRun& run, const char* input)
 {
     return run.print(ruleTree(QString::fromUtf8(input))).toStdString();
 }
 
-const char* const kShadowFactory =
+const char* const kMethodsShadowFactory =
     R"x(ConstructorInterface(name: "shadow", joiner: "With", arguments: [MethodArgument(name: "color", type: "UIColor*"), MethodArgument(name: "offset", type: "CGSize"), MethodArgument(name: "blurRadius", type: "CGFloat")]))x";
-const char* const kShadowInit =
+const char* const kMethodsShadowInit =
     R"x(ConstructorInterface(name: "init", joiner: "With", arguments: [MethodArgument(name: "color", type: "UIColor*"), MethodArgument(name: "offset", type: "CGSize"), MethodArgument(name: "blurRadius", type: "CGFloat")]))x";
 
 TEST(DGModuleObjectiveCMethods, WorkedDeclarations)
 {
-    const ModuleRun application = methodsRun();
-    const ModuleRun tight = methodsRun(withoutBlanks());
-    EXPECT_EQ(methodsPrinted(application, kShadowFactory),
+    const ModuleRun application = objcMethodsRun();
+    const ModuleRun tight = objcMethodsRun(methodsWithoutBlanks());
+    EXPECT_EQ(objcMethodsPrinted(application, kMethodsShadowFactory),
               "+ (instancetype)shadowWithColor: (UIColor*)color offset: (CGSize)offset blurRadius: (CGFloat)blurRadius");
-    EXPECT_EQ(methodsPrinted(tight, kShadowFactory),
+    EXPECT_EQ(objcMethodsPrinted(tight, kMethodsShadowFactory),
               "+(instancetype)shadowWithColor:(UIColor*)color offset:(CGSize)offset blurRadius:(CGFloat)blurRadius");
-    EXPECT_EQ(methodsPrinted(application, kShadowInit),
+    EXPECT_EQ(objcMethodsPrinted(application, kMethodsShadowInit),
               "- (instancetype)initWithColor: (UIColor*)color offset: (CGSize)offset blurRadius: (CGFloat)blurRadius");
     // The blank after the type is a setting of its own.
-    const DGConfigurationPtr afterType = applicationConfiguration();
+    const DGConfigurationPtr afterType = methodsApplicationConfiguration();
     afterType->setPrefersSpacesAfterMethodType(true);
-    EXPECT_EQ(methodsPrinted(methodsRun(afterType), R"x(MethodInterface(isInstance: true, type: TypeNone(), name: "set"))x"),
+    EXPECT_EQ(objcMethodsPrinted(objcMethodsRun(afterType), R"x(MethodInterface(isInstance: true, type: TypeNone(), name: "set"))x"),
               "- (void) set");
     // A declaration with a body is a method (Code: Methods) around it.
-    EXPECT_EQ(methodsPrinted(application,
+    EXPECT_EQ(objcMethodsPrinted(application,
                              R"x(Method(interface: MethodInterface(isInstance: true, type: TypeNone(), name: "draw", joiner: "In", argument: MethodArgument(name: "rect", type: TypeRectangle())), implementation: Statement(content: CallMethod(receiver: "path", name: "stroke"))))x"),
               "- (void)drawInRect: (CGRect)rect\n{\n    [path stroke];\n}\n");
 }
 
 TEST(DGModuleObjectiveCMethods, WorkedConstructionsAndMessages)
 {
-    const ModuleRun automatic = methodsRun();
-    const ModuleRun manual = methodsRun(applicationConfiguration(), true);
+    const ModuleRun automatic = objcMethodsRun();
+    const ModuleRun manual = objcMethodsRun(methodsApplicationConfiguration(), true);
     const char* paragraph = R"x(Construct(type: "NSMutableParagraphStyle"))x";
     const char* attributed = R"x(Construct(type: "NSMutableAttributedString", argument: MethodArgument(name: "string", value: "text")))x";
     const char* color =
         R"x(Construct(type: "UIColor", name: "color", joiner: "With", arguments: [MethodArgument(name: "red", value: "r"), MethodArgument(name: "green", value: "g"), MethodArgument(name: "blue", value: "b"), MethodArgument(name: "alpha", value: "a")]))x";
-    EXPECT_EQ(methodsPrinted(automatic, color), "[UIColor colorWithRed: r green: g blue: b alpha: a]");
-    EXPECT_EQ(methodsPrinted(manual, color), "[UIColor colorWithRed: r green: g blue: b alpha: a]");
-    EXPECT_EQ(methodsPrinted(automatic, paragraph), "[[NSMutableParagraphStyle alloc] init]");
-    EXPECT_EQ(methodsPrinted(manual, paragraph), "[[[NSMutableParagraphStyle alloc] init] autorelease]");
-    EXPECT_EQ(methodsPrinted(automatic, attributed), "[[NSMutableAttributedString alloc] initWithString: text]");
-    EXPECT_EQ(methodsPrinted(manual, attributed), "[[[NSMutableAttributedString alloc] initWithString: text] autorelease]");
-    EXPECT_EQ(methodsPrinted(automatic, R"x(CallMethod(receiver: "path", name: "addLine", joiner: "To", argument: Argument(name: "point", value: "p")))x"),
+    EXPECT_EQ(objcMethodsPrinted(automatic, color), "[UIColor colorWithRed: r green: g blue: b alpha: a]");
+    EXPECT_EQ(objcMethodsPrinted(manual, color), "[UIColor colorWithRed: r green: g blue: b alpha: a]");
+    EXPECT_EQ(objcMethodsPrinted(automatic, paragraph), "[[NSMutableParagraphStyle alloc] init]");
+    EXPECT_EQ(objcMethodsPrinted(manual, paragraph), "[[[NSMutableParagraphStyle alloc] init] autorelease]");
+    EXPECT_EQ(objcMethodsPrinted(automatic, attributed), "[[NSMutableAttributedString alloc] initWithString: text]");
+    EXPECT_EQ(objcMethodsPrinted(manual, attributed), "[[[NSMutableAttributedString alloc] initWithString: text] autorelease]");
+    EXPECT_EQ(objcMethodsPrinted(automatic, R"x(CallMethod(receiver: "path", name: "addLine", joiner: "To", argument: Argument(name: "point", value: "p")))x"),
               "[path addLineToPoint: p]");
-    EXPECT_EQ(methodsPrinted(automatic, R"x(CallMethod(receiver: "path", name: "stroke"))x"), "[path stroke]");
+    EXPECT_EQ(objcMethodsPrinted(automatic, R"x(CallMethod(receiver: "path", name: "stroke"))x"), "[path stroke]");
 
     // A constructor body: a local declared with its construction, addressed
     // by its identifier, returned.
-    EXPECT_EQ(methodsPrinted(automatic,
+    EXPECT_EQ(objcMethodsPrinted(automatic,
                              R"x([InitialDeclarationInConstructor(type: TypeShadow(), identifier: "shadow", constructor: Construct(type: ShadowClass())), SetProperty(receiver: ReceiverInConstructor(identifier: "shadow"), property: "shadowColor", value: "color"), ReturnFromConstructor(value: "shadow")])x"),
               "NSShadow* shadow = [[NSShadow alloc] init];\nshadow.shadowColor = color;\nreturn shadow;\n");
-    EXPECT_EQ(methodsPrinted(automatic, "SelfInit()"), "self = [self init];\n");
+    EXPECT_EQ(objcMethodsPrinted(automatic, "SelfInit()"), "self = [self init];\n");
 }
 
 TEST(DGModuleObjectiveCMethods, WorkedFunctions)
 {
-    const ModuleRun run = methodsRun();
+    const ModuleRun run = objcMethodsRun();
     const char* translate =
         R"x(CallStructFunction(type: "CGContext", receiver: "context", name: "translateCTM", arguments: [Argument(name: "x", value: "dx"), Argument(name: "y", value: "dy")]))x";
-    EXPECT_EQ(methodsPrinted(run, translate), "CGContextTranslateCTM(context, dx, dy)");
+    EXPECT_EQ(objcMethodsPrinted(run, translate), "CGContextTranslateCTM(context, dx, dy)");
     const char* translateOnNewLine =
         R"x(CallStructFunction(type: "CGContext", receiver: "context", name: "translateCTM", arguments: [Argument(name: "x", value: "dx"), Argument(name: "y", value: "dy", isOnNewLine: true)]))x";
-    EXPECT_EQ(methodsPrinted(run, translateOnNewLine), "CGContextTranslateCTM(context, dx,\n    dy)");
+    EXPECT_EQ(objcMethodsPrinted(run, translateOnNewLine), "CGContextTranslateCTM(context, dx,\n    dy)");
 
     const char* apply =
         R"x(EnumFunction(type: "CGRect", name: "apply", receiver: "behavior", arguments: [MethodArgument(type: "CGRect", name: "rect"), MethodArgument(type: "CGRect", name: "target")], implementation: Return(value: EnumFunctionReceiver(identifier: "rect"))))x";
-    EXPECT_EQ(methodsPrinted(run, QStringLiteral("EnumFunctionImplementation(enum: \"ResizingBehavior\", function: %1)").arg(QString::fromUtf8(apply)).toUtf8().constData()),
+    EXPECT_EQ(objcMethodsPrinted(run, QStringLiteral("EnumFunctionImplementation(enum: \"ResizingBehavior\", function: %1)").arg(QString::fromUtf8(apply)).toUtf8().constData()),
               "CGRect ResizingBehaviorApply(ResizingBehavior behavior, CGRect rect, CGRect target)\n{\n    return rect;\n}\n");
-    EXPECT_EQ(methodsPrinted(run, QStringLiteral("[ExternAttribute(), EnumFunctionDeclaration(enum: \"ResizingBehavior\", function: %1), EndStatement()]")
+    EXPECT_EQ(objcMethodsPrinted(run, QStringLiteral("[ExternAttribute(), EnumFunctionDeclaration(enum: \"ResizingBehavior\", function: %1), EndStatement()]")
                                       .arg(QString::fromUtf8(apply))
                                       .toUtf8()
                                       .constData()),
               "extern CGRect ResizingBehaviorApply(ResizingBehavior behavior, CGRect rect, CGRect target);\n");
-    EXPECT_EQ(methodsPrinted(run, R"x(EnumFunctionDeclaration(enum: "ResizingBehavior", function: EnumFunction(type: "CGRect", name: "apply", receiver: "behavior")))x"),
+    EXPECT_EQ(objcMethodsPrinted(run, R"x(EnumFunctionDeclaration(enum: "ResizingBehavior", function: EnumFunction(type: "CGRect", name: "apply", receiver: "behavior")))x"),
               "CGRect ResizingBehaviorApply(ResizingBehavior behavior)");
 }
 
 TEST(DGModuleObjectiveCMethods, EdgeCases)
 {
-    expectPrinted(methodsRun(), {
+    expectPrinted(objcMethodsRun(), {
         {"no arguments: the list vanishes", R"x(MethodInterface(isInstance: true, type: TypeNone(), name: "set"))x", "- (void)set"},
         {"arguments over argument",
          R"x(MethodInterface(isInstance: true, type: TypeNone(), name: "set", argument: MethodArgument(name: "width", type: "CGFloat"), arguments: [MethodArgument(name: "color", type: "UIColor*")]))x",
@@ -189,18 +189,18 @@ TEST(DGModuleObjectiveCMethods, EdgeCases)
 // around the method type are the ones read when the module was loaded.
 TEST(DGModuleObjectiveCMethods, SpaceAfterLabelReadAtEachRun)
 {
-    const DGConfigurationPtr configuration = applicationConfiguration();
-    const ModuleRun run = methodsRun(configuration);
+    const DGConfigurationPtr configuration = methodsApplicationConfiguration();
+    const ModuleRun run = objcMethodsRun(configuration);
     const char* setter = R"x(MethodInterface(isInstance: true, type: TypeNone(), name: "set", argument: MethodArgument(name: "color", type: "UIColor*")))x";
-    EXPECT_EQ(methodsPrinted(run, setter), "- (void)setColor: (UIColor*)color");
+    EXPECT_EQ(objcMethodsPrinted(run, setter), "- (void)setColor: (UIColor*)color");
     configuration->setPrefersSpacesAfterMethodArguments(false);
     configuration->setPrefersSpacesBeforeMethodType(false);
-    EXPECT_EQ(methodsPrinted(run, setter), "- (void)setColor:(UIColor*)color");
+    EXPECT_EQ(objcMethodsPrinted(run, setter), "- (void)setColor:(UIColor*)color");
 }
 
 TEST(DGModuleObjectiveCMethods, NodesWithoutTheirChildStay)
 {
-    const ModuleRun run = methodsRun();
+    const ModuleRun run = objcMethodsRun();
     for (const char* input : {R"x(MethodInterface(type: TypeNone(), name: "set"))x", R"x(MethodInterface(isInstance: true, name: "set"))x",
                               R"x(ConstructorInterface(joiner: "With"))x", R"x(CallMethod(receiver: "r"))x", R"x(CallMethod(name: "stroke"))x",
                               R"x(CallStructFunction(receiver: "context", name: "fill"))x",
@@ -220,11 +220,11 @@ TEST(DGModuleObjectiveCMethods, LoadingAndMaps)
         }
         return false;
     };
-    EXPECT_TRUE(loads(applicationConfiguration()));
+    EXPECT_TRUE(loads(methodsApplicationConfiguration()));
     EXPECT_FALSE(loads(DGConfiguration::configurationForTarget(128)));
     EXPECT_FALSE(loads(DGConfiguration::configurationForTarget(256)));
 
-    const ModuleRun run = ModuleRun::withModules({QStringLiteral("DGModule_ObjectiveC_Methods")}, {}, applicationConfiguration());
+    const ModuleRun run = ModuleRun::withModules({QStringLiteral("DGModule_ObjectiveC_Methods")}, {}, methodsApplicationConfiguration());
     ASSERT_EQ(run.modules().size(), 1u);
     const DGModulePtr& module = run.modules()[0];
     EXPECT_EQ(module->name(), QStringLiteral("Objective-C: Methods"));

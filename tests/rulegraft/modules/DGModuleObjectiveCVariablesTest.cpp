@@ -14,13 +14,13 @@
 namespace {
 
 // The memory module's forms under manual memory management.
-const char* const kManualMemoryStandIns = R"x(
+const char* const kVariablesManualMemory = R"x(
 composing map:
 - Retainment(value: $value) -> Statement(content: CallMethod(receiver: $value, name: "retain"))
 - IvarUnownedAssignment() -> discard
 )x";
 
-class ManualMemoryStandInsModule : public DGModule {
+class VariablesManualMemoryModule : public DGModule {
 public:
     QString name() const override { return QStringLiteral("Test: Manual Memory Stand-ins"); }
     bool shouldLoad() const override { return true; }
@@ -28,7 +28,7 @@ public:
 
 private:
     std::shared_ptr<const DGRuleFile> m_file =
-        DGRuleFile::parse(QStringLiteral("ManualMemoryStandIns.rules"), QString::fromUtf8(kManualMemoryStandIns));
+        DGRuleFile::parse(QStringLiteral("ManualMemoryStandIns.rules"), QString::fromUtf8(kVariablesManualMemory));
 };
 
 // The default configuration (four blanks of indentation, a blank on both
@@ -46,7 +46,7 @@ ModuleRun variablesRun(bool manualMemory = false)
 {
     DGModuleSet extra{DGModuleTestObjectiveCNeighbours()};
     if (manualMemory)
-        extra.insert(extra.begin(), std::make_shared<ManualMemoryStandInsModule>());
+        extra.insert(extra.begin(), std::make_shared<VariablesManualMemoryModule>());
     return ModuleRun::withModules({QStringLiteral("DGModule_General_Numbers"), QStringLiteral("DGModule_General_Flow"),
                                    QStringLiteral("DGModule_General_Strings"), QStringLiteral("DGModule_General_Sequences"),
                                    QStringLiteral("DGModule_Code_Structure"), QStringLiteral("DGModule_Code_Methods"),
