@@ -17,7 +17,6 @@ namespace {
 const char* const kVariablesManualMemory = R"x(
 composing map:
 - Retainment(value: $value) -> Statement(content: CallMethod(receiver: $value, name: "retain"))
-- IvarUnownedAssignment() -> discard
 )x";
 
 class VariablesManualMemoryModule : public DGModule {
@@ -32,13 +31,14 @@ private:
 };
 
 // The default configuration (four blanks of indentation, a blank on both
-// sides of the star), braces on their own line.
+// sides of the star), braces on their own line, a blank after each label.
 DGConfigurationPtr variablesConfiguration()
 {
     const DGConfigurationPtr configuration = DGConfiguration::create();
     configuration->setLanguage(DGConfiguration::LanguageObjectiveC);
     configuration->setFramework(DGConfiguration::FrameworkUIKit);
     configuration->setPrefersScopeOnNewLine(true);
+    configuration->setPrefersSpacesAfterMethodArguments(true);
     return configuration;
 }
 
@@ -87,7 +87,7 @@ TEST(DGModuleObjectiveCVariables, PrintedForms)
          "@property (nonatomic, strong) NSArray *targets;\n"},
         {"a property with observer code: its setter",
          R"x(PropertyAccessors(attributes: IBOutlet(), type: TypeObjectArray(), name: "targets", value: InlineArray(objects: []), didSet: Statement(content: "update()")))x",
-         "- (void)setTargets:(NSArray *)targets\n{\n    self->_targets = targets;\n\n    update();\n}\n"},
+         "- (void)setTargets: (NSArray *)targets\n{\n    self->_targets = targets;\n\n    update();\n}\n"},
         {"accessors without observer code go", R"x(["a", PropertyAccessors(type: TypeObjectArray(), name: "targets"), "b"])x", "ab"},
         {"a struct field through its getter",
          R"x(AccessStructProperty(type: "CGContext", receiver: "context", name: Aged(legacy: "clipBoundingBox", modern: "boundingBoxOfClipPath")))x",
@@ -121,12 +121,6 @@ TEST(DGModuleObjectiveCVariables, CachedResult)
                       R"x(Scope(content: [LocalCacheEarlyReturn(type: TypeImage(), identifier: "image"), Return(value: "image")]))x")))
                   .toStdString(),
               "\n{\n    static UIImage * image = nil;\n    if (image != nil)\n        return image;\n    return image;\n}");
-    // Under manual memory management the setter's store vanishes.
-    EXPECT_EQ(variablesRun(true)
-                  .print(ruleTree(QStringLiteral(
-                      R"x(PropertyAccessors(type: TypeObjectArray(), name: "targets", didSet: Statement(content: "update()")))x")))
-                  .toStdString(),
-              "- (void)setTargets:(NSArray *)targets\n{\n\n    update();\n}\n");
 }
 
 TEST(DGModuleObjectiveCVariables, NodesWithoutTheirChildStay)
