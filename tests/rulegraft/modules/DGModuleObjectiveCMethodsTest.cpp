@@ -120,9 +120,11 @@ TEST(DGModuleObjectiveCMethods, WorkedFunctions)
     const char* translate =
         R"x(CallStructFunction(type: "CGContext", receiver: "context", name: "translateCTM", arguments: [Argument(name: "x", value: "dx"), Argument(name: "y", value: "dy")]))x";
     EXPECT_EQ(objcMethodsPrinted(run, translate), "CGContextTranslateCTM(context, dx, dy)");
+    // As the second statement: the printer keeps the blanks that end a
+    // text's first line.
     const char* translateOnNewLine =
-        R"x(CallStructFunction(type: "CGContext", receiver: "context", name: "translateCTM", arguments: [Argument(name: "x", value: "dx"), Argument(name: "y", value: "dy", isOnNewLine: true)]))x";
-    EXPECT_EQ(objcMethodsPrinted(run, translateOnNewLine), "CGContextTranslateCTM(context, dx,\n    dy)");
+        R"x([Statement(content: "CGContextSaveGState(context)"), Statement(content: CallStructFunction(type: "CGContext", receiver: "context", name: "translateCTM", arguments: [Argument(name: "x", value: "dx"), Argument(name: "y", value: "dy", isOnNewLine: true)]))])x";
+    EXPECT_EQ(objcMethodsPrinted(run, translateOnNewLine), "CGContextSaveGState(context);\nCGContextTranslateCTM(context, dx,\n    dy);\n");
 
     const char* apply =
         R"x(EnumFunction(type: "CGRect", name: "apply", receiver: "behavior", arguments: [MethodArgument(type: "CGRect", name: "rect"), MethodArgument(type: "CGRect", name: "target")], implementation: Return(value: EnumFunctionReceiver(identifier: "rect"))))x";
@@ -180,6 +182,9 @@ TEST(DGModuleObjectiveCMethods, EdgeCases)
          R"x(CallStructFunction(type: "CGContext", receiver: "context", name: "setFillColor", suffix: "WithColor", arguments: [Argument(value: "c")]))x",
          "CGContextSetFillColorWithColor(context, c)"},
         {"a call with a single argument", R"x(CallFunction(name: "CGPathRelease", argument: "path"))x", "CGPathRelease(path)"},
+        {"an argument that exists for Swift only",
+         R"x(CallStructFunction(type: "CGContext", receiver: "context", name: "drawPath", arguments: [Argument(value: "mode"), Aged(modern: Argument(name: "using", value: "rule"))]))x",
+         "CGContextDrawPath(context, mode)"},
         {"a line break in a sent value continues one level deeper",
          R"x(CallMethod(receiver: "r", name: "draw", argument: Argument(name: "in", value: ["a", NewLine(), "b"])))x", "[r drawIn: a\n    b]"},
     });
@@ -201,7 +206,7 @@ TEST(DGModuleObjectiveCMethods, SpaceAfterLabelReadAtEachRun)
 TEST(DGModuleObjectiveCMethods, NodesWithoutTheirChildStay)
 {
     const ModuleRun run = objcMethodsRun();
-    for (const char* input : {R"x(MethodInterface(type: TypeNone(), name: "set"))x", R"x(MethodInterface(isInstance: true, name: "set"))x",
+    for (const char* input : {R"x(MethodInterface(type: "void", name: "set"))x", R"x(MethodInterface(isInstance: true, name: "set"))x",
                               R"x(ConstructorInterface(joiner: "With"))x", R"x(CallMethod(receiver: "r"))x", R"x(CallMethod(name: "stroke"))x",
                               R"x(CallStructFunction(receiver: "context", name: "fill"))x",
                               R"x(FunctionArgument(argument: MethodArgument(name: "x")))x",

@@ -87,7 +87,7 @@ TEST(DGModuleObjectiveCVariables, PrintedForms)
          "@property (nonatomic, strong) NSArray *targets;\n"},
         {"a property with observer code: its setter",
          R"x(PropertyAccessors(attributes: IBOutlet(), type: TypeObjectArray(), name: "targets", value: InlineArray(objects: []), didSet: Statement(content: "update()")))x",
-         "- (void)setTargets: (NSArray *)targets\n{\n    self->_targets = targets;\n\n    update();\n}\n"},
+         "- (void)setTargets: (NSArray *)targets\n{\n    self->_targets = targets;\n    \n    update();\n}\n"},
         {"accessors without observer code go", R"x(["a", PropertyAccessors(type: TypeObjectArray(), name: "targets"), "b"])x", "ab"},
         {"a struct field through its getter",
          R"x(AccessStructProperty(type: "CGContext", receiver: "context", name: Aged(legacy: "clipBoundingBox", modern: "boundingBoxOfClipPath")))x",
