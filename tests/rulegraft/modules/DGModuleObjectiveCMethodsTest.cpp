@@ -137,6 +137,23 @@ TEST(DGModuleObjectiveCMethods, WorkedFunctions)
               "extern CGRect ResizingBehaviorApply(ResizingBehavior behavior, CGRect rect, CGRect target);\n");
     EXPECT_EQ(objcMethodsPrinted(run, R"x(EnumFunctionDeclaration(enum: "ResizingBehavior", function: EnumFunction(type: "CGRect", name: "apply", receiver: "behavior")))x"),
               "CGRect ResizingBehaviorApply(ResizingBehavior behavior)");
+
+    // The same function as the structure module hands it over from an
+    // enumeration's implementation, and from its interface after the
+    // typedef.
+    EXPECT_EQ(objcMethodsPrinted(run, QStringLiteral("EnumImplementation(name: \"ResizingBehavior\", cases: [], functions: [%1])")
+                                          .arg(QString::fromUtf8(apply))
+                                          .toUtf8()
+                                          .constData()),
+              "CGRect ResizingBehaviorApply(ResizingBehavior behavior, CGRect rect, CGRect target)\n{\n    return rect;\n}\n");
+    const std::string interface = objcMethodsPrinted(
+        run, QStringLiteral("EnumInterface(name: \"ResizingBehavior\", type: \"NSInteger\", cases: [EnumCaseDeclaration(enum: \"ResizingBehavior\", case: \"Stretch\")], functions: [%1])")
+                 .arg(QString::fromUtf8(apply))
+                 .toUtf8()
+                 .constData());
+    const std::string prototype = "\nextern CGRect ResizingBehaviorApply(ResizingBehavior behavior, CGRect rect, CGRect target);\n";
+    ASSERT_GE(interface.size(), prototype.size()) << interface;
+    EXPECT_EQ(interface.substr(interface.size() - prototype.size()), prototype) << interface;
 }
 
 TEST(DGModuleObjectiveCMethods, EdgeCases)
