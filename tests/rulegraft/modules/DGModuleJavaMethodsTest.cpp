@@ -102,4 +102,6 @@ TEST(DGModuleJavaMethods, ArgumentsThatCannotBeDeclaredAreLeftOut)
     EXPECT_EQ(reported, 3) << log.lines.join(u'\n').toStdString();
 }
 
+#undef ARGUMENT_A
+
 } // namespace

@@ -32,7 +32,7 @@ ModuleRun methodsSectionsRun()
                                   {DGModuleTestDrawingTarget()}, javaTestConfiguration());
 }
 
-std::string methodsText(const DGTree* tree) { return tree ? tree->description().toStdString() : std::string("(none)"); }
+std::string methodsStructureText(const DGTree* tree) { return tree ? tree->description().toStdString() : std::string("(none)"); }
 
 // Nested sequences print as one: the body's sections are compared as the
 // flat list of what they print.
@@ -60,22 +60,22 @@ void methodsFlatten(const DGTree* tree, QList<DGTreeRef>& out)
         methodsFlatten(element, out);
 }
 
-struct ComposedCase {
+struct MethodsComposedCase {
     const char* what;
     const char* input;
     const char* composed;
 };
 
-void expectComposed(const ModuleRun& run, std::initializer_list<ComposedCase> cases, bool flat)
+void expectMethodsComposed(const ModuleRun& run, std::initializer_list<MethodsComposedCase> cases, bool flat)
 {
-    for (const ComposedCase& c : cases) {
+    for (const MethodsComposedCase& c : cases) {
         DGTreeRef composed = run.compose(ruleTree(QString::fromUtf8(c.input)));
         DGTreeRef expected = ruleTree(QString::fromUtf8(c.composed));
         if (flat) {
             composed = methodsFlattened(composed);
             expected = methodsFlattened(expected);
         }
-        EXPECT_TRUE(DGTree::equal(composed, expected)) << c.what << "\ngave: " << methodsText(composed);
+        EXPECT_TRUE(DGTree::equal(composed, expected)) << c.what << "\ngave: " << methodsStructureText(composed);
     }
 }
 
@@ -105,7 +105,7 @@ TEST(DGModuleMethodsStructure, NameAndLoading)
 
 TEST(DGModuleMethodsStructure, Interface)
 {
-    expectComposed(methodsStructureRun(), {
+    expectMethodsComposed(methodsStructureRun(), {
         {"the leading argument first, then the parameters, in one flat list",
          "DrawingMethodInterface{isInstance: true, isPrivate: false, canvas: Canvas{identifier: \"star\", arguments: [" STAR_PARAMETER "]}}",
          "MethodInterface{isInstance: true, isPrivate: false, type: TypeNone{}, name: [\"draw\", \"Star\"], joiner: \"With\", isAttached: false, "
@@ -148,7 +148,7 @@ TEST(DGModuleMethodsStructure, Interface)
 
 TEST(DGModuleMethodsStructure, MissingItemsAndCalls)
 {
-    expectComposed(methodsStructureRun(), {
+    expectMethodsComposed(methodsStructureRun(), {
         {"placeholders by value type; other types deleted",
          R"x([Missing{type: 5}, Missing{type: 6}, Missing{type: 7}, Missing{type: 8}, Missing{type: 2}, Missing{type: "5"}, "a"])x",
          R"x([MissingColor{}, MissingGradient{}, MissingShadow{}, MissingImage{}, "a"])x"},
@@ -172,12 +172,12 @@ TEST(DGModuleMethodsStructure, MissingItemsAndCalls)
     const DGTreeRef section = run.compose(ruleTree(QStringLiteral(R"x(LocalGeneralSection{searchTree: ["a", "b"]})x")));
     EXPECT_TRUE(DGTree::equal(section, ruleTree(QStringLiteral(
         R"x(CommentedSection{title: "General Declarations", content: Declaration{type: TypePaint{}, identifier: "paint", value: Construct{type: TypePaint{}}}})x"))))
-        << methodsText(section);
+        << methodsStructureText(section);
 }
 
 TEST(DGModuleMethodsStructure, BodySections)
 {
-    expectComposed(methodsSectionsRun(), {
+    expectMethodsComposed(methodsSectionsRun(), {
         {"no locals: general declarations and the graphics",
          R"x(DrawingMethodImplementation{canvas: Canvas{identifier: "star", graphics: ["g1", "g2"]}})x",
          "DrawingMethodImplementationTransformation{canvasIdentifier: \"star\", content: [" GENERAL_SECTION ", \"g1\", NewLine{}, \"g2\"]}"},
@@ -263,5 +263,10 @@ TEST(DGModuleMethodsStructure, PrintedAsJava)
         {"a call of another canvas's method", R"x(CallCanvas{identifier: "star", arguments: ["canvas", 2]})x", "Style.drawStar(canvas, 2f);\n"},
     });
 }
+
+#undef STAR_PARAMETER
+#undef CANVAS_ARGUMENT
+#undef WIDTH_ARGUMENT
+#undef GENERAL_SECTION
 
 } // namespace
