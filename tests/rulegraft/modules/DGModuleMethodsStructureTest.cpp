@@ -243,16 +243,18 @@ TEST(DGModuleMethodsStructure, PrintedAsJava)
          "implementation: DrawingMethodImplementation{canvas: Canvas{identifier: \"star\", arguments: [" STAR_PARAMETER "], "
          "locals: LocalItems{variables: [LibraryVariable{identifier: \"half\", value: Divide{left: \"width\", right: 2}}]}, "
          "graphics: [CommentedSection{title: \"Star\", content: Statement{content: CallMethod{receiver: \"canvas\", name: \"drawOval\", arguments: [Rectangle{x: 0, y: 0, width: \"half\", height: 10}, \"paint\"]}}}]}}}",
+         // The blank lines hold the indentation: the printer keeps a line of
+         // nothing but spaces.
          "public static void drawStar(Canvas canvas, float width) {\n"
          "    // General Declarations\n"
          "    Paint paint = new Paint();\n"
-         "\n"
+         "    \n"
          "    // Local Variables\n"
          "    float half = width / 2f;\n"
-         "\n"
+         "    \n"
          "    // Star\n"
          "    canvas.drawOval(new RectF(0f, 0f, half, 10f), paint);\n"
-         "\n"
+         "    \n"
          "}\n"},
         {"an empty body", R"x(DrawingMethodImplementation{canvas: Canvas{identifier: "star"}})x",
          "// General Declarations\nPaint paint = new Paint();\n\n// Empty.\n"},
