@@ -5,7 +5,7 @@
 // A test module stands in for the language modules: it composes what each
 // test sets into the generation's result.
 #include "rulegraft/DLCodeRulegraft.h"
-#include "rulegraft/math/DGMathEvaluator.h"
+#include "rulegraft/core/DGRewriter.h"
 
 #include "rulegraft/DGModule.h"
 #include "rulegraft/DGProcessor.h"
@@ -271,10 +271,17 @@ TEST_F(DLCodeRulegraftTest, TheCommonFactoryGeneratesTheWholeCanvasWithItsDocume
     EXPECT_EQ(code->mainResource(), u"A.java"_s);
     // The engine met the whole canvas, wrapped in the generator's root. The
     // Java configuration's own modules compose bottom-up before the test's
-    // rule sees the root: the canvas's static math is folded by then.
+    // rule sees the root: the canvas's children are composed by then (its
+    // static math folded, its local items made sections), as those modules
+    // alone compose them.
     const DGTreeRef expected =
         DGNode::createWithChildren(u"StandaloneDrawingMethod", {{DGKey("canvas"), DGConvertToTree(first)}});
-    const DGTreeRef expectedFolded = DGMathEvaluator::evaluatorWithOptions(0)->evaluate(expected);
+    DGModuleSet ownModules;
+    for (const DGModulePtr& module : DGModule::modulesForConfiguration(code->configuration()))
+        if (module->name() != u"Generator Test")
+            ownModules.push_back(module);
+    const DGTreeRef expectedFolded =
+        DGProcessor::processorWithModules(code->configuration(), ownModules)->composingRewriter()->transformTree(expected);
     ASSERT_TRUE(g_genState.seenTree);
     EXPECT_TRUE(DGTree::equal(g_genState.seenTree.get(), expectedFolded.get()))
         << g_genState.seenTree->description().toStdString() << "\ninstead of\n"
