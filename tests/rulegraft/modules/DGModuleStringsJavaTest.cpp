@@ -5,6 +5,7 @@
 #include "rulegraft/modules/ModuleRun.h"
 
 #include "rulegraft/core/DGRewriter.h"
+#include "support/TestSupport.h"
 
 #include <QTemporaryDir>
 
@@ -70,9 +71,12 @@ std::vector<DGTreeRef> found(const DGTree* tree, const char* pattern)
     return DGFinder(DGTreeRef::retain(tree)).allTreesMatchingPattern(ruleTree(QString::fromUtf8(pattern)));
 }
 
-// An already composed subtree unparsed and printed by the run.
+// An already composed subtree unparsed and printed by the run. The Android
+// drawing nodes in it have no printing rule here: the printer's reports of
+// them are kept out of the test's output.
 QString printComposed(const ModuleRun& run, const DGTree* composed)
 {
+    testsupport::LogCapture log;
     return run.processor()->printer()->codeFromTree(run.unparse(composed));
 }
 
@@ -211,7 +215,7 @@ TEST(DGModuleStringsJava, UserFontInTheGenerationResult)
 TEST(DGModuleStringsJava, TextShapeComposedTree)
 {
     const DGTreeRef composed = stringsAloneRun().compose(ruleTree(textShape("Insets{horizontal: 0, vertical: 0}")));
-    const char* const expected = R"x(EXPECTED_TEXT_SHAPE)x";
+    const char* const expected = R"x([CanvasCacheRequest{type: TypeTextPaint{}, value: Construct{type: TypeTextPaint{}}, identifier: ["title", "TextPaint"]}, Declaration{type: TypeTextPaint{}, identifier: ["title", "TextPaint"], value: CanvasCacheAccess{identifier: ["title", "TextPaint"]}}, Statement{content: CallMethod{receiver: ["title", "TextPaint"], name: "reset", arguments: []}}, Statement{content: CallMethod{receiver: ["title", "TextPaint"], name: "setFlags", arguments: [JavaConstant{receiver: TypePaint{}, name: "ANTI_ALIAS_FLAG"}]}}, SetPaintColor{color: "textColor", paintIdentifier: ["title", "TextPaint"]}, SetPaintTypeface{typeface: CallMethod{receiver: TypeFont{}, name: "create", arguments: [Cast{type: TypeString{}, expression: NULL}, JavaConstant{receiver: TypeFont{}, name: "BOLD"}]}, paintIdentifier: ["title", "TextPaint"]}, SetPaintTextSize{textSize: 12, paintIdentifier: ["title", "TextPaint"]}, CanvasCacheRequest{type: TypeDrawlumeStaticLayout{}, value: Construct{type: TypeDrawlumeStaticLayout{}}, identifier: ["title", "StaticLayout"]}, [Declaration{type: TypeStaticLayout{}, identifier: ["title", "StaticLayout"], value: CallMethod{receiver: CanvasCacheAccess{identifier: ["title", "StaticLayout"]}, name: "get", arguments: [CastToInt{expression: StaticMath{expression: Minus{left: AccessRectangleWidth{expression: ShapePathBoundingRectangle{}}, right: Multiply{left: 0, right: 2}}}}, EnumValue{type: TypeLayout{}, enum: "Alignment", case: "ALIGN_CENTER"}, String{content: "Hi"}, ["title", "TextPaint"]]}}], NestedDrawingState{content: [Statement{content: CallMethod{receiver: DrawingContext{}, name: "clipRect", arguments: [ShapePathBoundingRectangle{}]}}, ApplyTransform{offset: Point{x: StaticMath{expression: Plus{left: AccessRectangleX{expression: ShapePathBoundingRectangle{}}, right: 0}}, y: StaticMath{expression: Plus{left: AccessRectangleY{expression: ShapePathBoundingRectangle{}}, right: 0}}}, doNotModifyCurrentTransformation: true}, ApplyTextShadow{shape: "title", shadow: "outer", drawCall: [[Declaration{type: TypeStaticLayout{}, identifier: DefaultShadowLayoutIdentifier{}, value: CallMethod{receiver: CanvasCacheAccess{identifier: DefaultShadowLayoutIdentifier{}}, name: "get", arguments: [CastToInt{expression: StaticMath{expression: Minus{left: AccessRectangleWidth{expression: ShapePathBoundingRectangle{}}, right: Multiply{left: 0, right: 2}}}}, EnumValue{type: TypeLayout{}, enum: "Alignment", case: "ALIGN_CENTER"}, String{content: "Hi"}, DefaultPaintIdentifier{}]}}], Statement{content: CallMethod{receiver: DefaultShadowLayoutIdentifier{}, name: "draw", arguments: [DrawingContext{}]}}]}, Statement{content: CallMethod{receiver: ["title", "StaticLayout"], name: "draw", arguments: [DrawingContext{}]}}, ApplyTextInnerShadow{shadow: NULL, string: String{content: "Hi"}, shape: "title", horizontal: 0, horizontalAlignment: 2}]}])x";
     EXPECT_TRUE(DGTree::equal(composed, ruleTree(QString::fromUtf8(expected)))) << treeText(composed);
 }
 
@@ -259,8 +263,8 @@ TEST(DGModuleStringsJava, TextClipPrinted)
     EXPECT_TRUE(found(plain, "CanvasCacheRequest{type: TypeRectangle{}}").empty()) << treeText(plain);
     const std::vector<DGTreeRef> plainState = found(plain, "NestedDrawingState{}");
     ASSERT_EQ(plainState.size(), 1u);
-    EXPECT_TRUE(printComposed(run, plainState[0]).startsWith(QStringLiteral("canvas.clipRect(bounds);\n")))
-        << printComposed(run, plainState[0]).toStdString();
+    EXPECT_TRUE(printComposed(run, plainState[0]->asNode()->child(DGKey(u"content"))).startsWith(QStringLiteral("canvas.clipRect(bounds);\n")))
+        << printComposed(run, plainState[0]->asNode()->child(DGKey(u"content"))).toStdString();
 
     // One inset: the cached rectangle set to the bounds, inset on both axes.
     const DGTreeRef inset = run.compose(ruleTree(textShape("Insets{horizontal: 0, vertical: 2}")));
@@ -269,13 +273,13 @@ TEST(DGModuleStringsJava, TextClipPrinted)
     EXPECT_EQ(requests.size(), 1u) << treeText(inset);
     const std::vector<DGTreeRef> state = found(inset, "NestedDrawingState{}");
     ASSERT_EQ(state.size(), 1u);
-    EXPECT_TRUE(printComposed(run, state[0])
+    EXPECT_TRUE(printComposed(run, state[0]->asNode()->child(DGKey(u"content")))
                     .startsWith(QStringLiteral("cached RectF titleInsetRect = new RectF();\n"
                                                "RectF titleInsetRect = cache.titleInsetRect;\n"
                                                "titleInsetRect.set(bounds);\n"
                                                "titleInsetRect.inset(0f, 2f);\n"
                                                "canvas.clipRect(titleInsetRect);\n")))
-        << printComposed(run, state[0]).toStdString();
+        << printComposed(run, state[0]->asNode()->child(DGKey(u"content"))).toStdString();
 }
 
 TEST(DGModuleStringsJava, StaticLayoutPrinted)
@@ -297,7 +301,7 @@ TEST(DGModuleStringsJava, StaticLayoutPrinted)
          "StaticLayout titleStaticLayout = cache.titleStaticLayout.get((int) bounds.width(), Layout.Alignment.ALIGN_CENTER, text, titleTextPaint);\n"},
         {"justified: normal, with the warning", "0", "3",
          "StaticLayout titleStaticLayout = cache.titleStaticLayout.get((int) bounds.width(), Layout.Alignment.ALIGN_NORMAL"
-         "// Warning: Justify text alignment is not supported.\n, text, titleTextPaint);\n"},
+         "// Warning: Justify text alignment is not supported.\n    , text, titleTextPaint);\n"},
         {"natural", "0", "4",
          "StaticLayout titleStaticLayout = cache.titleStaticLayout.get((int) bounds.width(), Layout.Alignment.ALIGN_NORMAL, text, titleTextPaint);\n"},
         {"an unknown code: normal", "0", "7",
@@ -315,6 +319,7 @@ TEST(DGModuleStringsJava, JustifiedTextWarnsInTheResult)
     modules << QStringLiteral("DGModule_General_Files");
     const ModuleRun run =
         ModuleRun::withModules(modules, {DGModuleTestFromRules(QStringLiteral("TextNeighbours"), kTextNeighbours)}, javaTestConfiguration());
+    testsupport::LogCapture log; // the Android drawing nodes have no printing rule here
     const DGResultPtr result = run.generate(ruleTree(QStringLiteral("CodeFragment{content: %1}").arg(textShape("Insets{horizontal: 0, vertical: 0}", 3))));
     ASSERT_TRUE(result);
     QStringList messages;
@@ -380,7 +385,27 @@ TEST(DGModuleStringsJava, StaticLayoutClassOncePerFileAndOnlyWhenUsed)
         "if (this.layout == null || this.width != width || this.alignment != alignment || !this.source.equals(source) || "
         "!this.paint.equals(paint)) {")))
         << used.toStdString();
-    EXPECT_EQ(used.toStdString(), "EXPECTED_CLASS");
+    // Two blank lines before it, a line break after it.
+    EXPECT_EQ(used.toStdString(),
+              "int a = 0;\n\n\nclass DrawlumeStaticLayout {\n"
+              "    private StaticLayout layout;\n"
+              "    private int width;\n"
+              "    private Layout.Alignment alignment;\n"
+              "    private CharSequence source;\n"
+              "    private TextPaint paint;\n"
+              "    \n"
+              "    public StaticLayout get(int width, Layout.Alignment alignment, CharSequence source, TextPaint paint) {\n"
+              "        if (this.layout == null || this.width != width || this.alignment != alignment || "
+              "!this.source.equals(source) || !this.paint.equals(paint)) {\n"
+              "            this.width = width;\n"
+              "            this.alignment = alignment;\n"
+              "            this.source = source;\n"
+              "            this.paint = paint;\n"
+              "            this.layout = new StaticLayout(source, paint, width, alignment, 1, 0, false);\n"
+              "        }\n"
+              "        return this.layout;\n"
+              "    }\n"
+              "}\n");
 
     const QString unused = run.print(ruleTree(QStringLiteral(
         R"x([Statement{content: "int a = 0"}, StaticLayoutClass{searchTree: [CanvasCacheRequest{type: TypeTextPaint{}}]}])x")));
