@@ -263,8 +263,9 @@ TEST(DGModuleStringsJava, TextClipPrinted)
     EXPECT_TRUE(found(plain, "CanvasCacheRequest{type: TypeRectangle{}}").empty()) << treeText(plain);
     const std::vector<DGTreeRef> plainState = found(plain, "NestedDrawingState{}");
     ASSERT_EQ(plainState.size(), 1u);
-    EXPECT_TRUE(printComposed(run, plainState[0]->asNode()->child(DGKey(u"content"))).startsWith(QStringLiteral("canvas.clipRect(bounds);\n")))
-        << printComposed(run, plainState[0]->asNode()->child(DGKey(u"content"))).toStdString();
+    const QString plainText = printComposed(run, plainState[0]->asNode()->child(DGKey(u"content")));
+    EXPECT_TRUE(plainText.startsWith(QStringLiteral("canvas.clipRect(bounds);\n"))) << plainText.toStdString();
+    EXPECT_EQ(plainText.count(QStringLiteral("clipRect")), 1) << plainText.toStdString();
 
     // One inset: the cached rectangle set to the bounds, inset on both axes.
     const DGTreeRef inset = run.compose(ruleTree(textShape("Insets{horizontal: 0, vertical: 2}")));
