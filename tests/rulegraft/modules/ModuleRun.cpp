@@ -118,6 +118,11 @@ DGModulePtr DGModuleTestSwiftNeighbours()
                                               kSwiftNeighbours);
 }
 
+DGModulePtr DGModuleTestFromRules(const QString& name, const char* rules)
+{
+    return std::make_shared<NeighboursModule>(name, name + QStringLiteral(".rules"), rules);
+}
+
 DGTreeRef ruleTree(const QString& text)
 {
     // An entry of a one-entry cleanup list: the reader's own notation.

@@ -77,6 +77,10 @@ DGModulePtr DGModuleTestObjectiveCNeighbours();
 // and the methods module's CallFunction with a single argument.
 DGModulePtr DGModuleTestSwiftNeighbours();
 
+// A test module whose composing and unparsing maps are a rule text of the
+// test's own (stand-ins for what neighbouring modules will print).
+DGModulePtr DGModuleTestFromRules(const QString& name, const char* rules);
+
 // Trees written in the rule notation (a test's input and expectations).
 DGTreeRef ruleTree(const QString& text);
 
