@@ -158,15 +158,20 @@ TEST(DGModuleSwiftMethods, ArgumentListEdgeCases)
     });
 }
 
-TEST(DGModuleSwiftMethods, FastFloorWithEitherBraceSetting)
+TEST(DGModuleSwiftMethods, FastFloorInASection)
 {
     // The structure module's request for the function, declared through
-    // this module: an inline method keeps its braces on the head's line.
-    expectPrinted({{"the comment and the function",
-                                R"x(FastFloorConditionedDeclaration(searchTree: Multiply(left: FloorAutoresizing(value: "v"), right: 2)))x",
-                                "// This non-generic function dramatically improves compilation times of complex expressions.\n"
-                                "func fastFloor(_ x: CGFloat) -> CGFloat { return floor(x) }\n",
-                                nullptr}});
+    // this module: two lines at the section's indentation, the inline
+    // method's braces on its head's line whatever the scope setting says.
+    const char* section = R"x([If(condition: "c"), Scope(content: [Statement(content: "a"),
+        FastFloorConditionedDeclaration(searchTree: Multiply(left: FloorAutoresizing(value: "v"), right: 2))]), NewLine()])x";
+    const char* lines = "    a\n"
+                        "    // This non-generic function dramatically improves compilation times of complex expressions.\n"
+                        "    func fastFloor(_ x: CGFloat) -> CGFloat { return floor(x) }\n"
+                        "}\n";
+    const std::string onNewLine = std::string("if c\n{\n") + lines;
+    const std::string onHeadLine = std::string("if c {\n") + lines;
+    expectPrinted({{"the comment and the function", section, onNewLine.c_str(), onHeadLine.c_str()}});
 }
 
 TEST(DGModuleSwiftMethods, ComposedForms)
