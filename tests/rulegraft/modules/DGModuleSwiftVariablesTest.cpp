@@ -59,11 +59,16 @@ TEST(DGModuleSwiftVariables, ClosureVariable)
 TEST(DGModuleSwiftVariables, Properties)
 {
     expectPrinted({
-        {"an outlet property with its didSet block only",
-         R"x(PropertyAccessors(attributes: IBOutlet(), type: TypeObjectArray(), name: "canvas1Targets", value: "[]",
-             didSet: [Statement(content: "update()")]))x",
-         "@IBOutlet var canvas1Targets: [NSObject] = []\n{\n    didSet\n    {\n        update()\n    }\n}\n",
-         "@IBOutlet var canvas1Targets: [NSObject] = [] {\n    didSet {\n        update()\n    }\n}\n"},
+        {"an outlet collection with its didSet block only",
+         R"x(PropertyAccessors(attributes: IBOutlet(), type: TypeObjectArray(), name: "canvas1Targets", value: InlineArray(objects: []),
+             didSet: [ForInLoop(type: TypeObject(), identifier: "target", collection: "canvas1Targets"),
+                      Scope(content: CallMethodStatement(receiver: "target", name: "perform", isAttached: false,
+                                                         arguments: [Argument(value: "setImage"), Argument(name: "with", value: "image")])),
+                      NewLine()]))x",
+         "@IBOutlet var canvas1Targets: [NSObject] = []\n{\n    didSet\n    {\n        for target in canvas1Targets\n        {\n"
+         "            target.perform(setImage, with: image)\n        }\n    }\n}\n",
+         "@IBOutlet var canvas1Targets: [NSObject] = [] {\n    didSet {\n        for target in canvas1Targets {\n"
+         "            target.perform(setImage, with: image)\n        }\n    }\n}\n"},
         {"accessors in the order get, set, willSet, didSet; those without content left out",
          R"x(PropertyAccessors(type: TypeNumber(), name: "x", value: 0, didSet: Statement(content: "d"), willSet: [], set: Statement(content: "s"),
              get: Statement(content: "g")))x",
