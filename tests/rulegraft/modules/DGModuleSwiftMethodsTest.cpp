@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
+// A namespace of its own: the kit's names stay out of the other test files
+// of a unity batch.
+namespace swiftmethodstest {
 using namespace swiftmodules;
+namespace {
 
 const char* const kDrawCanvasArguments =
     R"x(arguments: [Argument(name: "frame", identifier: "rect", type: "CGRect", value: "CGRect(x: 0, y: 0, width: 240, height: 120)"),
@@ -221,3 +223,4 @@ TEST(DGModuleSwiftMethods, LoadingAndRules)
 }
 
 } // namespace
+} // namespace swiftmethodstest

@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
+// A namespace of its own: the kit's names stay out of the other test files
+// of a unity batch.
+namespace swiftvariablestest {
 using namespace swiftmodules;
+namespace {
 
 TEST(DGModuleSwiftVariables, WorkedDeclarations)
 {
@@ -171,3 +173,4 @@ TEST(DGModuleSwiftVariables, LoadingAndRules)
 }
 
 } // namespace
+} // namespace swiftvariablestest
