@@ -61,9 +61,6 @@ unparsing map:
 )x";
 
 const char* const kSwiftNeighbours = R"x(
-composing map:
-- ClosureArgument(identifier: $identifier) -> $identifier
-
 unparsing map:
 - TypeNumber() -> T"CGFloat"
 - TypePoint() -> T"CGPoint"
@@ -82,8 +79,6 @@ unparsing map:
 - TypeTextAttributeName() -> T"NSAttributedStringKey"
 - StringAttribute(name: $name) -> [".", LowercaseFirstLetter(string: $name)]
 - HalfAssedEnumValue(enum: $enum, case: $case) -> EnumValue(enum: $enum, case: $case)
-- AccessProperty(receiver: $receiver, property: $property) -> T"$receiver.$property"
-- CallFunction(name: $name, argument: $argument) -> CallFunction(name: $name, arguments: [$argument])
 )x";
 
 // A test module whose maps come from a rule text of the test kit.

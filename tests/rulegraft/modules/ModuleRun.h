@@ -71,10 +71,9 @@ DGModulePtr DGModuleTestJavaPrinting();
 DGModulePtr DGModuleTestObjectiveCNeighbours();
 
 // The same for the Swift language modules: the Apple framework names as
-// above, the attribute-name type, text-attribute names and font weights as
-// the Swift 4 module prints them ("NSAttributedStringKey", ".font",
-// EnumValue), the variables module's ClosureArgument and AccessProperty,
-// and the methods module's CallFunction with a single argument.
+// above, and the attribute-name type, text-attribute names and font weights
+// as the Swift 4 module prints them ("NSAttributedStringKey", ".font",
+// EnumValue).
 DGModulePtr DGModuleTestSwiftNeighbours();
 
 // A test module whose composing and unparsing maps are a rule text of the
