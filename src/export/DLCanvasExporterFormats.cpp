@@ -23,6 +23,8 @@
 #include "rulegraft/core/DGConversion.h"
 
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 DL_DEFINE_CLASS(DLCanvasExporterBitmap)
 DL_DEFINE_CLASS(DLCanvasExporterPNG)
@@ -284,6 +286,28 @@ private:
     QStringList m_nameParts;
 };
 
+// The export's processor of each open document, kept beside the one its
+// code generator keeps, so an export of many canvases builds the modules
+// once; dropped with the document.
+DGProcessorPtr drawablesProcessorForDocument(const std::shared_ptr<DLDocument>& document,
+                                             const DGConfigurationPtr& configuration)
+{
+    static std::mutex mutex;
+    static std::vector<std::pair<std::weak_ptr<DLDocument>, DGProcessorPtr>> kept;
+    const std::lock_guard lock(mutex);
+    std::erase_if(kept, [](const auto& entry) { return entry.first.expired(); });
+    if (!document)
+        return DGProcessor::processorWithConfiguration(configuration);
+    for (auto& [owner, processor] : kept)
+        if (owner.lock() == document) {
+            if (!processor->isCompatibleWithConfiguration(*configuration))
+                processor = DGProcessor::processorWithConfiguration(configuration);
+            return processor;
+        }
+    kept.emplace_back(document, DGProcessor::processorWithConfiguration(configuration));
+    return kept.back().second;
+}
+
 } // namespace
 
 DLExportedResources DLCanvasExporterVectorDrawables::resourcesForCanvas(DLCanvas& canvas, DLDocumentRenderer*,
@@ -296,19 +320,7 @@ DLExportedResources DLCanvasExporterVectorDrawables::resourcesForCanvas(DLCanvas
     const DGConfigurationPtr configuration = DGConfiguration::configurationForTarget(DLDocument::TargetAndroidDrawables);
     if (!configuration)
         return {};
-    // The document keeps this processor beside its code generator's, so
-    // an export of many canvases builds its modules once.
-    DGProcessorPtr processor;
-    if (document) {
-        auto cached = std::static_pointer_cast<DGProcessor>(document->cachedDrawablesProcessor());
-        if (cached && cached->isCompatibleWithConfiguration(*configuration))
-            processor = std::move(cached);
-    }
-    if (!processor) {
-        processor = DGProcessor::processorWithConfiguration(configuration);
-        if (document)
-            document->setCachedDrawablesProcessor(processor);
-    }
+    const DGProcessorPtr processor = drawablesProcessorForDocument(document, configuration);
     const auto request = std::make_shared<const DrawableExportRequest>(shared, fileNamePartsForCanvasName(canvas.name()));
     const DGResultPtr result = processor->synchronouslyProcessObject(std::shared_ptr<const DGConvertible>(request));
     if (!result)

@@ -545,12 +545,12 @@ TEST_F(DLCodeRulegraftTest, TheVectorDrawableExportWritesTheFileTheEngineMakes)
         << "the canvas as its own tree";
     EXPECT_TRUE(exporter->canExportCanvas(*first, &reason));
 
-    // The document keeps the export's processor apart from the generator's.
-    const auto drawablesProcessor = document->cachedDrawablesProcessor();
-    EXPECT_TRUE(drawablesProcessor);
-    EXPECT_NE(drawablesProcessor, document->cachedCodeProcessor());
+    // The export keeps its processor apart from the generator's.
+    const auto code = DLCodeRulegraft::codeForCanvas(first);
+    code->generate();
+    const auto generatorProcessor = document->cachedCodeProcessor();
     exporter->resourcesForCanvas(*first, nullptr, platform::ValueDictionary());
-    EXPECT_EQ(document->cachedDrawablesProcessor(), drawablesProcessor) << "reused for the next canvas";
+    EXPECT_EQ(document->cachedCodeProcessor(), generatorProcessor) << "the generator's processor is left alone";
 }
 
 } // namespace

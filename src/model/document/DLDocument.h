@@ -256,9 +256,6 @@ public:
     // (main thread).
     const std::shared_ptr<void>& cachedCodeProcessor() const { return m_cachedCodeProcessor; }
     void setCachedCodeProcessor(std::shared_ptr<void> processor) { m_cachedCodeProcessor = std::move(processor); }
-    // The vector-drawable export's processor, kept beside the generator's.
-    const std::shared_ptr<void>& cachedDrawablesProcessor() const { return m_cachedDrawablesProcessor; }
-    void setCachedDrawablesProcessor(std::shared_ptr<void> processor) { m_cachedDrawablesProcessor = std::move(processor); }
     // The import delegate of this document, created on first use.
     DLImportProgressController& importProgressController();
     // The window side, created on first use (a no-op stand-in without a window).
@@ -872,7 +869,6 @@ private:
     std::optional<SymbolProviderCache> m_symbolProviderCache;
     std::shared_ptr<DLDocumentRenderer> m_cachedRenderer;
     std::shared_ptr<void> m_cachedCodeProcessor;
-    std::shared_ptr<void> m_cachedDrawablesProcessor;
     QString m_undoActionName;
 
     std::shared_ptr<DLLibrary> m_library;
