@@ -231,7 +231,10 @@ std::vector<Token> tokenize(const QString& text)
         }
         if (isIdentStart(c)) {
             qsizetype k = i;
-            while (k < n && isIdentChar(text[k]))
+            // An apostrophe between letters belongs to the word ("engine's"
+            // in a remark copied from prose); a quoted string never starts
+            // right after a letter.
+            while (k < n && (isIdentChar(text[k]) || (text[k] == u'\'' && k + 1 < n && text[k + 1].isLetter() && text[k - 1].isLetter())))
                 ++k;
             // The notation's hyphenated words ("one-of", "sub-map") are one
             // word; a hyphen anywhere else stays punctuation.
