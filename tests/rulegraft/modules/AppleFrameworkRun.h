@@ -18,8 +18,8 @@ namespace appleframework {
 inline const char* const kObjectiveCMathStandIns = R"x(
 unparsing map:
 - Multiply(left: $left, right: $right) -> T"$left * $right"
-- Pi() -> T"M_PI"
-- DegToRad() -> T"M_PI / 180"
+- Pi() -> "M_PI"
+- DegToRad() -> "M_PI / 180"
 )x";
 
 inline const char* const kSwiftMathStandIns = R"x(
