@@ -271,10 +271,20 @@ TEST_F(DLCodeRulegraftTest, TheCommonFactoryGeneratesTheWholeCanvasWithItsDocume
     EXPECT_EQ(code->mainResource(), u"A.java"_s);
     // The engine met the whole canvas, wrapped in the generator's root. The
     // Java configuration's own modules compose bottom-up before the test's
-    // rule sees the root: the canvas's static math is folded by then.
+    // rule sees the root: the canvas's static math is folded by then, and
+    // the shape's outline has become path instructions.
     const DGTreeRef expected =
         DGNode::createWithChildren(u"StandaloneDrawingMethod", {{DGKey("canvas"), DGConvertToTree(first)}});
-    const DGTreeRef expectedFolded = DGMathEvaluator::evaluatorWithOptions(0)->evaluate(expected);
+    DGModuleSet pathModules;
+    for (const DGModulePtr& module : DGModule::modulesForConfiguration(code->configuration())) {
+        if (module->className() == u"DGModule_Paths_Instructions")
+            pathModules.push_back(module);
+    }
+    ASSERT_EQ(pathModules.size(), 1u);
+    const DGTreeRef expectedFolded =
+        DGProcessor::processorWithModules(code->configuration(), pathModules)
+            ->composingRewriter()
+            ->transformTree(DGMathEvaluator::evaluatorWithOptions(0)->evaluate(expected));
     ASSERT_TRUE(g_genState.seenTree);
     EXPECT_TRUE(DGTree::equal(g_genState.seenTree.get(), expectedFolded.get()))
         << g_genState.seenTree->description().toStdString() << "\ninstead of\n"
