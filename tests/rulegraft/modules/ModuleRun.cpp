@@ -36,6 +36,11 @@ DGModulePtr DGModuleTestJavaPrinting()
 namespace {
 
 const char* const kObjectiveCNeighbours = R"x(
+composing map:
+- Autorelease(value: $value) -> $value
+- Retainment() -> discard
+- IvarUnownedAssignment(object: $object, ivar: $ivar, value: $value) -> Assignment(left: AccessIvar(object: $object, ivar: $ivar), right: $value)
+
 unparsing map:
 - TypeNumber() -> T"CGFloat"
 - TypePoint() -> T"CGPoint"
@@ -52,15 +57,10 @@ unparsing map:
 - TypeCGColor() -> CoreType(type: TypeCGColorStruct())
 - TypeCGColorStruct() -> T"CGColor"
 - Bridge() -> "__bridge "
-- ClosureIdentifier(identifier: $identifier:optional) -> sub-map: $identifier:any -> T"(^$identifier)"; default -> "(^)"
-- ClosurePrefix(type: $type, typeList: $typeList) -> T"^$type$typeList"
-- AccessProperty(receiver: $receiver, property: $property) -> T"$receiver.$property"
+- IsNotEqual(left: $left, right: $right) -> T"$left != $right"
 )x";
 
 const char* const kSwiftNeighbours = R"x(
-composing map:
-- ClosureArgument(identifier: $identifier) -> $identifier
-
 unparsing map:
 - TypeNumber() -> T"CGFloat"
 - TypePoint() -> T"CGPoint"
@@ -79,8 +79,6 @@ unparsing map:
 - TypeTextAttributeName() -> T"NSAttributedStringKey"
 - StringAttribute(name: $name) -> [".", LowercaseFirstLetter(string: $name)]
 - HalfAssedEnumValue(enum: $enum, case: $case) -> EnumValue(enum: $enum, case: $case)
-- AccessProperty(receiver: $receiver, property: $property) -> T"$receiver.$property"
-- CallFunction(name: $name, argument: $argument) -> CallFunction(name: $name, arguments: [$argument])
 )x";
 
 // A test module whose maps come from a rule text of the test kit.
@@ -113,6 +111,11 @@ DGModulePtr DGModuleTestSwiftNeighbours()
 {
     return std::make_shared<NeighboursModule>(QStringLiteral("Test: Swift Neighbours"), QStringLiteral("SwiftNeighbours.rules"),
                                               kSwiftNeighbours);
+}
+
+DGModulePtr DGModuleTestFromRules(const QString& name, const char* rules)
+{
+    return std::make_shared<NeighboursModule>(name, name + QStringLiteral(".rules"), rules);
 }
 
 DGTreeRef ruleTree(const QString& text)

@@ -63,16 +63,22 @@ DGModulePtr DGModuleTestJavaPrinting();
 // (TypeNumber "CGFloat", TypePoint, TypeSize, TypeRectangle,
 // TypeTransform2D, the UIKit and Foundation classes, the Core Graphics
 // colour as a CoreType of "CGColor"), the bridge marker "__bridge ", the
-// variables module's ClosureIdentifier, ClosurePrefix and AccessProperty.
-// (ConditionalContent is the real DGModule_General_Flow's: list it.)
+// memory modules' forms under automatic reference counting (Autorelease
+// its value, Retainment gone, IvarUnownedAssignment an assignment to the
+// AccessIvar) and the math module's IsNotEqual ("a != b"). (The block
+// declarator and property access are the real DGModule_ObjectiveC_Variables',
+// ConditionalContent the real DGModule_General_Flow's: list them.)
 DGModulePtr DGModuleTestObjectiveCNeighbours();
 
 // The same for the Swift language modules: the Apple framework names as
-// above, the attribute-name type, text-attribute names and font weights as
-// the Swift 4 module prints them ("NSAttributedStringKey", ".font",
-// EnumValue), the variables module's ClosureArgument and AccessProperty,
-// and the methods module's CallFunction with a single argument.
+// above, and the attribute-name type, text-attribute names and font weights
+// as the Swift 4 module prints them ("NSAttributedStringKey", ".font",
+// EnumValue).
 DGModulePtr DGModuleTestSwiftNeighbours();
+
+// A test module whose composing and unparsing maps are a rule text of the
+// test's own (stand-ins for what neighbouring modules will print).
+DGModulePtr DGModuleTestFromRules(const QString& name, const char* rules);
 
 // Trees written in the rule notation (a test's input and expectations).
 DGTreeRef ruleTree(const QString& text);
