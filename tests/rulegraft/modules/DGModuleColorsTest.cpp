@@ -17,15 +17,15 @@ ModuleRun colorsRun()
     return ModuleRun::withModules({QStringLiteral("DGModule_Colors_Detection"), QStringLiteral("DGModule_Colors_Formatting")});
 }
 
-struct ColorCase {
+struct ColorsCase {
     const char* what;
     const char* input;
     const char* expected;
 };
 
-void expectComposed(const ModuleRun& run, std::initializer_list<ColorCase> cases)
+void colorsExpectComposed(const ModuleRun& run, std::initializer_list<ColorsCase> cases)
 {
-    for (const ColorCase& c : cases) {
+    for (const ColorsCase& c : cases) {
         const DGTreeRef result = run.compose(ruleTree(QString::fromUtf8(c.input)));
         const DGTreeRef expected = ruleTree(QString::fromUtf8(c.expected));
         EXPECT_TRUE(DGTree::equal(result, expected))
@@ -33,7 +33,7 @@ void expectComposed(const ModuleRun& run, std::initializer_list<ColorCase> cases
     }
 }
 
-DGTreeRef hsb(double hue, double saturation, double brightness, double alpha)
+DGTreeRef colorsHSB(double hue, double saturation, double brightness, double alpha)
 {
     return DGNode::createWithChildren(u"DetectSystemColorHSB", {{"hue", DGNumber::createWithReal(hue)},
                                                                 {"saturation", DGNumber::createWithReal(saturation)},
@@ -65,7 +65,7 @@ TEST(DGModuleColors, NamesAndLoading)
 
 TEST(DGModuleColors, Detection)
 {
-    expectComposed(colorsRun(), {
+    colorsExpectComposed(colorsRun(), {
         {"white whatever its hue", "DetectSystemColorHSB{hue: 0.3, saturation: 0, brightness: 1, alpha: 1}", "WhiteColor{}"},
         {"black whatever hue and saturation", "DetectSystemColorHSB{hue: 0.7, saturation: 0.4, brightness: 0, alpha: 1}", "BlackColor{}"},
         {"clear whatever hue and saturation", "DetectSystemColorHSB{hue: 0.2, saturation: 0.9, brightness: 0, alpha: 0}", "ClearColor{}"},
@@ -104,12 +104,12 @@ TEST(DGModuleColors, HuesAtTheSixths)
     const ModuleRun run = colorsRun();
     const char* const colors[] = {"RedColor", "YellowColor", "GreenColor", "CyanColor", "BlueColor", "MagentaColor", "RedColor"};
     for (int k = 0; k <= 6; ++k) {
-        const DGTreeRef result = run.compose(hsb(k / 6.0, 1, 1, 1));
+        const DGTreeRef result = run.compose(colorsHSB(k / 6.0, 1, 1, 1));
         EXPECT_TRUE(DGTree::equal(result, DGNode::create(DGNode_classForType(QString::fromLatin1(colors[k])))))
             << k << "/6 gave " << colorsText(result);
         // Off the sixth by more than the number grid's tolerance: a colour
         // to construct.
-        const DGTreeRef off = run.compose(hsb(k / 6.0 + 1e-9, 1, 1, 1));
+        const DGTreeRef off = run.compose(colorsHSB(k / 6.0 + 1e-9, 1, 1, 1));
         EXPECT_TRUE(off && off->asNode(u"ConstructColorHSB")) << k << "/6 + 1e-9 gave " << colorsText(off);
     }
 }
@@ -117,7 +117,7 @@ TEST(DGModuleColors, HuesAtTheSixths)
 TEST(DGModuleColors, HexadecimalText)
 {
     const ModuleRun run = colorsRun();
-    expectComposed(run, {
+    colorsExpectComposed(run, {
         {"components 0, 1/2, 1, no number and 1.2",
          R"x([ByteFromFloat{float: 0}, ByteFromFloat{float: 0.5}, ByteFromFloat{float: 1}, ByteFromFloat{float: "x"}, ByteFromFloat{float: 1.2}])x",
          R"x(["00", "80", "FF", "00", "32"])x"},

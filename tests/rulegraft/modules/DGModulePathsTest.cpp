@@ -54,17 +54,17 @@ QString pathsExpand(const char* shorthand)
     return text;
 }
 
-struct ContourCase {
+struct PathsContourCase {
     const char* what;
     const char* points;   // shorthand
     const char* isClosed; // a tree, or none for no isClosed child
     const char* expected; // shorthand
 };
 
-void expectContours(std::initializer_list<ContourCase> cases)
+void pathsExpectContours(std::initializer_list<PathsContourCase> cases)
 {
     const ModuleRun run = pathsRun();
-    for (const ContourCase& c : cases) {
+    for (const PathsContourCase& c : cases) {
         QString input = QStringLiteral(R"x(BezierSubpath{identifier: "s", points: %1)x").arg(pathsExpand(c.points));
         if (c.isClosed)
             input += QStringLiteral(", isClosed: %1").arg(QString::fromUtf8(c.isClosed));
@@ -82,7 +82,7 @@ struct PathsCase {
     const char* expected; // none: the tree is deleted
 };
 
-void expectComposed(std::initializer_list<PathsCase> cases)
+void pathsExpectComposed(std::initializer_list<PathsCase> cases)
 {
     const ModuleRun run = pathsRun();
     for (const PathsCase& c : cases) {
@@ -111,7 +111,7 @@ TEST(DGModulePaths, NameAndLoading)
 
 TEST(DGModulePaths, ContourSegments)
 {
-    expectContours({
+    pathsExpectContours({
         {"an open contour of one point: the move alone", "[P1]", "false", "[Move(P1)]"},
         {"a closed one: move, line back, close", "[P1]", "true", "[Move(P1), Line(P1), Close]"},
         {"points without handles are joined by lines", "[P1, P2, P3]", "false", "[Move(P1), Line(P2), Line(P3)]"},
@@ -139,7 +139,7 @@ TEST(DGModulePaths, ContourSegments)
         {"an exiting handle where the first point is due", "[X1, P1]", "true", "[]"},
     });
     // Without an identifier the path is named "Path" alone.
-    expectComposed({{"no identifier", "BezierSubpath{points: [PathPoint{x: 1, y: 0}]}",
+    pathsExpectComposed({{"no identifier", "BezierSubpath{points: [PathPoint{x: 1, y: 0}]}",
                      R"x([PathMoveTo{point: PathPoint{x: 1, y: 0}, path: ["Path"]}])x"},
                     {"no points child", R"x(BezierSubpath{identifier: "s", isClosed: true})x", "[]"}});
 }
@@ -149,7 +149,7 @@ TEST(DGModulePaths, ContourSegments)
 // keep what the autoresizer made of them.
 TEST(DGModulePaths, PointsThroughTheAutoresizer)
 {
-    expectComposed({
+    pathsExpectComposed({
         {"a point without autoresizing", "PathPointWithAutoresizing{x: 1, y: 2, autoresizing: NULL}",
          "PathPoint{x: 1, y: 2, autoresizing: NULL}"},
         {"a point without autoresizing child", "PathPointWithAutoresizing{x: 1, y: 2}", "PathPoint{x: 1, y: 2}"},
@@ -210,7 +210,7 @@ TEST(DGModulePaths, BuildingPaths)
                                        .arg(triangleInstructions)
                                        .toUtf8();
     const QByteArray fromStar = QStringLiteral(R"x([PathDeclaration{identifier: "p"}, [%1]])x").arg(triangleInstructions).toUtf8();
-    expectComposed({
+    pathsExpectComposed({
         {"a polygon's outline, contour by contour", polygon.constData(), fromPolygon.constData()},
         {"a star's", star.constData(), fromStar.constData()},
         {"an empty outline: the declaration alone", R"x(BuildBezierPath{identifier: "p", bezier: BezierPath{}})x",
@@ -232,7 +232,7 @@ TEST(DGModulePaths, BuildingPaths)
 
 TEST(DGModulePaths, JoinAndCapStyles)
 {
-    expectComposed({
+    pathsExpectComposed({
         {"join 0", "LineJoinStyle{style: 0}", "LineJoinMiter{}"},
         {"join 1", "LineJoinStyle{style: 1}", "LineJoinRound{}"},
         {"join 2", "LineJoinStyle{style: 2}", "LineJoinBevel{}"},

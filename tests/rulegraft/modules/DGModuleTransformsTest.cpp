@@ -9,15 +9,15 @@ namespace {
 
 std::string transformsText(const DGTree* tree) { return tree ? tree->description().toStdString() : std::string("(none)"); }
 
-struct TransformCase {
+struct TransformsCase {
     const char* what;
     const char* input;
     const char* expected;
 };
 
-void expectComposed(const ModuleRun& run, std::initializer_list<TransformCase> cases)
+void transformsExpectComposed(const ModuleRun& run, std::initializer_list<TransformsCase> cases)
 {
-    for (const TransformCase& c : cases) {
+    for (const TransformsCase& c : cases) {
         const DGTreeRef result = run.compose(ruleTree(QString::fromUtf8(c.input)));
         const DGTreeRef expected = ruleTree(QString::fromUtf8(c.expected));
         EXPECT_TRUE(DGTree::equal(result, expected))
@@ -45,7 +45,7 @@ TEST(DGModuleTransforms, NameAndLoading)
 
 TEST(DGModuleTransforms, Steps)
 {
-    expectComposed(ModuleRun::withModules({QStringLiteral("DGModule_Transforms_Optimizations")}), {
+    transformsExpectComposed(ModuleRun::withModules({QStringLiteral("DGModule_Transforms_Optimizations")}), {
         {"a full turn is the identity", "Transform{rotation: 360}", "IdentityTransform{}"},
         {"no turn is the identity", "Transform{rotation: 0}", "IdentityTransform{}"},
         {"a rotation without inner transform has none either", "Transform{rotation: 45}", "TransformApplyRotation{rotation: 45}"},
@@ -84,7 +84,7 @@ TEST(DGModuleTransforms, Steps)
 // turn is the identity.
 TEST(DGModuleTransforms, FoldedValues)
 {
-    expectComposed(
+    transformsExpectComposed(
         ModuleRun::withModules({QStringLiteral("DGModule_Code_Math"), QStringLiteral("DGModule_Transforms_Optimizations")}), {
             {"a folded full turn", "Transform{rotation: StaticMath{expression: Plus{left: 180, right: 180}}}", "IdentityTransform{}"},
             {"a folded zero offset", R"x(Transform{transform: "t", offset: Point{x: StaticMath{expression: Minus{left: 3, right: 3}}, y: 0}})x",
