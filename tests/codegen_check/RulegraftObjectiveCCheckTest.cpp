@@ -60,6 +60,8 @@ unparsing map:
 - TypeCGColorStruct() -> T"CGColor"
 - TypeGradient() -> CoreType(type: TypeGradientStruct())
 - TypeGradientStruct() -> T"CGGradient"
+- TypeDrawingContext() -> CoreType(type: TypeDrawingContextStruct())
+- TypeDrawingContextStruct() -> T"CGContext"
 - AccessLength(expression: $expression) -> T"$expression.length"
 )x";
 
@@ -151,7 +153,7 @@ const Row kRows[] = {
     {"negativeInfinity", "", "UnaryMinus(value: Infinity())", "CGFloat v = %1;\n", "-INFINITY", nullptr},
     {"notANumber", "", "NaN()", "CGFloat v = %1;\n", "NAN", nullptr},
     {"negatedNegation", "CGFloat w = 1;\n", R"x(UnaryMinus(value: UnaryMinus(value: "w")))x", "CGFloat v = %1;\n", "-(-w)", nullptr},
-    {"negatedNegativeNumber", "", "UnaryMinus(value: -3)", "CGFloat v = %1;\n", "-(-3)", nullptr},
+    {"negatedNegativeNumber", "", "UnaryMinus(value: -3)", "CGFloat v = %1;\n", "3", nullptr},
     {"functions", "CGFloat a = 0.5, b = 2;\nNSInteger i = -2;\n",
      R"x([Absolute(value: "i"), ";\nv = ", Maximum(first: "a", second: "b"), " + ", Minimum(first: "a", second: "b"), " + ", Fractional(value: "a"), " + ", Pythagoras(x: "a", y: "b"), " + ", SquareRoot(value: "a"), " + ", Power(base: "a", exponent: "b"), " + ", PowerNatural(exponent: "a"), ";\nv = ", LogarithmNatural(value: "b"), " + ", LogarithmDecimal(value: "b"), " + ", LogarithmBinary(value: "b"), " + ", Floor(value: "a"), " + ", Round(value: "a"), " + ", Ceil(value: "a"), ";\nv = ", Sine(value: "a"), " + ", Cosine(value: "a"), " + ", Tangent(value: "a"), " + ", ArcSine(value: "a"), " + ", ArcCosine(value: "a"), " + ", ArcTangent(first: "a", second: "b"), " + ", E()])x",
      "CGFloat v = %1;\n", nullptr, nullptr},
@@ -192,6 +194,27 @@ const Row kRows[] = {
      "BOOL v = %1;\n", "!CGSizeEqualToSize(a, b) && CGSizeEqualToSize(a, b)", nullptr},
     {"pointsUnequal", "CGPoint a = CGPointZero, b = CGPointZero;\n", R"x(IsNotEqual(type: TypePoint(), left: "a", right: "b"))x",
      "BOOL v = %1;\n", "!CGPointEqualToPoint(a, b)", nullptr},
+    // Types as declarations, literals as initial values, calls (the rows
+    // the structure, call, types, literals, methods and variables modules'
+    // tests print).
+    {"types", "",
+     R"x([TypedIdentifier(type: TypeNumber(), identifier: "n"), " = 0;\n", TypedIdentifier(type: TypeInteger(), identifier: "i"), " = 0;\n", TypedIdentifier(type: TypeBoolean(), identifier: "b"), " = NO;\n", TypedIdentifier(type: TypeColor(), identifier: "color"), " = nil;\n", TypedIdentifier(type: TypeFont(), identifier: "font"), " = nil;\n", TypedIdentifier(type: TypeImage(), identifier: "image"), " = nil;\n", TypedIdentifier(type: TypePath(), identifier: "path"), " = nil;\n", TypedIdentifier(type: TypeShadow(), identifier: "shadow"), " = nil;\n", TypedIdentifier(type: TypeString(), identifier: "text"), " = nil;\n", TypedIdentifier(type: TypeObjectArray(), identifier: "objects"), " = nil;\n", TypedIdentifier(type: TypeCGColor(), identifier: "cgColor"), " = NULL;\n", TypedIdentifier(type: TypeGradient(), identifier: "gradient"), " = NULL;\n", TypedIdentifier(type: TypeDrawingContext(), identifier: "context"), " = NULL;\n", TypedIdentifier(type: TypeRectangle(), identifier: "rect"), " = CGRectZero;\n", TypedIdentifier(type: TypeAny(), identifier: "any"), " = nil;\n", TypedIdentifier(type: TypeRange(), identifier: "range"), " = NSMakeRange(0, 1);\n"])x",
+     "%1", nullptr, nullptr},
+    {"typeCasts", "id object = nil;\nNSInteger i = 2;\n",
+     R"x([Cast(type: TypeColor(), expression: "object"), ";\nCGFloat n = ", CastToNumber(expression: "i"), ";\nCGFloat m = ", CastToNumber(expression: 2)])x",
+     "UIColor *c = %1;\n", "(UIColor *)object;\nCGFloat n = (CGFloat)i;\nCGFloat m = 2.0", nullptr},
+    {"literals", "id font = nil, textColor = nil;\nNSInteger style = 1;\nCGFloat angle = 0;\n",
+     R"x(["NSDictionary *d = ", Dictionary(pairs: [Pair(key: StringAttribute(name: "Font"), value: "font"), Pair(key: StringAttribute(name: "ForegroundColor"), value: "textColor")]), ";\nNSString *s = ", String(content: "Tab\tend \"q\""), ";\nNSStringDrawingOptions o = ", Options(options: ["NSStringDrawingUsesLineFragmentOrigin", "NSStringDrawingUsesFontLeading"]), ";\nNSStringDrawingOptions none = ", Options(options: []), ";\nNSArray *numbers = @[", Boxed(value: 2), ", ", Boxed(value: -2), ", ", Boxed(value: true), ", ", Boxed(value: "style"), "];\nUIFontWeight w = ", HalfAssedEnumValue(enum: "UIFontWeight", case: "Bold"), ";\nCGFloat *a = ", InlineNumberArray(numbers: [1, 2, 3]), ";\nCGAffineTransform t = ", ConstructStruct(type: TypeTransform2D(), name: "MakeRotation", arguments: [Argument(name: "rotationAngle", value: "angle")]), ";\nCGRect z = ", ZeroStruct(type: TypeRectangle()), ";\nSEL selector = ", SelectorLiteral(selector: "update:")])x",
+     "%1;\n", nullptr, nullptr},
+    {"calls", "CGContextRef context = NULL;\nUIBezierPath *path = nil;\nCGPoint p = CGPointZero;\nCGFloat dx = 1, dy = 2;\nCGPathRef cgPath = NULL;\n",
+     R"x([Statement(content: CallStructFunction(type: "CGContext", receiver: "context", name: "translateCTM", arguments: [Argument(name: "x", value: "dx"), Argument(name: "y", value: "dy", isOnNewLine: true)])), CallMethodStatement(receiver: "path", name: "addLine", joiner: "To", argument: Argument(name: "point", value: "p")), CallMethodStatement(receiver: "path", name: "stroke"), Statement(content: CallStructFunction(type: "CGContext", receiver: "context", name: "saveGState")), Statement(content: CallFunction(name: "CGPathRelease", argument: "cgPath")), Statement(content: CallStructFunction(type: "CGContext", receiver: "context", name: "drawPath", arguments: [Argument(value: "kCGPathFill"), Aged(modern: Argument(name: "using", value: "rule"))]))])x",
+     "%1", "CGContextTranslateCTM(context, dx,\n    dy);\n[path addLineToPoint: p];\n[path stroke];\nCGContextSaveGState(context);\nCGPathRelease(cgPath);\nCGContextDrawPath(context, kCGPathFill);\n", nullptr},
+    {"constructions", "CGFloat r = 1, g = 0, b = 0, a = 1;\nNSString *text = @\"t\";\n",
+     R"x(["UIColor *color = ", Construct(type: ColorClass(), name: "color", joiner: "With", arguments: [MethodArgument(name: "red", value: "r"), MethodArgument(name: "green", value: "g"), MethodArgument(name: "blue", value: "b"), MethodArgument(name: "alpha", value: "a")]), ";\nNSMutableParagraphStyle *style = ", Construct(type: ParagraphStyleClass()), ";\nNSMutableAttributedString *string = ", Construct(type: AttributedStringClass(), argument: MethodArgument(name: "string", value: "text"))])x",
+     "%1;\n", nullptr, nullptr},
+    {"variables", "NSShadow *shadow = nil;\nCGFloat value = 2;\n",
+     R"x([Declaration(type: TypeNumber(), identifier: "radius", value: 5), UninitializedDeclaration(type: TypeColor(), identifier: "color"), MultiDeclaration(type: TypeNumber(), assignments: [MultiDeclarationAssignment(identifier: "red", value: 0), MultiDeclarationAssignment(identifier: "green", value: 0.5)]), Assignment(left: "radius", right: "value", operator: "+"), SetProperty(receiver: "shadow", property: "shadowBlurRadius", value: "radius"), NumberArrayDeclaration(identifier: "gradientLocations", numbers: [0, 0.5, 1]), DeclarationOfArrayOf4Numbers(identifier: "colorRGBA", mutable: true), Assignment(left: AccessIndexedTuple(identifier: "colorRGBA", index: 2), right: AccessIndexedTuple(identifier: "gradientLocations", index: 1)), ClosureDeclaration(type: TypeNone(), identifier: "done", value: Closure(type: TypeNone(), implementation: Statement(content: "radius = 1"))), ClosureDeclaration(type: TypeShadow(), identifier: "makeShadow", arguments: [TypeColor(), TypeSize(), TypeNumber()], value: Closure(type: TypeShadow(), arguments: [ClosureArgument(type: TypeColor(), identifier: "c"), ClosureArgument(type: TypeSize(), identifier: "offset"), ClosureArgument(type: TypeNumber(), identifier: "blurRadius")], implementation: Return(value: "shadow"))), Statement(content: [AccessStructProperty(type: "CGContext", receiver: "NULL", name: Aged(legacy: "clipBoundingBox", modern: "boundingBoxOfClipPath")), ".size"]), Statement(content: SystemColor(selector: "clearColor"))])x",
+     "%1", nullptr, nullptr},
     // Memory management.
     {"allocInit", "",
      R"x(Autorelease(value: CallMethod(receiver: CallMethod(receiver: "NSShadow", name: "alloc"), name: "init")))x",
@@ -233,6 +256,12 @@ const ClassRow kClassRows[] = {
      "- (void)update\n{\n}\n", nullptr, nullptr},
     {"superDealloc", "", R"x(Method(interface: MethodInterface(isInstance: true, type: TypeNone(), name: "dealloc"), implementation: [Statement(content: "_items = nil"), SuperDealloc()]))x",
      "", "- (void)dealloc\n{\n    _items = nil;\n}\n", "- (void)dealloc\n{\n    _items = nil;\n    [super dealloc];\n}\n"},
+    {"shadowFactory", "",
+     R"x([Method(interface: ConstructorInterface(name: "shadow", joiner: "With", arguments: [MethodArgument(name: "color", type: TypeColor()), MethodArgument(name: "offset", type: TypeSize()), MethodArgument(name: "blurRadius", type: TypeNumber())])), Method(interface: ConstructorInterface(name: "shadow", joiner: "With", arguments: [MethodArgument(name: "color", type: TypeColor()), MethodArgument(name: "offset", type: TypeSize()), MethodArgument(name: "blurRadius", type: TypeNumber())]), implementation: [InitialDeclarationInConstructor(type: TypeShadow(), identifier: "shadow", constructor: Construct(type: ShadowClass())), SetProperty(receiver: ReceiverInConstructor(identifier: "shadow"), property: "shadowColor", value: "color"), SetProperty(receiver: ReceiverInConstructor(identifier: "shadow"), property: "shadowOffset", value: "offset"), SetProperty(receiver: ReceiverInConstructor(identifier: "shadow"), property: "shadowBlurRadius", value: "blurRadius"), ReturnFromConstructor(value: "shadow")])])x",
+     "", nullptr, nullptr},
+    {"initMethod", "",
+     R"x(Method(interface: ConstructorInterface(name: "init", joiner: "With", arguments: [MethodArgument(name: "items", type: TypeObjectArray())]), implementation: [SelfInit(), Return(value: Self())]))x",
+     "", nullptr, nullptr},
     {"cachedImage", "+ (UIImage *)image;\n",
      R"x(Method(interface: MethodInterface(isInstance: false, type: TypeImage(), name: "image"), implementation: [LocalCacheEarlyReturn(type: TypeImage(), identifier: "image"), Statement(content: "image = [[UIImage alloc] init]"), LocalCacheStore(identifier: "image"), Return(value: "image")]))x",
      "", nullptr, nullptr},
@@ -252,7 +281,8 @@ InterfaceFile(name: ["Shapes", InterfaceFileSuffix()], content: [Comment(content
   FrameworkImport(framework: "UIKit"), ForwardDeclaration(class: "Palette"), BlankLine(),
   EnumInterface(name: "ResizingBehavior", type: "NSInteger", cases: [
     EnumCaseDeclaration(enum: "ResizingBehavior", case: "AspectFit", documentation: "The content is proportionally resized to fit into the target rectangle."),
-    EnumCaseDeclaration(enum: "ResizingBehavior", case: "Stretch", documentation: "The content is stretched to match the entire target rectangle.")]),
+    EnumCaseDeclaration(enum: "ResizingBehavior", case: "Stretch", documentation: "The content is stretched to match the entire target rectangle.")],
+    functions: [EnumFunction(type: TypeRectangle(), name: "apply", receiver: "behavior", arguments: [MethodArgument(type: TypeRectangle(), name: "rect"), MethodArgument(type: TypeRectangle(), name: "target")], implementation: [If(condition: IsEqual(type: TypeRectangle(), left: "rect", right: "target")), Scope(content: Return(value: "rect")), Return(value: StandardizedRectangle(rectangle: EnumFunctionReceiver(identifier: "target")))])]),
   BlankLine(),
   ClassInterface(class: "Shapes", superclass: "NSObject", content: [BlankLine(),
     MarkedSection(title: "Sizes", content: [Statement(content: [PropertyDeclaration(attributes: ["nonatomic", "readonly"]), "CGFloat width"])])])]),
@@ -260,7 +290,8 @@ ImplementationFile(name: ["Shapes", ImplementationFileSuffix()], content: [Frame
   FileImport(file: ["Shapes", InterfaceFileSuffix()]), BlankLine(),
   ClassImplementation(class: "Shapes", superclass: "NSObject", content: [BlankLine(),
     MarkedSection(title: "Sizes", content: [TODO(task: "Cache the width.")])]),
-  BlankLine()])]))x"},
+  BlankLine(),
+  EnumImplementation(name: "ResizingBehavior", cases: [], functions: [EnumFunction(type: TypeRectangle(), name: "apply", receiver: "behavior", arguments: [MethodArgument(type: TypeRectangle(), name: "rect"), MethodArgument(type: TypeRectangle(), name: "target")], implementation: [If(condition: IsEqual(type: TypeRectangle(), left: "rect", right: "target")), Scope(content: Return(value: "rect")), Return(value: StandardizedRectangle(rectangle: EnumFunctionReceiver(identifier: "target")))])])])]))x"},
 };
 
 // The suite's tests share one generation, made by whichever runs first
@@ -332,6 +363,8 @@ struct EngineCheck {
     Diagnostics classDiagnostics;
 };
 
+const QRegularExpression methodHead(QStringLiteral("^[-+] ?\\("));
+
 QString rowUnitText(const QString& locals, const QString& use, const QString& printed)
 {
     return locals + QString(use).replace(QStringLiteral("%1"), printed);
@@ -384,8 +417,14 @@ const EngineCheck& engineCheck()
                 const QString printed = enginePrinted(*processor, row.tree);
                 made.printed[{label, QString::fromLatin1(row.name)}] = printed;
                 interface += QString::fromUtf8(row.interface);
-                const bool declaration = printed.startsWith(QStringLiteral("@property"));
-                (declaration ? interface : implementation) += printed + QString::fromUtf8(row.use);
+                // Declarations (properties, prototypes ending in ";") go
+                // into the interface, the rest into the implementation.
+                for (const QString& line : printed.split(u'\n')) {
+                    const bool declaration = line.startsWith(QStringLiteral("@property")) ||
+                                             (methodHead.match(line).hasMatch() && line.endsWith(u';'));
+                    (declaration ? interface : implementation) += line + u'\n';
+                }
+                implementation += QString::fromUtf8(row.use);
             }
             QString text = QStringLiteral("@interface DLEngineRows : NSObject\n{\n    NSArray *_items;\n    NSArray *_targets;\n}\n") +
                            interface + QStringLiteral("@end\n\n@implementation DLEngineRows\n") + implementation +

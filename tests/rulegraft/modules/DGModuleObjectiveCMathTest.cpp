@@ -21,14 +21,17 @@ DGConfigurationPtr mathConfiguration()
     return configuration;
 }
 
-ModuleRun objectiveCMathRun()
+// Without the general math module a negated number literal is not folded.
+ModuleRun objectiveCMathRun(bool foldsNumbers = true)
 {
-    return ModuleRun::withModules({QStringLiteral("DGModule_General_Numbers"), QStringLiteral("DGModule_General_Flow"),
-                                   QStringLiteral("DGModule_Code_Structure"), QStringLiteral("DGModule_Code_Methods"),
-                                   QStringLiteral("DGModule_Code_Math"), QStringLiteral("DGModule_ObjectiveC_Structure"),
-                                   QStringLiteral("DGModule_ObjectiveC_Types"), QStringLiteral("DGModule_ObjectiveC_Literals"),
-                                   QStringLiteral("DGModule_ObjectiveC_Methods"), QStringLiteral("DGModule_ObjectiveC_Math")},
-                                  {DGModuleTestObjectiveCNeighbours()}, mathConfiguration());
+    QStringList modules = {QStringLiteral("DGModule_General_Numbers"), QStringLiteral("DGModule_General_Flow"),
+                           QStringLiteral("DGModule_Code_Structure"), QStringLiteral("DGModule_Code_Methods"),
+                           QStringLiteral("DGModule_Code_Math"), QStringLiteral("DGModule_ObjectiveC_Structure"),
+                           QStringLiteral("DGModule_ObjectiveC_Types"), QStringLiteral("DGModule_ObjectiveC_Literals"),
+                           QStringLiteral("DGModule_ObjectiveC_Methods"), QStringLiteral("DGModule_ObjectiveC_Math")};
+    if (!foldsNumbers)
+        modules.removeAll(QStringLiteral("DGModule_Code_Math"));
+    return ModuleRun::withModules(modules, {DGModuleTestObjectiveCNeighbours()}, mathConfiguration());
 }
 
 TEST(DGModuleObjectiveCMath, NameAndLoading)
@@ -86,7 +89,7 @@ TEST(DGModuleObjectiveCMath, PrintedForms)
         // A negation of a negation or of a negative number: "--w" would be
         // the pre-decrement, "--3" does not compile.
         {"a negated negation", R"x(UnaryMinus(value: UnaryMinus(value: "w")))x", "-(-w)"},
-        {"a negated negative number", "UnaryMinus(value: -3)", "-(-3)"},
+        {"a negated negative number folds", "UnaryMinus(value: -3)", "3"},
         {"a negated negated call", R"x(UnaryMinus(value: UnaryMinus(value: Absolute(value: "a"))))x", "-(-ABS(a))"},
         {"a difference with a negation stays", R"x(Minus(left: "a", right: UnaryMinus(value: "b")))x", "a - -b"},
         // Functions.
@@ -108,6 +111,17 @@ TEST(DGModuleObjectiveCMath, PrintedForms)
         {"e, not-a-number, infinity", "[E(), \" \", NaN(), \" \", Infinity()]", "M_E NAN INFINITY"},
         {"fields", R"x([AccessX(expression: "p"), " ", AccessY(expression: "p"), " ", AccessWidth(expression: "s"), " ", AccessHeight(expression: "s"), " ", AccessOrigin(expression: "r"), " ", AccessSize(expression: "r")])x",
          "p.x p.y s.width s.height r.origin r.size"},
+    });
+}
+
+// A negative number under a negation that nothing folded: "--3" would not
+// compile.
+TEST(DGModuleObjectiveCMath, NegatedNegativeNumberIsEnclosed)
+{
+    expectPrinted(objectiveCMathRun(false), {
+        {"a negated negative number", "UnaryMinus(value: -3)", "-(-3)"},
+        {"a negated negative fraction", "UnaryMinus(value: -0.5)", "-(-0.5)"},
+        {"a negated positive number", "UnaryMinus(value: 3)", "-3"},
     });
 }
 
