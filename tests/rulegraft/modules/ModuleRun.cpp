@@ -56,9 +56,6 @@ unparsing map:
 )x";
 
 const char* const kSwiftNeighbours = R"x(
-composing map:
-- ClosureArgument(identifier: $identifier) -> $identifier
-
 unparsing map:
 - TypeNumber() -> T"CGFloat"
 - TypePoint() -> T"CGPoint"
@@ -77,8 +74,6 @@ unparsing map:
 - TypeTextAttributeName() -> T"NSAttributedStringKey"
 - StringAttribute(name: $name) -> [".", LowercaseFirstLetter(string: $name)]
 - HalfAssedEnumValue(enum: $enum, case: $case) -> EnumValue(enum: $enum, case: $case)
-- AccessProperty(receiver: $receiver, property: $property) -> T"$receiver.$property"
-- CallFunction(name: $name, argument: $argument) -> CallFunction(name: $name, arguments: [$argument])
 )x";
 
 // A test module whose maps come from a rule text of the test kit.
@@ -117,6 +112,11 @@ DGModulePtr DGModuleTestSwiftNeighbours()
 {
     return std::make_shared<NeighboursModule>(QStringLiteral("Test: Swift Neighbours"), QStringLiteral("SwiftNeighbours.rules"),
                                               kSwiftNeighbours);
+}
+
+DGModulePtr DGModuleTestFromRules(const QString& name, const char* rules)
+{
+    return std::make_shared<NeighboursModule>(name, name + QStringLiteral(".rules"), rules);
 }
 
 DGTreeRef ruleTree(const QString& text)

@@ -71,11 +71,14 @@ DGModulePtr DGModuleTestObjectiveCNeighbours();
 QString objectiveCMemoryModule(const DGConfigurationPtr& configuration);
 
 // The same for the Swift language modules: the Apple framework names as
-// above, the attribute-name type, text-attribute names and font weights as
-// the Swift 4 module prints them ("NSAttributedStringKey", ".font",
-// EnumValue), the variables module's ClosureArgument and AccessProperty,
-// and the methods module's CallFunction with a single argument.
+// above, and the attribute-name type, text-attribute names and font weights
+// as the Swift 4 module prints them ("NSAttributedStringKey", ".font",
+// EnumValue).
 DGModulePtr DGModuleTestSwiftNeighbours();
+
+// A test module whose composing and unparsing maps are a rule text of the
+// test's own (stand-ins for what neighbouring modules will print).
+DGModulePtr DGModuleTestFromRules(const QString& name, const char* rules);
 
 // Trees written in the rule notation (a test's input and expectations).
 DGTreeRef ruleTree(const QString& text);
