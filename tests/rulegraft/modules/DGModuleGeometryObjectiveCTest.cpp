@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+// Names of this file only (test files are compiled in batches).
+namespace objcgeometrytest {
 namespace {
 
 DGConfigurationPtr geometryConfiguration()
@@ -115,3 +117,4 @@ TEST(DGModuleGeometryObjectiveC, NodeWithoutRequiredChildIsLeft)
 }
 
 } // namespace
+} // namespace objcgeometrytest

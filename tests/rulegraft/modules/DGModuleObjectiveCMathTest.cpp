@@ -11,6 +11,8 @@
 
 #include <limits>
 
+// Names of this file only (test files are compiled in batches).
+namespace objcmathtest {
 namespace {
 
 DGConfigurationPtr mathConfiguration()
@@ -148,3 +150,4 @@ TEST(DGModuleObjectiveCMath, OperatorWithoutAnOperandStaysUnprinted)
 }
 
 } // namespace
+} // namespace objcmathtest

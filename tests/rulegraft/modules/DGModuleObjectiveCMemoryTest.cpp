@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+// Names of this file only (test files are compiled in batches).
+namespace objcmemorytest {
 namespace {
 
 DGConfigurationPtr memoryConfiguration(bool manual)
@@ -135,3 +137,4 @@ TEST(DGModuleObjectiveCMemory, NodesWithoutTheirChildren)
 }
 
 } // namespace
+} // namespace objcmemorytest
