@@ -134,13 +134,15 @@ struct Prelude {
 };
 // With modules, "@import UIKit;" finds the stand-in headers' module map
 // (prelude/include/module.modulemap); the modules are cached in the test
-// output folder. A precompiled prelude is used only with the flags it was
+// output folder. The rule engine's code also declares block variables, so
+// blocks come with them (GNUstep then includes the blocks runtime's header,
+// whose stand-in is in prelude/include). A precompiled prelude is used only with the flags it was
 // made with, so these go into both.
 QStringList modulesArguments(ObjectiveCModules modules)
 {
     if (modules == ObjectiveCModules::Off)
         return {};
-    return {QStringLiteral("-fmodules"),
+    return {QStringLiteral("-fmodules"), QStringLiteral("-fblocks"),
             QStringLiteral("-fmodules-cache-path=") + testsupport::outputPath(QStringLiteral("codegen_check/modules")),
             QStringLiteral("-I") + checkSourceDir() + QStringLiteral("/prelude/include")};
 }
@@ -1082,10 +1084,20 @@ Diagnostics checkObjectiveCStyleClasses(Platform platform, const std::vector<Bat
     for (const Batch& batch : batches)
         for (const Unit& unit : batch.units) {
             order.emplace_back(&batch, &unit);
-            Job job = clangJob(prelude.pch, QStringLiteral("#line 1 \"%1.m\"\n").arg(unit.name) + unit.text, modules);
-            job.arguments.prepend(QStringLiteral("-I") + checkSourceDir() + QStringLiteral("/prelude/include"));
-            job.arguments.prepend(QStringLiteral("-fblocks"));
-            job.arguments.prepend(define);
+            const QString source = QStringLiteral("#line 1 \"%1.m\"\n").arg(unit.name) + unit.text;
+            Job job = clangJob(prelude.pch, source, modules);
+            const QStringList own = {define, QStringLiteral("-fblocks"),
+                                     QStringLiteral("-I") + checkSourceDir() + QStringLiteral("/prelude/include")};
+            if (modules == ObjectiveCModules::On) {
+                // The module cache is named after the header search paths
+                // in their order: the prelude's order, or the precompiled
+                // prelude would not be taken.
+                job.arguments = clangArguments() + modulesArguments(modules) + own +
+                                QStringList{QStringLiteral("-fsyntax-only"), QStringLiteral("-x"), QStringLiteral("objective-c"),
+                                            QStringLiteral("-include-pch"), prelude.pch, QStringLiteral("-")};
+            } else {
+                job.arguments = own + job.arguments;
+            }
             jobs.push_back(job);
         }
     const std::vector<JobResult> results = runJobs(jobs);

@@ -63,7 +63,8 @@ QString describe(const Diagnostics& diagnostics);
 enum class Platform { MacOS, IOS };
 
 // Whether Objective-C is compiled with modules (-fmodules), so that the
-// rule engine's "@import UIKit;" finds the stand-in headers' module map.
+// rule engine's "@import UIKit;" finds the stand-in headers' module map,
+// and with blocks, which the engine's code declares.
 enum class ObjectiveCModules { Off, On };
 
 // What is missing to run each check ("clang", "gnustep-config", "the

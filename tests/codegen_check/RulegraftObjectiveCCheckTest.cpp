@@ -194,7 +194,9 @@ const Row kRows[] = {
      "BOOL v = %1;\n", "!CGSizeEqualToSize(a, b) && CGSizeEqualToSize(a, b)", nullptr},
     {"pointsUnequal", "CGPoint a = CGPointZero, b = CGPointZero;\n", R"x(IsNotEqual(type: TypePoint(), left: "a", right: "b"))x",
      "BOOL v = %1;\n", "!CGPointEqualToPoint(a, b)", nullptr},
-    // Types as declarations, literals as initial values, calls (the rows
+    // Types as declarations, literals as initial values ("@YES" is left
+    // out: the gcc runtime spells YES "(BOOL)1", which "@" cannot box, where
+    // Apple's headers give the compiler's literal), calls (the rows
     // the structure, call, types, literals, methods and variables modules'
     // tests print).
     {"types", "",
@@ -202,13 +204,13 @@ const Row kRows[] = {
      "%1", nullptr, nullptr},
     {"typeCasts", "id object = nil;\nNSInteger i = 2;\n",
      R"x([Cast(type: TypeColor(), expression: "object"), ";\nCGFloat n = ", CastToNumber(expression: "i"), ";\nCGFloat m = ", CastToNumber(expression: 2)])x",
-     "UIColor *c = %1;\n", "(UIColor *)object;\nCGFloat n = (CGFloat)i;\nCGFloat m = 2.0", nullptr},
+     "UIColor *c = %1;\n", "(UIColor*)object;\nCGFloat n = (CGFloat)i;\nCGFloat m = 2.0", nullptr},
     {"literals", "id font = nil, textColor = nil;\nNSInteger style = 1;\nCGFloat angle = 0;\n",
-     R"x(["NSDictionary *d = ", Dictionary(pairs: [Pair(key: StringAttribute(name: "Font"), value: "font"), Pair(key: StringAttribute(name: "ForegroundColor"), value: "textColor")]), ";\nNSString *s = ", String(content: "Tab\tend \"q\""), ";\nNSStringDrawingOptions o = ", Options(options: ["NSStringDrawingUsesLineFragmentOrigin", "NSStringDrawingUsesFontLeading"]), ";\nNSStringDrawingOptions none = ", Options(options: []), ";\nNSArray *numbers = @[", Boxed(value: 2), ", ", Boxed(value: -2), ", ", Boxed(value: true), ", ", Boxed(value: "style"), "];\nUIFontWeight w = ", HalfAssedEnumValue(enum: "UIFontWeight", case: "Bold"), ";\nCGFloat *a = ", InlineNumberArray(numbers: [1, 2, 3]), ";\nCGAffineTransform t = ", ConstructStruct(type: TypeTransform2D(), name: "MakeRotation", arguments: [Argument(name: "rotationAngle", value: "angle")]), ";\nCGRect z = ", ZeroStruct(type: TypeRectangle()), ";\nSEL selector = ", SelectorLiteral(selector: "update:")])x",
+     R"x(["NSDictionary *d = ", Dictionary(pairs: [Pair(key: StringAttribute(name: "Font"), value: "font"), Pair(key: StringAttribute(name: "ForegroundColor"), value: "textColor")]), ";\nNSString *s = ", String(content: "Tab\tend \"q\""), ";\nNSStringDrawingOptions o = ", Options(options: ["NSStringDrawingUsesLineFragmentOrigin", "NSStringDrawingUsesFontLeading"]), ";\nNSStringDrawingOptions none = ", Options(options: []), ";\nNSArray *numbers = @[", Boxed(value: 2), ", ", Boxed(value: -2), ", ", Boxed(value: "style"), "];\nUIFontWeight w = ", HalfAssedEnumValue(enum: "UIFontWeight", case: "Bold"), ";\nCGFloat *a = ", InlineNumberArray(numbers: [1, 2, 3]), ";\nCGAffineTransform t = ", ConstructStruct(type: TypeTransform2D(), name: "MakeRotation", arguments: [Argument(name: "rotationAngle", value: "angle")]), ";\nCGRect z = ", ZeroStruct(type: TypeRectangle()), ";\nSEL selector = ", SelectorLiteral(selector: "update:")])x",
      "%1;\n", nullptr, nullptr},
     {"calls", "CGContextRef context = NULL;\nUIBezierPath *path = nil;\nCGPoint p = CGPointZero;\nCGFloat dx = 1, dy = 2;\nCGColorRef cgColor = NULL;\n",
-     R"x([Statement(content: CallStructFunction(type: "CGContext", receiver: "context", name: "translateCTM", arguments: [Argument(name: "x", value: "dx"), Argument(name: "y", value: "dy", isOnNewLine: true)])), CallMethodStatement(receiver: "path", name: "addLine", joiner: "To", argument: Argument(name: "point", value: "p")), CallMethodStatement(receiver: "path", name: "stroke"), Statement(content: CallStructFunction(type: "CGContext", receiver: "context", name: "saveGState")), Statement(content: CallFunction(name: "CGColorRelease", argument: "cgColor")), Statement(content: CallStructFunction(type: "CGContext", receiver: "context", name: "setLineCap", arguments: [Argument(value: "kCGLineCapRound"), Aged(modern: Argument(name: "using", value: "rule"))]))])x",
-     "%1", "CGContextTranslateCTM(context, dx,\n    dy);\n[path addLineToPoint: p];\n[path stroke];\nCGContextSaveGState(context);\nCGColorRelease(cgColor);\nCGContextSetLineCap(context, kCGLineCapRound);\n", nullptr},
+     R"x([Statement(content: CallStructFunction(type: "CGContext", receiver: "context", name: "saveGState")), Statement(content: CallStructFunction(type: "CGContext", receiver: "context", name: "translateCTM", arguments: [Argument(name: "x", value: "dx"), Argument(name: "y", value: "dy", isOnNewLine: true)])), CallMethodStatement(receiver: "path", name: "addLine", joiner: "To", argument: Argument(name: "point", value: "p")), CallMethodStatement(receiver: "path", name: "stroke"), Statement(content: CallFunction(name: "CGColorRelease", argument: "cgColor")), Statement(content: CallStructFunction(type: "CGContext", receiver: "context", name: "setLineCap", arguments: [Argument(value: "kCGLineCapRound"), Aged(modern: Argument(name: "using", value: "rule"))]))])x",
+     "%1", "CGContextSaveGState(context);\nCGContextTranslateCTM(context, dx,\n    dy);\n[path addLineToPoint: p];\n[path stroke];\nCGColorRelease(cgColor);\nCGContextSetLineCap(context, kCGLineCapRound);\n", nullptr},
     {"constructions", "CGFloat r = 1, g = 0, b = 0, a = 1;\nNSString *text = @\"t\";\n",
      R"x(["UIColor *color = ", Construct(type: ColorClass(), name: "color", joiner: "With", arguments: [MethodArgument(name: "red", value: "r"), MethodArgument(name: "green", value: "g"), MethodArgument(name: "blue", value: "b"), MethodArgument(name: "alpha", value: "a")]), ";\nNSMutableParagraphStyle *style = ", Construct(type: ParagraphStyleClass()), ";\nNSMutableAttributedString *string = ", Construct(type: AttributedStringClass(), argument: MethodArgument(name: "string", value: "text"))])x",
      "%1;\n", nullptr, nullptr},
@@ -238,9 +240,11 @@ const Row kRows[] = {
 
 // Members of one class: the rows' text (at "%1" of `use`) among the
 // declarations the class needs; `interface` goes into its interface after
-// the instance variables.
+// the instance variables. A row with a category goes into that category of
+// its class ("NSShadow": a constructor of shadows) instead.
 struct ClassRow {
     const char* name;
+    const char* category;
     const char* interface;
     const char* tree;
     const char* use;
@@ -249,20 +253,20 @@ struct ClassRow {
 };
 
 const ClassRow kClassRows[] = {
-    {"strongProperty", "", R"x(Property(attributes: StrongProperty(), type: TypeObjectArray(), name: "items"))x", "", "@property NSArray *items;\n",
-     "@property (strong) NSArray *items;\n"},
-    {"observedSetter", "@property (nonatomic) NSArray *targets;\n- (void)update;\n",
+    {"strongProperty", nullptr, "", R"x(Property(attributes: StrongProperty(), type: TypeObjectArray(), name: "items"))x", "", "@property NSArray* items;\n",
+     "@property (strong) NSArray* items;\n"},
+    {"observedSetter", nullptr, "@property (nonatomic) NSArray *targets;\n- (void)update;\n",
      R"x(PropertyAccessors(attributes: IBOutlet(), type: TypeObjectArray(), name: "targets", didSet: Statement(content: CallMethod(receiver: Self(), name: "update"))))x",
      "- (void)update\n{\n}\n", nullptr, nullptr},
-    {"superDealloc", "", R"x(Method(interface: MethodInterface(isInstance: true, type: TypeNone(), name: "dealloc"), implementation: [Statement(content: "_items = nil"), SuperDealloc()]))x",
+    {"superDealloc", nullptr, "", R"x(Method(interface: MethodInterface(isInstance: true, type: TypeNone(), name: "dealloc"), implementation: [Statement(content: "_items = nil"), SuperDealloc()]))x",
      "", "- (void)dealloc\n{\n    _items = nil;\n}\n", "- (void)dealloc\n{\n    _items = nil;\n    [super dealloc];\n}\n"},
-    {"shadowFactory", "",
+    {"shadowFactory", "NSShadow", "",
      R"x([Method(interface: ConstructorInterface(name: "shadow", joiner: "With", arguments: [MethodArgument(name: "color", type: TypeColor()), MethodArgument(name: "offset", type: TypeSize()), MethodArgument(name: "blurRadius", type: TypeNumber())])), Method(interface: ConstructorInterface(name: "shadow", joiner: "With", arguments: [MethodArgument(name: "color", type: TypeColor()), MethodArgument(name: "offset", type: TypeSize()), MethodArgument(name: "blurRadius", type: TypeNumber())]), implementation: [InitialDeclarationInConstructor(type: TypeShadow(), identifier: "shadow", constructor: Construct(type: ShadowClass())), SetProperty(receiver: ReceiverInConstructor(identifier: "shadow"), property: "shadowColor", value: "color"), SetProperty(receiver: ReceiverInConstructor(identifier: "shadow"), property: "shadowOffset", value: "offset"), SetProperty(receiver: ReceiverInConstructor(identifier: "shadow"), property: "shadowBlurRadius", value: "blurRadius"), ReturnFromConstructor(value: "shadow")])])x",
      "", nullptr, nullptr},
-    {"initMethod", "",
+    {"initMethod", nullptr, "",
      R"x(Method(interface: ConstructorInterface(name: "init", joiner: "With", arguments: [MethodArgument(name: "items", type: TypeObjectArray())]), implementation: [SelfInit(), Return(value: Self())]))x",
      "", nullptr, nullptr},
-    {"cachedImage", "+ (UIImage *)image;\n",
+    {"cachedImage", nullptr, "+ (UIImage *)image;\n",
      R"x(Method(interface: MethodInterface(isInstance: false, type: TypeImage(), name: "image"), implementation: [LocalCacheEarlyReturn(type: TypeImage(), identifier: "image"), Statement(content: "image = [[UIImage alloc] init]"), LocalCacheStore(identifier: "image"), Return(value: "image")]))x",
      "", nullptr, nullptr},
 };
@@ -410,25 +414,34 @@ const EngineCheck& engineCheck()
             }
             batches.push_back(batch);
 
-            // One class of every class row, then the files.
-            QString interface, implementation;
+            // One class of every class row (and a category per category
+            // row), then the files.
+            QString interface, implementation, categories;
             for (const ClassRow& row : kClassRows) {
                 testsupport::LogCapture log;
                 const QString printed = enginePrinted(*processor, row.tree);
                 made.printed[{label, QString::fromLatin1(row.name)}] = printed;
-                interface += QString::fromUtf8(row.interface);
                 // Declarations (properties, prototypes ending in ";") go
                 // into the interface, the rest into the implementation.
+                QString declarations = QString::fromUtf8(row.interface), definitions;
                 for (const QString& line : printed.split(u'\n')) {
                     const bool declaration = line.startsWith(QStringLiteral("@property")) ||
                                              (methodHead.match(line).hasMatch() && line.endsWith(u';'));
-                    (declaration ? interface : implementation) += line + u'\n';
+                    (declaration ? declarations : definitions) += line + u'\n';
                 }
-                implementation += QString::fromUtf8(row.use);
+                definitions += QString::fromUtf8(row.use);
+                if (row.category) {
+                    const QString head = QStringLiteral("%1 (DLEngine_%2)\n").arg(QLatin1String(row.category), QLatin1String(row.name));
+                    categories += QStringLiteral("@interface ") + head + declarations + QStringLiteral("@end\n@implementation ") +
+                                  head + definitions + QStringLiteral("@end\n");
+                } else {
+                    interface += declarations;
+                    implementation += definitions;
+                }
             }
             QString text = QStringLiteral("@interface DLEngineRows : NSObject\n{\n    NSArray *_items;\n    NSArray *_targets;\n}\n") +
                            interface + QStringLiteral("@end\n\n@implementation DLEngineRows\n") + implementation +
-                           QStringLiteral("@end\n");
+                           QStringLiteral("@end\n") + categories;
             for (const FileRow& row : kFileRows) {
                 testsupport::LogCapture log;
                 const auto file = DGRuleFile::parse(QStringLiteral("tree"), QStringLiteral("composing cleanup:\n") +
