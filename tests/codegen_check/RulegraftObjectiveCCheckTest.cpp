@@ -331,28 +331,28 @@ FixtureCode generateFixture(const DGProcessorPtr& processor, const CheckFixture&
     const std::shared_ptr<DLDocument> document = RulegraftObjectiveCCheck::newDocument();
     CheckDocument d = checkDocument(document, fixture, false);
     testsupport::LogCapture log;
-    const DGResultPtr result = processor->synchronouslyProcessObject(DGProcessorObject(d.canvas));
-    // What the printer met that no module prints, and a tree that never
-    // became a result.
+    const DGProcessorObject object(d.canvas);
+    const DGResultPtr result = processor->synchronouslyProcessObject(object);
+    // The nodes the printer met that no module prints.
     static const QRegularExpression unsupportedNode(QStringLiteral("Unsupported node in printer: (\\S+)"));
     QStringList missing;
-    for (const QString& line : log.lines) {
-        const auto match = unsupportedNode.match(line);
-        if (match.hasMatch() && !missing.contains(match.captured(1)))
-            missing << match.captured(1);
-        else if (line.contains(QStringLiteral("RulegraftResult")))
-            missing << QStringLiteral("a module that makes the canvas a source file");
-    }
+    for (const QString& line : log.lines)
+        if (const auto match = unsupportedNode.match(line); match.hasMatch())
+            missing << QStringLiteral("a module that prints ") + match.captured(1);
     FixtureCode code;
     if (!result || result->sources().isEmpty()) {
-        if (missing.isEmpty())
-            missing << QStringLiteral("a module that makes the canvas a source file");
+        // What the canvas became instead of a result with source files.
+        DGRewriteStop stop = DGRewriteStop::None;
+        const DGTreeRef converted = object.convert();
+        const DGTreeRef composed = converted ? processor->composingRewriter()->transformTree(converted, &stop) : DGTreeRef();
+        const DGNode* node = composed ? composed->asNode() : nullptr;
+        missing << QStringLiteral("a module that makes a source file of the canvas (it composes to %1)")
+                       .arg(node ? node->type() : QStringLiteral("nothing"));
     } else {
         code.text = result->sources().front().string().value_or(QString());
     }
     missing.removeDuplicates();
-    if (!missing.isEmpty())
-        code.unsupported = QStringLiteral("UNSUPPORTED %1: no module prints %2").arg(QLatin1String(fixture.name), missing.join(QStringLiteral(", ")));
+    code.unsupported = missing.join(QStringLiteral("; "));
     return code;
 }
 
@@ -401,7 +401,8 @@ const EngineCheck& engineCheck()
                 }
                 const FixtureCode code = generateFixture(processor, *fixture);
                 if (!code.unsupported.isEmpty()) {
-                    made.unsupported[QString::fromLatin1(name)] = code.unsupported + QStringLiteral(" (") + label + u')';
+                    QString& why = made.unsupported[QString::fromLatin1(name)];
+                    why += QStringLiteral("UNSUPPORTED %1 (%2): missing %3\n").arg(QLatin1String(name), label, code.unsupported);
                     continue;
                 }
                 made.printed[{label, QString::fromLatin1(name)}] = code.text;
