@@ -276,6 +276,7 @@ const ClassRow kClassRows[] = {
 struct FileRow {
     const char* name;
     const char* tree;  // SourceFiles of the header and the implementation
+    std::vector<const char*> lines;  // lines the files hold
 };
 
 const FileRow kFileRows[] = {
@@ -286,7 +287,7 @@ InterfaceFile(name: ["Shapes", InterfaceFileSuffix()], content: [Comment(content
   EnumInterface(name: "ResizingBehavior", type: "NSInteger", cases: [
     EnumCaseDeclaration(enum: "ResizingBehavior", case: "AspectFit", documentation: "The content is proportionally resized to fit into the target rectangle."),
     EnumCaseDeclaration(enum: "ResizingBehavior", case: "Stretch", documentation: "The content is stretched to match the entire target rectangle.")],
-    functions: [EnumFunction(type: TypeRectangle(), name: "apply", receiver: "behavior", arguments: [MethodArgument(type: TypeRectangle(), name: "rect"), MethodArgument(type: TypeRectangle(), name: "target")], implementation: [If(condition: IsEqual(type: TypeRectangle(), left: "rect", right: "target")), Scope(content: Return(value: "rect")), Return(value: StandardizedRectangle(rectangle: EnumFunctionReceiver(identifier: "target")))])]),
+    functions: [EnumFunction(type: TypeRectangle(), name: "apply", receiver: "behavior", arguments: [MethodArgument(type: TypeRectangle(), name: "rect"), MethodArgument(type: TypeRectangle(), name: "target")], implementation: [If(condition: IsEqual(type: TypeRectangle(), left: "rect", right: "target")), Scope(content: Return(value: "rect")), NewLine(), Return(value: StandardizedRectangle(rectangle: EnumFunctionReceiver(identifier: "target")))])]),
   BlankLine(),
   ClassInterface(class: "Shapes", superclass: "NSObject", content: [BlankLine(),
     MarkedSection(title: "Sizes", content: [Statement(content: [PropertyDeclaration(attributes: ["nonatomic", "readonly"]), "CGFloat width"])])])]),
@@ -295,7 +296,10 @@ ImplementationFile(name: ["Shapes", ImplementationFileSuffix()], content: [Frame
   ClassImplementation(class: "Shapes", superclass: "NSObject", content: [BlankLine(),
     MarkedSection(title: "Sizes", content: [TODO(task: "Cache the width.")])]),
   BlankLine(),
-  EnumImplementation(name: "ResizingBehavior", cases: [], functions: [EnumFunction(type: TypeRectangle(), name: "apply", receiver: "behavior", arguments: [MethodArgument(type: TypeRectangle(), name: "rect"), MethodArgument(type: TypeRectangle(), name: "target")], implementation: [If(condition: IsEqual(type: TypeRectangle(), left: "rect", right: "target")), Scope(content: Return(value: "rect")), Return(value: StandardizedRectangle(rectangle: EnumFunctionReceiver(identifier: "target")))])])])]))x"},
+  EnumImplementation(name: "ResizingBehavior", cases: [], functions: [EnumFunction(type: TypeRectangle(), name: "apply", receiver: "behavior", arguments: [MethodArgument(type: TypeRectangle(), name: "rect"), MethodArgument(type: TypeRectangle(), name: "target")], implementation: [If(condition: IsEqual(type: TypeRectangle(), left: "rect", right: "target")), Scope(content: Return(value: "rect")), NewLine(), Return(value: StandardizedRectangle(rectangle: EnumFunctionReceiver(identifier: "target")))])])])]))x",
+     {"@import UIKit;", "extern CGRect ResizingBehaviorApply(ResizingBehavior behavior, CGRect rect, CGRect target);",
+      "CGRect ResizingBehaviorApply(ResizingBehavior behavior, CGRect rect, CGRect target)", "    if (CGRectEqualToRect(rect, target))",
+      "    return CGRectStandardize(target);", "@property (nonatomic, readonly) CGFloat width;"}},
 };
 
 // The suite's tests share one generation, made by whichever runs first
@@ -525,6 +529,13 @@ TEST_F(RulegraftObjectiveCCheck, ClassesCompileUnderBothMemoryModels)
 {
     for (const ClassRow& row : kClassRows)
         expectRowsPrinted({{row.name, row.arc, row.mmm}});
+    for (const FileRow& row : kFileRows)
+        for (const MemoryModel& model : kMemoryModels) {
+            const QStringList lines = engineCheck().printed.at({QString::fromLatin1(model.label), QString::fromLatin1(row.name)}).split(u'\n');
+            for (const char* line : row.lines)
+                EXPECT_TRUE(lines.contains(QString::fromUtf8(line))) << row.name << " " << model.label << ": " << line << "\n"
+                                                                     << lines.join(u'\n').toStdString();
+        }
     REQUIRE_OBJECTIVE_C_TOOLS();
     EXPECT_TRUE(engineCheck().classDiagnostics.empty()) << describe(engineCheck().classDiagnostics).toStdString();
 }
