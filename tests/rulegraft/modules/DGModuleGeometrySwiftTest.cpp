@@ -63,7 +63,7 @@ TEST(DGModuleGeometrySwift, MultilineRectangleIndentsUnderItsLine)
     expectPrinted(geometrySwiftRun(), {
         {"inside a scope",
          R"x(Scope(content: Statement(content: Assign(left: "r", right: MultilineRectangle(x: 1, y: 2, width: 3, height: 4)))))x",
-         " {\n    r = CGRect(\n        x: 1,\n        y: 2,\n        width: 3, height: 4)\n}"},
+         "\n{\n    r = CGRect(\n        x: 1,\n        y: 2,\n        width: 3, height: 4)\n}"},
     });
 }
 

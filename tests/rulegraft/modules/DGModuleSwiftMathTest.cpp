@@ -65,8 +65,10 @@ TEST(DGModuleSwiftMath, WorkedExampleAndEdgeCases)
         {"not of an equality", R"x(Not(value: IsEqual(left: "a", right: "b")))x", "!(a == b)"},
         {"negated sum", R"x(UnaryMinus(value: Plus(left: "a", right: "b")))x", "-(a + b)"},
         {"negated negation", R"x(UnaryMinus(value: UnaryMinus(value: "w")))x", "-(-w)"},
-        {"comparisons", R"x(IsNotEqual(left: Less(left: "a", right: "b"), right: LessOrEqual(left: "c", right: MoreOrEqual(left: "d", right: "e"))))x",
-         "a < b != (c <= (d >= e))"},
+        {"comparisons under logic", R"x(Or(left: Less(left: "a", right: "b"), right: And(left: More(left: "c", right: "d"), right: IsNotEqual(left: "e", right: "f"))))x",
+         "a < b || (c > d && e != f)"},
+        {"more comparisons", R"x(And(left: LessOrEqual(left: "a", right: "b"), right: Not(value: MoreOrEqual(left: "c", right: "d"))))x",
+         "a <= b && !(c >= d)"},
         {"remainder of a sum", R"x(Remainder(left: Plus(left: "a", right: "b"), right: "c"))x", "fmod((a + b), c)"},
         {"fractional part", R"x(Fractional(value: "t"))x", "fmod(t, 1)"},
         // Constants and factors.
@@ -129,8 +131,8 @@ TEST(DGModuleSwiftMath, ComposedForms)
          R"x(DivideByFloat(left: Parentheses(expression: Minus(left: "a", right: 1)), right: NumberAttributes(value: 2, forceFloat: true)))x"},
         {"pi as the number type's member", "Pi()", R"x(AccessProperty(receiver: TypeNumber(), property: "pi"))x"},
         {"the factor's pi replaced too", "DegToRad()", R"x([AccessProperty(receiver: TypeNumber(), property: "pi"), "/", 180])x"},
-        {"a negative number under a negation", "UnaryMinus(value: -3)",
-         "UnaryMinus(value: Parentheses(expression: -3))"},
+        {"a negation under a negation enclosed", R"x(UnaryMinus(value: UnaryMinus(value: "w")))x",
+         R"x(UnaryMinus(value: Parentheses(expression: UnaryMinus(value: "w"))))x"},
     };
     for (const auto& c : cases) {
         const DGTreeRef composed = run.compose(ruleTree(QString::fromUtf8(c.input)));
@@ -141,6 +143,18 @@ TEST(DGModuleSwiftMath, ComposedForms)
         if (!QByteArray(c.composed).contains("NumberAttributes"))
             EXPECT_TRUE(DGTree::equal(composed, expected)) << c.what << "\ngave: " << swiftMathText(composed);
     }
+}
+
+TEST(DGModuleSwiftMath, NegativeNumberUnderANegation)
+{
+    // The general math module folds it when it loads; without it the
+    // negative literal is enclosed, never "--3".
+    const DGConfigurationPtr configuration = swiftMathConfiguration(40000);
+    const ModuleRun run = ModuleRun::withModules(
+        {QStringLiteral("DGModule_General_Numbers"), QStringLiteral("DGModule_Code_Structure"), QStringLiteral("DGModule_Code_Methods"),
+         QStringLiteral("DGModule_Swift_Types"), QStringLiteral("DGModule_Swift_Methods"), QStringLiteral("DGModule_Swift_Math")},
+        {DGModuleTestSwiftNeighbours()}, configuration);
+    EXPECT_EQ(run.print(ruleTree(QStringLiteral("UnaryMinus(value: -3)"))).toStdString(), "-(-3)");
 }
 
 TEST(DGModuleSwiftMath, IncompleteOperatorIsReported)
