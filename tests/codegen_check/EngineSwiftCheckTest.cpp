@@ -63,6 +63,23 @@ public:
     }
 };
 
+// A module of a rule text of the test's own.
+class RulesModule : public DGModule {
+public:
+    explicit RulesModule(const std::string& rules) : m_file(DGRuleFile::parse(QStringLiteral("Drawing.rules"), QString::fromStdString(rules)))
+    {
+        EXPECT_TRUE(m_file->isValid()) << m_file->error().toStdString();
+    }
+    QString name() const override { return QStringLiteral("Test: Drawing"); }
+    bool shouldLoad() const override { return true; }
+    DGModuleMap composingMap() const override { return m_file->map(DGRulePhase::Composing); }
+
+private:
+    std::shared_ptr<const DGRuleFile> m_file;
+};
+
+DGModulePtr drawingModule(const std::string& rules) { return std::make_shared<RulesModule>(rules); }
+
 struct Configuration {
     const char* label;
     qint64 swiftVersion;
@@ -189,18 +206,18 @@ const Row kRows[] = {
     // Forms of the structure, types, literals, methods and variables modules
     // that parse only inside declarations and statements.
     {"typesAsAnnotations",
-     R"x([Statement(content: TypedIdentifier(identifier: "a", type: TypeAny())), Statement(content: TypedIdentifier(identifier: "b", type: TypeBoolean())),
-         Statement(content: TypedIdentifier(identifier: "c", type: TypeInteger())), Statement(content: TypedIdentifier(identifier: "d", type: TypeNumberArray())),
-         Statement(content: TypedIdentifier(identifier: "e", type: TypeString())), Statement(content: TypedIdentifier(identifier: "f", type: TypeColorArray())),
-         Statement(content: TypedIdentifier(identifier: "g", type: TypeObjectArray())), Statement(content: TypedIdentifier(identifier: "h", type: TypeRange())),
-         Statement(content: TypedIdentifier(identifier: "i", type: OptionalType(type: TypeImage()))),
-         Statement(content: TypedIdentifier(identifier: "j", type: UnwrappedOptionalType(type: TypeFont()))),
-         Statement(content: TypedIdentifier(identifier: "k", type: TypeClosure(type: TypeColor(), arguments: [TypeColor(), TypeNumber()]))),
-         Statement(content: TypedIdentifier(identifier: "l", type: TypeClosure(type: TypeColor(), arguments: [TypeNumber()]))),
-         Statement(content: TypedIdentifier(identifier: "m", type: TypeClosure(type: TypeNone()))),
-         Statement(content: TypedIdentifier(identifier: "n", type: TypeCGColor())),
-         Statement(content: TypedIdentifier(identifier: "o", type: GenericType(type: "Set", subtype: TypeString()))),
-         Statement(content: TypedIdentifier(identifier: "p", type: TypeTextAttributes()))])x",
+     R"x([Declaration(mutable: true, identifier: "a", type: TypeAny()), Declaration(mutable: true, identifier: "b", type: TypeBoolean()),
+         Declaration(mutable: true, identifier: "c", type: TypeInteger()), Declaration(mutable: true, identifier: "d", type: TypeNumberArray()),
+         Declaration(mutable: true, identifier: "e", type: TypeString()), Declaration(mutable: true, identifier: "f", type: TypeColorArray()),
+         Declaration(mutable: true, identifier: "g", type: TypeObjectArray()), Declaration(mutable: true, identifier: "h", type: TypeRange()),
+         Declaration(mutable: true, identifier: "i", type: OptionalType(type: TypeImage())),
+         Declaration(mutable: true, identifier: "j", type: UnwrappedOptionalType(type: TypeFont())),
+         Declaration(mutable: true, identifier: "k", type: TypeClosure(type: TypeColor(), arguments: [TypeColor(), TypeNumber()])),
+         Declaration(mutable: true, identifier: "l", type: TypeClosure(type: TypeColor(), arguments: [TypeNumber()])),
+         Declaration(mutable: true, identifier: "m", type: TypeClosure(type: TypeNone())),
+         Declaration(mutable: true, identifier: "n", type: TypeCGColor()),
+         Declaration(mutable: true, identifier: "o", type: GenericType(type: "Set", subtype: TypeString())),
+         Declaration(mutable: true, identifier: "p", type: TypeTextAttributes())])x",
      "func f() {\n%1}\n"},
     {"literalsAsValues",
      R"x([Declaration(type: TypeString(), identifier: "a", value: String(content: "Tab\tend \"quoted\" \\ back")),
@@ -237,7 +254,7 @@ const Row kRows[] = {
          DeclareClassProperty(identifier: "fillColor", value: SystemColor(selector: "blackColor")),
          DeclareClassProperty(identifier: "shade", value: ClassPropertyGetterImplementation(type: TypeColor(),
            content: [Declaration(type: TypeColor(), identifier: "base", value: SystemColor(selector: "redColor")), Return(value: "base")])),
-         PropertyAccessors(type: TypeNumber(), name: "x", value: 0, didSet: Statement(content: "print(x)"), get: Statement(content: "return 0"), set: Statement(content: "print(newValue)")),
+         PropertyAccessors(type: TypeNumber(), name: "x", value: 0, didSet: Statement(content: "print(x)"), willSet: Statement(content: "print(newValue)")),
          Method(interface: MethodInterface(isInstance: false, type: TypeNone(), name: "drawCanvas1", joiner: "With", isAttached: false,
                 arguments: [Argument(name: "frame", identifier: "rect", type: TypeRectangle(), value: "CGRect.zero")]),
                 implementation: [Statement(content: CallMethod(receiver: "path", name: "addLine", isAttached: false, argument: MethodArgument(name: "to", value: "p")))]),
@@ -349,10 +366,42 @@ TEST_F(EngineSwiftCheck, RowsAndFixturesParse)
     EXPECT_TRUE(problems.empty()) << describe(problems).toStdString();
 
     if (!unsupported.isEmpty()) {
-        std::cout << unsupported.join(u'\n').toStdString() << std::endl;
         GTEST_SKIP() << fixturesChecked << " fixture texts parsed; " << unsupported.size()
                      << " UNSUPPORTED:\n" << unsupported.join(u'\n').toStdString();
     }
+}
+
+// The fixture generation itself: a canvas whose drawing a module prints in
+// full gives its text; a node left unprinted is named, and no text is given.
+TEST_F(EngineSwiftCheck, FixtureGenerationNamesWhatIsLeftUnprinted)
+{
+    const DGConfigurationPtr configuration = swiftConfiguration(kConfigurations[1]);
+    const CheckDocument d = checkDocument(newDocument(), *enginefixtures::engineFixtures().front(), false);
+    const struct {
+        const char* what;
+        const char* drawing;
+        const char* text;
+        QStringList unprinted;
+    } cases[] = {
+        {"printed in full", R"x(CodeFragment(content: [Statement(content: "let a = 1"), Statement(content: AccessX(expression: "p"))]))x",
+         "let a = 1\np.x\n", {}},
+        {"a node nobody prints", R"x(CodeFragment(content: [Statement(content: "let a = 1"), Statement(content: DrawNothingYet(of: Whatever()))]))x",
+         "", {QStringLiteral("DrawNothingYet"), QStringLiteral("Whatever")}},
+    };
+    for (const auto& c : cases) {
+        const std::string rules = std::string("composing map:\n- StandaloneDrawingMethod(canvas: any) -> ") + c.drawing + "\n";
+        DGModuleSet modules = DGModule::modulesForConfiguration(configuration);
+        modules.push_back(drawingModule(rules));
+        const enginefixtures::EngineGeneration generation =
+            enginefixtures::generateCanvas(DGProcessor::processorWithModules(configuration, modules), d.canvas);
+        EXPECT_EQ(generation.text.toStdString(), std::string(c.text)) << c.what;
+        EXPECT_EQ(generation.unprinted, c.unprinted) << c.what << ": " << generation.unprinted.join(u',').toStdString();
+    }
+    // Without any module for the drawing, the drawing's own node is named.
+    const enginefixtures::EngineGeneration bare =
+        enginefixtures::generateCanvas(DGProcessor::processorWithModules(configuration, DGModule::modulesForConfiguration(configuration)), d.canvas);
+    if (!bare.supported())
+        EXPECT_EQ(bare.unprinted, QStringList{QStringLiteral("StandaloneDrawingMethod")});
 }
 
 } // namespace
