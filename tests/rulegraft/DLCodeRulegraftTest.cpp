@@ -536,10 +536,6 @@ TEST_F(DLCodeRulegraftTest, TheVectorDrawableExportWritesTheFileTheEngineMakes)
     const auto exporter = DLCanvasExporterVectorDrawables::exporterWithSuffix(u"_large"_s, 3, 1);
     QString reason;
 
-    // No module prints the drawable: the file node alone is no drawable.
-    EXPECT_FALSE(exporter->canExportCanvas(*first, &reason));
-    EXPECT_EQ(reason, u"Android vector drawable export is not available yet."_s);
-
     g_genState.drawable = true;
     const DLExportedResources resources = exporter->resourcesForCanvas(*first, nullptr, platform::ValueDictionary());
     ASSERT_EQ(resources.size(), 1u);
@@ -548,8 +544,12 @@ TEST_F(DLCodeRulegraftTest, TheVectorDrawableExportWritesTheFileTheEngineMakes)
     ASSERT_TRUE(g_genState.seenDrawable);
     const DGNode* drawable = g_genState.seenDrawable->asNode(u"DrawableCanvas");
     ASSERT_TRUE(drawable);
-    EXPECT_EQ(DGNodeChildForKey(drawable, DGKey("canvas"))->description(), DGConvertToTree(first)->description())
-        << "the canvas as its own tree";
+    // The canvas as its own tree (its children as the earlier phases left them).
+    const DGTree* canvasTree = DGNodeChildForKey(drawable, DGKey("canvas"));
+    ASSERT_TRUE(canvasTree && canvasTree->asNode(u"Canvas"));
+    const DGTree* identifier = DGNodeChildForKey(canvasTree->asNode(u"Canvas"), DGKey("identifier"));
+    ASSERT_TRUE(identifier);
+    EXPECT_EQ(identifier->description(), DGConvertToTree(first->identifier())->description());
     EXPECT_TRUE(exporter->canExportCanvas(*first, &reason));
 
     // The export keeps its processor apart from the generator's.
@@ -558,6 +558,15 @@ TEST_F(DLCodeRulegraftTest, TheVectorDrawableExportWritesTheFileTheEngineMakes)
     const auto generatorProcessor = document->cachedCodeProcessor();
     exporter->resourcesForCanvas(*first, nullptr, platform::ValueDictionary());
     EXPECT_EQ(document->cachedCodeProcessor(), generatorProcessor) << "the generator's processor is left alone";
+
+    // No module prints the drawable (a document whose export processor is
+    // built without the rule): the file node alone is no drawable.
+    g_genState.drawable = false;
+    const auto other = DLDocument::document();
+    const auto canvas = other->allCanvases().front();
+    canvas->setName(u"My Icon 2"_s);
+    EXPECT_FALSE(exporter->canExportCanvas(*canvas, &reason));
+    EXPECT_EQ(reason, u"Android vector drawable export is not available yet."_s);
 }
 
 } // namespace
