@@ -61,6 +61,7 @@ unparsing map:
 - TypePoint() -> T"CGPoint"
 - TypeSize() -> T"CGSize"
 - TypeRectangle() -> T"CGRect"
+- TypeInsets() -> T"UIEdgeInsets"
 - TypeTransform2D() -> T"CGAffineTransform"
 - ColorClass() -> T"UIColor"
 - FontClass() -> T"UIFont"
@@ -71,9 +72,6 @@ unparsing map:
 - ParagraphStyleClass() -> T"NSMutableParagraphStyle"
 - TypeCGColor() -> CoreType(type: TypeCGColorStruct())
 - TypeCGColorStruct() -> T"CGColor"
-- TypeTextAttributeName() -> T"NSAttributedStringKey"
-- StringAttribute(name: $name) -> [".", LowercaseFirstLetter(string: $name)]
-- HalfAssedEnumValue(enum: $enum, case: $case) -> EnumValue(enum: $enum, case: $case)
 )x";
 
 // A test module whose maps come from a rule text of the test kit.

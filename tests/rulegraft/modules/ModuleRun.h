@@ -71,9 +71,8 @@ DGModulePtr DGModuleTestObjectiveCNeighbours();
 QString objectiveCMemoryModule(const DGConfigurationPtr& configuration);
 
 // The same for the Swift language modules: the Apple framework names as
-// above, and the attribute-name type, text-attribute names and font weights
-// as the Swift 4 module prints them ("NSAttributedStringKey", ".font",
-// EnumValue).
+// above and TypeInsets "UIEdgeInsets". (Attribute names and font weights are the real version modules':
+// list DGModule_Swift_3 or DGModule_Swift_4, whichever loads.)
 DGModulePtr DGModuleTestSwiftNeighbours();
 
 // A test module whose composing and unparsing maps are a rule text of the
