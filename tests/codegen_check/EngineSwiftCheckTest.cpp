@@ -1,8 +1,9 @@
 // The Swift the rule engine prints, parsed by tree-sitter for Swift 3 and
 // Swift 4 configurations: the language modules' forms as values,
 // annotations, statements and declarations (math, memory, versions,
-// geometry, strings, and the structure, types, literals, methods and variables
-// forms that need whole declarations to parse), and the engine's fixtures.
+// geometry, strings, and the structure, types, literals, methods and
+// variables forms that need whole declarations to parse), and the engine's
+// fixtures.
 // Every row and fixture of both configurations goes to one parser run.
 // A fixture that some loaded module cannot print yet is reported as
 // UNSUPPORTED by name (the test is then marked skipped, with the list),

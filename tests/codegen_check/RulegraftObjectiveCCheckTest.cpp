@@ -2,8 +2,9 @@
 // procedural check's strict flags and with modules (the engine imports
 // frameworks with "@import UIKit;"), once under automatic reference
 // counting and once under manual memory management:
-// - rows: hand-made trees of the math, geometry, strings and memory modules (and of
-//   the structure, call, types, literals, methods and variables modules),
+// - rows: hand-made trees of the math, geometry, strings and memory
+//   modules (and of the structure, call, types, literals, methods and
+//   variables modules),
 //   printed by a processor of every module that loads for the memory model,
 //   put into code that declares the names they use;
 // - whole classes (a header followed by its implementation);
