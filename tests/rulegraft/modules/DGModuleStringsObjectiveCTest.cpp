@@ -77,6 +77,10 @@ TEST(DGModuleStringsObjectiveC, WorkedExamplesAndEdgeCases)
         {"the number's expression whole inside round", R"x(StringFromNumber(number: Plus(left: "x", right: 1)))x",
          "[NSString stringWithFormat:@\"%.f\", round(x + 1)]"},
         {"the length of a message", R"x(AccessLength(expression: Concatenate(left: "a", right: "b")))x", "[a stringByAppendingString:b].length"},
+        // A choice, a default or a cast is enclosed before the property.
+        {"the length of a cast", R"x(AccessLength(expression: Cast(type: TypeString(), expression: "object")))x", "((NSString*)object).length"},
+        {"the length of a choice", R"x(AccessLength(expression: Branch(condition: "c", true: "a", false: "b")))x", "(c ? a : b).length"},
+        {"the length of a default", R"x(AccessLength(expression: Elvis(left: "a", right: "b")))x", "(a ?: b).length"},
         {"texts unequal inside a conjunction", R"x(And(left: "ok", right: IsNotEqual(type: 3, left: "a", right: "b")))x",
          "ok && ![a isEqualToString:b]"},
         {"the text of a number compared", R"x(IsEqual(type: 3, left: StringFromNumber(number: "n"), right: String(content: "1")))x",
