@@ -40,7 +40,9 @@ TEST(DGModuleStringsObjectiveC, NameAndLoading)
         EXPECT_EQ(bool(found), loads) << target;
         if (found) {
             EXPECT_EQ(found->name(), QStringLiteral("Strings: Objective-C"));
-            EXPECT_EQ(found->composingMap().size(), 4u);
+            // The four of the text nodes and the enclosing of a length's
+            // operation.
+            EXPECT_EQ(found->composingMap().size(), 5u);
             EXPECT_EQ(found->unparsingMap().size(), 6u);
             EXPECT_TRUE(found->pruningMap().empty());
         }
@@ -78,7 +80,7 @@ TEST(DGModuleStringsObjectiveC, WorkedExamplesAndEdgeCases)
          "[NSString stringWithFormat:@\"%.f\", round(x + 1)]"},
         {"the length of a message", R"x(AccessLength(expression: Concatenate(left: "a", right: "b")))x", "[a stringByAppendingString:b].length"},
         // A choice, a default or a cast is enclosed before the property.
-        {"the length of a cast", R"x(AccessLength(expression: Cast(type: TypeString(), expression: "object")))x", "((NSString*)object).length"},
+        {"the length of a cast", R"x(AccessLength(expression: Cast(type: TypeString(), expression: "object")))x", "((NSString *)object).length"},
         {"the length of a choice", R"x(AccessLength(expression: Branch(condition: "c", true: "a", false: "b")))x", "(c ? a : b).length"},
         {"the length of a default", R"x(AccessLength(expression: Elvis(left: "a", right: "b")))x", "(a ?: b).length"},
         {"texts unequal inside a conjunction", R"x(And(left: "ok", right: IsNotEqual(type: 3, left: "a", right: "b")))x",
