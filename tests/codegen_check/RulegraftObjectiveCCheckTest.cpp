@@ -17,6 +17,7 @@
 
 #include "CheckFixtures.h"
 #include "CodeCheck.h"
+#include "EngineFixtures.h"
 
 #include "app/AppTestSupport.h"
 #include "rulegraft/DGConfiguration.h"
@@ -309,57 +310,6 @@ public:
     using DocumentTest::newDocument;
 };
 
-// The fixtures the engine's Objective-C must compile once its modules can
-// print them.
-const char* const kEngineFixtures[] = {"emptyCanvas", "everyShape", "dashedStroke", "transformedAndFaded",
-                                       "runPaths", "runGroups", "runBlendModes"};
-
-const CheckFixture* fixtureNamed(const QString& name)
-{
-    for (const auto* list : {&checkFixtures(), &runCheckFixtures()})
-        for (const CheckFixture& fixture : *list)
-            if (name == QLatin1String(fixture.name))
-                return &fixture;
-    return nullptr;
-}
-
-// One fixture under one memory model: the code the engine wrote, or why it
-// could not.
-struct FixtureCode {
-    QString text;
-    QString unsupported;  // empty when the text is whole
-};
-
-FixtureCode generateFixture(const DGProcessorPtr& processor, const CheckFixture& fixture)
-{
-    const std::shared_ptr<DLDocument> document = RulegraftObjectiveCCheck::newDocument();
-    CheckDocument d = checkDocument(document, fixture, false);
-    testsupport::LogCapture log;
-    const DGProcessorObject object(d.canvas);
-    const DGResultPtr result = processor->synchronouslyProcessObject(object);
-    // The nodes the printer met that no module prints.
-    static const QRegularExpression unsupportedNode(QStringLiteral("Unsupported node in printer: (\\S+)"));
-    QStringList missing;
-    for (const QString& line : log.lines)
-        if (const auto match = unsupportedNode.match(line); match.hasMatch())
-            missing << QStringLiteral("a module that prints ") + match.captured(1);
-    FixtureCode code;
-    if (!result || result->sources().isEmpty()) {
-        // What the canvas became instead of a result with source files.
-        DGRewriteStop stop = DGRewriteStop::None;
-        const DGTreeRef converted = object.convert();
-        const DGTreeRef composed = converted ? processor->composingRewriter()->transformTree(converted, &stop) : DGTreeRef();
-        const DGNode* node = composed ? composed->asNode() : nullptr;
-        missing << QStringLiteral("a module that makes a source file of the canvas (it composes to %1)")
-                       .arg(node ? node->type() : QStringLiteral("nothing"));
-    } else {
-        code.text = result->sources().front().string().value_or(QString());
-    }
-    missing.removeDuplicates();
-    code.unsupported = missing.join(QStringLiteral("; "));
-    return code;
-}
-
 // Everything generated and compiled once per process.
 struct EngineCheck {
     QString toolsMissing;
@@ -397,22 +347,19 @@ const EngineCheck& engineCheck()
                 unit.text = rowUnitText(QString::fromUtf8(row.locals), QString::fromUtf8(row.use), printed);
                 batch.units.push_back(unit);
             }
-            for (const char* name : kEngineFixtures) {
-                const CheckFixture* fixture = fixtureNamed(QString::fromLatin1(name));
-                if (!fixture) {
-                    made.unsupported[QString::fromLatin1(name)] = QStringLiteral("no fixture named %1").arg(QLatin1String(name));
+            for (const CheckFixture* fixture : enginefixtures::engineFixtures()) {
+                const QString name = QString::fromLatin1(fixture->name);
+                const std::shared_ptr<DLDocument> document = RulegraftObjectiveCCheck::newDocument();
+                const CheckDocument d = checkDocument(document, *fixture, false);
+                const enginefixtures::EngineGeneration generation = enginefixtures::generateCanvas(processor, d.canvas);
+                if (!generation.supported()) {
+                    made.unsupported[name] += enginefixtures::unsupportedLine(name, label, generation) + u'\n';
                     continue;
                 }
-                const FixtureCode code = generateFixture(processor, *fixture);
-                if (!code.unsupported.isEmpty()) {
-                    QString& why = made.unsupported[QString::fromLatin1(name)];
-                    why += QStringLiteral("UNSUPPORTED %1 (%2): missing %3\n").arg(QLatin1String(name), label, code.unsupported);
-                    continue;
-                }
-                made.printed[{label, QString::fromLatin1(name)}] = code.text;
+                made.printed[{label, name}] = generation.text;
                 Unit unit;
-                unit.name = QString::fromLatin1(name) + u'-' + label;
-                unit.text = code.text;
+                unit.name = name + u'-' + label;
+                unit.text = generation.text;
                 unit.allowedMarkers = fixture->markers;
                 unit.ownTranslationUnit = fixture->definesGlobalFunctions;
                 batch.units.push_back(unit);
@@ -545,6 +492,9 @@ void expectFixtureCompiles(const char* name)
     const auto unsupported = engineCheck().unsupported.find(QString::fromLatin1(name));
     if (unsupported != engineCheck().unsupported.end())
         GTEST_SKIP() << unsupported->second.toStdString();
+    for (const MemoryModel& model : kMemoryModels)
+        ASSERT_TRUE(engineCheck().printed.count({QString::fromLatin1(model.label), QString::fromLatin1(name)}))
+            << name << " is no engine fixture";
     REQUIRE_OBJECTIVE_C_TOOLS();
     const Diagnostics found = diagnosticsOf(engineCheck().diagnostics, {QString::fromLatin1(name)});
     EXPECT_TRUE(found.empty()) << describe(found).toStdString();
