@@ -488,6 +488,25 @@ TEST(DGModuleShapesAndroid, PathOfEachOutline)
         const QStringList got = shapesAndroidPathLines(QString::fromUtf8(c.path));
         EXPECT_EQ(shapesAndroidJoined(got), shapesAndroidJoined(expected)) << c.what;
     }
+    // A rectangle under 16 wide keeps radius 8 when all corners are rounded.
+    EXPECT_EQ(shapesAndroidJoined(shapesAndroidPathLines(
+                  QStringLiteral("RoundedRectangle{rectangle: Rectangle{x: 0, y: 0, width: 10, height: 10}, cornerRadius: 8, rounded: " SHAPES_ANDROID_ALL_CORNERS "}"),
+                  QStringLiteral("Rectangle{x: 0, y: 0, width: 10, height: 10}"))),
+              "rectanglePath.addRoundRect(rectangleRect, 8f, 8f, Path.Direction.CW);");
+}
+
+TEST(DGModuleShapesAndroid, RectangleOutlineIsAddedFromTheBoundingRectangle)
+{
+    // Radius 0 at whole coordinates: the rectangle's variable and its value
+    // (the model rectangle outside a frame), for the graphics module's addRect.
+    const DGTreeRef composed = shapesAndroidRulesRun().compose(ShapesAndroidShape().inBody());
+    std::vector<const DGTree*> adds;
+    shapesAndroidCollect(composed, u"PathAddRect", adds);
+    ASSERT_EQ(adds.size(), 1u) << shapesAndroidText(composed);
+    EXPECT_TRUE(DGTree::equal(adds[0], ruleTree(QStringLiteral(
+                                           R"x(PathAddRect{path: ["rectangle", "Path"], rectangleExpression: )x" SHAPES_ANDROID_RECT R"x(, rectangleIdentifier: ["rectangle", "Rect"]})x"))))
+        << shapesAndroidText(adds[0]);
+    EXPECT_EQ(shapesAndroidCount(composed, u"MakeAutoresizingBounds"), 0u);
 }
 
 TEST(DGModuleShapesAndroid, PathRulesComposedTrees)
