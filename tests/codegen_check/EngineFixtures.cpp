@@ -130,12 +130,17 @@ QString DocumentGeneration::text(const QString& name) const
 DocumentGeneration generateDocument(const DGProcessorPtr& processor, const std::shared_ptr<DLDocument>& document)
 {
     DGRegisterModelConverters();
-    DocumentGeneration generation;
     DGTreeRef converted;
     {
         DGConversionCache::Scope scope;
         converted = DGConvertToTree(document);
     }
+    return generateDocumentTree(processor, converted);
+}
+
+DocumentGeneration generateDocumentTree(const DGProcessorPtr& processor, const DGTreeRef& converted)
+{
+    DocumentGeneration generation;
     const DGTreeRef pruned = converted ? processor->pruningRewriter()->transformTree(converted) : DGTreeRef();
     const DGTreeRef composed = pruned ? processor->composingRewriter()->transformTree(pruned) : DGTreeRef();
     const DGTreeRef unparsed = composed ? processor->unparsingRewriter()->transformTree(composed) : DGTreeRef();

@@ -57,6 +57,8 @@ struct DocumentGeneration {
     QString text(const QString& name) const;
 };
 DocumentGeneration generateDocument(const DGProcessorPtr& processor, const std::shared_ptr<DLDocument>& document);
+// The same for a document tree made by hand (a Looksmith tree).
+DocumentGeneration generateDocumentTree(const DGProcessorPtr& processor, const DGTreeRef& tree);
 
 // "name (label): unprinted A, B" lines for the report of unsupported fixtures.
 QString unsupportedLine(const QString& fixture, const QString& label, const EngineGeneration& generation);

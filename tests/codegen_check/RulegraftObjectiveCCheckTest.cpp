@@ -375,7 +375,16 @@ struct EngineCheck {
     Diagnostics classDiagnostics;
     // The node types the style classes left unprinted, with the memory model.
     QStringList looksmithUnprinted;
+    QStringList categoriesUnprinted;
 };
+
+// A style class without items or canvases whose requirements ask for the
+// colour-blending and the shadow categories.
+const char* const kCategoriesClassTree =
+    R"x(Looksmith{metadata: LooksmithMetadata{project: "Check", author: "A", company: "C", date: Date{UNIX: 1772627400},
+  app: "Drawlume", version: "1.0", website: "https://example.org"},
+  library: LooksmithLibrary{colors: [], gradients: [], shadows: [], images: []}, desks: [],
+  requirements: LooksmithRequirements{mixingColors: YES, oneLineShadows: YES, settingShadows: YES, resizingBehaviorEnum: NO, usedImages: []}})x";
 
 // The style-class names the empty document's class is generated under.
 const char* const kLooksmithClassNames[] = {"Looksmith", "DLEngineStyle"};
@@ -492,6 +501,28 @@ const EngineCheck& engineCheck()
                 for (const QString& type : generation.unprinted)
                     made.looksmithUnprinted << QStringLiteral("%1 (%2, %3)").arg(type, name, label);
             }
+            // A class whose requirements ask for both categories: the
+            // colour-blending and shadow categories come with modules still
+            // to be built, and are reported below while nobody prints them.
+            {
+                const DGConfigurationPtr configuration = DGConfiguration::configurationForTarget(DLDocument::TargetIOSObjectiveC);
+                configuration->setUsesManualMemoryManagement(model.manual);
+                configuration->setIsLooksmithClass(true);
+                configuration->setLooksmithIdentifier(QStringLiteral("DLEngineCategories"));
+                const auto file = DGRuleFile::parse(QStringLiteral("tree"), QStringLiteral("composing cleanup:\n") +
+                                                                                QString::fromUtf8(kCategoriesClassTree) + u'\n');
+                const DGPatternList trees = file->cleanup(DGRulePhase::Composing);
+                testsupport::LogCapture log;
+                const enginefixtures::DocumentGeneration generation = enginefixtures::generateDocumentTree(
+                    enginefixtures::engineProcessor(configuration), trees.isEmpty() ? DGTreeRef() : trees.front());
+                const QString files = generation.text(QStringLiteral("DLEngineCategories.h")) + u'\n' +
+                                      generation.text(QStringLiteral("DLEngineCategories.m"))
+                                          .remove(QRegularExpression(QStringLiteral("#import \"[^\"]*\\.h\"\\n")));
+                made.printed[{label, QStringLiteral("DLEngineCategories")}] = files;
+                text += files;
+                for (const QString& type : generation.unprinted)
+                    made.categoriesUnprinted << QStringLiteral("%1 (%2)").arg(type, label);
+            }
             Unit classes;
             classes.name = QStringLiteral("classes-") + label;
             classes.text = text;
@@ -593,6 +624,23 @@ TEST_F(RulegraftObjectiveCCheck, EmptyDocumentStyleClassCompiles)
     unprinted.removeDuplicates();
     if (!unprinted.isEmpty())
         GTEST_SKIP() << "UNSUPPORTED style class of the empty document: no loaded module prints "
+                     << unprinted.join(QStringLiteral(", ")).toStdString();
+}
+
+// A class needing both categories compiles with them once their modules
+// exist; until then it is UNSUPPORTED with what nobody prints.
+TEST_F(RulegraftObjectiveCCheck, StyleClassWithBothCategoriesCompiles)
+{
+    for (const MemoryModel& model : kMemoryModels) {
+        const QString printed = engineCheck().printed.at({QString::fromLatin1(model.label), QStringLiteral("DLEngineCategories")});
+        EXPECT_TRUE(printed.contains(QStringLiteral("@interface DLEngineCategories : NSObject"))) << printed.toStdString();
+    }
+    REQUIRE_OBJECTIVE_C_TOOLS();
+    EXPECT_TRUE(engineCheck().classDiagnostics.empty()) << describe(engineCheck().classDiagnostics).toStdString();
+    QStringList unprinted = engineCheck().categoriesUnprinted;
+    unprinted.removeDuplicates();
+    if (!unprinted.isEmpty())
+        GTEST_SKIP() << "UNSUPPORTED style class with the colour and shadow categories: no loaded module prints "
                      << unprinted.join(QStringLiteral(", ")).toStdString();
 }
 

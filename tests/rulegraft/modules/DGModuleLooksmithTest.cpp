@@ -7,6 +7,7 @@
 #include "rulegraft/modules/ModuleRun.h"
 #include "rulegraft/modules/general/DGGeneralStrings.h"
 
+#include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLUndoManager.h"
 #include "platform/Services.h"
@@ -106,6 +107,7 @@ protected:
         made->setProjectName(QStringLiteral("P"));
         made->setAuthorName(QStringLiteral("A"));
         made->setCompanyName(QStringLiteral("C"));
+        made->setLooksmithName(QStringLiteral("Looksmith"));
         return made;
     }
 
@@ -235,11 +237,13 @@ TEST_F(DGModuleLooksmith, HeaderCommentOfTheInterfaceFile)
     }
 }
 
-// The whole files of an empty document: the skeleton around sections that
-// are all empty, in each language.
+// The whole files of a document whose class holds nothing (its one canvas
+// not used by the class): the skeleton around sections that are all empty,
+// in each language.
 TEST_F(DGModuleLooksmith, EmptyDocumentSkeleton)
 {
     const std::shared_ptr<DLDocument> objectiveC = document(2);
+    objectiveC->allCanvases().front()->setUsage(0);
     const auto files = generate(objectiveC, configurationFor(*objectiveC));
     const QString m = files.count(QStringLiteral("Looksmith.m")) ? files.at(QStringLiteral("Looksmith.m")) : QString();
     const QString h = files.count(QStringLiteral("Looksmith.h")) ? files.at(QStringLiteral("Looksmith.h")) : QString();
@@ -251,11 +255,12 @@ TEST_F(DGModuleLooksmith, EmptyDocumentSkeleton)
 
     const std::shared_ptr<DLDocument> swift = document(128);
     swift->setSwiftVersion(40);
+    swift->allCanvases().front()->setUsage(0);
     const auto swiftFiles = generate(swift, configurationFor(*swift));
     ASSERT_EQ(swiftFiles.count(QStringLiteral("Looksmith.swift")), 1u) << lsNames(swiftFiles);
     const QStringList swiftLines = lines(swiftFiles.at(QStringLiteral("Looksmith.swift")));
     EXPECT_EQ(swiftLines.value(1).toStdString(), "//  Looksmith.swift");
-    EXPECT_EQ(swiftLines.mid(10).join(u'\n').toStdString(), "\nimport UIKit\n\n\n\nclass Looksmith: NSObject {\n\n\n}\n");
+    EXPECT_EQ(swiftLines.mid(10).join(u'\n').toStdString(), "\nimport UIKit\n\n\n\nclass Looksmith: NSObject\n{\n    \n    \n}\n");
 }
 
 // The composed files: the sections in their order, the cache slot by
