@@ -341,7 +341,7 @@ TEST_F(EngineSwiftCheck, RowsAndFixturesParse)
             const enginefixtures::DocumentGeneration generation =
                 enginefixtures::generateDocument(enginefixtures::engineProcessor(classConfiguration), document);
             const QString text = generation.text(QStringLiteral("Looksmith.swift"));
-            EXPECT_TRUE(text.contains(QStringLiteral("\nclass Looksmith: NSObject {\n"))) << c.label << ":\n" << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("\nclass Looksmith: NSObject\n"))) << c.label << ":\n" << text.toStdString();
             batch.units.push_back(swiftUnit(QStringLiteral("emptyDocumentStyleClass"), text));
             if (!generation.unprinted.isEmpty())
                 unsupported << QStringLiteral("UNSUPPORTED empty document's style class (%1): no loaded module prints %2")
