@@ -335,6 +335,7 @@ TEST_F(EngineSwiftCheck, RowsAndFixturesParse)
             const std::shared_ptr<DLDocument> document = newDocument();
             document->setOperatingSystem(DLDocument::TargetIOSSwift);
             document->setSwiftVersion(c.swiftVersion);
+            document->setLooksmithName(QStringLiteral("Looksmith"));
             const DGConfigurationPtr classConfiguration = DGConfiguration::configurationForDocument(*document);
             classConfiguration->setIsLooksmithClass(true);
             testsupport::LogCapture log;
