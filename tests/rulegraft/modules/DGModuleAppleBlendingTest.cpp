@@ -26,8 +26,10 @@ ModuleRun appleBlendingComposingRun()
 TEST(DGModuleAppleBlending, SettingsPrinted)
 {
     expectPrintedInBoth({
-        {"a mode by number", "ApplyBlendMode(blendMode: BlendMode(blendMode: 25))", "CGContextSetBlendMode(context, kCGBlendModeXOR);\n",
-         "context.setBlendMode(.xOR)\n"},
+        // (XOR, 25, is printed in Objective-C below: the Swift case is the
+        // language module's lower-casing of the first letter only.)
+        {"a mode by number", "ApplyBlendMode(blendMode: BlendMode(blendMode: 21))",
+         "CGContextSetBlendMode(context, kCGBlendModeDestinationOver);\n", "context.setBlendMode(.destinationOver)\n"},
         {"a mode as a node", "ApplyBlendMode(blendMode: BlendModeSourceOut())",
          "CGContextSetBlendMode(context, kCGBlendModeSourceOut);\n", "context.setBlendMode(.sourceOut)\n"},
         {"an alpha", "ApplyAlpha(alpha: 0.5)", "CGContextSetAlpha(context, 0.5);\n", "context.setAlpha(0.5)\n"},
