@@ -50,15 +50,15 @@ TEST(DGModuleAppleBlending, TransparencyLayersPrinted)
 {
     expectPrintedInBoth({
         {"a layer", R"(TransparencyLayer(content: [Statement(content: "s")]))",
-         "CGContextBeginTransparencyLayer(context, NULL);\n{\n    s;\n}\nCGContextEndTransparencyLayer(context);\n",
+         "CGContextBeginTransparencyLayer(context, nil);\n{\n    s;\n}\nCGContextEndTransparencyLayer(context);\n",
          "context.beginTransparencyLayer(auxiliaryInfo: nil)\ndo {\n    s\n}\ncontext.endTransparencyLayer()\n"},
         {"a layer in a rectangle", R"(TransparencyLayer(rectangle: "rect", content: [Statement(content: "s")]))",
-         "CGContextBeginTransparencyLayerWithRect(context, rect, NULL);\n{\n    s;\n}\nCGContextEndTransparencyLayer(context);\n",
+         "CGContextBeginTransparencyLayerWithRect(context, rect, nil);\n{\n    s;\n}\nCGContextEndTransparencyLayer(context);\n",
          "context.beginTransparencyLayer(in: rect, auxiliaryInfo: nil)\ndo {\n    s\n}\ncontext.endTransparencyLayer()\n"},
         {"a faded, multiplied layer",
          R"([ApplyAlpha(alpha: 0.5), ApplyBlendMode(blendMode: BlendMode(blendMode: 1)), TransparencyLayer(content: [Statement(content: "s")])])",
          "CGContextSetAlpha(context, 0.5);\nCGContextSetBlendMode(context, kCGBlendModeMultiply);\n"
-         "CGContextBeginTransparencyLayer(context, NULL);\n{\n    s;\n}\nCGContextEndTransparencyLayer(context);\n",
+         "CGContextBeginTransparencyLayer(context, nil);\n{\n    s;\n}\nCGContextEndTransparencyLayer(context);\n",
          "context.setAlpha(0.5)\ncontext.setBlendMode(.multiply)\n"
          "context.beginTransparencyLayer(auxiliaryInfo: nil)\ndo {\n    s\n}\ncontext.endTransparencyLayer()\n"},
     });

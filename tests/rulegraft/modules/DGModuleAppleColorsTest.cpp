@@ -23,17 +23,21 @@ ModuleRun appleColorsComposingRun(std::int64_t framework = DGConfiguration::Fram
 TEST(DGModuleAppleColors, Constructions)
 {
     expectPrintedInBoth({
-        {"a grey", "ColorRGB(red: 0.5, green: 0.5, blue: 0.5, alpha: 0.3)", "[UIColor colorWithWhite: 0.5 alpha: 0.3]",
+        {"a grey", "ColorRGB(red: 0.5, green: 0.5, blue: 0.5, alpha: 0.3)", "[UIColor colorWithWhite:0.5 alpha:0.3]",
          "UIColor(white: 0.5, alpha: 0.3)"},
         // No named colour from components: an opaque white is a grey level.
-        {"an opaque white", "ColorRGB(red: 1, green: 1, blue: 1, alpha: 1)", "[UIColor colorWithWhite: 1 alpha: 1]",
+        {"an opaque white", "ColorRGB(red: 1, green: 1, blue: 1, alpha: 1)", "[UIColor colorWithWhite:1 alpha:1]",
          "UIColor(white: 1, alpha: 1)"},
         {"two equal components are no grey", "ColorRGB(red: 0.2, green: 0.2, blue: 0.3, alpha: 1)",
-         "[UIColor colorWithRed: 0.2 green: 0.2 blue: 0.3 alpha: 1]", "UIColor(red: 0.2, green: 0.2, blue: 0.3, alpha: 1)"},
+         "[UIColor colorWithRed:0.2 green:0.2 blue:0.3 alpha:1]", "UIColor(red: 0.2, green: 0.2, blue: 0.3, alpha: 1)"},
         {"an HSB colour", "ConstructColorHSB(hue: 0.1, saturation: 0.2, brightness: 0.3, alpha: 0.4)",
-         "[UIColor colorWithHue: 0.1 saturation: 0.2 brightness: 0.3 alpha: 0.4]",
+         "[UIColor colorWithHue:0.1 saturation:0.2 brightness:0.3 alpha:0.4]",
          "UIColor(hue: 0.1, saturation: 0.2, brightness: 0.3, alpha: 0.4)"},
-        {"a grey construction", R"(ConstructColorGray(white: 0.25, alpha: "a"))", "[UIColor colorWithWhite: 0.25 alpha: a]",
+        // Components to the colour precision (3 places by default), alpha to
+        // the number precision (2) as any other number.
+        {"precision of components only", "ColorRGB(red: 0.123456, green: 0, blue: 1, alpha: 0.123456)",
+         "[UIColor colorWithRed:0.123 green:0 blue:1 alpha:0.12]", "UIColor(red: 0.123, green: 0, blue: 1, alpha: 0.12)"},
+        {"a grey construction", R"(ConstructColorGray(white: 0.25, alpha: "a"))", "[UIColor colorWithWhite:0.25 alpha:a]",
          "UIColor(white: 0.25, alpha: a)"},
     });
 }
@@ -44,11 +48,11 @@ TEST(DGModuleAppleColors, ReadsAndDerivations)
         {"the CGColor", R"(ColorGetCGColor(color: "color"))", "color.CGColor", "color.cgColor"},
         {"the alpha", R"(ColorGetAlpha(color: "color"))", "CGColorGetAlpha(color.CGColor)", "color.cgColor.alpha"},
         {"the alpha of a construction", "ColorGetAlpha(color: ConstructColorGray(white: 0, alpha: 0.5))",
-         "CGColorGetAlpha([UIColor colorWithWhite: 0 alpha: 0.5].CGColor)", "UIColor(white: 0, alpha: 0.5).cgColor.alpha"},
-        {"another alpha", R"(ColorWithAlpha(color: "color", alpha: 0.5))", "[color colorWithAlphaComponent: 0.5]",
+         "CGColorGetAlpha([UIColor colorWithWhite:0 alpha:0.5].CGColor)", "UIColor(white: 0, alpha: 0.5).cgColor.alpha"},
+        {"another alpha", R"(ColorWithAlpha(color: "color", alpha: 0.5))", "[color colorWithAlphaComponent:0.5]",
          "color.withAlphaComponent(0.5)"},
         {"another alpha of a named colour", R"(ColorWithAlpha(color: RedColor(), alpha: "a"))",
-         "[UIColor.redColor colorWithAlphaComponent: a]", "UIColor.red.withAlphaComponent(a)"},
+         "[UIColor.redColor colorWithAlphaComponent:a]", "UIColor.red.withAlphaComponent(a)"},
     });
 }
 
