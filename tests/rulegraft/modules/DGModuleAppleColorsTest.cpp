@@ -75,6 +75,7 @@ TEST(DGModuleAppleColors, NamesAndTypes)
         {"the CGColor reference", "TypeCGColor()", "CGColorRef", "CGColor"},
         {"the colour-space struct", "TypeCGColorSpaceStruct()", "CGColorSpace", "CGColorSpace"},
         {"the colour-space reference", "TypeCGColorSPace()", "CGColorSpaceRef", "CGColorSpace"},
+        {"an array of colours", "TypeCGColorArray()", "NSArray *", "[CGColor]"},
     });
 }
 
