@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -115,8 +116,10 @@ TEST(DGModuleAppleBlending, TableBuiltOnceAcrossThreads)
     const DGConfigurationPtr configuration = appleframework::configuration(Language::Swift);
     std::vector<DGProcessorPtr> processors(4);
     std::vector<std::thread> threads;
+    std::latch start(std::ptrdiff_t(processors.size()));
     for (DGProcessorPtr& processor : processors) {
-        threads.emplace_back([&processor, &configuration] {
+        threads.emplace_back([&processor, &configuration, &start] {
+            start.arrive_and_wait(); // all four load the module at the same moment
             processor = DGProcessor::processorWithModules(configuration, DGModule::modulesForConfiguration(configuration));
         });
     }
