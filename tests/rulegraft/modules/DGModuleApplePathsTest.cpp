@@ -14,19 +14,42 @@ namespace {
 using namespace appleframework;
 
 // The shape's bounding-rectangle variable, which the shapes module will
-// resolve, printed as the name it declares ("<shape>Rect").
-const char* const kApplePathsShapeRectStandIn = R"x(
+// resolve, printed as the name it declares ("<shape>Rect"); and what the
+// language geometry modules will print (points, sizes, a rectangle's
+// middle and extent, a quotient) until they exist.
+const char* const kApplePathsObjectiveCStandIns = R"x(
 unparsing map:
 - ShapePathBoundingRectangle() -> T"ovalRect"
+- PointMake(x: $x, y: $y) -> T"CGPointMake($x, $y)"
+- SizeMake(width: $width, height: $height) -> T"CGSizeMake($width, $height)"
+- RectangleMidX(rectangle: $rectangle) -> T"CGRectGetMidX($rectangle)"
+- RectangleMidY(rectangle: $rectangle) -> T"CGRectGetMidY($rectangle)"
+- AccessRectangleWidth(expression: $expression) -> T"CGRectGetWidth($expression)"
+- AccessRectangleHeight(expression: $expression) -> T"CGRectGetHeight($expression)"
+- Divide(left: $left, right: $right) -> T"$left / $right"
+)x";
+
+const char* const kApplePathsSwiftStandIns = R"x(
+unparsing map:
+- ShapePathBoundingRectangle() -> T"ovalRect"
+- PointMake(x: $x, y: $y) -> T"CGPoint(x: $x, y: $y)"
+- SizeMake(width: $width, height: $height) -> T"CGSize(width: $width, height: $height)"
+- RectangleMidX(rectangle: $rectangle) -> T"$rectangle.midX"
+- RectangleMidY(rectangle: $rectangle) -> T"$rectangle.midY"
+- AccessRectangleWidth(expression: $expression) -> T"$expression.width"
+- AccessRectangleHeight(expression: $expression) -> T"$expression.height"
+- Divide(left: $left, right: $right) -> T"$left / $right"
+- ZeroStruct(type: $type) -> T"$type.zero"
 )x";
 
 ModuleRun applePathsRun(Language language, std::int64_t framework = DGConfiguration::FrameworkUIKit)
 {
+    const bool objectiveC = language == Language::ObjectiveC;
     return ModuleRun::everyModule(
         configuration(language, framework),
-        {DGModuleTestFromRules(QStringLiteral("Test: Math Stand-ins"),
-                               language == Language::ObjectiveC ? kObjectiveCMathStandIns : kSwiftMathStandIns),
-         DGModuleTestFromRules(QStringLiteral("Test: Shape Rectangle Stand-in"), kApplePathsShapeRectStandIn)});
+        {DGModuleTestFromRules(QStringLiteral("Test: Math Stand-ins"), objectiveC ? kObjectiveCMathStandIns : kSwiftMathStandIns),
+         DGModuleTestFromRules(QStringLiteral("Test: Geometry Stand-ins"),
+                               objectiveC ? kApplePathsObjectiveCStandIns : kApplePathsSwiftStandIns)});
 }
 
 void expectApplePathsPrinted(std::initializer_list<BothCase> cases, std::int64_t framework = DGConfiguration::FrameworkUIKit)
@@ -48,55 +71,78 @@ TEST(DGModuleApplePaths, ShapePathsAndStrokes)
         // option-set form.
         {"radius 0 with every corner rounded",
          "BuildPath(identifier: \"rPath\", path: RoundedRectangle(cornerRadius: 0, rounded: Corners(topLeft: true, topRight: true, bottomLeft: true, bottomRight: true)))",
-         "UIBezierPath* rPath = [UIBezierPath bezierPathWithRect: ovalRect];\n", "let rPath = UIBezierPath(rect: ovalRect)\n"},
+         "UIBezierPath *rPath = [UIBezierPath bezierPathWithRect:ovalRect];\n", "let rPath = UIBezierPath(rect: ovalRect)\n"},
         {"radius 8 with no corner rounded",
          "BuildPath(identifier: \"rPath\", path: RoundedRectangle(cornerRadius: 8, rounded: Corners(topLeft: false, topRight: false, bottomLeft: false, bottomRight: false)))",
-         "UIBezierPath* rPath = [UIBezierPath bezierPathWithRect: ovalRect];\n", "let rPath = UIBezierPath(rect: ovalRect)\n"},
+         "UIBezierPath *rPath = [UIBezierPath bezierPathWithRect:ovalRect];\n", "let rPath = UIBezierPath(rect: ovalRect)\n"},
         {"radius 8 with every corner rounded",
          "BuildPath(identifier: \"rPath\", path: RoundedRectangle(cornerRadius: 8, rounded: Corners(topLeft: true, topRight: true, bottomLeft: true, bottomRight: true)))",
-         "UIBezierPath* rPath = [UIBezierPath bezierPathWithRoundedRect: ovalRect cornerRadius: 8];\n",
+         "UIBezierPath *rPath = [UIBezierPath bezierPathWithRoundedRect:ovalRect cornerRadius:8];\n",
          "let rPath = UIBezierPath(roundedRect: ovalRect, cornerRadius: 8)\n"},
         {"an expression radius with every corner rounded",
          "BuildPath(identifier: \"rPath\", path: RoundedRectangle(cornerRadius: \"radius\", rounded: Corners(topLeft: true, topRight: true, bottomLeft: true, bottomRight: true)))",
-         "UIBezierPath* rPath = [UIBezierPath bezierPathWithRoundedRect: ovalRect cornerRadius: radius];\n",
+         "UIBezierPath *rPath = [UIBezierPath bezierPathWithRoundedRect:ovalRect cornerRadius:radius];\n",
          "let rPath = UIBezierPath(roundedRect: ovalRect, cornerRadius: radius)\n"},
         {"top-left and bottom-right rounded",
          "BuildPath(identifier: \"rPath\", path: RoundedRectangle(cornerRadius: 8, rounded: Corners(topLeft: true, topRight: false, bottomLeft: false, bottomRight: true)))",
-         "UIBezierPath* rPath = [UIBezierPath bezierPathWithRoundedRect: ovalRect byRoundingCorners: UIRectCornerTopLeft | UIRectCornerBottomRight cornerRadii: CGSizeMake(8, 8)];\n",
+         "UIBezierPath *rPath = [UIBezierPath bezierPathWithRoundedRect:ovalRect byRoundingCorners:UIRectCornerTopLeft|UIRectCornerBottomRight cornerRadii:CGSizeMake(8, 8)];\n",
          "let rPath = UIBezierPath(roundedRect: ovalRect, byRoundingCorners: [.topLeft, .bottomRight], cornerRadii: CGSize(width: 8, height: 8))\n"},
         {"only top-right rounded",
          "BuildPath(identifier: \"rPath\", path: RoundedRectangle(cornerRadius: 8, rounded: Corners(topLeft: false, topRight: true, bottomLeft: false, bottomRight: false)))",
-         "UIBezierPath* rPath = [UIBezierPath bezierPathWithRoundedRect: ovalRect byRoundingCorners: UIRectCornerTopRight cornerRadii: CGSizeMake(8, 8)];\n",
-         "let rPath = UIBezierPath(roundedRect: ovalRect, byRoundingCorners: [.topRight], cornerRadii: CGSize(width: 8, height: 8))\n"},
+         "UIBezierPath *rPath = [UIBezierPath bezierPathWithRoundedRect:ovalRect byRoundingCorners:UIRectCornerTopRight cornerRadii:CGSizeMake(8, 8)];\n",
+         "let rPath = UIBezierPath(roundedRect: ovalRect, byRoundingCorners: .topRight, cornerRadii: CGSize(width: 8, height: 8))\n"},
         // Ovals: equal normalised angles draw the whole oval (0 to 359.99
         // reaches here with its end normalised to 0).
         {"an oval from 0 to 360",
          "BuildPath(identifier: \"ovalPath\", path: Oval(rectangle: Rectangle(x: 0, y: 0, width: 100, height: 50), isAutoresizable: false, startAngle: 0, endAngle: 360, normalizedStartAngle: 0, normalizedEndAngle: 0, isClosed: true, isClockwise: true))",
-         "UIBezierPath* ovalPath = [UIBezierPath bezierPathWithOvalInRect: ovalRect];\n", "let ovalPath = UIBezierPath(ovalIn: ovalRect)\n"},
+         "UIBezierPath *ovalPath = [UIBezierPath bezierPathWithOvalInRect:ovalRect];\n", "let ovalPath = UIBezierPath(ovalIn: ovalRect)\n"},
         {"an oval from 90 to 90",
          "BuildPath(identifier: \"ovalPath\", path: Oval(rectangle: Rectangle(x: 0, y: 0, width: 100, height: 100), isAutoresizable: false, startAngle: 90, endAngle: 90, normalizedStartAngle: 90, normalizedEndAngle: 90, isClosed: true, isClockwise: true))",
-         "UIBezierPath* ovalPath = [UIBezierPath bezierPathWithOvalInRect: ovalRect];\n", "let ovalPath = UIBezierPath(ovalIn: ovalRect)\n"},
+         "UIBezierPath *ovalPath = [UIBezierPath bezierPathWithOvalInRect:ovalRect];\n", "let ovalPath = UIBezierPath(ovalIn: ovalRect)\n"},
         {"an oval from 0 to 359.99",
          "BuildPath(identifier: \"ovalPath\", path: Oval(rectangle: Rectangle(x: 0, y: 0, width: 100, height: 100), isAutoresizable: false, startAngle: 0, endAngle: 359.99, normalizedStartAngle: 0, normalizedEndAngle: 0, isClosed: false, isClockwise: true))",
-         "UIBezierPath* ovalPath = [UIBezierPath bezierPathWithOvalInRect: ovalRect];\n", "let ovalPath = UIBezierPath(ovalIn: ovalRect)\n"},
+         "UIBezierPath *ovalPath = [UIBezierPath bezierPathWithOvalInRect:ovalRect];\n", "let ovalPath = UIBezierPath(ovalIn: ovalRect)\n"},
         // Arcs: a fixed circle about the rectangle's centre...
         {"a closed half circle",
          "BuildPath(identifier: \"ovalPath\", path: Oval(rectangle: Rectangle(x: 0, y: 0, width: 100, height: 100), isAutoresizable: false, startAngle: 0, endAngle: 180, normalizedStartAngle: 0, normalizedEndAngle: 180, isClosed: true, isClockwise: true))",
-         "?", "?"},
+         "UIBezierPath *ovalPath = [UIBezierPath bezierPathWithArcCenter:CGPointMake(CGRectGetMidX(ovalRect), CGRectGetMidY(ovalRect)) radius:CGRectGetWidth(ovalRect) / 2 startAngle:0 endAngle:M_PI clockwise:YES];\n"
+         "[ovalPath addLineToPoint:CGPointMake(CGRectGetMidX(ovalRect), CGRectGetMidY(ovalRect))];\n[ovalPath closePath];\n",
+         "let ovalPath = UIBezierPath(arcCenter: CGPoint(x: ovalRect.midX, y: ovalRect.midY), radius: ovalRect.width / 2, startAngle: 0, endAngle: CGFloat.pi, clockwise: true)\n"
+         "ovalPath.addLine(to: CGPoint(x: ovalRect.midX, y: ovalRect.midY))\novalPath.close()\n"},
         {"an open half circle",
          "BuildPath(identifier: \"ovalPath\", path: Oval(rectangle: Rectangle(x: 0, y: 0, width: 100, height: 100), isAutoresizable: false, startAngle: 0, endAngle: 180, normalizedStartAngle: 0, normalizedEndAngle: 180, isClosed: false, isClockwise: false))",
-         "?", "?"},
+         "UIBezierPath *ovalPath = [UIBezierPath bezierPathWithArcCenter:CGPointMake(CGRectGetMidX(ovalRect), CGRectGetMidY(ovalRect)) radius:CGRectGetWidth(ovalRect) / 2 startAngle:0 endAngle:M_PI clockwise:NO];\n",
+         "let ovalPath = UIBezierPath(arcCenter: CGPoint(x: ovalRect.midX, y: ovalRect.midY), radius: ovalRect.width / 2, startAngle: 0, endAngle: CGFloat.pi, clockwise: false)\n"},
         // ... an ellipse, or a circle that may resize, about the origin,
         // moved and squeezed by a transform of its own.
         {"a closed half ellipse",
          "BuildPath(identifier: \"ovalPath\", path: Oval(rectangle: Rectangle(x: 0, y: 0, width: 100, height: 50), isAutoresizable: false, startAngle: 0, endAngle: 180, normalizedStartAngle: 0, normalizedEndAngle: 180, isClosed: true, isClockwise: true))",
-         "?", "?"},
+         "UIBezierPath *ovalPath = [UIBezierPath bezierPathWithArcCenter:CGPointZero radius:CGRectGetWidth(ovalRect) / 2 startAngle:0 endAngle:M_PI clockwise:YES];\n"
+         "[ovalPath addLineToPoint:CGPointZero];\n[ovalPath closePath];\n"
+         "CGAffineTransform ovalPathPathArcTransform = CGAffineTransformMakeTranslation(CGRectGetMidX(ovalRect), CGRectGetMidY(ovalRect));\n"
+         "ovalPathPathArcTransform = CGAffineTransformScale(ovalPathPathArcTransform, 1, CGRectGetHeight(ovalRect) / CGRectGetWidth(ovalRect));\n"
+         "[ovalPath applyTransform:ovalPathPathArcTransform];\n",
+         "let ovalPath = UIBezierPath(arcCenter: CGPoint.zero, radius: ovalRect.width / 2, startAngle: 0, endAngle: CGFloat.pi, clockwise: true)\n"
+         "ovalPath.addLine(to: CGPoint.zero)\novalPath.close()\n"
+         "var ovalPathPathArcTransform = CGAffineTransform(translationX: ovalRect.midX, y: ovalRect.midY)\n"
+         "ovalPathPathArcTransform = ovalPathPathArcTransform.scaledBy(x: 1, y: ovalRect.height / ovalRect.width)\n"
+         "ovalPath.apply(ovalPathPathArcTransform)\n"},
         {"an open half of a resizing circle",
          "BuildPath(identifier: \"ovalPath\", path: Oval(rectangle: Rectangle(x: 0, y: 0, width: 100, height: 100), isAutoresizable: true, startAngle: 0, endAngle: 180, normalizedStartAngle: 0, normalizedEndAngle: 180, isClosed: false, isClockwise: true))",
-         "?", "?"},
+         "UIBezierPath *ovalPath = [UIBezierPath bezierPathWithArcCenter:CGPointZero radius:CGRectGetWidth(ovalRect) / 2 startAngle:0 endAngle:M_PI clockwise:YES];\n"
+         "CGAffineTransform ovalPathPathArcTransform = CGAffineTransformMakeTranslation(CGRectGetMidX(ovalRect), CGRectGetMidY(ovalRect));\n"
+         "ovalPathPathArcTransform = CGAffineTransformScale(ovalPathPathArcTransform, 1, CGRectGetHeight(ovalRect) / CGRectGetWidth(ovalRect));\n"
+         "[ovalPath applyTransform:ovalPathPathArcTransform];\n",
+         "let ovalPath = UIBezierPath(arcCenter: CGPoint.zero, radius: ovalRect.width / 2, startAngle: 0, endAngle: CGFloat.pi, clockwise: true)\n"
+         "var ovalPathPathArcTransform = CGAffineTransform(translationX: ovalRect.midX, y: ovalRect.midY)\n"
+         "ovalPathPathArcTransform = ovalPathPathArcTransform.scaledBy(x: 1, y: ovalRect.height / ovalRect.width)\n"
+         "ovalPath.apply(ovalPathPathArcTransform)\n"},
         {"a Bézier outline",
          "BuildPath(identifier: \"bezierPath\", path: BezierPath(instructions: [MoveTo(point: Point(x: 1, y: 2)), AddLineTo(point: Point(x: 3, y: 4)), AddCurveTo(point: Point(x: 5, y: 6), control1: Point(x: 7, y: 8), control2: Point(x: 9, y: 10)), ClosePath()]))",
-         "?", "?"},
+         "UIBezierPath *bezierPath = [UIBezierPath bezierPath];\n[bezierPath moveToPoint:CGPointMake(1, 2)];\n[bezierPath addLineToPoint:CGPointMake(3, 4)];\n"
+         "[bezierPath addCurveToPoint:CGPointMake(5, 6) controlPoint1:CGPointMake(7, 8) controlPoint2:CGPointMake(9, 10)];\n[bezierPath closePath];\n",
+         "let bezierPath = UIBezierPath()\nbezierPath.move(to: CGPoint(x: 1, y: 2))\nbezierPath.addLine(to: CGPoint(x: 3, y: 4))\n"
+         "bezierPath.addCurve(to: CGPoint(x: 5, y: 6), controlPoint1: CGPoint(x: 7, y: 8), controlPoint2: CGPoint(x: 9, y: 10))\nbezierPath.close()\n"},
         {"no path", "[BuildPath(identifier: \"nPath\", path: null), Statement(content: \"s\")]", "s;\n", "s\n"},
         // Strokes. The join and cap are named before their assignments are
         // matched: were they not, the defaults would stay.
@@ -107,12 +153,13 @@ TEST(DGModuleApplePaths, ShapePathsAndStrokes)
          "SetPathStrokeExtra(path: \"p\", extra: ExtraStrokeProperties(joinStyle: 1, capStyle: 2, miterLimit: 4))",
          "p.lineJoinStyle = kCGLineJoinRound;\np.lineCapStyle = kCGLineCapSquare;\np.miterLimit = 4;\n",
          "p.lineJoinStyle = .round\np.lineCapStyle = .square\np.miterLimit = 4\n"},
-        {"a bevel join alone", "SetPathStrokeExtra(path: \"p\", extra: ExtraStrokeProperties(joinStyle: 2))",
+        // Extras without a cap style: no assignment of a value-less cap.
+        {"a bevel join and no cap style", "SetPathStrokeExtra(path: \"p\", extra: ExtraStrokeProperties(joinStyle: 2))",
          "p.lineJoinStyle = kCGLineJoinBevel;\n", "p.lineJoinStyle = .bevel\n"},
         // The model's dash and gap become the array form first: were they
         // not, the dash would be dropped.
         {"a dash pattern", "SetPathPattern(path: \"p\", pattern: StrokePattern(dash: 4, gap: 2, phase: 0))",
-         "[p setLineDash: {4, 2} count: 2 phase: 0];\n", "p.setLineDash([4, 2], count: 2, phase: 0)\n"},
+         "[p setLineDash:(CGFloat[]){4, 2} count:2 phase:0];\n", "p.setLineDash([4, 2], count: 2, phase: 0)\n"},
         {"no dash pattern", "[SetPathPattern(path: \"p\"), Statement(content: \"s\")]", "s;\n", "s\n"},
         {"the even-odd rule", "SetPathEvenOddFill(evenOdd: true, path: \"p\")", "p.usesEvenOddFillRule = YES;\n",
          "p.usesEvenOddFillRule = true\n"},
@@ -124,12 +171,12 @@ TEST(DGModuleApplePaths, ShapePathsAndStrokes)
 TEST(DGModuleApplePaths, PathEditsClipsAndBounds)
 {
     expectApplePathsPrinted({
-        {"a move", "PathMoveTo(path: \"p\", point: \"q\")", "[p moveToPoint: q];\n", "p.move(to: q)\n"},
-        {"a line", "PathAddLineTo(path: \"p\", point: \"q\")", "[p addLineToPoint: q];\n", "p.addLine(to: q)\n"},
+        {"a move", "PathMoveTo(path: \"p\", point: \"q\")", "[p moveToPoint:q];\n", "p.move(to: q)\n"},
+        {"a line", "PathAddLineTo(path: \"p\", point: \"q\")", "[p addLineToPoint:q];\n", "p.addLine(to: q)\n"},
         {"a curve", "PathAddCurveTo(path: \"p\", point: \"q\", control1: \"c1\", control2: \"c2\")",
-         "[p addCurveToPoint: q controlPoint1: c1 controlPoint2: c2];\n", "p.addCurve(to: q, controlPoint1: c1, controlPoint2: c2)\n"},
+         "[p addCurveToPoint:q controlPoint1:c1 controlPoint2:c2];\n", "p.addCurve(to: q, controlPoint1: c1, controlPoint2: c2)\n"},
         {"a close", "PathClosePath(path: \"p\")", "[p closePath];\n", "p.close()\n"},
-        {"a transform", "TransformPath(path: \"p\", transform: \"t\")", "[p applyTransform: t];\n", "p.apply(t)\n"},
+        {"a transform", "TransformPath(path: \"p\", transform: \"t\")", "[p applyTransform:t];\n", "p.apply(t)\n"},
         {"no transform, or the identity",
          "[TransformPath(path: \"p\"), TransformPath(path: \"p\", transform: IdentityTransform()), Statement(content: \"s\")]", "s;\n", "s\n"},
         {"a path clip", "ApplyPathClip(path: \"p\")", "[p addClip];\n", "p.addClip()\n"},
@@ -168,7 +215,7 @@ TEST(DGModuleApplePaths, ContextClipsAndStrokeOutlines)
          "context.replacePathWithStrokedPath()\ncontext.clip()\n"},
         // Under UIKit the model's form is made the array form first.
         {"a dash in the model's form", "ApplyPattern(pattern: StrokePattern(dash: 4, gap: 2, phase: 1))",
-         "CGContextSetLineDash(context, 1, {4, 2}, 2);\n", "context.setLineDash(phase: 1, lengths: [4, 2])\n"},
+         "CGContextSetLineDash(context, 1, (CGFloat[]){4, 2}, 2);\n", "context.setLineDash(phase: 1, lengths: [4, 2])\n"},
         {"patterns that set nothing",
          "[ApplyPattern(), ApplyPattern(pattern: null), ApplyPattern(pattern: StrokePattern(count: 2, phase: 0)), ApplyPattern(pattern: StrokePattern(array: \"a\", phase: 0)), ApplyPattern(pattern: StrokePattern(array: \"a\", count: 2)), Statement(content: \"s\")]",
          "s;\n", "s\n"},
