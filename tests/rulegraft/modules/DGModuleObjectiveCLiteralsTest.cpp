@@ -27,7 +27,8 @@ ModuleRun literalsRun()
                                    QStringLiteral("DGModule_Code_Structure"),
                                    QStringLiteral("DGModule_ObjectiveC_Structure"), QStringLiteral("DGModule_Code_Methods"),
                                    QStringLiteral("DGModule_ObjectiveC_Types"), QStringLiteral("DGModule_ObjectiveC_Literals"),
-                                   QStringLiteral("DGModule_ObjectiveC_Variables")},
+                                   QStringLiteral("DGModule_ObjectiveC_Variables"), QStringLiteral("DGModule_ObjectiveC_Math"),
+                                   QStringLiteral("DGModule_ObjectiveC_ARC")},
                                   {DGModuleTestObjectiveCNeighbours()}, literalsConfiguration());
 }
 

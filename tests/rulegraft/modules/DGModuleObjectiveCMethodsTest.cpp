@@ -13,24 +13,6 @@
 
 namespace {
 
-// The memory module's forms under manual memory management, for the one
-// construction that differs.
-const char* const kMethodsManualMemory = R"x(
-composing map:
-- Autorelease(value: $value) -> CallMethod(receiver: $value, name: "autorelease")
-)x";
-
-class MethodsManualMemoryModule : public DGModule {
-public:
-    QString name() const override { return QStringLiteral("Test: Manual Memory Stand-ins"); }
-    bool shouldLoad() const override { return true; }
-    DGModuleMap composingMap() const override { return m_file->map(DGRulePhase::Composing); }
-
-private:
-    std::shared_ptr<const DGRuleFile> m_file =
-        DGRuleFile::parse(QStringLiteral("ManualMemoryStandIns.rules"), QString::fromUtf8(kMethodsManualMemory));
-};
-
 // The configuration the application builds for iOS Objective-C: a blank
 // before the method type and after each label, braces on their own line.
 DGConfigurationPtr methodsApplicationConfiguration() { return DGConfiguration::configurationForTarget(2); }
@@ -43,18 +25,21 @@ DGConfigurationPtr methodsWithoutBlanks()
     return configuration;
 }
 
-ModuleRun objcMethodsRun(const DGConfigurationPtr& configuration = methodsApplicationConfiguration(), bool manualMemory = false)
+// Under manual memory management when asked (a copy of the configuration).
+ModuleRun objcMethodsRun(DGConfigurationPtr configuration = methodsApplicationConfiguration(), bool manualMemory = false)
 {
-    DGModuleSet extra{DGModuleTestObjectiveCNeighbours()};
-    if (manualMemory)
-        extra.insert(extra.begin(), std::make_shared<MethodsManualMemoryModule>());
+    if (manualMemory) {
+        configuration = configuration->copy();
+        configuration->setUsesManualMemoryManagement(true);
+    }
     return ModuleRun::withModules({QStringLiteral("DGModule_General_Numbers"), QStringLiteral("DGModule_General_Flow"),
                                    QStringLiteral("DGModule_General_Strings"), QStringLiteral("DGModule_General_Sequences"),
                                    QStringLiteral("DGModule_Code_Structure"), QStringLiteral("DGModule_Code_Methods"),
                                    QStringLiteral("DGModule_ObjectiveC_Structure"), QStringLiteral("DGModule_ObjectiveC_Types"),
                                    QStringLiteral("DGModule_ObjectiveC_Literals"), QStringLiteral("DGModule_ObjectiveC_Methods"),
-                                   QStringLiteral("DGModule_ObjectiveC_Variables")},
-                                  std::move(extra), configuration);
+                                   QStringLiteral("DGModule_ObjectiveC_Variables"), QStringLiteral("DGModule_ObjectiveC_Math"),
+                                   objectiveCMemoryModule(configuration)},
+                                  {DGModuleTestObjectiveCNeighbours()}, configuration);
 }
 
 std::string objcMethodsPrinted(const ModuleRun& run, const char* input)

@@ -13,47 +13,30 @@
 
 namespace {
 
-// The memory module's forms under manual memory management.
-const char* const kVariablesManualMemory = R"x(
-composing map:
-- Retainment(value: $value) -> Statement(content: CallMethod(receiver: $value, name: "retain"))
-)x";
-
-class VariablesManualMemoryModule : public DGModule {
-public:
-    QString name() const override { return QStringLiteral("Test: Manual Memory Stand-ins"); }
-    bool shouldLoad() const override { return true; }
-    DGModuleMap composingMap() const override { return m_file->map(DGRulePhase::Composing); }
-
-private:
-    std::shared_ptr<const DGRuleFile> m_file =
-        DGRuleFile::parse(QStringLiteral("ManualMemoryStandIns.rules"), QString::fromUtf8(kVariablesManualMemory));
-};
-
 // The default configuration (four blanks of indentation, a blank on both
 // sides of the star), braces on their own line, a blank after each label.
-DGConfigurationPtr variablesConfiguration()
+DGConfigurationPtr variablesConfiguration(bool manualMemory = false)
 {
     const DGConfigurationPtr configuration = DGConfiguration::create();
     configuration->setLanguage(DGConfiguration::LanguageObjectiveC);
     configuration->setFramework(DGConfiguration::FrameworkUIKit);
     configuration->setPrefersScopeOnNewLine(true);
     configuration->setPrefersSpacesAfterMethodArguments(true);
+    configuration->setUsesManualMemoryManagement(manualMemory);
     return configuration;
 }
 
 ModuleRun variablesRun(bool manualMemory = false)
 {
-    DGModuleSet extra{DGModuleTestObjectiveCNeighbours()};
-    if (manualMemory)
-        extra.insert(extra.begin(), std::make_shared<VariablesManualMemoryModule>());
+    const DGConfigurationPtr configuration = variablesConfiguration(manualMemory);
     return ModuleRun::withModules({QStringLiteral("DGModule_General_Numbers"), QStringLiteral("DGModule_General_Flow"),
                                    QStringLiteral("DGModule_General_Strings"), QStringLiteral("DGModule_General_Sequences"),
                                    QStringLiteral("DGModule_Code_Structure"), QStringLiteral("DGModule_Code_Methods"),
                                    QStringLiteral("DGModule_ObjectiveC_Structure"), QStringLiteral("DGModule_ObjectiveC_Types"),
                                    QStringLiteral("DGModule_ObjectiveC_Literals"), QStringLiteral("DGModule_ObjectiveC_Methods"),
-                                   QStringLiteral("DGModule_ObjectiveC_Variables")},
-                                  std::move(extra), variablesConfiguration());
+                                   QStringLiteral("DGModule_ObjectiveC_Variables"), QStringLiteral("DGModule_ObjectiveC_Math"),
+                                   objectiveCMemoryModule(configuration)},
+                                  {DGModuleTestObjectiveCNeighbours()}, configuration);
 }
 
 TEST(DGModuleObjectiveCVariables, PrintedForms)

@@ -36,16 +36,12 @@ DGModulePtr DGModuleTestJavaPrinting()
 namespace {
 
 const char* const kObjectiveCNeighbours = R"x(
-composing map:
-- Autorelease(value: $value) -> $value
-- Retainment() -> discard
-- IvarUnownedAssignment(object: $object, ivar: $ivar, value: $value) -> Assignment(left: AccessIvar(object: $object, ivar: $ivar), right: $value)
-
 unparsing map:
 - TypeNumber() -> T"CGFloat"
 - TypePoint() -> T"CGPoint"
 - TypeSize() -> T"CGSize"
 - TypeRectangle() -> T"CGRect"
+- TypeInsets() -> T"UIEdgeInsets"
 - TypeTransform2D() -> T"CGAffineTransform"
 - ColorClass() -> T"UIColor"
 - FontClass() -> T"UIFont"
@@ -56,8 +52,7 @@ unparsing map:
 - ParagraphStyleClass() -> T"NSMutableParagraphStyle"
 - TypeCGColor() -> CoreType(type: TypeCGColorStruct())
 - TypeCGColorStruct() -> T"CGColor"
-- Bridge() -> "__bridge "
-- IsNotEqual(left: $left, right: $right) -> T"$left != $right"
+- AccessLength(expression: $expression) -> T"$expression.length"
 )x";
 
 const char* const kSwiftNeighbours = R"x(
@@ -66,6 +61,7 @@ unparsing map:
 - TypePoint() -> T"CGPoint"
 - TypeSize() -> T"CGSize"
 - TypeRectangle() -> T"CGRect"
+- TypeInsets() -> T"UIEdgeInsets"
 - TypeTransform2D() -> T"CGAffineTransform"
 - ColorClass() -> T"UIColor"
 - FontClass() -> T"UIFont"
@@ -76,9 +72,6 @@ unparsing map:
 - ParagraphStyleClass() -> T"NSMutableParagraphStyle"
 - TypeCGColor() -> CoreType(type: TypeCGColorStruct())
 - TypeCGColorStruct() -> T"CGColor"
-- TypeTextAttributeName() -> T"NSAttributedStringKey"
-- StringAttribute(name: $name) -> [".", LowercaseFirstLetter(string: $name)]
-- HalfAssedEnumValue(enum: $enum, case: $case) -> EnumValue(enum: $enum, case: $case)
 )x";
 
 // A test module whose maps come from a rule text of the test kit.
@@ -105,6 +98,12 @@ DGModulePtr DGModuleTestObjectiveCNeighbours()
 {
     return std::make_shared<NeighboursModule>(QStringLiteral("Test: Objective-C Neighbours"), QStringLiteral("ObjectiveCNeighbours.rules"),
                                               kObjectiveCNeighbours);
+}
+
+QString objectiveCMemoryModule(const DGConfigurationPtr& configuration)
+{
+    return configuration->usesManualMemoryManagement() ? QStringLiteral("DGModule_ObjectiveC_MMM")
+                                                       : QStringLiteral("DGModule_ObjectiveC_ARC");
 }
 
 DGModulePtr DGModuleTestSwiftNeighbours()

@@ -1,7 +1,8 @@
 #pragma once
 // The Swift family as far as it stands, with the general modules it prints
-// through, for the tests of the Swift methods and variables modules: a run
-// for either brace setting, and tables of printed and composed forms.
+// through (Swift 4), for the tests of the Swift methods and variables
+// modules: a run for either brace setting, and tables of printed and
+// composed forms.
 
 #include "rulegraft/modules/DGRuleFile.h"
 #include "rulegraft/modules/ModuleRun.h"
@@ -12,27 +13,6 @@
 #include <string>
 
 namespace swiftmodules {
-
-// Stand-ins for what the Swift math module prints (floor and the
-// inequality), in the forms it gives, until it exists.
-inline const char* const kSwiftMathStandIns = R"x(
-unparsing map:
-- Floor(value: $value) -> T"floor($value)"
-- IsNotEqual(left: $left, right: $right) -> T"$left != $right"
-)x";
-
-class SwiftMathStandInsModule : public DGModule {
-public:
-    QString name() const override { return QStringLiteral("Test: Swift Math Stand-ins"); }
-    bool shouldLoad() const override { return true; }
-    DGModuleMap unparsingMap() const override
-    {
-        static const std::shared_ptr<const DGRuleFile> file =
-            DGRuleFile::parse(QStringLiteral("SwiftMathStandIns.rules"), QString::fromUtf8(kSwiftMathStandIns));
-        EXPECT_TRUE(file->isValid()) << file->error().toStdString();
-        return file->map(DGRulePhase::Unparsing);
-    }
-};
 
 inline DGConfigurationPtr configuration(bool scopeOnNewLine)
 {
@@ -50,8 +30,9 @@ inline ModuleRun run(bool scopeOnNewLine)
          QStringLiteral("DGModule_General_Flow"), QStringLiteral("DGModule_Code_Structure"),
          QStringLiteral("DGModule_Code_Methods"), QStringLiteral("DGModule_Swift_Structure"),
          QStringLiteral("DGModule_Swift_Types"), QStringLiteral("DGModule_Swift_Literals"),
-         QStringLiteral("DGModule_Swift_Methods"), QStringLiteral("DGModule_Swift_Variables")},
-        {DGModuleTestSwiftNeighbours(), std::make_shared<SwiftMathStandInsModule>()}, configuration(scopeOnNewLine));
+         QStringLiteral("DGModule_Swift_Methods"), QStringLiteral("DGModule_Swift_Variables"),
+         QStringLiteral("DGModule_Swift_Math"), QStringLiteral("DGModule_Swift_4")},
+        {DGModuleTestSwiftNeighbours()}, configuration(scopeOnNewLine));
 }
 
 inline std::string treeText(const DGTree* tree) { return tree ? tree->description().toStdString() : std::string("(none)"); }
