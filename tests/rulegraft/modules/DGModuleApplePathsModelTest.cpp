@@ -22,18 +22,10 @@ namespace {
 
 using namespace appleframework;
 
-// The shape-rectangle placeholder and the geometry the language modules
-// will print, as the other path tests print them.
-const char* const kApplePathsModelObjectiveCStandIns = R"x(
+// The shape-rectangle placeholder, which the shapes module will resolve.
+const char* const kApplePathsModelShapeRectStandIn = R"x(
 unparsing map:
 - ShapePathBoundingRectangle() -> T"shapeRect"
-- PointMake(x: $x, y: $y) -> T"CGPointMake($x, $y)"
-- RectangleMidX(rectangle: $rectangle) -> T"CGRectGetMidX($rectangle)"
-- RectangleMidY(rectangle: $rectangle) -> T"CGRectGetMidY($rectangle)"
-- AccessRectangleWidth(expression: $expression) -> T"CGRectGetWidth($expression)"
-- AccessRectangleHeight(expression: $expression) -> T"CGRectGetHeight($expression)"
-- SizeMake(width: $width, height: $height) -> T"CGSizeMake($width, $height)"
-- Divide(left: $left, right: $right) -> T"$left / $right"
 )x";
 
 class DGModuleApplePathsFromModel : public DocumentTest {
@@ -80,8 +72,7 @@ protected:
         }
         const ModuleRun objectiveC = ModuleRun::everyModule(
             configuration(Language::ObjectiveC),
-            {DGModuleTestFromRules(QStringLiteral("Test: Math Stand-ins"), kObjectiveCMathStandIns),
-             DGModuleTestFromRules(QStringLiteral("Test: Geometry Stand-ins"), kApplePathsModelObjectiveCStandIns)});
+            {DGModuleTestFromRules(QStringLiteral("Test: Shape Rectangle Stand-in"), kApplePathsModelShapeRectStandIn)});
         return objectiveC.print(DGSequence::createWithChildren(statements)).toStdString();
     }
 

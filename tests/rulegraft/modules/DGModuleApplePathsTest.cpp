@@ -14,42 +14,16 @@ namespace {
 using namespace appleframework;
 
 // The shape's bounding-rectangle variable, which the shapes module will
-// resolve, printed as the name it declares ("<shape>Rect"); and what the
-// language geometry modules will print (points, sizes, a rectangle's
-// middle and extent, a quotient) until they exist.
-const char* const kApplePathsObjectiveCStandIns = R"x(
+// resolve, printed as the name it declares ("<shape>Rect").
+const char* const kApplePathsShapeRectStandIn = R"x(
 unparsing map:
 - ShapePathBoundingRectangle() -> T"ovalRect"
-- PointMake(x: $x, y: $y) -> T"CGPointMake($x, $y)"
-- SizeMake(width: $width, height: $height) -> T"CGSizeMake($width, $height)"
-- RectangleMidX(rectangle: $rectangle) -> T"CGRectGetMidX($rectangle)"
-- RectangleMidY(rectangle: $rectangle) -> T"CGRectGetMidY($rectangle)"
-- AccessRectangleWidth(expression: $expression) -> T"CGRectGetWidth($expression)"
-- AccessRectangleHeight(expression: $expression) -> T"CGRectGetHeight($expression)"
-- Divide(left: $left, right: $right) -> T"$left / $right"
-)x";
-
-const char* const kApplePathsSwiftStandIns = R"x(
-unparsing map:
-- ShapePathBoundingRectangle() -> T"ovalRect"
-- PointMake(x: $x, y: $y) -> T"CGPoint(x: $x, y: $y)"
-- SizeMake(width: $width, height: $height) -> T"CGSize(width: $width, height: $height)"
-- RectangleMidX(rectangle: $rectangle) -> T"$rectangle.midX"
-- RectangleMidY(rectangle: $rectangle) -> T"$rectangle.midY"
-- AccessRectangleWidth(expression: $expression) -> T"$expression.width"
-- AccessRectangleHeight(expression: $expression) -> T"$expression.height"
-- Divide(left: $left, right: $right) -> T"$left / $right"
-- ZeroStruct(type: $type) -> T"$type.zero"
 )x";
 
 ModuleRun applePathsRun(Language language, std::int64_t framework = DGConfiguration::FrameworkUIKit)
 {
-    const bool objectiveC = language == Language::ObjectiveC;
-    return ModuleRun::everyModule(
-        configuration(language, framework),
-        {DGModuleTestFromRules(QStringLiteral("Test: Math Stand-ins"), objectiveC ? kObjectiveCMathStandIns : kSwiftMathStandIns),
-         DGModuleTestFromRules(QStringLiteral("Test: Geometry Stand-ins"),
-                               objectiveC ? kApplePathsObjectiveCStandIns : kApplePathsSwiftStandIns)});
+    return ModuleRun::everyModule(configuration(language, framework),
+                                  {DGModuleTestFromRules(QStringLiteral("Test: Shape Rectangle Stand-in"), kApplePathsShapeRectStandIn)});
 }
 
 void expectApplePathsPrinted(std::initializer_list<BothCase> cases, std::int64_t framework = DGConfiguration::FrameworkUIKit)
@@ -105,22 +79,22 @@ TEST(DGModuleApplePaths, ShapePathsAndStrokes)
         // Arcs: a fixed circle about the rectangle's centre...
         {"a closed half circle",
          "BuildPath(identifier: \"ovalPath\", path: Oval(rectangle: Rectangle(x: 0, y: 0, width: 100, height: 100), isAutoresizable: false, startAngle: 0, endAngle: 180, normalizedStartAngle: 0, normalizedEndAngle: 180, isClosed: true, isClockwise: true))",
-         "UIBezierPath *ovalPath = [UIBezierPath bezierPathWithArcCenter:CGPointMake(CGRectGetMidX(ovalRect), CGRectGetMidY(ovalRect)) radius:CGRectGetWidth(ovalRect) / 2 startAngle:0 endAngle:M_PI clockwise:YES];\n"
+         "UIBezierPath *ovalPath = [UIBezierPath bezierPathWithArcCenter:CGPointMake(CGRectGetMidX(ovalRect), CGRectGetMidY(ovalRect)) radius:ovalRect.size.width / 2 startAngle:0 endAngle:M_PI clockwise:YES];\n"
          "[ovalPath addLineToPoint:CGPointMake(CGRectGetMidX(ovalRect), CGRectGetMidY(ovalRect))];\n[ovalPath closePath];\n",
          "let ovalPath = UIBezierPath(arcCenter: CGPoint(x: ovalRect.midX, y: ovalRect.midY), radius: ovalRect.width / 2, startAngle: 0, endAngle: CGFloat.pi, clockwise: true)\n"
          "ovalPath.addLine(to: CGPoint(x: ovalRect.midX, y: ovalRect.midY))\novalPath.close()\n"},
         {"an open half circle",
          "BuildPath(identifier: \"ovalPath\", path: Oval(rectangle: Rectangle(x: 0, y: 0, width: 100, height: 100), isAutoresizable: false, startAngle: 0, endAngle: 180, normalizedStartAngle: 0, normalizedEndAngle: 180, isClosed: false, isClockwise: false))",
-         "UIBezierPath *ovalPath = [UIBezierPath bezierPathWithArcCenter:CGPointMake(CGRectGetMidX(ovalRect), CGRectGetMidY(ovalRect)) radius:CGRectGetWidth(ovalRect) / 2 startAngle:0 endAngle:M_PI clockwise:NO];\n",
+         "UIBezierPath *ovalPath = [UIBezierPath bezierPathWithArcCenter:CGPointMake(CGRectGetMidX(ovalRect), CGRectGetMidY(ovalRect)) radius:ovalRect.size.width / 2 startAngle:0 endAngle:M_PI clockwise:NO];\n",
          "let ovalPath = UIBezierPath(arcCenter: CGPoint(x: ovalRect.midX, y: ovalRect.midY), radius: ovalRect.width / 2, startAngle: 0, endAngle: CGFloat.pi, clockwise: false)\n"},
         // ... an ellipse, or a circle that may resize, about the origin,
         // moved and squeezed by a transform of its own.
         {"a closed half ellipse",
          "BuildPath(identifier: \"ovalPath\", path: Oval(rectangle: Rectangle(x: 0, y: 0, width: 100, height: 50), isAutoresizable: false, startAngle: 0, endAngle: 180, normalizedStartAngle: 0, normalizedEndAngle: 180, isClosed: true, isClockwise: true))",
-         "UIBezierPath *ovalPath = [UIBezierPath bezierPathWithArcCenter:CGPointZero radius:CGRectGetWidth(ovalRect) / 2 startAngle:0 endAngle:M_PI clockwise:YES];\n"
+         "UIBezierPath *ovalPath = [UIBezierPath bezierPathWithArcCenter:CGPointZero radius:ovalRect.size.width / 2 startAngle:0 endAngle:M_PI clockwise:YES];\n"
          "[ovalPath addLineToPoint:CGPointZero];\n[ovalPath closePath];\n"
          "CGAffineTransform ovalPathPathArcTransform = CGAffineTransformMakeTranslation(CGRectGetMidX(ovalRect), CGRectGetMidY(ovalRect));\n"
-         "ovalPathPathArcTransform = CGAffineTransformScale(ovalPathPathArcTransform, 1, CGRectGetHeight(ovalRect) / CGRectGetWidth(ovalRect));\n"
+         "ovalPathPathArcTransform = CGAffineTransformScale(ovalPathPathArcTransform, 1, ovalRect.size.height / ovalRect.size.width);\n"
          "[ovalPath applyTransform:ovalPathPathArcTransform];\n",
          "let ovalPath = UIBezierPath(arcCenter: CGPoint.zero, radius: ovalRect.width / 2, startAngle: 0, endAngle: CGFloat.pi, clockwise: true)\n"
          "ovalPath.addLine(to: CGPoint.zero)\novalPath.close()\n"
@@ -129,9 +103,9 @@ TEST(DGModuleApplePaths, ShapePathsAndStrokes)
          "ovalPath.apply(ovalPathPathArcTransform)\n"},
         {"an open half of a resizing circle",
          "BuildPath(identifier: \"ovalPath\", path: Oval(rectangle: Rectangle(x: 0, y: 0, width: 100, height: 100), isAutoresizable: true, startAngle: 0, endAngle: 180, normalizedStartAngle: 0, normalizedEndAngle: 180, isClosed: false, isClockwise: true))",
-         "UIBezierPath *ovalPath = [UIBezierPath bezierPathWithArcCenter:CGPointZero radius:CGRectGetWidth(ovalRect) / 2 startAngle:0 endAngle:M_PI clockwise:YES];\n"
+         "UIBezierPath *ovalPath = [UIBezierPath bezierPathWithArcCenter:CGPointZero radius:ovalRect.size.width / 2 startAngle:0 endAngle:M_PI clockwise:YES];\n"
          "CGAffineTransform ovalPathPathArcTransform = CGAffineTransformMakeTranslation(CGRectGetMidX(ovalRect), CGRectGetMidY(ovalRect));\n"
-         "ovalPathPathArcTransform = CGAffineTransformScale(ovalPathPathArcTransform, 1, CGRectGetHeight(ovalRect) / CGRectGetWidth(ovalRect));\n"
+         "ovalPathPathArcTransform = CGAffineTransformScale(ovalPathPathArcTransform, 1, ovalRect.size.height / ovalRect.size.width);\n"
          "[ovalPath applyTransform:ovalPathPathArcTransform];\n",
          "let ovalPath = UIBezierPath(arcCenter: CGPoint.zero, radius: ovalRect.width / 2, startAngle: 0, endAngle: CGFloat.pi, clockwise: true)\n"
          "var ovalPathPathArcTransform = CGAffineTransform(translationX: ovalRect.midX, y: ovalRect.midY)\n"
