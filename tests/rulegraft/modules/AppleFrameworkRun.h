@@ -1,7 +1,8 @@
 #pragma once
 // The Apple framework-call modules as a processor of the configuration runs
 // them: every registered module that loads for Objective-C or Swift 4 under
-// UIKit or AppKit, the language modules printing what they make.
+// UIKit or AppKit, the language math modules printing products, pi and the
+// degrees-to-radians factor.
 // Tables of printed forms in both languages and of composed trees.
 
 #include "rulegraft/modules/DGRuleFile.h"
