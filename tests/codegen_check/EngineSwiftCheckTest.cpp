@@ -295,6 +295,21 @@ const Row kRows[] = {
                      Argument(isOnNewLine: true, name: "end", value: "endPoint"), Argument(isOnNewLine: true, name: "options", value: "[]")])),
          Statement(content: CallFunction(name: "f", arguments: ["a", MultilineRectangle(x: 1, y: 2, width: 3, height: 4)]))])x",
      "%1"},
+    // Paths: the path object's construction, edits, stroke settings,
+    // painting, clips and bounds; the context's clipping paths, stroke
+    // outline and dash; the path type and join and cap values.
+    {"uikitPaths",
+     R"x([BuildRectanglePath(identifier: "r1", rectangle: "rect", corners: Corners(topLeft: true, topRight: false, bottomLeft: false, bottomRight: true), cornerRadius: 8), BuildRectanglePath(identifier: "r2", rectangle: "rect", corners: Corners(topLeft: false, topRight: true, bottomLeft: false, bottomRight: false), cornerRadius: 8), BuildRectanglePath(identifier: "r3", rectangle: "rect", corners: AllCorners(), cornerRadius: 8), BuildRectanglePath(identifier: "r4", rectangle: "rect", corners: NoCorners(), cornerRadius: 8),
+         BuildPath(identifier: "b", path: BezierPath(instructions: [MoveTo(point: "q"), AddLineTo(point: "q"), AddCurveTo(point: "q", control1: "q", control2: "q"), ClosePath()])),
+         SetPathWidth(path: "b", width: 2), SetPathStrokeExtra(path: "b", extra: ExtraStrokeProperties(joinStyle: 1, capStyle: 2, miterLimit: 4)), SetPathPattern(path: "b", pattern: StrokePattern(dash: 4, gap: 2, phase: 0)), SetPathEvenOddFill(evenOdd: true, path: "b"),
+         ApplyColorFill(color: "color", path: "b"), ApplyColorStroke(path: "b", color: "color"), TransformPath(path: "b", transform: "t"), ApplyPathClip(path: "b"), ApplyRectangularClip(rectangle: "rect"),
+         "rect = ", PathGetBounds(path: "b"), "\nrect = ", PathGetVisibleBounds(path: "b"), "\n"])x",
+     "%1"},
+    {"contextPaths",
+     R"x([BuildClipPath(isEvenOdd: true, steps: [AddPathToContext(path: "p"), AddRectangleToContext(rectangle: "rect")]), BuildClipPath(steps: [AddRectangleToContext(rectangle: "rect")]),
+         ClipToStrokePath(path: "p", extra: [ApplyPattern(pattern: StrokePattern(array: "a", count: 2, phase: 0))]),
+         "let cgPath: ", TypeCGPath(), " = p.cgPath\nlet join = ", LineJoinBevel(), "\nlet cap: CGLineCap = ", LineCapSquare(), "\n"])x",
+     "%1"},
 };
 
 // The worked source file of the structure module: the class and the
