@@ -250,6 +250,15 @@ const Row kRows[] = {
     {"variables", "NSShadow *shadow = nil;\nCGFloat value = 2;\n",
      R"x([Declaration(type: TypeNumber(), identifier: "radius", value: 5), UninitializedDeclaration(type: TypeColor(), identifier: "color"), MultiDeclaration(type: TypeNumber(), assignments: [MultiDeclarationAssignment(identifier: "red", value: 0), MultiDeclarationAssignment(identifier: "green", value: 0.5)]), Assignment(left: "radius", right: "value", operator: "+"), SetProperty(receiver: "shadow", property: "shadowBlurRadius", value: "radius"), NumberArrayDeclaration(identifier: "gradientLocations", numbers: [0, 0.5, 1]), DeclarationOfArrayOf4Numbers(identifier: "colorRGBA", mutable: true), Assignment(left: AccessIndexedTuple(identifier: "colorRGBA", index: 2), right: AccessIndexedTuple(identifier: "gradientLocations", index: 1)), ClosureDeclaration(type: TypeNone(), identifier: "done", value: Closure(type: TypeNone(), implementation: Statement(content: "[shadow self]"))), ClosureDeclaration(type: TypeShadow(), identifier: "makeShadow", arguments: [TypeColor(), TypeSize(), TypeNumber()], value: Closure(type: TypeShadow(), arguments: [ClosureArgument(type: TypeColor(), identifier: "c"), ClosureArgument(type: TypeSize(), identifier: "offset"), ClosureArgument(type: TypeNumber(), identifier: "blurRadius")], implementation: Return(value: "shadow"))), Statement(content: [AccessStructProperty(type: "CGContext", receiver: "NULL", name: Aged(legacy: "clipBoundingBox", modern: "boundingBoxOfClipPath")), ".size"]), Statement(content: SystemColor(selector: "clearColor"))])x",
      "%1", nullptr, nullptr},
+    // Paths: the path object's construction, edits, stroke settings,
+    // painting, clips and bounds; the context's clipping paths, stroke
+    // outline and dash; the path type and join and cap values.
+    {"uikitPaths", "UIColor *color = nil;\nCGRect rect = CGRectZero;\nCGPoint q = CGPointZero;\nCGAffineTransform t = CGAffineTransformIdentity;\n",
+     R"x([BuildRectanglePath(identifier: "r1", rectangle: "rect", corners: Corners(topLeft: true, topRight: false, bottomLeft: false, bottomRight: true), cornerRadius: 8), BuildRectanglePath(identifier: "r2", rectangle: "rect", corners: AllCorners(), cornerRadius: 8), BuildRectanglePath(identifier: "r3", rectangle: "rect", corners: NoCorners(), cornerRadius: 8), BuildPath(identifier: "b", path: BezierPath(instructions: [MoveTo(point: "q"), AddLineTo(point: "q"), AddCurveTo(point: "q", control1: "q", control2: "q"), ClosePath()])), SetPathWidth(path: "b", width: 2), SetPathStrokeExtra(path: "b", extra: ExtraStrokeProperties(joinStyle: 1, capStyle: 2, miterLimit: 4)), SetPathPattern(path: "b", pattern: StrokePattern(dash: 4, gap: 2, phase: 0)), SetPathEvenOddFill(evenOdd: true, path: "b"), ApplyColorFill(color: "color", path: "b"), ApplyColorStroke(path: "b", color: "color"), TransformPath(path: "b", transform: "t"), ApplyPathClip(path: "b"), ApplyRectangularClip(rectangle: "rect"), "rect = ", PathGetBounds(path: "b"), ";\nrect = ", PathGetVisibleBounds(path: "b"), ";\n"])x",
+     "%1", nullptr, nullptr},
+    {"contextPaths", "CGContextRef context = NULL;\nUIBezierPath *p = nil;\nCGRect rect = CGRectZero;\nCGFloat a[] = {4, 2};\n",
+     R"x([BuildClipPath(isEvenOdd: true, steps: [AddPathToContext(path: "p"), AddRectangleToContext(rectangle: "rect")]), BuildClipPath(steps: [AddRectangleToContext(rectangle: "rect")]), ClipToStrokePath(path: "p", extra: [ApplyPattern(pattern: StrokePattern(array: "a", count: 2, phase: 0))]), TypedIdentifier(type: TypeCGPath(), identifier: "cgPath"), " = p.CGPath;\nCGLineJoin join = ", LineJoinBevel(), ";\nCGLineCap cap = ", LineCapSquare(), ";\n"])x",
+     "%1", nullptr, nullptr},
     // Memory management.
     {"allocInit", "",
      R"x(Autorelease(value: CallMethod(receiver: CallMethod(receiver: "NSShadow", name: "alloc"), name: "init")))x",
@@ -269,6 +278,25 @@ const Row kRows[] = {
      "(CGGradientRef)CFAutorelease(gradient)", nullptr},
     {"bridgingCast", "NSArray *colors = nil;\n", R"x(BridgeCast(expression: "colors", type: CoreType(type: "CFArray")))x",
      "CFArrayRef v = %1;\n", "(__bridge CFArrayRef)colors", "(CFArrayRef)colors"},
+    // Colours and blending: constructions, reads and derivations, named
+    // colours, the colour-space type; alpha, blend modes (an unknown number
+    // drawn as normal) and transparency layers with and without a rectangle.
+    {"colors", "CGFloat a = 0.5;\n",
+     R"x([ColorRGB(red: 0.5, green: 0.5, blue: 0.5, alpha: 0.3), ";\nUIColor *rgb = ", ColorRGB(red: 0.2, green: 0.2, blue: 0.3, alpha: 1), ";\nUIColor *hsb = ", ConstructColorHSB(hue: 0.1, saturation: 0.2, brightness: 0.3, alpha: "a"), ";\nUIColor *faded = ", ColorWithAlpha(color: SystemClearColor(), alpha: "a"), ";\nUIColor *named = ", CyanColor(), ";\nCGFloat alpha = ", ColorGetAlpha(color: "faded"), ";\nCGColorRef cgColor = ", ColorGetCGColor(color: "named"), ";\n", TypedIdentifier(type: TypeCGColorSPace(), identifier: "space"), " = NULL"])x",
+     "UIColor *grey = %1;\n", nullptr, nullptr},
+    // The layers' auxiliary info is nil, which Apple's headers define as a
+    // null void pointer in C, so that it passes for the dictionary; GNUstep's
+    // is an object pointer, so this row takes Apple's for its own lines.
+    {"blending",
+     "#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n"
+     "CGContextRef context = NULL;\nCGRect rect = CGRectZero;\nCGFloat opacity = 1;\n",
+     R"x([ApplyAlpha(alpha: "opacity"), ApplyBlendMode(blendMode: BlendMode(blendMode: 25)), ApplyBlendMode(blendMode: BlendMode(blendMode: 28)), TransparencyLayer(content: [Statement(content: "opacity = 0")]), TransparencyLayer(rectangle: "rect", content: [ApplyBlendMode(blendMode: BlendModeSourceOut())])])x",
+     "%1#pragma pop_macro(\"nil\")\n",
+     "CGContextSetAlpha(context, opacity);\nCGContextSetBlendMode(context, kCGBlendModeXOR);\n"
+     "CGContextBeginTransparencyLayer(context, nil);\n{\n    opacity = 0;\n}\nCGContextEndTransparencyLayer(context);\n"
+     "CGContextBeginTransparencyLayerWithRect(context, rect, nil);\n{\n    CGContextSetBlendMode(context, kCGBlendModeSourceOut);\n}\n"
+     "CGContextEndTransparencyLayer(context);\n",
+     nullptr},
 };
 
 // Members of one class: the rows' text (at "%1" of `use`) among the

@@ -76,15 +76,18 @@ inline void expectComposed(const ModuleRun& composing, std::initializer_list<Com
     }
 }
 
-// The five modules with the general ones their results meet (angles,
-// accessors), for a configuration's own language-free composing.
+// The framework modules with the general ones their results meet (angles,
+// accessors, path instructions), for a configuration's own language-free
+// composing.
 inline ModuleRun frameworkModulesRun(const DGConfigurationPtr& configuration = appleframework::configuration(Language::ObjectiveC))
 {
     QStringList classes{QStringLiteral("DGModule_Code_Math"), QStringLiteral("DGModule_Geometry_Optimizations"),
                         QStringLiteral("DGModule_Context_CGContext"), QStringLiteral("DGModule_Geometry_CoreGraphics"),
-                        QStringLiteral("DGModule_Transforms_CGContext")};
+                        QStringLiteral("DGModule_Transforms_CGContext"), QStringLiteral("DGModule_Paths_Instructions"),
+                        QStringLiteral("DGModule_Paths_CGContext")};
     if (configuration->isUIKit())
-        classes << QStringLiteral("DGModule_Context_UIKit") << QStringLiteral("DGModule_Geometry_UIKit");
+        classes << QStringLiteral("DGModule_Context_UIKit") << QStringLiteral("DGModule_Geometry_UIKit")
+                << QStringLiteral("DGModule_Paths_UIKit");
     return ModuleRun::withModules(classes, {}, configuration);
 }
 
