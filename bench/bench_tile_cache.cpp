@@ -251,6 +251,6 @@ void BM_FullestTileAgainstPlainCairo(benchmark::State& state)
     state.counters["ratio"] = floor > 0 ? ours / floor : 0;
 }
 BENCHMARK(BM_FullestTileAgainstPlainCairo)->Args({0, 1})->Args({0, 0})->MinTime(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullestTileAgainstPlainCairo)->Args({1, 1})->Args({2, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullestTileAgainstPlainCairo)->Args({1, 1})->Args({1, 0})->Args({2, 1})->Args({2, 0})->Unit(benchmark::kMillisecond);
 
 } // namespace
