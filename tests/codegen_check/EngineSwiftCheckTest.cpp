@@ -2,7 +2,8 @@
 // Swift 4 configurations: the language modules' forms as values,
 // annotations, statements and declarations (math, memory, versions,
 // geometry, and the structure, types, literals, methods and variables
-// forms that need whole declarations to parse), and the engine's fixtures.
+// forms that need whole declarations to parse), the empty document's style
+// class, and the engine's fixtures.
 // Every row and fixture of both configurations goes to one parser run.
 // A fixture that some loaded module cannot print yet is reported as
 // UNSUPPORTED by name (the test is then marked skipped, with the list),
@@ -327,6 +328,26 @@ TEST_F(EngineSwiftCheck, RowsAndFixturesParse)
         for (const Row& row : kRows)
             batch.units.push_back(swiftUnit(QString::fromUtf8(row.name), QString::fromUtf8(row.use).arg(printed(rows, row.tree))));
         batch.units.push_back(swiftUnit(QStringLiteral("workedSourceFile"), generated(rows, kSourceFile)));
+
+        // The empty document's style class, as the application asks for it;
+        // what no module prints yet leaves nothing and is reported below.
+        {
+            const std::shared_ptr<DLDocument> document = newDocument();
+            document->setOperatingSystem(DLDocument::TargetIOSSwift);
+            document->setSwiftVersion(c.swiftVersion);
+            document->setLooksmithName(QStringLiteral("Looksmith"));
+            const DGConfigurationPtr classConfiguration = DGConfiguration::configurationForDocument(*document);
+            classConfiguration->setIsLooksmithClass(true);
+            testsupport::LogCapture log;
+            const enginefixtures::DocumentGeneration generation =
+                enginefixtures::generateDocument(enginefixtures::engineProcessor(classConfiguration), document);
+            const QString text = generation.text(QStringLiteral("Looksmith.swift"));
+            EXPECT_TRUE(text.contains(QStringLiteral("\nclass Looksmith: NSObject\n"))) << c.label << ":\n" << text.toStdString();
+            batch.units.push_back(swiftUnit(QStringLiteral("emptyDocumentStyleClass"), text));
+            if (!generation.unprinted.isEmpty())
+                unsupported << QStringLiteral("UNSUPPORTED empty document's style class (%1): no loaded module prints %2")
+                                   .arg(batch.label, generation.unprinted.join(QStringLiteral(", ")));
+        }
 
         // The engine's fixtures, with the registered modules alone.
         const DGProcessorPtr engine = enginefixtures::engineProcessor(configuration);
