@@ -174,6 +174,13 @@ const Row kRows[] = {
      R"x([Declaration(type: TypeGradient(), identifier: "gradient", value: UnwrapOptional(value: "made")), CFAutorelease(value: "gradient"), CFAutorelease(type: null, value: "gradient"), Declaration(type: TypeNumber(), identifier: "x", value: 1)])x",
      "%1"},
     {"gradientArgument", R"x(CallFunction(name: "draw", arguments: [CFAutorelease(type: TypeGradient(), value: "gradient")]))x", "%1\n"},
+    // Colours and blending.
+    {"colors",
+     R"x([ColorRGB(red: 0.5, green: 0.5, blue: 0.5, alpha: 0.3), "\nlet rgb = ", ColorRGB(red: 0.2, green: 0.2, blue: 0.3, alpha: 1), "\nlet hsb = ", ConstructColorHSB(hue: 0.1, saturation: 0.2, brightness: 0.3, alpha: "a"), "\nlet faded = ", ColorWithAlpha(color: SystemClearColor(), alpha: "a"), "\nlet named = ", CyanColor(), "\nlet alpha = ", ColorGetAlpha(color: "faded"), "\nlet cgColor = ", ColorGetCGColor(color: "named"), "\nvar space: ", TypeCGColorSPace(), "? = nil\nvar colors: ", TypeCGColorArray(), " = []"])x",
+     "let grey = %1\n"},
+    {"blending",
+     R"x([ApplyAlpha(alpha: "opacity"), ApplyBlendMode(blendMode: BlendMode(blendMode: 1)), ApplyBlendMode(blendMode: BlendMode(blendMode: 28)), TransparencyLayer(content: [Statement(content: "opacity = 0")]), TransparencyLayer(rectangle: "rect", content: [ApplyBlendMode(blendMode: BlendModeSourceOut())])])x",
+     "%1"},
     {"retainments", R"x([Retainment(), Autoreleasement(value: "a"), SuperDealloc(), Assignment(left: "x", right: Autorelease(value: "y"))])x", "%1"},
     {"attributesType", "TypeTextAttributes()", "var attributes: %1 = [:]\n"},
     {"attributeNames", R"x([StringAttribute(name: "ForegroundColor"), ", ", StringAttribute(name: "Kern")])x", "let names = [%1]\n"},

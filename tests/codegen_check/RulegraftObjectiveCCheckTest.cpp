@@ -240,6 +240,25 @@ const Row kRows[] = {
      "(CGGradientRef)CFAutorelease(gradient)", nullptr},
     {"bridgingCast", "NSArray *colors = nil;\n", R"x(BridgeCast(expression: "colors", type: CoreType(type: "CFArray")))x",
      "CFArrayRef v = %1;\n", "(__bridge CFArrayRef)colors", "(CFArrayRef)colors"},
+    // Colours and blending: constructions, reads and derivations, named
+    // colours, the colour-space type; alpha, blend modes (an unknown number
+    // drawn as normal) and transparency layers with and without a rectangle.
+    {"colors", "CGFloat a = 0.5;\n",
+     R"x([ColorRGB(red: 0.5, green: 0.5, blue: 0.5, alpha: 0.3), ";\nUIColor *rgb = ", ColorRGB(red: 0.2, green: 0.2, blue: 0.3, alpha: 1), ";\nUIColor *hsb = ", ConstructColorHSB(hue: 0.1, saturation: 0.2, brightness: 0.3, alpha: "a"), ";\nUIColor *faded = ", ColorWithAlpha(color: SystemClearColor(), alpha: "a"), ";\nUIColor *named = ", CyanColor(), ";\nCGFloat alpha = ", ColorGetAlpha(color: "faded"), ";\nCGColorRef cgColor = ", ColorGetCGColor(color: "named"), ";\n", TypedIdentifier(type: TypeCGColorSPace(), identifier: "space"), " = NULL"])x",
+     "UIColor *grey = %1;\n", nullptr, nullptr},
+    // The layers' auxiliary info is nil, which Apple's headers define as a
+    // null void pointer in C, so that it passes for the dictionary; GNUstep's
+    // is an object pointer, so this row takes Apple's for its own lines.
+    {"blending",
+     "#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n"
+     "CGContextRef context = NULL;\nCGRect rect = CGRectZero;\nCGFloat opacity = 1;\n",
+     R"x([ApplyAlpha(alpha: "opacity"), ApplyBlendMode(blendMode: BlendMode(blendMode: 25)), ApplyBlendMode(blendMode: BlendMode(blendMode: 28)), TransparencyLayer(content: [Statement(content: "opacity = 0")]), TransparencyLayer(rectangle: "rect", content: [ApplyBlendMode(blendMode: BlendModeSourceOut())])])x",
+     "%1#pragma pop_macro(\"nil\")\n",
+     "CGContextSetAlpha(context, opacity);\nCGContextSetBlendMode(context, kCGBlendModeXOR);\n"
+     "CGContextBeginTransparencyLayer(context, nil);\n{\n    opacity = 0;\n}\nCGContextEndTransparencyLayer(context);\n"
+     "CGContextBeginTransparencyLayerWithRect(context, rect, nil);\n{\n    CGContextSetBlendMode(context, kCGBlendModeSourceOut);\n}\n"
+     "CGContextEndTransparencyLayer(context);\n",
+     nullptr},
 };
 
 // Members of one class: the rows' text (at "%1" of `use`) among the
