@@ -301,11 +301,26 @@ bool DGAutoresizer_autoresizingWithConfiguration(const DGAutoresizingConfigurati
     // The evaluator rewrites children before their parent and leaves what
     // no rule changes as it is, so the evaluated position stands for its
     // expression inside the dimension node: the same result, without
-    // evaluating the position twice.
+    // evaluating the position twice. When the evaluator has no rule for
+    // the dimension node either, evaluating the node is evaluating its
+    // children, and the node is made from them without walking the
+    // position's result once more.
+    const DGTree* const dimensionPosition = *position ? position->get() : positionExpression.get();
+    if (*position && evaluator.rewriter()->rulesForClass(classes().dimension).empty()) {
+        DGTreeRef evaluatedDimension = evaluator.evaluate(DGConvertToTree(dimensionExpression));
+        DGTreeRef evaluatedFarEdge = evaluator.evaluate(DGConvertToTree(farEdgeExpression));
+        if (evaluatedDimension && evaluatedFarEdge) {
+            *dimension = DGNode::createWithChildren(classes().dimension,
+                                                    {{keys().position, *position},
+                                                     {keys().dimension, std::move(evaluatedDimension)},
+                                                     {keys().farEdge, std::move(evaluatedFarEdge)}});
+            return true;
+        }
+    }
     *dimension = evaluator.evaluate(DGNode::createWithChildren(
-        classes().dimension, {{keys().position, DGConvertToTree(*position ? *position : positionExpression)},
-                                            {keys().dimension, DGConvertToTree(dimensionExpression)},
-                                            {keys().farEdge, DGConvertToTree(farEdgeExpression)}}));
+        classes().dimension, {{keys().position, DGConvertToTree(DGTreeRef::retain(dimensionPosition))},
+                              {keys().dimension, DGConvertToTree(dimensionExpression)},
+                              {keys().farEdge, DGConvertToTree(farEdgeExpression)}}));
     return true;
 }
 
