@@ -35,15 +35,18 @@ bool shadowsTreeHolds(const DGTree* tree, QStringView type, QStringView name = {
 {
     if (!tree)
         return false;
-    if (const auto* node = tree->asNode()) {
-        if (node->typeName() == type && (name.isEmpty() || DGNodeStringForKey(node, DGKey(QStringLiteral("name"))) == name.toString()))
+    if (const DGNode* node = tree->asNode()) {
+        static const DGKey nameKey("name");
+        if (node->hasType(type) && (name.isEmpty() || DGNodeStringForKey(node, nameKey) == name.toString()))
             return true;
-        bool found = false;
-        node->forEachChild([&](DGKey, const DGTree* child) { found = found || shadowsTreeHolds(child, type, name); });
-        return found;
+        for (const DGNode::Pair& pair : *node)
+            if (shadowsTreeHolds(pair.child, type, name))
+                return true;
+        return false;
     }
-    if (const auto* sequence = tree->asSequence()) {
-        for (const DGTree* element : sequence->elements())
+    if (tree->kind() == DGTreeClass::Kind::Sequence) {
+        const auto sequence = tree->asSequence();
+        for (const DGTree* element : *sequence)
             if (shadowsTreeHolds(element, type, name))
                 return true;
     }
