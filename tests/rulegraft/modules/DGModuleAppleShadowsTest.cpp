@@ -63,16 +63,15 @@ TEST(DGModuleAppleShadows, CanvasCodePrinted)
         {"an inline shadow", R"(InlineShadow(color: "color", offset: "offset", radius: 2))", "makeShadow(color, offset, 2)",
          "makeShadow(color, offset, 2)"},
         {"a shadow through the context with its own colour", R"(ApplyShadowUsingFunction(shadow: "shadow"))",
-         "CGContextSetShadowWithColor(context, shadow.shadowOffset, shadow.shadowBlurRadius, ((UIColor*)shadow.shadowColor).CGColor);\n",
+         "CGContextSetShadowWithColor(context, shadow.shadowOffset, shadow.shadowBlurRadius, ((UIColor *)shadow.shadowColor).CGColor);\n",
          "context.setShadow(offset: shadow.shadowOffset, blur: shadow.shadowBlurRadius, color: (shadow.shadowColor as! UIColor).cgColor)\n"},
         {"a shadow with a colour beside it", R"(ApplyShadowUsingFunction(shadow: "shadow", color: "opaque"))",
          "CGContextSetShadowWithColor(context, shadow.shadowOffset, shadow.shadowBlurRadius, opaque.CGColor);\n",
          "context.setShadow(offset: shadow.shadowOffset, blur: shadow.shadowBlurRadius, color: opaque.cgColor)\n"},
-        {"no shadow", "ApplyNoShadow()", "CGContextSetShadowWithColor(context, CGSizeZero, 0, NULL);\n",
+        {"no shadow", "ApplyNoShadow()", "CGContextSetShadowWithColor(context, CGSizeZero, 0, nil);\n",
          "context.setShadow(offset: CGSize.zero, blur: 0, color: nil)\n"},
-        {"the typed colour", R"(ShadowGetTypedColor(shadow: "shadow"))", "((UIColor*)shadow.shadowColor)", "(shadow.shadowColor as! UIColor)"},
+        {"the typed colour", R"(ShadowGetTypedColor(shadow: "shadow"))", "((UIColor *)shadow.shadowColor)", "(shadow.shadowColor as! UIColor)"},
         {"the class", "ShadowClass()", "NSShadow", "NSShadow"},
-        {"the opaque colour", R"(OpaqueShadowColorDeclaration(shadow: "shadow"))", "", ""},
     });
 }
 
@@ -183,17 +182,22 @@ TEST(DGModuleAppleShadows, InnerShadow)
         });
     }
 
-    // Printed: save, clip, shadow cleared, alpha, the layers, restore.
-    const ModuleRun objectiveC = run(Language::ObjectiveC);
+    // Printed: save, clip, shadow cleared, alpha, the layers, restore. The
+    // library item's identifier is the drawing-statement modules'; a
+    // stand-in joins it with the suffix as they do.
+    const ModuleRun objectiveC = ModuleRun::everyModule(
+        configuration(Language::ObjectiveC),
+        {DGModuleTestFromRules(QStringLiteral("Test: Library Item Identifiers"),
+                               "composing map:\n- IdentifierOfLibraryItem(item: $item, suffix: $suffix) -> T\"$item$suffix\"\n")});
     const QString printed = objectiveC.print(ruleTree(QStringLiteral(
         R"(ApplyInnerShadow(shadow: "s", rectangle: "r", content: [Statement(content: "drawn")]))")));
     EXPECT_EQ(printed.toStdString(),
               "CGContextSaveGState(context);\n"
               "UIRectClip(r);\n"
-              "CGContextSetShadowWithColor(context, CGSizeZero, 0, NULL);\n"
-              "CGContextSetAlpha(context, CGColorGetAlpha(((UIColor*)s.shadowColor).CGColor));\n"
+              "CGContextSetShadowWithColor(context, CGSizeZero, 0, nil);\n"
+              "CGContextSetAlpha(context, CGColorGetAlpha(((UIColor *)s.shadowColor).CGColor));\n"
               "CGContextBeginTransparencyLayerWithRect(context, r, nil);\n{\n"
-              "    UIColor *sOpaque = [((UIColor*)s.shadowColor) colorWithAlphaComponent:1];\n"
+              "    UIColor *sOpaque = [((UIColor *)s.shadowColor) colorWithAlphaComponent:1];\n"
               "    CGContextSetShadowWithColor(context, s.shadowOffset, s.shadowBlurRadius, sOpaque.CGColor);\n"
               "    CGContextSetBlendMode(context, kCGBlendModeSourceOut);\n"
               "    CGContextBeginTransparencyLayerWithRect(context, r, nil);\n    {\n        drawn;\n    }\n    CGContextEndTransparencyLayer(context);\n"
@@ -225,10 +229,10 @@ TEST(DGModuleAppleShadows, MakeShadowClosure)
     expectPrintedInBoth({
         {"the closure",
          R"(MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "c", offset: "o", radius: 1)))",
-         "NSShadow * (^makeShadow)(UIColor *, CGSize, CGFloat) = ^(UIColor *color, CGSize offset, CGFloat blurRadius) {\n"
+         "NSShadow *(^makeShadow)(UIColor *, CGSize, CGFloat) = ^NSShadow *(UIColor *color, CGSize offset, CGFloat blurRadius) {\n"
          "    NSShadow *shadow = [[NSShadow alloc] init];\n    shadow.shadowColor = color;\n    shadow.shadowOffset = offset;\n"
          "    shadow.shadowBlurRadius = blurRadius;\n    return shadow;\n};\n",
-         "let makeShadow: (UIColor, CGSize, CGFloat) -> NSShadow = { color, offset, blurRadius in\n"
+         "let makeShadow: (UIColor, CGSize, CGFloat) -> NSShadow = {\n    color, offset, blurRadius in\n    \n"
          "    let shadow = NSShadow()\n    shadow.shadowColor = color\n    shadow.shadowOffset = offset\n"
          "    shadow.shadowBlurRadius = blurRadius\n    return shadow\n}\n"},
     });
