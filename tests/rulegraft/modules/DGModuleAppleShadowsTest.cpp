@@ -269,6 +269,18 @@ TEST(DGModuleAppleShadows, LoadsForUIKitAndAppKit)
         for (const char* module : {"DGModule_Shadows_Foundation", "DGModule_Shadows_CGContext", "DGModule_Shadows_Extension"})
             EXPECT_TRUE(loads(QString::fromLatin1(module), configured)) << module << " under framework " << framework;
     }
+    // Under AppKit the context calls are written; the colour read, which
+    // only a UIKit module spells, reaches the printer, which reports it.
+    const ModuleRun appKit = run(Language::ObjectiveC, DGConfiguration::FrameworkAppKit);
+    EXPECT_EQ(appKit.print(ruleTree(QStringLiteral("ApplyNoShadow()"))).toStdString(),
+              "CGContextSetShadowWithColor(context, CGSizeZero, 0, nil);\n");
+    {
+        testsupport::LogCapture log;
+        appKit.print(ruleTree(QStringLiteral(R"(ApplyShadowUsingFunction(shadow: "s"))")));
+        ASSERT_FALSE(log.lines.isEmpty());
+        EXPECT_TRUE(log.lines.join(QString()).contains(QStringLiteral("Unsupported node in printer: ColorGetCGColor\n")))
+            << log.lines.join(QString()).toStdString();
+    }
     for (const char* file : {"apple_framework/ShadowsFoundation.rules", "apple_framework/ShadowsCGContext.rules",
                              "apple_framework/ShadowsExtension.rules"}) {
         const DGRuleFile& rules = DGRuleFile::builtIn(QString::fromLatin1(file));
