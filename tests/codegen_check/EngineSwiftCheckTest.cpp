@@ -50,6 +50,8 @@ unparsing map:
 - TypeGradientStruct() -> T"CGGradient"
 - UserInterfaceFramework() -> T"UIKit"
 - TypeUnderlineStyle() -> T"NSUnderlineStyle"
+- ResizedShadowScale() -> T"resizedShadowScale"
+- IdentifierOfLibraryItem(item: $item, suffix: $suffix) -> T"$item$suffix"
 )x";
 
 class FrameworkNamesModule : public DGModule {
@@ -321,6 +323,13 @@ const Row kRows[] = {
          ClipToStrokePath(path: "p", extra: [ApplyPattern(pattern: StrokePattern(array: "a", count: 2, phase: 0))]),
          "let cgPath: ", TypeCGPath(), " = p.cgPath\nlet join = ", LineJoinBevel(), "\nlet cap: CGLineCap = ", LineCapSquare(), "\n"])x",
      "%1"},
+    // Shadows: a declared shadow, the makeShadow closure and an inline
+    // shadow, the shadow set through the context, its scaled form, clearing
+    // and an inner shadow around a fill; the shadow-class category.
+    {"shadows",
+     R"x([MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "color", offset: "offset", radius: 2)), ShadowDeclaration(identifier: "shadow", color: "color", opacity: 1, offset: SizeMake(width: 1, height: 2), radius: 3), Declaration(type: TypeShadow(), identifier: "inlined", value: InlineShadow(color: "color", offset: SizeMake(width: 0, height: 1), radius: 2)), ApplyShadowUsingFunction(shadow: "shadow"), ApplyScaledShadow(shadow: "inlined"), ApplyNoShadow(), ApplyInnerShadow(shadow: "shadow", rectangle: "rect", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: "shadow"), path: "path")])])x",
+     "func drawShadows(context: CGContext, color: UIColor, rect: CGRect, path: UIBezierPath, resizedShadowScale: CGFloat) {\n%1}\n"},
+    {"shadowCategory", "ShadowClassExtensionImplementation()", "%1"},
 };
 
 // The worked source file of the structure module: the class and the

@@ -67,6 +67,8 @@ unparsing map:
 - TypeGradientStruct() -> T"CGGradient"
 - TypeDrawingContext() -> CoreType(type: TypeDrawingContextStruct())
 - TypeDrawingContextStruct() -> T"CGContext"
+- ResizedShadowScale() -> T"resizedShadowScale"
+- IdentifierOfLibraryItem(item: $item, suffix: $suffix) -> T"$item$suffix"
 
 composing map:
 - StringWithFormat(format: $format, arguments: $arguments) -> CallMethod(receiver: StringClass(), name: T"string", joiner: T"With", argument: MethodArgument(name: T"format", value: [String(content: $format), T",_", $arguments]))
@@ -297,6 +299,15 @@ const Row kRows[] = {
      "CGContextBeginTransparencyLayerWithRect(context, rect, nil);\n{\n    CGContextSetBlendMode(context, kCGBlendModeSourceOut);\n}\n"
      "CGContextEndTransparencyLayer(context);\n",
      nullptr},
+    // Shadows: a declared shadow, the makeShadow closure and an inline
+    // shadow, the shadow set through the context, its scaled form, clearing
+    // and an inner shadow around a fill with its opaque colour. Clearing
+    // passes nil for the colour, which this row takes as Apple's headers
+    // define it (as the blending row does).
+    {"shadows",
+     "CGContextRef context = NULL;\nUIColor *color = nil;\nCGRect rect = CGRectZero;\nUIBezierPath *path = nil;\nCGFloat resizedShadowScale = 2;\n",
+     R"x([MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "color", offset: "offset", radius: 2)), ShadowDeclaration(identifier: "shadow", color: "color", opacity: 1, offset: SizeMake(width: 1, height: 2), radius: 3), Declaration(type: TypeShadow(), identifier: "inlined", value: InlineShadow(color: "color", offset: SizeMake(width: 0, height: 1), radius: 2)), ApplyShadowUsingFunction(shadow: "shadow"), ApplyScaledShadow(shadow: "inlined"), ApplyNoShadow(), ApplyInnerShadow(shadow: "shadow", rectangle: "rect", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: "shadow"), path: "path")])])x",
+     "#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n%1#pragma pop_macro(\"nil\")\n", nullptr, nullptr},
 };
 
 // Members of one class: the rows' text (at "%1" of `use`) among the
@@ -361,6 +372,13 @@ ImplementationFile(name: ["Shapes", ImplementationFileSuffix()], content: [Frame
      {"@import UIKit;", "extern CGRect ResizingBehaviorApply(ResizingBehavior behavior, CGRect rect, CGRect target);",
       "CGRect ResizingBehaviorApply(ResizingBehavior behavior, CGRect rect, CGRect target)", "    if (CGRectEqualToRect(rect, target))",
       "    return CGRectStandardize(target);", "@property (nonatomic, readonly) CGFloat width;"}},
+    // The shadow-class category, header and implementation.
+    {"shadowCategory",
+     R"x(SourceFiles(files: [
+InterfaceFile(name: ["ShadowCategory", InterfaceFileSuffix()], content: [FrameworkImport(framework: "UIKit"), BlankLine(), ShadowClassExtensionInterface()]),
+ImplementationFile(name: ["ShadowCategory", ImplementationFileSuffix()], content: [FrameworkImport(framework: "UIKit"),
+  FileImport(file: ["ShadowCategory", InterfaceFileSuffix()]), BlankLine(), ShadowClassExtensionImplementation()])]))x",
+     {"@interface NSShadow (DrawlumeAdditions)", "@implementation NSShadow (DrawlumeAdditions)", "- (void)set;"}},
 };
 
 // The suite's tests share one generation, made by whichever runs first
