@@ -23,6 +23,7 @@ composing map:
 
 unparsing map:
 - `LibraryColor{name: $name}` → $name
+- `LibraryVariable{name: $name}` → $name
 - `CanvasCacheAccess{identifier: $identifier}` → `["CacheForCanvas.", $identifier]`
 - `DrawingContext{}` → "canvas"
 )x";
@@ -214,8 +215,9 @@ TEST(DGModulePaintsAndroid, ColourFillOnTheDefaultPaint)
          "\npaint.reset();\npaint.setFlags(Paint.ANTI_ALIAS_FLAG);\nSetPathEvenOddFill\npaint.setStyle(Paint.Style.FILL);\npaint.setColor(red);\n"
          "canvas.drawPath(rectanglePath, paint);"},
         {"a variable holding a library colour fills as a colour",
-         [](PaintsAndroidFill& f) { f.fill = QStringLiteral(R"x(LibraryVariable{name: "red", evaluated: LibraryColor{name: "x"}})x"); },
-         "\npaint.reset();\npaint.setFlags(Paint.ANTI_ALIAS_FLAG);\npaint.setStyle(Paint.Style.FILL);\nLibraryVariable\n"},
+         [](PaintsAndroidFill& f) { f.fill = QStringLiteral(R"x(LibraryVariable{name: "tint", evaluated: LibraryColor{name: "x"}})x"); },
+         "\npaint.reset();\npaint.setFlags(Paint.ANTI_ALIAS_FLAG);\npaint.setStyle(Paint.Style.FILL);\npaint.setColor(tint);\n"
+         "canvas.drawPath(rectanglePath, paint);"},
         {"a gradient", [](PaintsAndroidFill& f) { f.fill = QStringLiteral(R"x(LibraryGradient{name: "g"})x"); },
          "\npaint.reset();\npaint.setFlags(Paint.ANTI_ALIAS_FLAG);\nApplyGradientFillWithShadow"},
         {"a variable holding a gradient fills as a gradient",
@@ -241,14 +243,6 @@ TEST(DGModulePaintsAndroid, ColourFillOnTheDefaultPaint)
         PaintsAndroidFill fill;
         c.change(fill);
         const QStringList lines = paintsAndroidComposed(run, fill.text());
-        if (QByteArray(c.what).startsWith("a variable holding a library colour")) {
-            // The colour itself prints by the library module; its place is
-            // what counts here.
-            EXPECT_TRUE(lines.join(u'\n').startsWith(QStringLiteral("\npaint.reset();\npaint.setFlags(Paint.ANTI_ALIAS_FLAG);\npaint.setStyle(Paint.Style.FILL);\n")))
-                << c.what << "\n" << paintsAndroidJoined(lines);
-            EXPECT_EQ(lines.last(), QStringLiteral("canvas.drawPath(rectanglePath, paint);")) << c.what;
-            continue;
-        }
         EXPECT_EQ(paintsAndroidJoined(lines), c.outline) << c.what;
     }
 }
@@ -432,7 +426,6 @@ TEST(DGModulePaintsAndroid, PaintCallsOnTheNamedOrTheDefaultPaint)
 
 TEST(DGModulePaintsAndroid, SharedPaintsAreDeclaredWhereUsed)
 {
-    const ModuleRun run = paintsAndroidFullRun();
     const char* const declarations =
         "[DefaultPaintDeclaration{searchTree: %1}, DefaultShadowPaintDeclaration{searchTree: %1}, "
         "DefaultTextShadowPaintDeclaration{searchTree: %1}, DefaultShadowLayoutDeclaration{searchTree: %1}]";
@@ -461,7 +454,6 @@ TEST(DGModulePaintsAndroid, SharedPaintsAreDeclaredWhereUsed)
         const QString text = QString::fromUtf8(declarations).arg(QString::fromUtf8(c.searchTree));
         EXPECT_EQ(paintsAndroidJoined(paintsAndroidComposed(named, text)), c.outline) << c.what;
     }
-    (void)run;
 }
 
 TEST(DGModulePaintsAndroid, ResetBeforeABlendedLayerOnly)
