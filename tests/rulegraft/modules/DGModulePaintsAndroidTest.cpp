@@ -13,11 +13,16 @@
 
 namespace {
 
-// Stand-ins until the library, blending and cache modules exist: library
-// colours print their name, the cache field access and the drawing canvas
-// their fixed forms, and the blend modes 0 and 1 their Android form.
+// Stand-ins until the library, blending, graphics and cache modules exist:
+// library colours print their name, the cache field access and the drawing
+// canvas their fixed forms, the blend modes 0 and 1 their Android form, and
+// an absent shadow or a non-zero winding rule is deleted, as the graphics
+// module does.
 const char* const kPaintsAndroidNeighbours = R"x(
 composing map:
+- `ApplyShadow{shadow: Null}` → DISCARD
+- `ApplyInnerShadow{shadow: Null}` → DISCARD
+- `SetPathEvenOddFill{evenOdd: false}` → DISCARD
 - `BlendMode{blendMode: 0}` → `AndroidBlendMode{humanName: "Normal", androidName: "SRC_OVER"}`
 - `BlendMode{blendMode: 1}` → `AndroidBlendMode{humanName: "Multiply", androidName: "MULTIPLY"}`
 
@@ -376,7 +381,7 @@ TEST(DGModulePaintsAndroid, FillAndStrokeResetTwice)
 
 TEST(DGModulePaintsAndroid, DashedShapesRequestOneEffectEach)
 {
-    const ModuleRun run = paintsAndroidRulesRun();
+    const ModuleRun run = paintsAndroidFullRun();
     PaintsAndroidStroke oval;
     oval.pathIdentifier = QStringLiteral("\"ovalPath\"");
     oval.pattern = QStringLiteral("StrokePattern{dash: 4, gap: 2, phase: 0}");
@@ -392,7 +397,7 @@ TEST(DGModulePaintsAndroid, DashedShapesRequestOneEffectEach)
     // No dash: no request, no path effect.
     const DGTreeRef plain = run.compose(ruleTree(PaintsAndroidStroke().text()));
     EXPECT_EQ(paintsAndroidCount(plain, u"CanvasCacheRequest"), 0u) << paintsAndroidText(plain);
-    EXPECT_FALSE(run.print(plain).contains(QStringLiteral("setPathEffect")));
+    EXPECT_FALSE(QString::fromStdString(paintsAndroidJoined(paintsAndroidOutline(run, plain))).contains(QStringLiteral("setPathEffect")));
 }
 
 // ---- paint calls ---------------------------------------------------------------------
@@ -484,7 +489,7 @@ TEST(DGModulePaintsAndroid, DashEffectClassOnlyWithADashEffect)
               "\n\nclass DrawlumeDashPathEffect {\n"
               "    private DashPathEffect effect;\n"
               "    private float dash, gap, phase;\n"
-              "\n"
+              "    \n"
               "    DashPathEffect get(float dash, float gap, float phase) {\n"
               "        if (this.dash != dash || this.gap != gap || this.phase != phase) {\n"
               "            this.dash = dash;\n"
