@@ -3,9 +3,11 @@
 // the cached rectangles are set where the shapes lie (a resizing frame's
 // shape from the frame passed in), the per-corner radii are limited to half
 // the shorter side at run time, and a bound arc's sweep formula brings any
-// start angle into 0 to below 360. The nodes other modules print (paint
-// requests, graphics-state wrappers, addRect) are left out; a wrapper's
-// content is kept.
+// start angle into 0 to below 360. A dashed stroke's Paint calls compile
+// and its cached dash effect is made; the dash-effect class follows the
+// main class and keeps one effect per dash setting. The nodes other modules
+// print (shadows, graphics-state wrappers, addRect) are left out; a
+// wrapper's content is kept.
 
 #include "CodeCheck.h"
 
@@ -98,6 +100,7 @@ void androidShapesStatements(const DGTree* tree, QStringList& body, QSet<QString
         return;
     }
     static const QSet<QString> leftOut{QStringLiteral("StrokeShape"), QStringLiteral("TextShape"), QStringLiteral("PathAddRect"),
+                                       QStringLiteral("ApplyShadow"),
                                        QStringLiteral("ApplyTransform"), QStringLiteral("NewPaintIfBlendModeIsNotNormal"),
                                        QStringLiteral("DocumentationComment")};
     const DGNode* node = tree->asNode();
@@ -119,13 +122,25 @@ void androidShapesStatements(const DGTree* tree, QStringList& body, QSet<QString
     R"x(Autoresizing{identifier: "frame", name: "Frame", rectangle: Rectangle{x: 0, y: 0, width: 100, height: 100}, onlyMoves: false, flexibles: Springs{x: SpringAxis{position: false, dimension: true, remainder: false}, y: SpringAxis{position: false, dimension: false, remainder: true}}})x"
 
 QString androidShapesShape(const char* identifier, const char* rectangle, const char* path, const char* autoresizing = "Null",
-                           const char* transform = "IdentityTransform{}")
+                           const char* transform = "IdentityTransform{}", const char* stroke = "Stroke{color: Null}")
 {
     return QStringLiteral("ConvertRectangleToJavaRectangle{content: Shape{name: \"%1\", identifier: \"%1\", isVisible: true, "
                           "rectangle: %2, autoresizing: %3, opacity: 1, blendMode: 0, path: %4, transform: %5, "
-                          "fill: Fill{fill: \"red\"}, stroke: Stroke{color: Null}, text: Null}}")
+                          "fill: Fill{fill: \"red\"}, stroke: %6, text: Null}}")
         .arg(QString::fromUtf8(identifier), QString::fromUtf8(rectangle), QString::fromUtf8(autoresizing), QString::fromUtf8(path),
-             QString::fromUtf8(transform));
+             QString::fromUtf8(transform), QString::fromUtf8(stroke));
+}
+
+// The dash-effect class as the style-class file receives it once a dash
+// effect was requested: composed, unparsed and printed.
+QString androidShapesDashClass()
+{
+    const DGProcessorPtr& processor = androidShapesProcessor();
+    DGRewriteStop stop = DGRewriteStop::None;
+    const DGTreeRef composed = processor->composingRewriter()->transformTree(
+        androidShapesTree(QStringLiteral("DashPathEffectClass{searchTree: [CanvasCacheRequest{type: TypeDrawlumeDashPathEffect{}}]}")),
+        &stop);
+    return androidShapesJava(composed);
 }
 
 TEST(AndroidShapesRun, SectionsCompileAndComputeTheirRectanglesAndRadii)
@@ -165,6 +180,12 @@ TEST(AndroidShapesRun, SectionsCompileAndComputeTheirRectanglesAndRadii)
         {"framed", androidShapesShape("framed", rect, plainPath.c_str(), ANDROID_SHAPES_FRAME)},
         {"turned", androidShapesShape("turned", rect, topPath.c_str(), ANDROID_SHAPES_FRAME,
                                       "Transform{rotation: 30, scale: Scale{horizontal: 1, vertical: 1}, offset: Point{x: 25, y: 40}}")},
+        // A stroke with every setting: round join, square cap, miter limit,
+        // dash, on the default paint.
+        {"dashed", androidShapesShape("dashed", rect, plainPath.c_str(), "Null", "IdentityTransform{}",
+                                      "Stroke{color: JavaConstant{receiver: \"Color\", name: \"BLACK\"}, width: 2, "
+                                      "extra: ExtraStrokeProperties{joinStyle: 1, capStyle: 2, miterLimit: 10}, "
+                                      "pattern: StrokePattern{dash: 4, gap: 2, phase: 0}, shadow: Null}")},
     };
 
     QSet<QString> cacheFields;
@@ -219,8 +240,17 @@ TEST(AndroidShapesRun, SectionsCompileAndComputeTheirRectanglesAndRadii)
             "  System.out.println(\"top \" + Arrays.toString(CacheForCanvas.topCornerRadii));\n"
             "  System.out.println(\"diagonal \" + Arrays.toString(CacheForCanvas.diagonalCornerRadii));\n"
             "  for (float a : new float[]{270f, 0f, -90f, 720f, 90f}) System.out.println(\"sweep \" + a + \" \" + sweep(a));\n"
-            "}\n}\n")
-            .arg(fields.join(u'\n'), methods, spinSweep);
+            "  draw_dashed(canvas, paint, frame, 0f);\n"
+            "  System.out.println(\"dashed \" + Arrays.toString(CacheForCanvas.dashedPathDashEffect.get(4f, 2f, 0f).intervals));\n"
+            "  DrawlumeDashPathEffect dashes = new DrawlumeDashPathEffect();\n"
+            "  System.out.println(\"dash first \" + (dashes.get(0f, 0f, 0f) == null));\n"
+            "  DashPathEffect first = dashes.get(4f, 2f, 0f);\n"
+            "  DashPathEffect again = dashes.get(4f, 2f, 0f);\n"
+            "  DashPathEffect other = dashes.get(5f, 2f, 0f);\n"
+            "  System.out.println(\"dash kept \" + (first == again) + \" renewed \" + (other != first) + \" \" + "
+            "Arrays.toString(other.intervals) + \" \" + other.phase);\n"
+            "}\n}\n%4")
+            .arg(fields.join(u'\n'), methods, spinSweep, androidShapesDashClass());
 
     QStringList output;
     const QString failure = runJavaProgram(QStringLiteral("android shapes run"), program, &output);
@@ -239,6 +269,10 @@ TEST(AndroidShapesRun, SectionsCompileAndComputeTheirRectanglesAndRadii)
         "sweep -90.0 180.0",
         "sweep 720.0 90.0",
         "sweep 90.0 0.0",
+        "dashed [4.0, 2.0]",
+        // The kept values start at 0: no effect yet.
+        "dash first true",
+        "dash kept true renewed true [5.0, 2.0] 0.0",
     };
     for (const char* line : expected)
         EXPECT_TRUE(output.contains(QString::fromUtf8(line))) << line << "\n" << output.join(u'\n').toStdString() << "\n"

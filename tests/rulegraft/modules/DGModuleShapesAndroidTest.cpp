@@ -603,7 +603,8 @@ TEST(DGModuleShapesAndroid, WrapperChoice)
 TEST(DGModuleShapesAndroid, WrapperTrees)
 {
     // The steps and the layer as the graphics modules receive them; the
-    // rectangle's declaration follows the steps.
+    // rectangle's declaration follows the steps. The paint module resets the
+    // default paint only before a layer with a blend mode other than Normal.
     const ModuleRun run = shapesAndroidFullRun();
     const char* const steps =
         R"x(ApplyTransform{offset: Point{x: 25, y: 40}}, ApplyTransform{rotation: -30}, ApplyTransform{scale: Scale{horizontal: 1, vertical: 1}})x";
@@ -616,12 +617,12 @@ TEST(DGModuleShapesAndroid, WrapperTrees)
     } cases[] = {
         {"rotated 30", SHAPES_ANDROID_ROTATED("30"), "1", "0", QStringLiteral("NestedDrawingState{content: [%1]}").arg(QString::fromUtf8(steps))},
         {"opacity 0.5", "IdentityTransform{}", "0.5", "0",
-         QStringLiteral(R"x([NewPaintIfBlendModeIsNotNormal{blendMode: AndroidBlendMode{humanName: "Normal", androidName: "SRC_OVER"}}, TransparencyLayer{alpha: 0.5, blendMode: AndroidBlendMode{humanName: "Normal", androidName: "SRC_OVER"}, content: []}])x")},
+         QStringLiteral(R"x(TransparencyLayer{alpha: 0.5, blendMode: AndroidBlendMode{humanName: "Normal", androidName: "SRC_OVER"}, content: []})x")},
         {"rotated at 0.5", SHAPES_ANDROID_ROTATED("30"), "0.5", "0",
-         QStringLiteral(R"x([NewPaintIfBlendModeIsNotNormal{blendMode: AndroidBlendMode{humanName: "Normal", androidName: "SRC_OVER"}}, TransparencyLayer{alpha: 0.5, blendMode: AndroidBlendMode{humanName: "Normal", androidName: "SRC_OVER"}, content: [%1]}])x")
+         QStringLiteral(R"x(TransparencyLayer{alpha: 0.5, blendMode: AndroidBlendMode{humanName: "Normal", androidName: "SRC_OVER"}, content: [%1]})x")
              .arg(QString::fromUtf8(steps))},
         {"Multiply", "IdentityTransform{}", "1", "1",
-         QStringLiteral(R"x([NewPaintIfBlendModeIsNotNormal{blendMode: AndroidBlendMode{humanName: "Multiply", androidName: "MULTIPLY"}}, TransparencyLayer{alpha: 1, blendMode: AndroidBlendMode{humanName: "Multiply", androidName: "MULTIPLY"}, content: []}])x")},
+         QStringLiteral(R"x([BlankLine{}, Statement{content: [CallMethod{receiver: DefaultPaintIdentifier{}, name: "reset", arguments: []}]}, Statement{content: [CallMethod{receiver: DefaultPaintIdentifier{}, name: "setFlags", arguments: [JavaConstant{receiver: TypePaint{}, name: "ANTI_ALIAS_FLAG"}]}]}, TransparencyLayer{alpha: 1, blendMode: AndroidBlendMode{humanName: "Multiply", androidName: "MULTIPLY"}, content: []}])x")},
     };
     for (const auto& c : cases) {
         ShapesAndroidShape shape;

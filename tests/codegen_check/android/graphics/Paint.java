@@ -4,6 +4,8 @@ public class Paint {
     public static final int ANTI_ALIAS_FLAG = 1;
 
     public enum Style { FILL, STROKE, FILL_AND_STROKE }
+    public enum Join { MITER, ROUND, BEVEL }
+    public enum Cap { BUTT, ROUND, SQUARE }
 
     public Paint() {}
     public Paint(int flags) {}
@@ -17,5 +19,10 @@ public class Paint {
     public int getColor() { return 0; }
     public void setStyle(Style style) {}
     public void setStrokeWidth(float width) {}
+    public void setStrokeJoin(Join join) {}
+    public void setStrokeCap(Cap cap) {}
+    public void setStrokeMiter(float miter) {}
+    public PathEffect setPathEffect(PathEffect effect) { return effect; }
+    public Shader setShader(Shader shader) { return shader; }
     public void setTextSize(float textSize) {}
 }
