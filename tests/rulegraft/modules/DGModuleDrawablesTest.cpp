@@ -154,7 +154,7 @@ TEST(DGModuleDrawables, DocumentForms)
          "<!-- Rectangle -->\n<group\nandroid:name=\"rectangle-transform\"\nandroid:rotation=\"-30\"\nandroid:translateX=\"5\"\nandroid:translateY=\"6\">\n<path\n", "scale"},
         {"scaled: only the scale that is not 1", scaled.text(), "24",
          "<group\nandroid:name=\"rectangle-transform\"\nandroid:scaleX=\"2\">\n<path\n", "rotation"},
-        {"two shapes: one empty line between", DrawablesShape().text() + u", " + second.text(), "24",
+        {"two shapes: one empty line between", DrawablesShape().text() + QStringLiteral(", ") + second.text(), "24",
          "android:fillColor=\"#FFFF0000\" />\n\n<!-- Second -->\n<path\n", "<group"},
         {"an untransformed group: its name only, content after an empty line", plainGroup, "24",
          "<!-- Group -->\n<group\nandroid:name=\"group\">\n\n<!-- Rectangle -->\n<path\n", "translate"},
