@@ -212,7 +212,8 @@ TEST(DGModuleDrawables, FillAndStrokeAttributes)
          "android:fillColor=\"#FFFF0000\"\nandroid:strokeColor=\"#FF0000FF\"\nandroid:strokeWidth=\"2.5\"\nandroid:strokeLineCap=\"round\"\nandroid:strokeLineJoin=\"bevel\" />"},
         {"square cap, round join",
          shape("1", nullptr, "Stroke{color: " DRAWABLES_BLUE ", width: 1, extra: ExtraStrokeProperties{joinStyle: 1, capStyle: 2, miterLimit: 4}}"),
-         "android:strokeWidth=\"1\"\nandroid:strokeLineCap=\"square\"\nandroid:strokeLineJoin=\"round\" />"},
+         "android:fillColor=\"#FFFF0000\"\nandroid:strokeColor=\"#FF0000FF\"\nandroid:strokeWidth=\"1\"\nandroid:strokeLineCap=\"square\"\n"
+         "android:strokeLineJoin=\"round\" />"},
         {"opacity written twice",
          shape("0.5", nullptr, "Stroke{color: " DRAWABLES_BLUE ", width: 1, extra: ExtraStrokeProperties{joinStyle: 0, capStyle: 0, miterLimit: 4}}"),
          "android:fillColor=\"#FFFF0000\"\nandroid:fillAlpha=\"0.5\"\nandroid:strokeColor=\"#FF0000FF\"\nandroid:strokeAlpha=\"0.5\"\nandroid:strokeWidth=\"1\" />"},
