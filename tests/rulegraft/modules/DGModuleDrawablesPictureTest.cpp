@@ -388,9 +388,9 @@ TEST(DGModuleDrawablesPicture, DrawablesRenderAsOurs)
 
     constexpr int tile = 100;
     const int width = tile * int(fixtures.size()), height = tile;
-    platform::Bitmap ours(width, height);
-    auto context = platform::Context::bitmapContext(ours, 1, true);
-    ASSERT_TRUE(context);
+    // Ours tile by tile, so each fixture is held to the bounds on its own.
+    std::vector<platform::Bitmap> ours;
+    ours.reserve(fixtures.size());
     QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 %2\">\n")
                       .arg(width)
                       .arg(height);
@@ -410,15 +410,13 @@ TEST(DGModuleDrawablesPicture, DrawablesRenderAsOurs)
         ASSERT_FALSE(converted.isEmpty()) << drawable.toStdString();
         svg += converted;
 
-        context->saveGState();
-        context->translateCTM(double(f * tile), 0);
-        context->clipToRect(platform::Rect(0, 0, tile, tile));
+        ours.emplace_back(tile, tile);
+        auto context = platform::Context::bitmapContext(ours.back(), 1, true);
+        ASSERT_TRUE(context);
         for (const VdPictureShape& shape : fixtures[f])
             vdPictureDraw(*context, shape);
-        context->restoreGState();
     }
     svg += QStringLiteral("</svg>\n");
-    context.reset();
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -433,9 +431,11 @@ TEST(DGModuleDrawablesPicture, DrawablesRenderAsOurs)
     ASSERT_EQ(render.exitCode, 0) << render.output.toStdString() << svg.toStdString();
     const QImage theirs(pngPath);
     ASSERT_FALSE(theirs.isNull());
-    const Difference difference = differenceOverWhite(ours, theirs);
-    EXPECT_LE(difference.mean, 1.5) << drawables.toStdString() << svg.toStdString();
-    EXPECT_LE(difference.farShare, 0.005) << drawables.toStdString() << svg.toStdString();
+    for (std::size_t f = 0; f < fixtures.size(); ++f) {
+        const Difference difference = differenceOverWhite(ours[f], theirs.copy(int(f) * tile, 0, tile, tile));
+        EXPECT_LE(difference.mean, 1.5) << "fixture " << f << "\n" << drawables.toStdString() << svg.toStdString();
+        EXPECT_LE(difference.farShare, 0.005) << "fixture " << f << "\n" << drawables.toStdString() << svg.toStdString();
+    }
 }
 
 // The converter itself: the star with the limit left out (the format's 4)
