@@ -8,6 +8,11 @@
 
 #include "rulegraft/core/DGContainers.h"
 
+#include "app/AppTestSupport.h"
+#include "export/DLCanvasExporter.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRoundedRectangle.h"
+
 #include "codegen_check/PictureCheckSupport.h"
 #include "support/TestSupport.h"
 
@@ -341,4 +346,46 @@ TEST(DGModuleDrawables, DocumentsAreWellFormedXML)
     xmllint.start(QStringLiteral("xmllint"), QStringList{QStringLiteral("--noout")} + paths);
     ASSERT_TRUE(xmllint.waitForFinished(60000));
     EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
+}
+
+// ---- a real canvas through the exporter -------------------------------------------------
+
+class DGModuleDrawablesExport : public DocumentTest {};
+
+TEST_F(DGModuleDrawablesExport, ShapesOfARealCanvas)
+{
+    const auto document = newDocument();
+    const auto canvas = document->allCanvases().front();
+    canvas->setName(QStringLiteral("My Icon 2"));
+    canvas->setIsFlipped(false);
+    canvas->setOrigin({0, 0});
+    auto add = [&](const QString& identifier) {
+        auto graphic = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas);
+        DocumentTest::place(*graphic, platform::Rect(10, 20, 30, 40));
+        graphic->setName(identifier);
+        graphic->setIdentifier(identifier);
+        canvas->rootGroup()->addGraphic(graphic);
+        document->undoManager().endAutomaticGrouping();
+        return graphic;
+    };
+    add(QStringLiteral("box"));
+    add(QStringLiteral("turned"))->setRotation(30);
+    add(QStringLiteral("ghost"))->setIsHidden(true);
+    document->undoManager().endAutomaticGrouping();
+
+    testsupport::LogCapture log;
+    const auto exporter = DLCanvasExporterVectorDrawables::exporterWithSuffix(QStringLiteral("_large"), 1, 0);
+    const DLExportedResources resources = exporter->resourcesForCanvas(*canvas, nullptr, platform::ValueDictionary());
+    ASSERT_EQ(resources.size(), 1u);
+    EXPECT_EQ(resources.begin()->first, QStringLiteral("my_icon_2_large.xml"));
+    QStringList lines = QString::fromUtf8(resources.begin()->second).split(u'\n');
+    for (QString& line : lines)
+        line = line.trimmed();
+    const QString document_ = lines.join(u'\n');
+    for (const char* has : {"<!-- My Icon 2 -->", "<!-- box -->\n<path\nandroid:name=\"box\"\nandroid:pathData=\"M ",
+                            "<!-- turned -->\n<group\nandroid:name=\"turned-transform\"\nandroid:rotation=\"-30\""})
+        EXPECT_TRUE(document_.contains(QLatin1String(has))) << has << "\n" << document_.toStdString();
+    EXPECT_FALSE(document_.contains(QStringLiteral("ghost"))) << document_.toStdString();
+    for (const QString& line : log.lines)
+        EXPECT_FALSE(line.contains(QStringLiteral("Unsupported node"))) << line.toStdString();
 }
