@@ -2,7 +2,8 @@
 // below 20 ms, once per process; "coldMs" is the first reading in the
 // process, when the node types are made) and, with the files read, a
 // processor for the Android Java target loading its modules (goal: below
-// 10 ms). Also the path instructions of a 1,000-point Bézier outline
+// 10 ms), and the same for iOS Objective-C and iOS Swift 4 (the same goal).
+// Also the path instructions of a 1,000-point Bézier outline
 // without autoresizing, composed by the Android Java target's processor
 // (goal: below 2 ms).
 #include "rulegraft/DGModule.h"
@@ -76,9 +77,8 @@ void BM_ModulesParseEveryRuleFile(benchmark::State& state)
 }
 BENCHMARK(BM_ModulesParseEveryRuleFile)->Unit(benchmark::kMillisecond);
 
-void BM_ModulesProcessorForJavaTarget(benchmark::State& state)
+void modulesBenchProcessorFor(benchmark::State& state, const DGConfigurationPtr& configuration)
 {
-    const DGConfigurationPtr configuration = DGConfiguration::configurationForTarget(256);
     for (const QString& path : modulesBenchTexts().paths)
         DGRuleFile::builtIn(path); // read once, as the first processor does
     std::size_t rules = 0;
@@ -89,8 +89,30 @@ void BM_ModulesProcessorForJavaTarget(benchmark::State& state)
         benchmark::DoNotOptimize(processor.get());
     }
     state.counters["rules"] = double(rules);
+    state.counters["modules"] = double(DGModule::modulesForConfiguration(configuration).size());
+}
+
+void BM_ModulesProcessorForJavaTarget(benchmark::State& state)
+{
+    modulesBenchProcessorFor(state, DGConfiguration::configurationForTarget(256));
 }
 BENCHMARK(BM_ModulesProcessorForJavaTarget)->Unit(benchmark::kMillisecond);
+
+// iOS Objective-C (target 2) as the application configures it.
+void BM_ModulesProcessorForObjectiveCTarget(benchmark::State& state)
+{
+    modulesBenchProcessorFor(state, DGConfiguration::configurationForTarget(2));
+}
+BENCHMARK(BM_ModulesProcessorForObjectiveCTarget)->Unit(benchmark::kMillisecond);
+
+// iOS Swift (target 128), Swift 4.
+void BM_ModulesProcessorForSwiftTarget(benchmark::State& state)
+{
+    const DGConfigurationPtr configuration = DGConfiguration::configurationForTarget(128);
+    configuration->setLanguageVersion(40000);
+    modulesBenchProcessorFor(state, configuration);
+}
+BENCHMARK(BM_ModulesProcessorForSwiftTarget)->Unit(benchmark::kMillisecond);
 
 // A closed contour of `count` points on a circle, as the conversion gives
 // it without autoresizing: of every three points one is a corner, one has

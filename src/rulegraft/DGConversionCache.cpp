@@ -4,6 +4,9 @@
 
 namespace {
 
+// Most buckets an idle thread's empty cache keeps (8 bytes each).
+constexpr std::size_t dgKeptBucketsLimit = std::size_t(1) << 16;
+
 struct DGConversionCacheState {
     int depth = 0;
     std::unordered_map<platform::ObjectKey, DGTreeRef> trees;
@@ -27,6 +30,12 @@ DGConversionCache::Scope::~Scope()
         // half cleared.
         std::unordered_map<platform::ObjectKey, DGTreeRef> trees;
         trees.swap(state.trees);
+        trees.clear();
+        // The emptied table keeps its buckets for the next conversion, which
+        // then stores its trees without growing the table step by step
+        // (unless that is huge: a thread keeps no large table for good).
+        if (state.depth == 0 && state.trees.empty() && trees.bucket_count() <= dgKeptBucketsLimit)
+            state.trees.swap(trees);
     }
 }
 

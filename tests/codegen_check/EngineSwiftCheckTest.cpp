@@ -1,9 +1,9 @@
 // The Swift the rule engine prints, parsed by tree-sitter for Swift 3 and
 // Swift 4 configurations: the language modules' forms as values,
 // annotations, statements and declarations (math, memory, versions,
-// geometry, and the structure, types, literals, methods and variables
-// forms that need whole declarations to parse), the empty document's style
-// class, and the engine's fixtures.
+// geometry, strings, and the structure, types, literals, methods and
+// variables forms that need whole declarations to parse), the empty
+// document's style class, and the engine's fixtures.
 // Every row and fixture of both configurations goes to one parser run.
 // A fixture that some loaded module cannot print yet is reported as
 // UNSUPPORTED by name (the test is then marked skipped, with the list),
@@ -49,6 +49,9 @@ unparsing map:
 - TypeGradient() -> CoreType(type: TypeGradientStruct())
 - TypeGradientStruct() -> T"CGGradient"
 - UserInterfaceFramework() -> T"UIKit"
+- TypeUnderlineStyle() -> T"NSUnderlineStyle"
+- ResizedShadowScale() -> T"resizedShadowScale"
+- IdentifierOfLibraryItem(item: $item, suffix: $suffix) -> T"$item$suffix"
 )x";
 
 class FrameworkNamesModule : public DGModule {
@@ -211,6 +214,16 @@ const Row kRows[] = {
     {"values",
      R"x([PointMake(x: 1, y: 2), ", ", PathPoint(x: 1, y: 2), ", ", SizeMake(width: "w", height: 2), ", ", RectangleMake(x: 1, y: 2, width: "w", height: "h"), ", ", RectangleFromSize(size: "size")])x",
      "let v: [Any] = [%1]\n"},
+    // Strings: the worked examples and the edge cases as values.
+    {"textsCompared",
+     R"x(And(left: IsNotEqual(type: 3, left: "title", right: String(content: "Untitled")), right: IsEqual(type: 3, left: "a", right: "b")))x",
+     "let v = %1\n"},
+    {"textsJoined", R"x(Concatenate(left: Concatenate(left: "name", right: String(content: " copy")), right: "c"))x", "let v = %1\n"},
+    {"numberTexts", R"x([StringFromNumber(number: "count"), ", ", StringFromNumber(number: Plus(left: "x", right: 1))])x", "let v = [%1]\n"},
+    {"textLength", R"x(AccessLength(expression: "name"))x", "let v = %1\n"},
+    {"textRange", R"x(Range(location: 0, length: 5))x", "let v = %1\n"},
+    {"underlineStyles", "[UnderlineStyleNone(), \", \", UnderlineStyleSingle(), \", \", UnderlineStyleDouble(), \", \", UnderlineStyleThick()]",
+     "let v = [%1]\n"},
     // Forms of the structure, types, literals, methods and variables modules
     // that parse only inside declarations and statements.
     {"typesAsAnnotations",
@@ -310,6 +323,13 @@ const Row kRows[] = {
          ClipToStrokePath(path: "p", extra: [ApplyPattern(pattern: StrokePattern(array: "a", count: 2, phase: 0))]),
          "let cgPath: ", TypeCGPath(), " = p.cgPath\nlet join = ", LineJoinBevel(), "\nlet cap: CGLineCap = ", LineCapSquare(), "\n"])x",
      "%1"},
+    // Shadows: a declared shadow, the makeShadow closure and an inline
+    // shadow, the shadow set through the context, its scaled form, clearing
+    // and an inner shadow around a fill; the shadow-class category.
+    {"shadows",
+     R"x([MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "color", offset: "offset", radius: 2)), ShadowDeclaration(identifier: "shadow", color: "color", opacity: 1, offset: SizeMake(width: 1, height: 2), radius: 3), Declaration(type: TypeShadow(), identifier: "inlined", value: InlineShadow(color: "color", offset: SizeMake(width: 0, height: 1), radius: 2)), ApplyShadowUsingFunction(shadow: "shadow"), ApplyScaledShadow(shadow: "inlined"), ApplyNoShadow(), ApplyInnerShadow(shadow: "shadow", rectangle: "rect", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: "shadow"), path: "path")])])x",
+     "func drawShadows(context: CGContext, color: UIColor, rect: CGRect, path: UIBezierPath, resizedShadowScale: CGFloat) {\n%1}\n"},
+    {"shadowCategory", "ShadowClassExtensionImplementation()", "%1"},
 };
 
 // The worked source file of the structure module: the class and the
@@ -393,8 +413,8 @@ TEST_F(EngineSwiftCheck, RowsAndFixturesParse)
         batches.push_back(std::move(batch));
     }
     // The texts the rows must give (the modules' own tests hold the rest).
-    const auto textOf = [&](const char* name) {
-        for (const Unit& unit : batches.front().units)
+    const auto textOf = [&](const char* name, std::size_t configuration = 0) {
+        for (const Unit& unit : batches.at(configuration).units)
             if (unit.name == QString::fromUtf8(name))
                 return unit.text.toStdString();
         return std::string("(no unit)");
@@ -402,6 +422,17 @@ TEST_F(EngineSwiftCheck, RowsAndFixturesParse)
     EXPECT_EQ(textOf("negatedNegation"), "let v = -(-w)\n");
     EXPECT_EQ(textOf("nan"), "let v = CGFloat.nan\n");
     EXPECT_EQ(textOf("declarationWithoutAutorelease"), "let gradient = made!\nlet x: CGFloat = 1\n");
+    // The strings forms are the same in both versions.
+    for (std::size_t configuration : {0, 1}) {
+        EXPECT_EQ(textOf("textsCompared", configuration), "let v = title != \"Untitled\" && a == b\n");
+        EXPECT_EQ(textOf("textsJoined", configuration), "let v = name + \" copy\" + c\n");
+        EXPECT_EQ(textOf("numberTexts", configuration), "let v = [\"\\(round(count))\", \"\\(round(x + 1))\"]\n");
+        EXPECT_EQ(textOf("textLength", configuration), "let v = CGFloat(name.characters.count)\n");
+        EXPECT_EQ(textOf("textRange", configuration), "let v = NSRange(location: 0, length: 5)\n");
+        EXPECT_EQ(textOf("underlineStyles", configuration),
+                  "let v = [NSUnderlineStyle.styleNone.rawValue, NSUnderlineStyle.styleSingle.rawValue, "
+                  "NSUnderlineStyle.styleDouble.rawValue, NSUnderlineStyle.styleThick.rawValue]\n");
+    }
 
     const QString whatIsMissing = swiftToolsMissing();
     DL_REQUIRE_TOOL(whatIsMissing.isEmpty(), whatIsMissing.toStdString());

@@ -2,8 +2,9 @@
 // procedural check's strict flags and with modules (the engine imports
 // frameworks with "@import UIKit;"), once under automatic reference
 // counting and once under manual memory management:
-// - rows: hand-made trees of the math, geometry and memory modules (and of
-//   the structure, call, types, literals, methods and variables modules),
+// - rows: hand-made trees of the math, geometry, strings and memory
+//   modules (and of the structure, call, types, literals, methods and
+//   variables modules),
 //   printed by a processor of every module that loads for the memory model,
 //   put into code that declares the names they use;
 // - whole classes (a header followed by its implementation);
@@ -41,8 +42,8 @@ using namespace codecheck;
 
 namespace {
 
-// What the Apple framework modules will print and the Objective-C strings
-// module's string length, in the forms those give, until they exist (drop
+// What the Apple framework modules will print and the Foundation strings
+// module's format message, in the forms those give, until they exist (drop
 // each line when its module loads for iOS Objective-C).
 const char* const kAppleNamesStandIns = R"x(
 unparsing map:
@@ -66,19 +67,27 @@ unparsing map:
 - TypeGradientStruct() -> T"CGGradient"
 - TypeDrawingContext() -> CoreType(type: TypeDrawingContextStruct())
 - TypeDrawingContextStruct() -> T"CGContext"
-- AccessLength(expression: $expression) -> T"$expression.length"
+- ResizedShadowScale() -> T"resizedShadowScale"
+- IdentifierOfLibraryItem(item: $item, suffix: $suffix) -> T"$item$suffix"
+
+composing map:
+- StringWithFormat(format: $format, arguments: $arguments) -> CallMethod(receiver: StringClass(), name: T"string", joiner: T"With", argument: MethodArgument(name: T"format", value: [String(content: $format), T",_", $arguments]))
 )x";
 
 class AppleNamesStandIns : public DGModule {
 public:
     QString name() const override { return QStringLiteral("Test: Apple Names Stand-ins"); }
     bool shouldLoad() const override { return true; }
-    DGModuleMap unparsingMap() const override
+    DGModuleMap composingMap() const override { return file()->map(DGRulePhase::Composing); }
+    DGModuleMap unparsingMap() const override { return file()->map(DGRulePhase::Unparsing); }
+
+private:
+    static const std::shared_ptr<const DGRuleFile>& file()
     {
-        static const std::shared_ptr<const DGRuleFile> file =
+        static const std::shared_ptr<const DGRuleFile> parsed =
             DGRuleFile::parse(QStringLiteral("AppleNamesStandIns.rules"), QString::fromUtf8(kAppleNamesStandIns));
-        EXPECT_TRUE(file->isValid()) << file->error().toStdString();
-        return file->map(DGRulePhase::Unparsing);
+        EXPECT_TRUE(parsed->isValid()) << parsed->error().toStdString();
+        return parsed;
     }
 };
 
@@ -198,6 +207,28 @@ const Row kRows[] = {
      "BOOL v = %1;\n", "!CGSizeEqualToSize(a, b) && CGSizeEqualToSize(a, b)", nullptr},
     {"pointsUnequal", "CGPoint a = CGPointZero, b = CGPointZero;\n", R"x(IsNotEqual(type: TypePoint(), left: "a", right: "b"))x",
      "BOOL v = %1;\n", "!CGPointEqualToPoint(a, b)", nullptr},
+    // Strings: texts are "NSString *", numbers CGFloat (the application's
+    // iOS settings put a blank after a selector's colon).
+    {"textsUnequal", "NSString *title = @\"t\";\n", R"x(IsNotEqual(type: 3, left: "title", right: String(content: "Untitled")))x",
+     "BOOL v = %1;\n", "![title isEqualToString: @\"Untitled\"]", nullptr},
+    {"textsAndNumbersCompared", "NSString *a = @\"a\", *b = @\"b\";\nCGFloat x = 1, y = 2;\n",
+     R"x(And(left: IsEqual(type: 3, left: "a", right: "b"), right: IsEqual(type: 2, left: "x", right: "y")))x", "BOOL v = %1;\n",
+     "[a isEqualToString: b] && x == y", nullptr},
+    {"textsJoined", "NSString *name = @\"n\", *b = @\"b\";\n",
+     R"x(Concatenate(left: Concatenate(left: "name", right: String(content: " copy")), right: "b"))x", "NSString *v = %1;\n",
+     "[[name stringByAppendingString: @\" copy\"] stringByAppendingString: b]", nullptr},
+    {"numberTexts", "CGFloat count = 2, x = 1;\n",
+     R"x([StringFromNumber(number: "count"), ";\nNSString *w = ", StringFromNumber(number: Plus(left: "x", right: 1))])x",
+     "NSString *v = %1;\n", "[NSString stringWithFormat: @\"%.f\", round(count)];\nNSString *w = [NSString stringWithFormat: @\"%.f\", round(x + 1)]",
+     nullptr},
+    {"textLengths", "NSString *name = @\"n\", *b = @\"b\";\n",
+     R"x([AccessLength(expression: "name"), " + ", AccessLength(expression: Concatenate(left: "name", right: "b"))])x", "CGFloat v = %1;\n",
+     "name.length + [name stringByAppendingString: b].length", nullptr},
+    {"textRange", "NSString *name = @\"n\";\n", R"x(Range(location: 0, length: AccessLength(expression: "name")))x", "NSRange v = %1;\n",
+     "NSMakeRange(0, name.length)", nullptr},
+    {"underlineStyles", "",
+     "[UnderlineStyleNone(), \", \", UnderlineStyleSingle(), \", \", UnderlineStyleDouble(), \", \", UnderlineStyleThick()]",
+     "NSUnderlineStyle v[] = {%1};\n", "NSUnderlineStyleNone, NSUnderlineStyleSingle, NSUnderlineStyleDouble, NSUnderlineStyleThick", nullptr},
     // Types as declarations, literals as initial values ("@YES" is left
     // out: the gcc runtime spells YES "(BOOL)1", which "@" cannot box, where
     // Apple's headers give the compiler's literal), calls (the rows
@@ -268,6 +299,15 @@ const Row kRows[] = {
      "CGContextBeginTransparencyLayerWithRect(context, rect, nil);\n{\n    CGContextSetBlendMode(context, kCGBlendModeSourceOut);\n}\n"
      "CGContextEndTransparencyLayer(context);\n",
      nullptr},
+    // Shadows: a declared shadow, the makeShadow closure and an inline
+    // shadow, the shadow set through the context, its scaled form, clearing
+    // and an inner shadow around a fill with its opaque colour. Clearing
+    // passes nil for the colour, which this row takes as Apple's headers
+    // define it (as the blending row does).
+    {"shadows",
+     "CGContextRef context = NULL;\nUIColor *color = nil;\nCGRect rect = CGRectZero;\nUIBezierPath *path = nil;\nCGFloat resizedShadowScale = 2;\n",
+     R"x([MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "color", offset: "offset", radius: 2)), ShadowDeclaration(identifier: "shadow", color: "color", opacity: 1, offset: SizeMake(width: 1, height: 2), radius: 3), Declaration(type: TypeShadow(), identifier: "inlined", value: InlineShadow(color: "color", offset: SizeMake(width: 0, height: 1), radius: 2)), ApplyShadowUsingFunction(shadow: "shadow"), ApplyScaledShadow(shadow: "inlined"), ApplyNoShadow(), ApplyInnerShadow(shadow: "shadow", rectangle: "rect", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: "shadow"), path: "path")])])x",
+     "#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n%1#pragma pop_macro(\"nil\")\n", nullptr, nullptr},
 };
 
 // Members of one class: the rows' text (at "%1" of `use`) among the
@@ -332,6 +372,13 @@ ImplementationFile(name: ["Shapes", ImplementationFileSuffix()], content: [Frame
      {"@import UIKit;", "extern CGRect ResizingBehaviorApply(ResizingBehavior behavior, CGRect rect, CGRect target);",
       "CGRect ResizingBehaviorApply(ResizingBehavior behavior, CGRect rect, CGRect target)", "    if (CGRectEqualToRect(rect, target))",
       "    return CGRectStandardize(target);", "@property (nonatomic, readonly) CGFloat width;"}},
+    // The shadow-class category, header and implementation.
+    {"shadowCategory",
+     R"x(SourceFiles(files: [
+InterfaceFile(name: ["ShadowCategory", InterfaceFileSuffix()], content: [FrameworkImport(framework: "UIKit"), BlankLine(), ShadowClassExtensionInterface()]),
+ImplementationFile(name: ["ShadowCategory", ImplementationFileSuffix()], content: [FrameworkImport(framework: "UIKit"),
+  FileImport(file: ["ShadowCategory", InterfaceFileSuffix()]), BlankLine(), ShadowClassExtensionImplementation()])]))x",
+     {"@interface NSShadow (DrawlumeAdditions)", "@implementation NSShadow (DrawlumeAdditions)", "- (void)set;"}},
 };
 
 // The suite's tests share one generation, made by whichever runs first

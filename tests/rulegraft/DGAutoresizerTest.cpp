@@ -315,4 +315,58 @@ TEST(DGAutoresizer, FoldedExpressionsFollowTheModelsFrameResizing)
     }
 }
 
+// The axis gives the same trees as evaluating each expression, and the
+// dimension node as a whole, through the shared evaluator: over every case,
+// with and without rounding, with a zero size and with a frame position that is
+// an expression of its own.
+TEST(DGAutoresizer, AxisEqualsEvaluatingEveryExpression)
+{
+    const DGMathEvaluator& evaluator = *DGMathEvaluator::sharedKeepingProducts();
+    struct Place {
+        double origin, size;
+    };
+    const Place places[] = {{10, 30}, {0, 100}, {12.25, 0}, {-5, 7.5}, {33.3, 41.7}};
+    for (int springs = 0; springs < 8; ++springs) {
+        for (const Place& place : places) {
+            for (const bool round : {false, true}) {
+                for (const bool plainPosition : {true, false}) {
+                    DGAutoresizingConfiguration configuration;
+                    configuration.frameOrigin = plainPosition ? 2 : 0;
+                    configuration.frameSize = 100;
+                    configuration.origin = place.origin;
+                    configuration.size = place.size;
+                    configuration.isPositionFlexible = springs & 1;
+                    configuration.isDimensionFlexible = place.size != 0 && (springs & 2);
+                    configuration.isRemainderFlexible = (springs & 4) != 0;
+                    if (!configuration.isPositionFlexible && !configuration.isDimensionFlexible)
+                        configuration.isRemainderFlexible = true;
+                    configuration.shouldRound = round;
+                    DGTreeRef position = plainPosition ? X() : plus(X(), n(3));
+                    DGTreeRef dimension = W();
+                    DGTreeRef farEdge = M();
+                    ASSERT_TRUE(DGAutoresizer_autoresizingWithConfiguration(configuration, &position, &dimension,
+                                                                           &farEdge));
+
+                    const double leading = configuration.origin - configuration.frameOrigin;
+                    const double trailing = (configuration.frameOrigin + configuration.frameSize)
+                        - (configuration.origin + configuration.size);
+                    const DGVisualAutoresizingCase c = (configuration.isPositionFlexible ? 1 : 0)
+                        + (configuration.isDimensionFlexible ? 2 : 0) + (configuration.isRemainderFlexible ? 4 : 0);
+                    const DGTreeRef framePosition = plainPosition ? X() : plus(X(), n(3));
+                    const DGTreeRef positionExpression = DGAutoresizer_positionExpression(
+                        c, leading, place.size, trailing, framePosition, W(), M(), round);
+                    const DGTreeRef dimensionExpression =
+                        DGAutoresizer_dimensionExpression(c, leading, place.size, trailing, W(), round);
+                    const DGTreeRef farEdgeExpression = DGAutoresizer_farEdgeExpression(
+                        c, leading, place.size, trailing, framePosition, W(), M(), round);
+                    const DGTreeRef expected = evaluator.evaluate(
+                        dimensionNode(positionExpression, dimensionExpression, farEdgeExpression));
+                    EXPECT_TREE(position, evaluator.evaluate(positionExpression));
+                    EXPECT_TREE(dimension, expected);
+                }
+            }
+        }
+    }
+}
+
 } // namespace dgautoresizertest

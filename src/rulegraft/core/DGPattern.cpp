@@ -5,10 +5,42 @@
 
 #include <cmath>
 
+namespace {
+
+// Cleared tables kept for reuse on this thread. A few suffice: a match holds
+// one, a handler's nested matches and rewrites a few more.
+constexpr std::size_t dgRecycledBindingsLimit = 16;
+thread_local std::vector<std::shared_ptr<DGRuleBindings>> t_recycledBindings;
+
+} // namespace
+
+std::shared_ptr<DGRuleBindings> DGRuleBindings::make()
+{
+    std::vector<std::shared_ptr<DGRuleBindings>>& recycled = t_recycledBindings;
+    if (recycled.empty())
+        return std::make_shared<DGRuleBindings>();
+    std::shared_ptr<DGRuleBindings> bindings = std::move(recycled.back());
+    recycled.pop_back();
+    return bindings;
+}
+
+void DGRuleBindings::recycle(std::shared_ptr<DGRuleBindings>& bindings)
+{
+    if (bindings && bindings.use_count() == 1) {
+        std::vector<std::shared_ptr<DGRuleBindings>>& recycled = t_recycledBindings;
+        if (recycled.size() < dgRecycledBindingsLimit) {
+            // Cleared first: a kept table holds no tree past its use.
+            bindings->clear();
+            recycled.push_back(std::move(bindings));
+        }
+    }
+    bindings.reset();
+}
+
 void DGRuleBindings::insert(const QString& name, DGTreeRef tree)
 {
     for (auto& entry : m_entries) {
-        if (entry.first == name) {
+        if (sameName(entry.first, name)) {
             entry.second = std::move(tree);
             return;
         }
@@ -19,7 +51,7 @@ void DGRuleBindings::insert(const QString& name, DGTreeRef tree)
 void DGRuleBindings::remove(QStringView name)
 {
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-        if (it->first == name) {
+        if (sameName(it->first, name)) {
             m_entries.erase(it);
             return;
         }
@@ -131,21 +163,27 @@ bool dgMatchReserved(const DGPatternVocabulary& v, const DGNode* pattern, const 
     }
     if (c == v.binding) {
         const DGTree* nameTree = pattern->child(v.name);
-        const std::optional<QString> name = nameTree ? nameTree->string() : std::nullopt;
+        // The usual name is a string leaf, read in place; a sequence of
+        // strings is joined.
+        const DGString* nameLeaf = nameTree ? nameTree->asString() : nullptr;
+        std::optional<QString> joined;
+        if (!nameLeaf && nameTree)
+            joined = nameTree->string();
         // A nameless binding finds the placeholders of a template.
-        if (!name)
+        if (!nameLeaf && !joined)
             return tree && tree->treeClass() == v.binding;
+        const QString& name = nameLeaf ? nameLeaf->text() : *joined;
         if (!dgEveryPattern(pattern->child(v.patterns),
                             [&](const DGTree* sub) { return dgMatch(v, sub, tree, bindings); }))
             return false;
         if (!bindings)
             return true;
         if (!*bindings)
-            *bindings = std::make_shared<DGRuleBindings>();
-        const DGTree* bound = (*bindings)->value(*name);
+            *bindings = DGRuleBindings::make();
+        const DGTree* bound = (*bindings)->value(name);
         if (!bound) {
             if (tree)
-                (*bindings)->insert(*name, DGTreeRef::retain(tree));
+                (*bindings)->insert(name, DGTreeRef::retain(tree));
             return true;
         }
         if (bound == tree)
@@ -221,7 +259,9 @@ bool DGPattern_matchesTree_bindings_(const DGTree* pattern, const DGTree* tree, 
 bool DGPattern::matches(const DGTree* pattern, const DGTree* tree)
 {
     DGRuleBindingsPtr own;
-    return DGPattern_matchesTree_bindings_(pattern, tree, &own);
+    const bool matched = DGPattern_matchesTree_bindings_(pattern, tree, &own);
+    DGRuleBindings::recycle(own);
+    return matched;
 }
 
 const DGTree* DGPatternAny()

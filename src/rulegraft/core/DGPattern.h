@@ -28,7 +28,7 @@ public:
     const DGTree* value(QStringView name) const
     {
         for (const auto& entry : m_entries) {
-            if (entry.first == name)
+            if (sameName(entry.first, name))
                 return entry.second.get();
         }
         return nullptr;
@@ -40,6 +40,22 @@ public:
     qsizetype count() const { return qsizetype(m_entries.size()); }
     bool isEmpty() const { return m_entries.empty(); }
     const std::vector<std::pair<QString, DGTreeRef>>& entries() const { return m_entries; }
+    // Forgets every binding (the table keeps its room).
+    void clear() { m_entries.clear(); }
+
+    // A table of the calling thread's recycled ones, else a new one.
+    static std::shared_ptr<DGRuleBindings> make();
+    // Gives the table back for reuse when nothing else holds it, and resets
+    // the pointer either way. A match that fails after binding a name, the
+    // usual end of a try, so costs no allocation.
+    static void recycle(std::shared_ptr<DGRuleBindings>& bindings);
+
+    // Names in a table are copies of the patterns' names, which share their
+    // text: the same characters are the same name without comparing them.
+    static bool sameName(const QString& stored, QStringView name)
+    {
+        return stored.size() == name.size() && (stored.constData() == name.data() || QStringView(stored) == name);
+    }
 
 private:
     std::vector<std::pair<QString, DGTreeRef>> m_entries;

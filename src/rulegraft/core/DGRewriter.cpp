@@ -4,6 +4,7 @@
 #include "platform/StackSpace.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -82,6 +83,25 @@ bool dgSpendRuleResult()
 }
 
 } // namespace
+
+std::uintptr_t DGLearnStackFloor()
+{
+    // The platform knows the thread's stack bounds; the floor is the frame
+    // address at which it would answer kStackReserve bytes (frames of this
+    // function and the platform's differ by a few bytes, which only makes
+    // the check a little earlier).
+    const std::size_t remaining = platform::remainingStackBytes();
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    std::uintptr_t floor = 1; // bounds unknown: always room
+    if (remaining != std::numeric_limits<std::size_t>::max()) {
+        const std::uintptr_t low = here > remaining ? here - remaining : 0;
+        floor = low + platform::kStackReserve;
+        if (floor == 0)
+            floor = 1;
+    }
+    t_dgStackFloor = floor;
+    return floor;
+}
 
 bool DGStackExhausted(const char* function)
 {
@@ -172,12 +192,16 @@ DGTreeRef DGRewriterTransform(const DGRewriter* rewriter, const DGTree* tree, co
     if (bindings && tree->treeClass() == DGTreeClass::PatternBinding()) {
         static const DGKey nameKey("name");
         const DGTree* nameTree = tree->asNode()->child(nameKey);
-        const std::optional<QString> name = nameTree ? nameTree->string() : std::nullopt;
-        if (!name)
+        const DGString* nameLeaf = nameTree ? nameTree->asString() : nullptr;
+        std::optional<QString> joined;
+        if (!nameLeaf && nameTree)
+            joined = nameTree->string();
+        if (!nameLeaf && !joined)
             return nullptr;
-        const DGTree* bound = bindings->value(*name);
+        const QString& name = nameLeaf ? nameLeaf->text() : *joined;
+        const DGTree* bound = bindings->value(name);
         if (!bound && rewriter->bindings())
-            bound = rewriter->bindings()->value(*name);
+            bound = rewriter->bindings()->value(name);
         return DGTreeRef::retain(bound);
     }
     if (!DGStackHasRoom("DGRewriterTransform"))
@@ -220,6 +244,7 @@ DGTreeRef DGRule_transformTree_pattern_handler_inRewriter(const DGRule* rule, co
         stats->resume();
     DGRuleBindingsPtr bindings;
     if (!DGPattern_matchesTree_bindings_(pattern, tree, &bindings)) {
+        DGRuleBindings::recycle(bindings);
         if (stats)
             stats->pause(false);
         return DGTreeRef::retain(tree);
@@ -239,7 +264,9 @@ DGTreeRef DGRule_transformTree_pattern_handler_inRewriter(const DGRule* rule, co
         return nullptr;
     if (!result)
         return nullptr;
-    return DGRewriterTransform(rewriter, result, bindings);
+    DGTreeRef rewritten = DGRewriterTransform(rewriter, result, bindings);
+    DGRuleBindings::recycle(bindings);
+    return rewritten;
 }
 
 // ---- finder ----------------------------------------------------------------------------

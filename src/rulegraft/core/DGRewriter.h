@@ -87,9 +87,17 @@ DGTreeRef DGRewriterTransform(const DGRewriter* rewriter, const DGTree* tree, co
 // answers NO. The recursive walks (rewriter, matcher, finder) ask it at
 // every level, so the test costs no more than reading the stack pointer.
 bool DGStackExhausted(const char* function);
+// The lowest frame address that still leaves platform::kStackReserve free
+// on the calling thread, learnt at the thread's first check (0: not yet).
+// Kept here so the check the walks make at every level is one comparison.
+inline constinit thread_local std::uintptr_t t_dgStackFloor = 0;
+std::uintptr_t DGLearnStackFloor();
 inline bool DGStackHasRoom(const char* function)
 {
-    return platform::stackHasRoom() || DGStackExhausted(function);
+    std::uintptr_t floor = t_dgStackFloor;
+    if (floor == 0)
+        floor = DGLearnStackFloor();
+    return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) > floor || DGStackExhausted(function);
 }
 
 // Searches one tree (kept by the finder).

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <unordered_map>
 #include <vector>
 
 // Owns every tree class. Classes are never removed, so a pointer handed out
@@ -29,8 +30,11 @@ public:
             return fixed[9];
         {
             std::shared_lock lock(m_mutex);
-            if (const DGTreeClass* found = m_byType.value(type.toString()))
-                return found;
+            // Looked up by the view itself: the common case (a known type)
+            // makes no string.
+            const auto found = m_byType.find(type);
+            if (found != m_byType.end())
+                return found->second;
         }
         std::unique_lock lock(m_mutex);
         return makeNodeClassLocked(type.toString());
@@ -93,19 +97,25 @@ private:
 
     const DGTreeClass* makeNodeClassLocked(const QString& type)
     {
-        if (const DGTreeClass* found = m_byType.value(type))
-            return found;
+        const auto found = m_byType.find(QStringView(type));
+        if (found != m_byType.end())
+            return found->second;
         const QString name = QStringLiteral("DGNode_") + type;
         const DGTreeClass* result = m_byName.value(name);
         if (!result)
             result = makeLocked(name, type, DGTreeClass::Kind::Node, fixed[9]);
-        m_byType.insert(type, result);
+        m_byType.emplace(type, result);
         return result;
     }
 
     std::shared_mutex m_mutex;
     std::vector<std::unique_ptr<DGTreeClass>> m_classes;
-    QHash<QString, const DGTreeClass*> m_byType;
+    // Hashes and compares views, so a lookup needs no QString.
+    struct TypeHash {
+        using is_transparent = void;
+        std::size_t operator()(QStringView type) const { return qHash(type); }
+    };
+    std::unordered_map<QString, const DGTreeClass*, TypeHash, std::equal_to<>> m_byType;
     QHash<QString, const DGTreeClass*> m_byName;
 };
 

@@ -20,16 +20,38 @@ const AutoresizerKeys& keys()
     return k;
 }
 
+// The node classes of the expressions, looked up once: every rectangle
+// builds a few dozen nodes.
+struct AutoresizerClasses {
+    const DGTreeClass* plus = DGNode_classForType(u"Plus");
+    const DGTreeClass* minus = DGNode_classForType(u"Minus");
+    const DGTreeClass* multiply = DGNode_classForType(u"Multiply");
+    const DGTreeClass* floor = DGNode_classForType(u"FloorAutoresizing");
+    const DGTreeClass* dimension = DGNode_classForType(u"RectangleAutoresizingDimension");
+    const DGTreeClass* accessX = DGNode_classForType(u"AccessRectangleX");
+    const DGTreeClass* accessWidth = DGNode_classForType(u"AccessRectangleWidth");
+    const DGTreeClass* maxX = DGNode_classForType(u"RectangleMaxX");
+    const DGTreeClass* accessY = DGNode_classForType(u"AccessRectangleY");
+    const DGTreeClass* accessHeight = DGNode_classForType(u"AccessRectangleHeight");
+    const DGTreeClass* maxY = DGNode_classForType(u"RectangleMaxY");
+};
+
+const AutoresizerClasses& classes()
+{
+    static const AutoresizerClasses c;
+    return c;
+}
+
 DGTreeRef number(double value) { return DGNumberWithReal(value); }
 DGTreeRef retained(const DGTree* tree) { return DGTreeRef::retain(tree); }
 
 DGTreeRef plus(DGTreeRef left, DGTreeRef right)
 {
-    return DGNode::createWithChildren(u"Plus", {{keys().left, std::move(left)}, {keys().right, std::move(right)}});
+    return DGNode::createWithChildren(classes().plus, {{keys().left, std::move(left)}, {keys().right, std::move(right)}});
 }
 DGTreeRef minus(DGTreeRef left, DGTreeRef right)
 {
-    return DGNode::createWithChildren(u"Minus", {{keys().left, std::move(left)}, {keys().right, std::move(right)}});
+    return DGNode::createWithChildren(classes().minus, {{keys().left, std::move(left)}, {keys().right, std::move(right)}});
 }
 
 // "X + e", or e alone when the frame position is missing.
@@ -133,7 +155,7 @@ DGAutoresizingConfiguration configurationForAxis(const DGTree* frame, const DGTr
     return configuration;
 }
 
-DGTreeRef frameAccess(QStringView type, DGKey key, const DGTree* identifier)
+DGTreeRef frameAccess(const DGTreeClass* type, DGKey key, const DGTree* identifier)
 {
     return DGNode::createWithChildren(type, {{key, DGConvertToTree(retained(identifier))}});
 }
@@ -156,11 +178,11 @@ DGTreeRef DGAutoresizer_multiplyExpression_byCoefficient_shouldRound_fraction_(c
     DGNumberAttributes attributes;
     attributes.precision = 5;
     DGTreeRef product = DGNode::createWithChildren(
-        u"Multiply", {{keys().left, DGConvertToTree(retained(expression))},
+        classes().multiply, {{keys().left, DGConvertToTree(retained(expression))},
                       {keys().right, DGNumber::initWithReal(coefficient, attributes)}});
     if (!shouldRound)
         return product;
-    DGTreeRef floored = DGNode::createWithChildren(u"FloorAutoresizing",
+    DGTreeRef floored = DGNode::createWithChildren(classes().floor,
                                                    {{keys().value, plus(std::move(product), number(0.5 - fraction))}});
     return plus(std::move(floored), number(fraction));
 }
@@ -276,10 +298,29 @@ bool DGAutoresizer_autoresizingWithConfiguration(const DGAutoresizingConfigurati
 
     const DGMathEvaluator& evaluator = *DGMathEvaluator::sharedKeepingProducts();
     *position = evaluator.evaluate(positionExpression);
+    // The evaluator rewrites children before their parent and leaves what
+    // no rule changes as it is, so the evaluated position stands for its
+    // expression inside the dimension node: the same result, without
+    // evaluating the position twice. When the evaluator has no rule for
+    // the dimension node either, evaluating the node is evaluating its
+    // children, and the node is made from them without walking the
+    // position's result once more.
+    const DGTree* const dimensionPosition = *position ? position->get() : positionExpression.get();
+    if (*position && evaluator.rewriter()->rulesForClass(classes().dimension).empty()) {
+        DGTreeRef evaluatedDimension = evaluator.evaluate(DGConvertToTree(dimensionExpression));
+        DGTreeRef evaluatedFarEdge = evaluator.evaluate(DGConvertToTree(farEdgeExpression));
+        if (evaluatedDimension && evaluatedFarEdge) {
+            *dimension = DGNode::createWithChildren(classes().dimension,
+                                                    {{keys().position, *position},
+                                                     {keys().dimension, std::move(evaluatedDimension)},
+                                                     {keys().farEdge, std::move(evaluatedFarEdge)}});
+            return true;
+        }
+    }
     *dimension = evaluator.evaluate(DGNode::createWithChildren(
-        u"RectangleAutoresizingDimension", {{keys().position, DGConvertToTree(positionExpression)},
-                                            {keys().dimension, DGConvertToTree(dimensionExpression)},
-                                            {keys().farEdge, DGConvertToTree(farEdgeExpression)}}));
+        classes().dimension, {{keys().position, DGConvertToTree(DGTreeRef::retain(dimensionPosition))},
+                              {keys().dimension, DGConvertToTree(dimensionExpression)},
+                              {keys().farEdge, DGConvertToTree(farEdgeExpression)}}));
     return true;
 }
 
@@ -315,12 +356,12 @@ DGTreeRef DGAutoresizer_calculateNode_ofType_autoresizing_(const DGTree* node, Q
         configurationForAxis(frame, vertical, k.y, k.height, y, height, shouldRound);
 
     const DGTree* identifier = resizing->child(k.identifier);
-    DGTreeRef xPlace = frameAccess(u"AccessRectangleX", k.expression, identifier);
-    DGTreeRef widthPlace = frameAccess(u"AccessRectangleWidth", k.expression, identifier);
-    DGTreeRef maxXPlace = frameAccess(u"RectangleMaxX", k.rectangle, identifier);
-    DGTreeRef yPlace = frameAccess(u"AccessRectangleY", k.expression, identifier);
-    DGTreeRef heightPlace = frameAccess(u"AccessRectangleHeight", k.expression, identifier);
-    DGTreeRef maxYPlace = frameAccess(u"RectangleMaxY", k.rectangle, identifier);
+    DGTreeRef xPlace = frameAccess(classes().accessX, k.expression, identifier);
+    DGTreeRef widthPlace = frameAccess(classes().accessWidth, k.expression, identifier);
+    DGTreeRef maxXPlace = frameAccess(classes().maxX, k.rectangle, identifier);
+    DGTreeRef yPlace = frameAccess(classes().accessY, k.expression, identifier);
+    DGTreeRef heightPlace = frameAccess(classes().accessHeight, k.expression, identifier);
+    DGTreeRef maxYPlace = frameAccess(classes().maxY, k.rectangle, identifier);
 
     if (!DGAutoresizer_autoresizingWithConfiguration(horizontalConfiguration, &xPlace, &widthPlace, &maxXPlace)) {
         DGLogAssertionFailure(function, QStringLiteral("The horizontal axis failed."));

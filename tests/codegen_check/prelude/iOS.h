@@ -15,6 +15,8 @@ enum { NSLineBreakByWordWrapping = 0, NSLineBreakByCharWrapping, NSLineBreakByCl
 typedef NSInteger NSStringDrawingOptions;
 enum { NSStringDrawingTruncatesLastVisibleLine = 1 << 5, NSStringDrawingUsesLineFragmentOrigin = 1 << 0,
        NSStringDrawingUsesFontLeading = 1 << 1, NSStringDrawingUsesDeviceMetrics = 1 << 3 };
+typedef NSInteger NSUnderlineStyle;
+enum { NSUnderlineStyleNone = 0x00, NSUnderlineStyleSingle = 0x01, NSUnderlineStyleThick = 0x02, NSUnderlineStyleDouble = 0x09 };
 typedef NSString* NSAttributedStringKey;
 extern NSAttributedStringKey const NSFontAttributeName;
 extern NSAttributedStringKey const NSForegroundColorAttributeName;

@@ -30,7 +30,8 @@ ModuleRun objectiveCMathRun(bool foldsNumbers = true)
                            QStringLiteral("DGModule_Code_Structure"), QStringLiteral("DGModule_Code_Methods"),
                            QStringLiteral("DGModule_Code_Math"), QStringLiteral("DGModule_ObjectiveC_Structure"),
                            QStringLiteral("DGModule_ObjectiveC_Types"), QStringLiteral("DGModule_ObjectiveC_Literals"),
-                           QStringLiteral("DGModule_ObjectiveC_Methods"), QStringLiteral("DGModule_ObjectiveC_Math")};
+                           QStringLiteral("DGModule_ObjectiveC_Methods"), QStringLiteral("DGModule_ObjectiveC_Math"),
+                           QStringLiteral("DGModule_Strings_ObjectiveC")};
     if (!foldsNumbers)
         modules.removeAll(QStringLiteral("DGModule_Code_Math"));
     return ModuleRun::withModules(modules, {DGModuleTestObjectiveCNeighbours()}, mathConfiguration());

@@ -52,7 +52,9 @@ unparsing map:
 - ParagraphStyleClass() -> T"NSMutableParagraphStyle"
 - TypeCGColor() -> CoreType(type: TypeCGColorStruct())
 - TypeCGColorStruct() -> T"CGColor"
-- AccessLength(expression: $expression) -> T"$expression.length"
+
+composing map:
+- StringWithFormat(format: $format, arguments: $arguments) -> CallMethod(receiver: StringClass(), name: T"string", joiner: T"With", argument: MethodArgument(name: T"format", value: [String(content: $format), T",_", $arguments]))
 )x";
 
 const char* const kSwiftNeighbours = R"x(
@@ -72,6 +74,7 @@ unparsing map:
 - ParagraphStyleClass() -> T"NSMutableParagraphStyle"
 - TypeCGColor() -> CoreType(type: TypeCGColorStruct())
 - TypeCGColorStruct() -> T"CGColor"
+- TypeUnderlineStyle() -> T"NSUnderlineStyle"
 )x";
 
 // A test module whose maps come from a rule text of the test kit.

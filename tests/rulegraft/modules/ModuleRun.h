@@ -62,16 +62,18 @@ DGModulePtr DGModuleTestJavaPrinting();
 // in the forms those give, until they exist: the Apple framework names
 // (TypeNumber "CGFloat", TypePoint, TypeSize, TypeRectangle, TypeInsets,
 // TypeTransform2D, the UIKit and Foundation classes, the Core Graphics
-// colour as a CoreType of "CGColor") and the strings module's AccessLength
-// ("title.length"). (The memory and math forms are the real modules': list
-// DGModule_ObjectiveC_Math and objectiveCMemoryModule(configuration).)
+// colour as a CoreType of "CGColor") and the Foundation strings module's
+// StringWithFormat (composed into the stringWithFormat: message to the
+// string class). (The memory, math and strings forms are the real modules':
+// list DGModule_ObjectiveC_Math, DGModule_Strings_ObjectiveC and
+// objectiveCMemoryModule(configuration).)
 DGModulePtr DGModuleTestObjectiveCNeighbours();
 // The class name of the memory module that loads for the Objective-C
 // configuration: DGModule_ObjectiveC_MMM or DGModule_ObjectiveC_ARC.
 QString objectiveCMemoryModule(const DGConfigurationPtr& configuration);
 
 // The same for the Swift language modules: the Apple framework names as
-// above and TypeInsets "UIEdgeInsets". (Attribute names and font weights are the real version modules':
+// above, TypeInsets "UIEdgeInsets" and TypeUnderlineStyle "NSUnderlineStyle". (Attribute names and font weights are the real version modules':
 // list DGModule_Swift_3 or DGModule_Swift_4, whichever loads.)
 DGModulePtr DGModuleTestSwiftNeighbours();
 
