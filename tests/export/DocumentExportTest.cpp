@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -193,7 +194,6 @@ TEST_F(DocumentExportTest, WhatCannotBeMadeStopsTheExportAtItsFirstFile)
         {"more pixels than allowed", DLCanvasExporterPNG::exporterWithSuffix(QString(), 1700, 0), "Huge.png"},
         {"an empty bitmap", DLCanvasExporterGIF::exporterWithSuffix(QString(), 0, 0), "Huge.gif"},
         {"an unknown size type", DLCanvasExporterTIFF::exporterWithSuffix(QStringLiteral("_t"), 2, 3), "Huge_t.tiff"},
-        {"vector drawables", DLCanvasExporterVectorDrawables::exporterWithSuffix(QString(), 1, 0), "huge.xml"},
     };
     // Sequences: a frame count past the bound is refused under the first
     // file before a single name past it is made, and so are frames that
@@ -236,6 +236,28 @@ TEST_F(DocumentExportTest, RealImagesAreWrittenUnderTheirNames)
     const auto retina = platform::readImageFile(out(QStringLiteral("Icon@2x.png")));
     ASSERT_TRUE(retina);
     EXPECT_EQ(retina->bitmap.width(), 20);
+}
+
+// The vector-drawable exporter writes the engine's document under the
+// canvas name's lower-cased identifier and its suffix; xmllint reads it.
+TEST_F(DocumentExportTest, VectorDrawablesAreWrittenAsXML)
+{
+    canvas->setName(QStringLiteral("My Icon 2"));
+    canvas->setExporters({DLCanvasExporterVectorDrawables::exporterWithSuffix(QStringLiteral("_large"), 1, 0)});
+    platform::Error error;
+    ASSERT_TRUE(document->exportImagesWithDestinationURL(folder, &error)) << error.localizedFailureReason.toStdString();
+    EXPECT_EQ(QDir(folder.toLocalFile()).entryList(QDir::Files), QStringList{"my_icon_2_large.xml"});
+    QFile written(out(QStringLiteral("my_icon_2_large.xml")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<!-- My Icon 2 -->"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("android:width=\"10dp\""))) << text.toStdString();
+    DL_REQUIRE_PROGRAM("xmllint");
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), out(QStringLiteral("my_icon_2_large.xml"))});
+    ASSERT_TRUE(xmllint.waitForFinished(60000));
+    EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
 }
 
 TEST(DocumentExportQuestions, ReplaceQuestionListsUpToFourPathsThenCounts)

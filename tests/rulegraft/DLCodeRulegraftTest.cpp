@@ -50,6 +50,7 @@ struct GeneratorTestState {
     std::atomic<bool> overlong{false};  // the drawing method makes a list longer than the limit
     std::atomic<bool> cycle{false};     // pruning rules that never settle
     std::atomic<bool> drawable{false};  // a DrawableCanvas prints as "<vector/>"
+    std::atomic<bool> drawablePrintsNothing{false};  // a DrawableCanvas prints as ""
     DGTreeRef seenDrawable;             // the DrawableCanvas the module met
 } g_genState;
 
@@ -61,6 +62,16 @@ public:
 
     DGRuleList pruningRules() const override
     {
+        // In pruning, so the drawable module's composing rules never see it.
+        if (g_genState.drawable)
+            return {DGRule::matchWithBlock(DGNode::createWithChildren(u"DrawableCanvas", {}),
+                                           [](const DGTree* tree, DGRuleBindingsPtr&) {
+                                               g_genState.seenDrawable = DGTreeRef::retain(tree);
+                                               return genText(u"<vector/>"_s);
+                                           })};
+        if (g_genState.drawablePrintsNothing)
+            return {DGRule::matchWithBlock(DGNode::createWithChildren(u"DrawableCanvas", {}),
+                                           [](const DGTree*, DGRuleBindingsPtr&) { return genText(u""_s); })};
         if (g_genState.cycle)
             return {DGRule::matchReplace(DGNode::createWithChildren(u"StandaloneDrawingMethod", {}),
                                          DGNode::createWithChildren(u"Ping", {})),
@@ -88,12 +99,6 @@ public:
         };
         rules << DGRule::matchWithBlock(DGNode::createWithChildren(u"StandaloneDrawingMethod", {}), method)
               << DGRule::matchWithBlock(DGNode::createWithChildren(u"Pruned", {}), method);
-        if (g_genState.drawable)
-            rules << DGRule::matchWithBlock(DGNode::createWithChildren(u"DrawableCanvas", {}),
-                                            [](const DGTree* tree, DGRuleBindingsPtr&) {
-                                                g_genState.seenDrawable = DGTreeRef::retain(tree);
-                                                return genText(u"<vector/>"_s);
-                                            });
         if (configuration() && configuration()->isLooksmithClass()) {
             // A document converts to its Looksmith node.
             const auto looksmith = [](const DGTree*, DGRuleBindingsPtr&) {
@@ -152,6 +157,7 @@ protected:
         g_genState.overlong = false;
         g_genState.cycle = false;
         g_genState.drawable = false;
+        g_genState.drawablePrintsNothing = false;
         g_genState.seenDrawable = nullptr;
 
         document = DLDocument::document();
@@ -559,9 +565,19 @@ TEST_F(DLCodeRulegraftTest, TheVectorDrawableExportWritesTheFileTheEngineMakes)
     exporter->resourcesForCanvas(*first, nullptr, platform::ValueDictionary());
     EXPECT_EQ(document->cachedCodeProcessor(), generatorProcessor) << "the generator's processor is left alone";
 
-    // No module prints the drawable (a document whose export processor is
-    // built without the rule): the file node alone is no drawable.
+    // The drawable module's document is taken when no other rule comes first.
     g_genState.drawable = false;
+    const auto plain = DLDocument::document();
+    plain->allCanvases().front()->setName(u"Plain"_s);
+    const DLExportedResources written =
+        exporter->resourcesForCanvas(*plain->allCanvases().front(), nullptr, platform::ValueDictionary());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_TRUE(written.begin()->second.startsWith("<?xml")) << written.begin()->second.toStdString();
+    EXPECT_TRUE(exporter->canExportCanvas(*plain->allCanvases().front(), &reason));
+
+    // Nothing printed for the drawable (a document whose export processor is
+    // built with a rule that prints no text): an empty file is no drawable.
+    g_genState.drawablePrintsNothing = true;
     const auto other = DLDocument::document();
     const auto canvas = other->allCanvases().front();
     canvas->setName(u"My Icon 2"_s);
