@@ -2,14 +2,20 @@
 // below 20 ms, once per process; "coldMs" is the first reading in the
 // process, when the node types are made) and, with the files read, a
 // processor for the Android Java target loading its modules (goal: below
-// 10 ms).
+// 10 ms). Also the path instructions of a 1,000-point Bézier outline
+// without autoresizing, composed by the Android Java target's processor
+// (goal: below 2 ms).
 #include "rulegraft/DGModule.h"
 #include "rulegraft/DGProcessor.h"
+#include "rulegraft/core/DGContainers.h"
 #include "rulegraft/modules/DGRuleFile.h"
+
+#include <QList>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 
 namespace {
 
@@ -85,5 +91,59 @@ void BM_ModulesProcessorForJavaTarget(benchmark::State& state)
     state.counters["rules"] = double(rules);
 }
 BENCHMARK(BM_ModulesProcessorForJavaTarget)->Unit(benchmark::kMillisecond);
+
+// A closed contour of `count` points on a circle, as the conversion gives
+// it without autoresizing: of every three points one is a corner, one has
+// both handles and one only its exiting handle.
+DGTreeRef modulesBenchBezierRequest(std::size_t count)
+{
+    const DGTreeClass* pointClass = DGNode_classForType(u"PathPointWithAutoresizing");
+    const DGTreeClass* enteringClass = DGNode_classForType(u"EnteringHandleWithAutoresizing");
+    const DGTreeClass* exitingClass = DGNode_classForType(u"ExitingHandleWithAutoresizing");
+    auto pointNode = [](const DGTreeClass* nodeClass, double x, double y) -> DGTreeRef {
+        return DGNode::createWithChildren(nodeClass, {{"x", DGNumber::createWithReal(x)},
+                                                      {"y", DGNumber::createWithReal(y)},
+                                                      {"autoresizing", DGNullTree()}});
+    };
+    QList<DGTreeRef> points;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double angle = double(i) * 2 * M_PI / double(count);
+        const double x = 500 + 400 * std::cos(angle);
+        const double y = 500 + 400 * std::sin(angle);
+        if (i % 3 == 1)
+            points.append(pointNode(enteringClass, x - 3, y + 2));
+        points.append(pointNode(pointClass, x, y));
+        if (i % 3 != 0)
+            points.append(pointNode(exitingClass, x + 3, y - 2));
+    }
+    const DGTreeRef subpath = DGNode::createWithChildren(u"BezierSubpath", {{"identifier", DGConvertToTree(QStringLiteral("shape"))},
+                                                                            {"points", DGSequence::createWithChildren(points)},
+                                                                            {"isClosed", DGBooleanWithBool(true)}});
+    const DGTreeRef bezier = DGNode::createWithChildren(u"BezierPath", {{"subpaths", DGSequence::createWithChildren({subpath})}});
+    return DGNode::createWithChildren(u"BuildBezierPath", {{"identifier", DGConvertToTree(QStringLiteral("shapePath"))},
+                                                           {"bezier", bezier}});
+}
+
+void BM_ModulesPathInstructions(benchmark::State& state)
+{
+    const std::size_t count = std::size_t(state.range(0));
+    const DGProcessorPtr processor = DGProcessor::processorWithConfiguration(DGConfiguration::configurationForTarget(256));
+    const DGTreeRef request = modulesBenchBezierRequest(count);
+    std::size_t instructions = 0;
+    for (auto _ : state) {
+        const DGTreeRef composed = processor->composingRewriter()->transformTree(request);
+        // [declaration, [contour's instructions]]
+        const DGRef<DGSequence> top = composed ? composed->asSequence() : DGRef<DGSequence>();
+        const DGTree* contours = top && top->count() > 1 ? top->at(1) : nullptr;
+        const DGTree* contour = contours ? contours->asSequence()->at(0) : nullptr;
+        instructions = contour ? contour->asSequence()->count() : 0;
+        benchmark::DoNotOptimize(composed.get());
+    }
+    // A move, one segment per point (the closing one included) and the close.
+    if (instructions != count + 2)
+        state.SkipWithError("the contour did not become its instructions");
+    state.counters["instructions"] = double(instructions);
+}
+BENCHMARK(BM_ModulesPathInstructions)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

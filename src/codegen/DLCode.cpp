@@ -8,6 +8,7 @@
 #include "codegen/targets/DLCodeSVG.h"
 #include "codegen/targets/DLCodeHTMLCSS.h"
 #include "codegen/targets/DLCodeIOSMonoTouch.h"
+#include "rulegraft/DLCodeRulegraft.h"
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGraphic.h"
@@ -41,6 +42,7 @@ DLCodeTargetFactories& DLCode::targetFactories()
         installSVGTargetFactories(installed);
         installHTMLCSSTargetFactory(installed);
         installIOSMonoTouchTargetFactory(installed);
+        installRulegraftTargetFactory(installed);
         return installed;
     }();
     return factories;

@@ -265,7 +265,8 @@ public:
     // The three parts the generated File node is named by: the identifier,
     // the suffix and the extension.
     QStringList fileNamePartsForCanvasName(const QString& canvasName) const;
-    // The drawable XML comes from the rule engine, which is not built yet.
+    // Whether a run of the rule engine for target 512 makes the announced
+    // file with some text in it.
     bool canExportCanvas(DLCanvas& canvas, QString* reason = nullptr) const override;
     DLExportedResources resourcesForCanvas(DLCanvas& canvas, DLDocumentRenderer* renderer,
                                            const platform::ValueDictionary& parameters) const override;

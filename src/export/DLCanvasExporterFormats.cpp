@@ -16,8 +16,15 @@
 #include "platform/ImageCodecs.h"
 #include "render/DLCanvasRenderer.h"
 #include "render/DLDocumentRenderer.h"
+#include "rulegraft/DGConfiguration.h"
+#include "rulegraft/DGProcessor.h"
+#include "rulegraft/DGResult.h"
+#include "rulegraft/core/DGContainers.h"
+#include "rulegraft/core/DGConversion.h"
 
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 DL_DEFINE_CLASS(DLCanvasExporterBitmap)
 DL_DEFINE_CLASS(DLCanvasExporterPNG)
@@ -216,8 +223,15 @@ bool DLCanvasExporterSVG::canExportCanvas(DLCanvas& canvas, QString* reason) con
 
 // ---- vector drawables
 
-bool DLCanvasExporterVectorDrawables::canExportCanvas(DLCanvas&, QString* reason) const
+bool DLCanvasExporterVectorDrawables::canExportCanvas(DLCanvas& canvas, QString* reason) const
 {
+    // Only a run of the engine tells whether its modules make the file; an
+    // empty one means no module printed the drawable (the file node alone
+    // was written), which is no drawable either.
+    const DLExportedResources resources = resourcesForCanvas(canvas, nullptr, platform::ValueDictionary());
+    const auto announced = resources.find(filenameForCanvasName(canvas.name()));
+    if (announced != resources.end() && !announced->second.isEmpty())
+        return true;
     if (reason)
         *reason = QStringLiteral("Android vector drawable export is not available yet.");
     return false;
@@ -245,10 +259,77 @@ QStringList DLCanvasExporterVectorDrawables::fileNamePartsForCanvasName(const QS
             extension()};
 }
 
-DLExportedResources DLCanvasExporterVectorDrawables::resourcesForCanvas(DLCanvas&, DLDocumentRenderer*,
+namespace {
+
+// SourceFiles {files: [File {name: [identifier, suffix, extension],
+// content: DrawableCanvas {canvas}}]}, built inside the processor's
+// conversion so the canvas's tree shares the generation's cache.
+class DrawableExportRequest : public DGConvertible {
+public:
+    DrawableExportRequest(std::shared_ptr<DLCanvas> canvas, QStringList nameParts)
+        : m_canvas(std::move(canvas)), m_nameParts(std::move(nameParts))
+    {
+    }
+    DGTreeRef convertToTree() const override
+    {
+        static const DGKey files("files"), name("name"), content("content"), canvas("canvas");
+        const DGTreeRef nameParts = DGSequence::createWithCount(std::size_t(m_nameParts.size()), [&](std::size_t i) {
+            return DGConvertToTree(m_nameParts[qsizetype(i)].isNull() ? QStringLiteral("") : m_nameParts[qsizetype(i)]);
+        });
+        const DGTreeRef drawable = DGNode::createWithChildren(u"DrawableCanvas", {{canvas, DGConvertToTree(m_canvas)}});
+        const DGTreeRef file = DGNode::createWithChildren(u"File", {{name, nameParts}, {content, drawable}});
+        return DGNode::createWithChildren(u"SourceFiles", {{files, DGSequence::createWithChildren({file})}});
+    }
+
+private:
+    std::shared_ptr<DLCanvas> m_canvas;
+    QStringList m_nameParts;
+};
+
+// The export's processor of each open document, kept beside the one its
+// code generator keeps, so an export of many canvases builds the modules
+// once; dropped with the document.
+DGProcessorPtr drawablesProcessorForDocument(const std::shared_ptr<DLDocument>& document,
+                                             const DGConfigurationPtr& configuration)
+{
+    static std::mutex mutex;
+    static std::vector<std::pair<std::weak_ptr<DLDocument>, DGProcessorPtr>> kept;
+    const std::lock_guard lock(mutex);
+    std::erase_if(kept, [](const auto& entry) { return entry.first.expired(); });
+    if (!document)
+        return DGProcessor::processorWithConfiguration(configuration);
+    for (auto& [owner, processor] : kept)
+        if (owner.lock() == document) {
+            if (!processor->isCompatibleWithConfiguration(*configuration))
+                processor = DGProcessor::processorWithConfiguration(configuration);
+            return processor;
+        }
+    kept.emplace_back(document, DGProcessor::processorWithConfiguration(configuration));
+    return kept.back().second;
+}
+
+} // namespace
+
+DLExportedResources DLCanvasExporterVectorDrawables::resourcesForCanvas(DLCanvas& canvas, DLDocumentRenderer*,
                                                                         const platform::ValueDictionary&) const
 {
-    // The drawable XML comes from the rule engine's vector-drawable
-    // modules, which this program does not have yet.
-    return {};
+    // Size, size type, renderer and parameter values mean nothing to a
+    // vector drawable: the engine's modules for target 512 write the XML.
+    const auto shared = std::static_pointer_cast<DLCanvas>(canvas.shared_from_this());
+    const auto document = canvas.document();
+    const DGConfigurationPtr configuration = DGConfiguration::configurationForTarget(DLDocument::TargetAndroidDrawables);
+    if (!configuration)
+        return {};
+    const DGProcessorPtr processor = drawablesProcessorForDocument(document, configuration);
+    const auto request = std::make_shared<const DrawableExportRequest>(shared, fileNamePartsForCanvasName(canvas.name()));
+    const DGResultPtr result = processor->synchronouslyProcessObject(std::shared_ptr<const DGConvertible>(request));
+    if (!result)
+        return {};
+    // The engine's warnings are not the export's business: only its files.
+    DLExportedResources resources;
+    const platform::ValueDictionary files = DGFile::dictionaryFromNamesToContentsOfFiles(result->files());
+    for (const auto& [name, contents] : files.entries())
+        resources[name.toString()] =
+            contents.type() == platform::Value::Type::String ? contents.toString().toUtf8() : contents.toData();
+    return resources;
 }

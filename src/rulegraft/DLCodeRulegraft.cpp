@@ -14,12 +14,6 @@ DL_DEFINE_CLASS(DLCodeRulegraft)
 
 namespace {
 
-DLCodeRulegraft::Engine& installedEngine()
-{
-    static DLCodeRulegraft::Engine engine;
-    return engine;
-}
-
 // The extension of the name's last path component ("" without one).
 QStringView extensionOf(const QString& name)
 {
@@ -48,15 +42,19 @@ QString mainResourceForSources(const QList<DGFile>& sources)
 
 // ---- the style-class entry ----------------------------------------------------------
 
-void DLCodeRulegraft::setEngine(Engine engine) { installedEngine() = std::move(engine); }
+void installRulegraftTargetFactory(DLCodeTargetFactories& factories)
+{
+    factories.rulegraft = [](const std::shared_ptr<DLCanvas>& canvas) -> std::shared_ptr<DLCode> {
+        return DLCodeRulegraft::codeForCanvas(canvas);
+    };
+}
 
 std::shared_ptr<DLCodeRulegraftLooksmith> DLCodeRulegraft::looksmithForDocument(
     const std::shared_ptr<DLDocument>& document)
 {
-    const Engine& engine = installedEngine();
-    if (!engine || !document)
+    if (!document)
         return nullptr;
-    const std::optional<Output> output = engine(Configuration{document, true});
+    const std::optional<Output> output = generateWithEngine(Configuration{document, true});
     if (!output)
         return nullptr;
     auto result = std::make_shared<DLCodeRulegraftLooksmith>();

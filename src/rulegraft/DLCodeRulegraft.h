@@ -14,19 +14,20 @@
 // main thread; generate() blocks until the processor's queue has finished.
 //
 // The style-class entry: DLCodeLooksmith hands target 256 to
-// looksmithForDocument, which runs an installed engine (setEngine) with a
-// request that asks for the style class, and hands back a
-// DLCodeRulegraftLooksmith holding its main file, files and warnings; the
-// identifier set stays unset. No engine, no document or no answer: none.
-// generateWithEngine is that engine through the rule engine; the application
-// installs it once the engine's modules are whole.
+// looksmithForDocument, which runs the rule engine on the document with a
+// request that asks for the style class (generateWithEngine) and hands back
+// a DLCodeRulegraftLooksmith holding its main file, files and warnings; the
+// identifier set stays unset. No document or no answer: none.
+//
+// installRulegraftTargetFactory puts codeForCanvas into DLCode's table of
+// target factories, so the Android targets' canvases reach this generator
+// through DLCode::codeForCanvas like every other target's.
 
 #include "codegen/looksmith/DLCodeLooksmith.h"
 #include "rulegraft/DGConfiguration.h"
 #include "rulegraft/DGResult.h"
 #include "rulegraft/core/DGConversion.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -53,12 +54,8 @@ public:
         platform::ValueDictionary resources;
         DLCodeWarnings warnings;
     };
-    using Engine = std::function<std::optional<Output>(const Configuration&)>;
-
-    // Installs the engine (main thread); an empty one removes it.
-    static void setEngine(Engine engine);
     static std::shared_ptr<DLCodeRulegraftLooksmith> looksmithForDocument(const std::shared_ptr<DLDocument>& document);
-    // The engine through the rule engine: the document's configuration with
+    // One generation through the rule engine: the document's configuration with
     // the request's isLooksmithClass, one generation of the document, its
     // main file, files and warnings. None without a document.
     static std::optional<Output> generateWithEngine(const Configuration& request);
@@ -121,3 +118,7 @@ private:
     platform::ObjectPtr m_object;
     DGConfigurationPtr m_configuration;
 };
+
+// Installs DLCodeRulegraft::codeForCanvas as the factory of the targets the
+// rule engine writes.
+void installRulegraftTargetFactory(DLCodeTargetFactories& factories);

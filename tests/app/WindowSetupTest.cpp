@@ -2,6 +2,7 @@
 // consumer and the code update, observed through a fake window.
 
 #include "AppTestSupport.h"
+#include "support/TestSupport.h"
 
 #include "model/document/DLDocumentArchive.h"
 #include "model/document/DLDocumentWindowSupport.h"
@@ -202,9 +203,12 @@ TEST_F(WindowSetupTest, StyleClassTargetsShowTheStyleClassEvenWithTheCanvasShown
     EXPECT_EQ(window().shownMain, document->looksmithIdentifier() + QStringLiteral(".js"));
     EXPECT_EQ(document->code(), nullptr) << "no canvas code while the style class is shown";
 
-    // A target without a generator keeps going and shows no code, not the
-    // code of the target chosen before it.
+    // A target whose generation gives no files keeps going and shows no
+    // code, not the code of the target chosen before it. The Android
+    // targets' own modules are not in the program, so the rule engine's
+    // processor reports that nothing composed to a result.
     const int shown = window().codeShown;
+    testsupport::ExpectSoftAssertions engineReports;
     document->setOperatingSystem(DLDocument::TargetAndroidJava);
     EXPECT_EQ(window().codeShown, shown + 1);
     EXPECT_TRUE(window().shownResources.isEmpty());
@@ -213,10 +217,13 @@ TEST_F(WindowSetupTest, StyleClassTargetsShowTheStyleClassEvenWithTheCanvasShown
     EXPECT_TRUE(window().warnings.empty());
 }
 
-// Switching from a target with code to one without, in either part of the
-// code panel (a canvas's code or the style class), empties the panel.
-TEST_F(WindowSetupTest, ATargetWithoutAGeneratorShowsNoCodeOfTheTargetBefore)
+// Switching from a target with code to one whose generation gives no files
+// (the Android targets, whose own rule-engine modules are not in the
+// program), in either part of the code panel (a canvas's code or the style
+// class), empties the panel.
+TEST_F(WindowSetupTest, ATargetWithoutFilesShowsNoCodeOfTheTargetBefore)
 {
+    testsupport::ExpectSoftAssertions engineReports;
     struct Case {
         const char* name;
         quint64 before;

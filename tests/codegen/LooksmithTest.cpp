@@ -25,7 +25,16 @@
 #include "model/library/DLVariable.h"
 #include "platform/Bitmap.h"
 #include "platform/Services.h"
+#include "platform/Assert.h"
+#include "rulegraft/DGModule.h"
 #include "rulegraft/DLCodeRulegraft.h"
+#include "rulegraft/core/DGContainers.h"
+#include "rulegraft/core/DGConversion.h"
+#include "rulegraft/core/DGPattern.h"
+#include "rulegraft/core/DGRule.h"
+
+#include <atomic>
+#include <mutex>
 
 #include <QTimeZone>
 
@@ -87,30 +96,53 @@ TEST_F(Looksmith, EntryHandsEachTargetItsOwnSettings)
         QStringLiteral("Id"), {}, {}, {}, document->desks(), library, 2, 1, 100, 0, 0, 0)));
 }
 
+// Stands in for the Android modules while a test of this file holds the
+// switch: the document's style-class tree (a Looksmith node) becomes a result
+// of one file, and the configuration it was asked with is noted.
+std::atomic<bool> g_looksmithModuleActive{false};
+std::atomic<bool> g_looksmithModuleSawStyleClass{false};
+
+class LooksmithTestEngineModule : public DGModule {
+public:
+    QString name() const override { return QStringLiteral("Looksmith Test"); }
+    bool shouldLoad() const override { return g_looksmithModuleActive.load(); }
+    DGRuleList composingRules() const override
+    {
+        const bool styleClass = configuration() && configuration()->isLooksmithClass();
+        return {DGRule::matchWithBlock(DGNode::createWithChildren(u"Looksmith", {}),
+                                       [styleClass](const DGTree*, DGRuleBindingsPtr&) -> DGTreeRef {
+                                           static const DGKey sources("sources"), name("name"), content("content");
+                                           g_looksmithModuleSawStyleClass = styleClass;
+                                           const DGTreeRef file = DGNode::createWithChildren(
+                                               u"File", {{name, DGConvertToTree(QStringLiteral("Style.java"))},
+                                                         {content, DGConvertToTree(QStringLiteral("class Style {}"))}});
+                                           return DGNode::createWithChildren(
+                                               u"RulegraftResult", {{sources, DGSequence::createWithChildren({file})}});
+                                       })};
+    }
+};
+
 TEST_F(Looksmith, AndroidJavaGoesToTheRuleEngineWithTheDocument)
 {
-    const auto entry = [&] {
-        return DLCodeLooksmith::looksmithCodeWithIdentifier(QStringLiteral("Id"), {}, {}, {}, document->desks(),
-                                                            library, DLDocument::TargetAndroidJava, 0, 0, 0, 0, 0);
-    };
-    EXPECT_FALSE(entry()) << "no engine";
-    std::optional<DLCodeRulegraft::Configuration> seen;
-    DLCodeRulegraft::setEngine([&](const DLCodeRulegraft::Configuration& configuration) {
-        seen = configuration;
-        DLCodeRulegraft::Output output;
-        output.mainResource = QStringLiteral("Style.java");
-        output.resources.insert(QStringLiteral("Style.java"), QStringLiteral("class Style {}"));
-        return std::optional(output);
-    });
-    const auto code = entry();
-    DLCodeRulegraft::setEngine({});
+    static std::once_flag registered;
+    std::call_once(registered,
+                   [] { DGModule::registerClass<LooksmithTestEngineModule>(QStringLiteral("LooksmithTestEngineModule")); });
+    g_looksmithModuleActive = true;
+    g_looksmithModuleSawStyleClass = false;
+    platform::ScopeGuard off([] { g_looksmithModuleActive = false; });
+    document->setOperatingSystem(DLDocument::TargetAndroidJava);
+
+    const auto code = DLCodeLooksmith::looksmithCodeWithIdentifier(
+        QStringLiteral("Id"), {}, {}, {}, document->desks(), library, DLDocument::TargetAndroidJava, 0, 0, 0, 0, 0);
     ASSERT_TRUE(std::dynamic_pointer_cast<DLCodeRulegraftLooksmith>(code));
-    ASSERT_TRUE(seen);
-    EXPECT_EQ(seen->document, document);
-    EXPECT_TRUE(seen->isLooksmithClass);
+    EXPECT_TRUE(g_looksmithModuleSawStyleClass.load()) << "the engine was asked for the style class of the document";
     EXPECT_EQ(code->mainResource(), QStringLiteral("Style.java"));
     EXPECT_EQ(file(*code, QStringLiteral("Style.java")), QStringLiteral("class Style {}"));
     EXPECT_TRUE(code->allIdentifiers().isEmpty());
+
+    EXPECT_FALSE(DLCodeLooksmith::looksmithCodeWithIdentifier(QStringLiteral("Id"), {}, {}, {}, {}, library,
+                                                               DLDocument::TargetAndroidJava, 0, 0, 0, 0, 0))
+        << "no desk, no document";
 }
 
 // ---------------------------------------------------------------- selection

@@ -132,25 +132,41 @@ struct Prelude {
     QString pch;
     QString error;
 };
-const Prelude& prelude(Platform platform)
+// With modules, "@import UIKit;" finds the stand-in headers' module map
+// (prelude/include/module.modulemap); the modules are cached in the test
+// output folder. The rule engine's code also declares block variables, so
+// blocks come with them (GNUstep then includes the blocks runtime's header,
+// whose stand-in is in prelude/include). A precompiled prelude is used only with the flags it was
+// made with, so these go into both.
+QStringList modulesArguments(ObjectiveCModules modules)
+{
+    if (modules == ObjectiveCModules::Off)
+        return {};
+    return {QStringLiteral("-fmodules"), QStringLiteral("-fblocks"),
+            QStringLiteral("-fmodules-cache-path=") + testsupport::outputPath(QStringLiteral("codegen_check/modules")),
+            QStringLiteral("-I") + checkSourceDir() + QStringLiteral("/prelude/include")};
+}
+
+const Prelude& prelude(Platform platform, ObjectiveCModules modules)
 {
     static QMutex mutex;
     static QHash<int, Prelude> made;
     QMutexLocker lock(&mutex);
-    const auto it = made.constFind(int(platform));
+    const int key = int(platform) * 2 + int(modules);
+    const auto it = made.constFind(key);
     if (it != made.constEnd())
         return it.value();
     Prelude result;
     const QString header = checkSourceDir() + QStringLiteral("/prelude/") + platformName(platform) + QStringLiteral(".h");
     result.pch = testsupport::outputPath(QStringLiteral("codegen_check/")) + platformName(platform) +
-                 QStringLiteral(".pch");
-    QStringList arguments = clangArguments();
+                 (modules == ObjectiveCModules::On ? QStringLiteral("-modules") : QString()) + QStringLiteral(".pch");
+    QStringList arguments = clangArguments() + modulesArguments(modules);
     arguments += {QStringLiteral("-x"), QStringLiteral("objective-c-header"), header, QStringLiteral("-o"), result.pch};
     const JobResult job = runJobs({{QStringLiteral("clang"), arguments, {}}}).front();
     if (job.exitCode != 0)
         result.error = QStringLiteral("the %1 prelude does not compile:\n%2")
                            .arg(platformName(platform), QString::fromLocal8Bit(job.output));
-    return made.insert(int(platform), result).value();
+    return made.insert(key, result).value();
 }
 
 QString identifierOf(const QString& name)
@@ -233,9 +249,9 @@ Diagnostics parseClangOutput(const QString& output, const QString& batch, const 
     return result;
 }
 
-Job clangJob(const QString& pch, const QString& source)
+Job clangJob(const QString& pch, const QString& source, ObjectiveCModules modules = ObjectiveCModules::Off)
 {
-    QStringList arguments = clangArguments();
+    QStringList arguments = clangArguments() + modulesArguments(modules);
     arguments += {QStringLiteral("-fsyntax-only"), QStringLiteral("-x"), QStringLiteral("objective-c"),
                   QStringLiteral("-include-pch"), pch, QStringLiteral("-")};
     return {QStringLiteral("clang"), arguments, source.toUtf8()};
@@ -290,9 +306,9 @@ QString swiftToolsMissing()
     return missing.join(QStringLiteral(", "));
 }
 
-Diagnostics checkObjectiveC(Platform platform, const std::vector<Batch>& batches)
+Diagnostics checkObjectiveC(Platform platform, const std::vector<Batch>& batches, ObjectiveCModules modules)
 {
-    const Prelude& made = prelude(platform);
+    const Prelude& made = prelude(platform, modules);
     if (!made.error.isEmpty())
         return {{platformName(platform), QString(), 0, made.error, QString()}};
 
@@ -303,7 +319,7 @@ Diagnostics checkObjectiveC(Platform platform, const std::vector<Batch>& batches
         for (const Unit& unit : batch.units)
             if (!unit.ownTranslationUnit)
                 source += objectiveCWrapped(unit, index++);
-        jobs.push_back(clangJob(made.pch, source));
+        jobs.push_back(clangJob(made.pch, source, modules));
     }
     // Units that stand alone, each compiled by itself.
     std::vector<std::pair<const Batch*, const Unit*>> alone;
@@ -312,7 +328,7 @@ Diagnostics checkObjectiveC(Platform platform, const std::vector<Batch>& batches
         for (const Unit& unit : batch.units)
             if (unit.ownTranslationUnit) {
                 alone.emplace_back(&batch, &unit);
-                aloneJobs.push_back(clangJob(made.pch, objectiveCWrapped(unit, 0)));
+                aloneJobs.push_back(clangJob(made.pch, objectiveCWrapped(unit, 0), modules));
             }
     const std::vector<JobResult> aloneResults = runJobs(aloneJobs);
     const std::vector<JobResult> results = runJobs(jobs);
@@ -339,7 +355,7 @@ Diagnostics checkObjectiveC(Platform platform, const std::vector<Batch>& batches
             if (unit.ownTranslationUnit)
                 continue;
             rechecks.push_back({&batches[i], &unit});
-            unitJobs.push_back(clangJob(made.pch, objectiveCWrapped(unit, 0)));
+            unitJobs.push_back(clangJob(made.pch, objectiveCWrapped(unit, 0), modules));
         }
     }
     const std::vector<JobResult> unitResults = runJobs(unitJobs);
@@ -1031,7 +1047,7 @@ Diagnostics referenceCountingDiagnostics(const Batch& batch)
     });
 }
 
-Diagnostics checkObjectiveCStyleClasses(Platform platform, const std::vector<Batch>& batches)
+Diagnostics checkObjectiveCStyleClasses(Platform platform, const std::vector<Batch>& batches, ObjectiveCModules modules)
 {
     // The prelude without the stand-ins, made once per platform and process.
     static QMutex mutex;
@@ -1040,15 +1056,16 @@ Diagnostics checkObjectiveCStyleClasses(Platform platform, const std::vector<Bat
     Prelude prelude;
     {
         QMutexLocker lock(&mutex);
-        const auto it = made.constFind(int(platform));
+        const int key = int(platform) * 2 + int(modules);
+        const auto it = made.constFind(key);
         if (it != made.constEnd()) {
             prelude = it.value();
         } else {
             const QString header =
                 checkSourceDir() + QStringLiteral("/prelude/") + platformName(platform) + QStringLiteral(".h");
             prelude.pch = testsupport::outputPath(QStringLiteral("codegen_check/")) + platformName(platform) +
-                QStringLiteral("-classes.pch");
-            QStringList arguments = clangArguments();
+                (modules == ObjectiveCModules::On ? QStringLiteral("-classes-modules.pch") : QStringLiteral("-classes.pch"));
+            QStringList arguments = clangArguments() + modulesArguments(modules);
             arguments += {define, QStringLiteral("-fblocks"),
                           QStringLiteral("-I") + checkSourceDir() + QStringLiteral("/prelude/include"), QStringLiteral("-x"), QStringLiteral("objective-c-header"), header,
                           QStringLiteral("-o"), prelude.pch};
@@ -1056,7 +1073,7 @@ Diagnostics checkObjectiveCStyleClasses(Platform platform, const std::vector<Bat
             if (job.exitCode != 0)
                 prelude.error = QStringLiteral("the %1 prelude does not compile:\n%2")
                                     .arg(platformName(platform), QString::fromLocal8Bit(job.output));
-            made.insert(int(platform), prelude);
+            made.insert(key, prelude);
         }
     }
     if (!prelude.error.isEmpty())
@@ -1067,10 +1084,20 @@ Diagnostics checkObjectiveCStyleClasses(Platform platform, const std::vector<Bat
     for (const Batch& batch : batches)
         for (const Unit& unit : batch.units) {
             order.emplace_back(&batch, &unit);
-            Job job = clangJob(prelude.pch, QStringLiteral("#line 1 \"%1.m\"\n").arg(unit.name) + unit.text);
-            job.arguments.prepend(QStringLiteral("-I") + checkSourceDir() + QStringLiteral("/prelude/include"));
-            job.arguments.prepend(QStringLiteral("-fblocks"));
-            job.arguments.prepend(define);
+            const QString source = QStringLiteral("#line 1 \"%1.m\"\n").arg(unit.name) + unit.text;
+            Job job = clangJob(prelude.pch, source, modules);
+            const QStringList own = {define, QStringLiteral("-fblocks"),
+                                     QStringLiteral("-I") + checkSourceDir() + QStringLiteral("/prelude/include")};
+            if (modules == ObjectiveCModules::On) {
+                // The module cache is named after the header search paths
+                // in their order: the prelude's order, or the precompiled
+                // prelude would not be taken.
+                job.arguments = clangArguments() + modulesArguments(modules) + own +
+                                QStringList{QStringLiteral("-fsyntax-only"), QStringLiteral("-x"), QStringLiteral("objective-c"),
+                                            QStringLiteral("-include-pch"), prelude.pch, QStringLiteral("-")};
+            } else {
+                job.arguments = own + job.arguments;
+            }
             jobs.push_back(job);
         }
     const std::vector<JobResult> results = runJobs(jobs);

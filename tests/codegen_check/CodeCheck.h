@@ -62,6 +62,11 @@ QString describe(const Diagnostics& diagnostics);
 
 enum class Platform { MacOS, IOS };
 
+// Whether Objective-C is compiled with modules (-fmodules), so that the
+// rule engine's "@import UIKit;" finds the stand-in headers' module map,
+// and with blocks, which the engine's code declares.
+enum class ObjectiveCModules { Off, On };
+
 // What is missing to run each check ("clang", "gnustep-config", "the
 // tree-sitter packages (npm ci --ignore-scripts)"); empty when nothing is.
 QString objectiveCToolsMissing();
@@ -69,7 +74,8 @@ QString swiftToolsMissing();
 
 // Compiles every batch of the platform; the prelude is precompiled once per
 // platform and process. Errors only: warnings pass.
-Diagnostics checkObjectiveC(Platform platform, const std::vector<Batch>& batches);
+Diagnostics checkObjectiveC(Platform platform, const std::vector<Batch>& batches,
+                            ObjectiveCModules modules = ObjectiveCModules::Off);
 
 // Parses every unit of every batch in one Node.js run; reports ERROR and
 // MISSING nodes.
@@ -130,6 +136,7 @@ Diagnostics referenceCountingDiagnostics(const Batch& batch);
 // Whole generated style classes: each unit is one class's header followed
 // by its implementation (without the import of the header), compiled alone
 // against the platform's prelude without the stand-in style classes.
-Diagnostics checkObjectiveCStyleClasses(Platform platform, const std::vector<Batch>& batches);
+Diagnostics checkObjectiveCStyleClasses(Platform platform, const std::vector<Batch>& batches,
+                                        ObjectiveCModules modules = ObjectiveCModules::Off);
 
 } // namespace codecheck

@@ -14,6 +14,7 @@
 #include "rulegraft/DGProcessor.h"
 #include "rulegraft/core/DGRewriter.h"
 #include "rulegraft/modules/DGRuleFile.h"
+#include "rulegraft/modules/DrawingTargetStandIn.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,13 +30,21 @@ namespace {
     } while (0)
 
 // The Java text of a tree written in the rule notation, composed, unparsed
-// and printed by a processor of every module that loads for Android Java.
-QString javaPrinted(const char* notation)
+// and printed by a processor of every module that loads for Android Java
+// (and, for whole classes, the drawing target's stand-in).
+QString javaPrinted(const char* notation, bool withDrawingTarget = false)
 {
-    static const DGProcessorPtr processor = [] {
+    static const DGProcessorPtr plain = [] {
         const DGConfigurationPtr java = DGConfiguration::configurationForTarget(256);
         return DGProcessor::processorWithModules(java, DGModule::modulesForConfiguration(java));
     }();
+    static const DGProcessorPtr drawing = [] {
+        const DGConfigurationPtr java = DGConfiguration::configurationForTarget(256);
+        DGModuleSet modules = DGModule::modulesForConfiguration(java);
+        modules.push_back(DGModuleTestDrawingTarget());
+        return DGProcessor::processorWithModules(java, modules);
+    }();
+    const DGProcessorPtr& processor = withDrawingTarget ? drawing : plain;
     const auto file = DGRuleFile::parse(QStringLiteral("tree"), QStringLiteral("composing cleanup:\n") + QString::fromUtf8(notation) + u'\n');
     EXPECT_TRUE(file->isValid()) << file->error().toStdString();
     const DGPatternList trees = file->cleanup(DGRulePhase::Composing);
@@ -234,6 +243,60 @@ TEST(JavaCheck, ExpressionsCompile)
     }
     const Diagnostics diagnostics = checkJava({batch});
     EXPECT_TRUE(diagnostics.empty()) << describe(diagnostics).toStdString();
+}
+
+// A whole class: member fields of every form, the member refresh and local
+// cache idioms, headers with annotation and modifiers, a canvas's drawing
+// method with its body sections, and calls of that method, one through the
+// canvas call and one written out.
+TEST(JavaCheck, WholeClassCompiles)
+{
+    REQUIRE_JAVA_TOOLS();
+#define DL_STAR_CANVAS(locals)                                                                                         \
+    "Canvas{identifier: \"star\", arguments: [CanvasParameter{identifier: \"width\", type: TypeNumber{}, value: 10}]" locals "}"
+    const char* const tree =
+        "[\"import android.graphics.*;\", NewLine{}, ClassImplementation{visibility: Public{}, class: \"Style\", content: ["
+        "DeclareClassProperty{type: TypeNumber{}, identifier: \"scale\", value: 1, isPrivate: true}, "
+        "DeclareClassProperty{type: TypeColor{}, identifier: \"tint\"}, "
+        "DeclareProperty{type: TypePaint{}, identifier: \"paint\", isPrivate: false}, "
+        "DeclareProperty{type: TypeNumber{}, identifier: \"width\", value: 0}, "
+        "MultiDeclareProperty{type: TypeNumber{}, isPrivate: true, assignments: [MultiDeclarationAssignment{identifier: \"a\", value: 1}, "
+        "MultiDeclarationAssignment{identifier: \"b\", value: 2}]}, "
+        "Method{interface: MethodInterface{isInstance: true, isPrivate: false, type: TypeBoolean{}, name: \"refresh\", "
+        "arguments: [MethodArgument{type: TypeNumber{}, identifier: \"width\"}]}, "
+        "implementation: [If{condition: PropertyDoesNotEqualParameter{name: \"width\"}}, "
+        "Scope{content: [UpdatePropertyUsingParameter{name: \"width\"}, Return{value: true}]}, NewLine{}, Return{value: false}]}, "
+        "Method{interface: MethodInterface{isInstance: false, isPrivate: true, type: TypePaint{}, name: \"cachedPaint\", "
+        "argument: MethodArgument{type: TypePaint{}, identifier: \"cached\"}}, "
+        "implementation: [LocalCacheEarlyReturn{type: TypePaint{}, identifier: \"cached\"}, "
+        "UninitializedDeclaration{type: TypePaint{}, identifier: \"made\"}, Assignment{left: \"made\", right: Construct{type: TypePaint{}}}, "
+        "DeclarationArray{identifier: \"dashes\", type: TypeNumber{}, value: InlineNumberArray{numbers: [1, 2]}}, "
+        "MultiDeclaration{type: TypeInteger{}, assignments: [MultiDeclarationAssignment{identifier: \"n\", value: Integer{value: 0}}]}, "
+        "Declaration{identifier: \"m\", type: TypeInteger{}}, Assignment{left: \"m\", right: Integer{value: 2}}, "
+        "Assignment{left: \"n\", right: \"m\", operator: \"+\"}, Return{value: \"made\"}]}, "
+        "Method{interface: MethodInterface{isOverride: true, isPrivate: false, isInstance: true, type: TypeString{}, name: \"toString\"}, "
+        "implementation: Return{value: String{content: \"Style\"}}}, "
+        "Method{interface: DrawingMethodInterface{isInstance: false, isPrivate: false, canvas: " DL_STAR_CANVAS("") "}, "
+        "implementation: DrawingMethodImplementation{canvas: " DL_STAR_CANVAS(
+            ", locals: LocalItems{variables: [LibraryVariable{identifier: \"half\", value: Divide{left: \"width\", right: 2}}]}, "
+            "graphics: [CommentedSection{title: \"Star\", content: Statement{content: CallMethod{receiver: \"canvas\", name: \"drawOval\", "
+            "arguments: [Rectangle{x: 0, y: 0, width: \"half\", height: 10}, \"paint\"]}}}]") "}}, "
+        "Method{interface: MethodInterface{isInstance: false, type: TypeNone{}, name: \"drawTwice\", "
+        "arguments: [MethodArgument{type: TypeDrawingContext{}, identifier: \"canvas\"}]}, "
+        "implementation: [CallCanvas{identifier: \"star\", arguments: [\"canvas\", 2]}, "
+        "CallMethodStatement{receiver: \"Style\", name: \"drawStar\", arguments: [\"canvas\", AccessClassProperty{receiver: \"Style\", property: \"scale\"}]}]}"
+        "]}]";
+#undef DL_STAR_CANVAS
+    const QString text = javaPrinted(tree, true);
+    for (const char* line : {"    private static float scale = 1f;\n", "    static int tint;\n", "    public Paint paint;\n",
+                             "    private float a = 1f, b = 2f;\n", "        if (this.width != width) {\n", "            this.width = width;\n",
+                             "        if (cached != null)\n            return cached;\n", "        float dashes[] = new float[]{1f, 2f};\n",
+                             "        n += m;\n", "    @Override\n    public String toString() {\n",
+                             "    public static void drawStar(Canvas canvas, float width) {\n", "        float half = width / 2f;\n",
+                             "        Style.drawStar(canvas, 2f);\n", "        Style.drawStar(canvas, Style.scale);\n"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\nin:\n" << text.toStdString();
+    const Diagnostics diagnostics = checkJava({Batch{QStringLiteral("Java class"), {javaUnit("style", JavaForm::File, text)}}});
+    EXPECT_TRUE(diagnostics.empty()) << describe(diagnostics).toStdString() << "\n" << text.toStdString();
 }
 
 TEST(JavaCheck, BlamesTheFaultyUnitByLine)

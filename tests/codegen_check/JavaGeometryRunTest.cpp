@@ -19,37 +19,12 @@ using namespace codecheck;
 
 namespace {
 
-// What the Java variables module prints for a property access, until it is
-// in this build; it stands after the registered modules.
-const char* const kGeometryRunStandIns = R"x(
-unparsing map:
-- AccessProperty{receiver: $receiver, property: $property} -> template "$receiver.$property"
-)x";
-
-class GeometryRunStandInsModule : public DGModule {
-public:
-    QString name() const override { return QStringLiteral("Test: Geometry Run Stand-ins"); }
-    bool shouldLoad() const override { return true; }
-    DGModuleMap unparsingMap() const override { return file().map(DGRulePhase::Unparsing); }
-
-private:
-    static const DGRuleFile& file()
-    {
-        static const std::shared_ptr<const DGRuleFile> parsed =
-            DGRuleFile::parse(QStringLiteral("GeometryRunStandIns.rules"), QString::fromUtf8(kGeometryRunStandIns));
-        EXPECT_TRUE(parsed->isValid()) << parsed->error().toStdString();
-        return *parsed;
-    }
-};
-
-// Every module that loads for Android Java, then the stand-in.
+// Every module that loads for Android Java.
 const DGProcessorPtr& geometryProcessor()
 {
     static const DGProcessorPtr processor = [] {
         const DGConfigurationPtr java = DGConfiguration::configurationForTarget(256);
-        DGModuleSet modules = DGModule::modulesForConfiguration(java);
-        modules.push_back(std::make_shared<GeometryRunStandInsModule>());
-        return DGProcessor::processorWithModules(java, modules);
+        return DGProcessor::processorWithModules(java, DGModule::modulesForConfiguration(java));
     }();
     return processor;
 }

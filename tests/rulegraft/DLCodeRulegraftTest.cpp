@@ -5,12 +5,13 @@
 // A test module stands in for the language modules: it composes what each
 // test sets into the generation's result.
 #include "rulegraft/DLCodeRulegraft.h"
-#include "rulegraft/math/DGMathEvaluator.h"
+#include "rulegraft/core/DGRewriter.h"
 
 #include "rulegraft/DGModule.h"
 #include "rulegraft/DGProcessor.h"
 #include "rulegraft/core/DGPattern.h"
 
+#include "export/DLCanvasExporter.h"
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
@@ -48,6 +49,8 @@ struct GeneratorTestState {
     std::latch* slowRelease = nullptr;
     std::atomic<bool> overlong{false};  // the drawing method makes a list longer than the limit
     std::atomic<bool> cycle{false};     // pruning rules that never settle
+    std::atomic<bool> drawable{false};  // a DrawableCanvas prints as "<vector/>"
+    DGTreeRef seenDrawable;             // the DrawableCanvas the module met
 } g_genState;
 
 // Loads for every configuration while a test of this file runs.
@@ -85,6 +88,12 @@ public:
         };
         rules << DGRule::matchWithBlock(DGNode::createWithChildren(u"StandaloneDrawingMethod", {}), method)
               << DGRule::matchWithBlock(DGNode::createWithChildren(u"Pruned", {}), method);
+        if (g_genState.drawable)
+            rules << DGRule::matchWithBlock(DGNode::createWithChildren(u"DrawableCanvas", {}),
+                                            [](const DGTree* tree, DGRuleBindingsPtr&) {
+                                                g_genState.seenDrawable = DGTreeRef::retain(tree);
+                                                return genText(u"<vector/>"_s);
+                                            });
         if (configuration() && configuration()->isLooksmithClass()) {
             // A document converts to its Looksmith node.
             const auto looksmith = [](const DGTree*, DGRuleBindingsPtr&) {
@@ -142,6 +151,8 @@ protected:
         g_genState.slowRelease = nullptr;
         g_genState.overlong = false;
         g_genState.cycle = false;
+        g_genState.drawable = false;
+        g_genState.seenDrawable = nullptr;
 
         document = DLDocument::document();
         document->setOperatingSystem(DLDocument::TargetAndroidJava);
@@ -162,7 +173,7 @@ protected:
         g_genState.composedLooksmith = nullptr;
         g_genState.seenTree = nullptr;
         DGProcessor::setWaitHook(nullptr);
-        DLCodeRulegraft::setEngine({});
+        g_genState.seenDrawable = nullptr;
     }
 
     static std::shared_ptr<DLRectangle> addBox(const std::shared_ptr<DLCanvas>& canvas, const QString& name)
@@ -271,10 +282,17 @@ TEST_F(DLCodeRulegraftTest, TheCommonFactoryGeneratesTheWholeCanvasWithItsDocume
     EXPECT_EQ(code->mainResource(), u"A.java"_s);
     // The engine met the whole canvas, wrapped in the generator's root. The
     // Java configuration's own modules compose bottom-up before the test's
-    // rule sees the root: the canvas's static math is folded by then.
+    // rule sees the root: the canvas's children are composed by then (its
+    // static math folded, its local items made sections), as those modules
+    // alone compose them.
     const DGTreeRef expected =
         DGNode::createWithChildren(u"StandaloneDrawingMethod", {{DGKey("canvas"), DGConvertToTree(first)}});
-    const DGTreeRef expectedFolded = DGMathEvaluator::evaluatorWithOptions(0)->evaluate(expected);
+    DGModuleSet ownModules;
+    for (const DGModulePtr& module : DGModule::modulesForConfiguration(code->configuration()))
+        if (module->name() != u"Generator Test")
+            ownModules.push_back(module);
+    const DGTreeRef expectedFolded =
+        DGProcessor::processorWithModules(code->configuration(), ownModules)->composingRewriter()->transformTree(expected);
     ASSERT_TRUE(g_genState.seenTree);
     EXPECT_TRUE(DGTree::equal(g_genState.seenTree.get(), expectedFolded.get()))
         << g_genState.seenTree->description().toStdString() << "\ninstead of\n"
@@ -470,11 +488,9 @@ TEST_F(DLCodeRulegraftTest, TheStyleClassEntryRunsTheEngineOnTheDocument)
         resultTree({u"Style.java"_s, u"Extra.java"_s}, {DGWarning(u"Check the colour."_s, accent->identifier())});
     g_genState.composed = resultTree({u"Wrong.java"_s});
 
-    EXPECT_FALSE(DLCodeRulegraft::looksmithForDocument(document)) << "no engine installed";
+    EXPECT_FALSE(DLCodeRulegraft::looksmithForDocument(nullptr)) << "no document";
     EXPECT_FALSE(DLCodeRulegraft::generateWithEngine({nullptr, true}));
 
-    DLCodeRulegraft::setEngine(&DLCodeRulegraft::generateWithEngine);
-    platform::ScopeGuard restore([] { DLCodeRulegraft::setEngine({}); });
     const auto looksmith = DLCodeRulegraft::looksmithForDocument(document);
     ASSERT_TRUE(looksmith);
     EXPECT_TRUE(g_genState.sawLooksmithClass.load()) << "the engine was asked for the style class";
@@ -494,6 +510,63 @@ TEST_F(DLCodeRulegraftTest, TheStyleClassEntryRunsTheEngineOnTheDocument)
     EXPECT_EQ(direct->mainResource(), looksmith->mainResource());
     EXPECT_EQ(direct->resources(), looksmith->resources());
     EXPECT_TRUE(document->cachedCodeProcessor()) << "the style class's processor is the document's too";
+}
+
+TEST_F(DLCodeRulegraftTest, TheAndroidTargetsReachTheGeneratorThroughTheTargetTable)
+{
+    g_genState.composed = resultTree({u"A.java"_s});
+    for (const quint64 target : {quint64(DLDocument::TargetAndroidJava), quint64(DLDocument::TargetAndroidDrawables)}) {
+        SCOPED_TRACE(target);
+        const auto code =
+            std::dynamic_pointer_cast<DLCodeRulegraft>(DLCode::codeForCanvas(first, {}, nullptr, target, 0, 0, 0, 0, 0, {}));
+        ASSERT_TRUE(code) << "the rule engine's generator is installed for the target";
+        EXPECT_EQ(code->object(), std::static_pointer_cast<platform::Object>(first));
+        code->generate();
+        EXPECT_EQ(code->mainResource(), u"A.java"_s);
+        EXPECT_EQ(text(*code, u"A.java"_s), u"// A.java"_s);
+    }
+}
+
+// The vector-drawable exporter runs the engine for target 512 on
+// SourceFiles {files: [File {name: [identifier, suffix, ".xml"],
+// content: DrawableCanvas {canvas}}]} and takes its files.
+TEST_F(DLCodeRulegraftTest, TheVectorDrawableExportWritesTheFileTheEngineMakes)
+{
+    first->setName(u"My Icon 2"_s);
+    const auto exporter = DLCanvasExporterVectorDrawables::exporterWithSuffix(u"_large"_s, 3, 1);
+    QString reason;
+
+    g_genState.drawable = true;
+    const DLExportedResources resources = exporter->resourcesForCanvas(*first, nullptr, platform::ValueDictionary());
+    ASSERT_EQ(resources.size(), 1u);
+    EXPECT_EQ(resources.begin()->first, u"my_icon_2_large.xml"_s) << "identifier, suffix and extension";
+    EXPECT_EQ(resources.begin()->second, QByteArray("<vector/>"));
+    ASSERT_TRUE(g_genState.seenDrawable);
+    const DGNode* drawable = g_genState.seenDrawable->asNode(u"DrawableCanvas");
+    ASSERT_TRUE(drawable);
+    // The canvas as its own tree (its children as the earlier phases left them).
+    const DGTree* canvasTree = DGNodeChildForKey(drawable, DGKey("canvas"));
+    ASSERT_TRUE(canvasTree && canvasTree->asNode(u"Canvas"));
+    const DGTree* identifier = DGNodeChildForKey(canvasTree->asNode(u"Canvas"), DGKey("identifier"));
+    ASSERT_TRUE(identifier);
+    EXPECT_EQ(identifier->description(), DGConvertToTree(first->identifier())->description());
+    EXPECT_TRUE(exporter->canExportCanvas(*first, &reason));
+
+    // The export keeps its processor apart from the generator's.
+    const auto code = DLCodeRulegraft::codeForCanvas(first);
+    code->generate();
+    const auto generatorProcessor = document->cachedCodeProcessor();
+    exporter->resourcesForCanvas(*first, nullptr, platform::ValueDictionary());
+    EXPECT_EQ(document->cachedCodeProcessor(), generatorProcessor) << "the generator's processor is left alone";
+
+    // No module prints the drawable (a document whose export processor is
+    // built without the rule): the file node alone is no drawable.
+    g_genState.drawable = false;
+    const auto other = DLDocument::document();
+    const auto canvas = other->allCanvases().front();
+    canvas->setName(u"My Icon 2"_s);
+    EXPECT_FALSE(exporter->canExportCanvas(*canvas, &reason));
+    EXPECT_EQ(reason, u"Android vector drawable export is not available yet."_s);
 }
 
 } // namespace

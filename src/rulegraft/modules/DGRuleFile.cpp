@@ -231,7 +231,10 @@ std::vector<Token> tokenize(const QString& text)
         }
         if (isIdentStart(c)) {
             qsizetype k = i;
-            while (k < n && isIdentChar(text[k]))
+            // An apostrophe between letters belongs to the word ("engine's"
+            // in a remark copied from prose); a quoted string never starts
+            // right after a letter.
+            while (k < n && (isIdentChar(text[k]) || (text[k] == u'\'' && k + 1 < n && text[k + 1].isLetter() && text[k - 1].isLetter())))
                 ++k;
             // The notation's hyphenated words ("one-of", "sub-map") are one
             // word; a hyphen anywhere else stays punctuation.
@@ -304,6 +307,8 @@ public:
     void parseFile()
     {
         while (peek().kind != Tok::End) {
+            if (parseQuotingDirective())
+                continue;
             if (parseSectionHeader())
                 continue;
             if (!m_section)
@@ -394,6 +399,33 @@ private:
         return true;
     }
 
+    // "quoting: templates" (also written "quoting: "text" is a template,
+    // 'text' a string") on a line of its own: from there on a text in
+    // double quotes is a template and one in single quotes a string leaf;
+    // "quoting: strings" makes both plain strings again, as they are by
+    // default. Rules copied from prose that writes templates in double
+    // quotes read unchanged.
+    bool parseQuotingDirective()
+    {
+        const Token& first = peek();
+        if (!first.lineStart || !isIdent(first, u"quoting") || !isPunct(peek(1), u":") || peek(1).lineStart)
+            return false;
+        next();
+        next();
+        std::optional<bool> templates;
+        while (!peek().lineStart) {
+            const Token& t = next();
+            if (isIdent(t, u"template") || isIdent(t, u"templates"))
+                templates = templates.value_or(true);
+            else if (isIdent(t, u"strings") && !templates)
+                templates = false;
+        }
+        if (!templates)
+            throw ParseError{first.line, QStringLiteral("expected 'quoting: templates' or 'quoting: strings'")};
+        m_doubleQuotedTemplates = *templates;
+        return true;
+    }
+
     // The end of an entry: optional ";" or ".", then a new line.
     void endOfEntry()
     {
@@ -474,6 +506,16 @@ private:
             }
             if (entry.nested.empty())
                 fail(peek(), QStringLiteral("expected the sub-rewrite's rules, indented below it"));
+            return entry;
+        }
+        // "P is removed": the entry discards what it matches.
+        if (isIdent(peek(), u"is") && isIdent(peek(1), u"removed") && !peek().lineStart) {
+            m_pos += 2;
+            entry.kind = Entry::Replace;
+            entry.replacement = DGTreeRef::retain(DGDiscard());
+            parseGuard(entry);
+            entry.hasParameters = m_sawParameter;
+            endOfEntry();
             return entry;
         }
         // The cases may follow the pattern directly, or after an arrow or ':'.
@@ -696,6 +738,8 @@ private:
         const Token& t = next();
         switch (t.kind) {
         case Tok::String:
+            if (m_doubleQuotedTemplates && !t.quotedSingle)
+                return templateTree(t, t.text);
             return DGString::createWithString(t.text);
         case Tok::Number:
             return DGNumberWithReal(t.number);
@@ -859,6 +903,14 @@ private:
             return DGFalseTree();
         if (wordIn(w, {u"DISCARD", u"Discard", u"discard"}))
             return DGTreeRef::retain(DGDiscard());
+        if (w == u"is" && isIdent(after, u"removed") && !after.lineStart) {
+            next();
+            return DGTreeRef::retain(DGDiscard());
+        }
+        if (w == u"the" && isIdent(after, u"sequence") && isIdent(peek(1), u"of") && !peek(1).lineStart)
+            return parseNumberedSequence(word);
+        if (w == u"element" && isIdent(after, u"by") && isIdent(peek(1), u"element") && !peek(1).lineStart)
+            return parseElementByElement(word);
         if (w == u"template" && after.kind == Tok::String) {
             next();
             return templateTree(after, after.text);
@@ -965,6 +1017,86 @@ private:
         fail(word, QStringLiteral("expected a tree (a node needs braces: '%1{}')").arg(w));
     }
 
+    // "the sequence of" followed by its elements, one per line indented
+    // deeper than the line that opens it (a numbered list in prose).
+    DGTreeRef parseNumberedSequence(const Token& the)
+    {
+        m_pos += 2; // "sequence of"
+        if (isPunct(peek(), u":") && !peek().lineStart)
+            next();
+        QList<DGTreeRef> elements;
+        while (peek().kind != Tok::End && peek().lineStart && peek().indent > the.indent && !isCaseLine(peek())) {
+            elements.append(parseTree());
+            if ((isPunct(peek(), u",") || isPunct(peek(), u";")) && !peek().lineStart)
+                next();
+            if (!peek().lineStart)
+                fail(peek(), QStringLiteral("expected one element of 'the sequence of' per line"));
+        }
+        if (elements.isEmpty())
+            fail(peek(), QStringLiteral("expected the elements of 'the sequence of' on the lines below it"));
+        return DGSequence::createWithChildren(elements);
+    }
+
+    // "element by element: each element of $x is rewritten as W, where $x
+    // stands for that one element, and the result is R, where $x stands
+    // for the sequence of rewritten elements": the each-wrap replacement.
+    // A remark in parentheses after "element by element" and the two
+    // "where" clauses are prose and skipped; the clauses must name $x.
+    DGTreeRef parseElementByElement(const Token& start)
+    {
+        m_pos += 2; // "by element"
+        if (isPunct(peek(), u"(")) {
+            int depth = 0;
+            do {
+                const Token& t = next();
+                if (t.kind == Tok::End)
+                    fail(t, QStringLiteral("expected ')' to close the remark of 'element by element' of line %1").arg(start.line));
+                if (isPunct(t, u"("))
+                    ++depth;
+                else if (isPunct(t, u")"))
+                    --depth;
+            } while (depth > 0);
+        }
+        if (isPunct(peek(), u":"))
+            next();
+        expectWords({u"each", u"element", u"of"}, QStringLiteral("'each element of $name' after 'element by element'"));
+        if (peek().kind != Tok::Binding)
+            fail(peek(), QStringLiteral("expected the binding after 'each element of'"));
+        const QString name = next().text;
+        expectWords({u"is", u"rewritten", u"as"}, QStringLiteral("'is rewritten as' after 'each element of $%1'").arg(name));
+        DGTreeRef wrap = parseTree();
+        skipWhereClause(name);
+        if (isPunct(peek(), u","))
+            next();
+        expectWords({u"and", u"the", u"result", u"is"}, QStringLiteral("'and the result is' in 'element by element'"));
+        DGTreeRef replace = parseTree();
+        skipWhereClause(name);
+        return DGNodeEachWrapReplace(DGPattern::bindingNamed(name), std::move(wrap), std::move(replace));
+    }
+
+    void expectWords(std::initializer_list<const char16_t*> words, const QString& what)
+    {
+        for (const char16_t* w : words) {
+            if (!isIdent(peek(), w))
+                fail(peek(), QStringLiteral("expected %1").arg(what));
+            next();
+        }
+    }
+
+    // ", where $x stands for …": words up to the next "," or the end of the
+    // entry.
+    void skipWhereClause(const QString& name)
+    {
+        if (!(isPunct(peek(), u",") && isIdent(peek(1), u"where")))
+            return;
+        m_pos += 2;
+        if (peek().kind != Tok::Binding || peek().text != name)
+            fail(peek(), QStringLiteral("expected '$%1' after 'where'").arg(name));
+        next();
+        while (peek().kind == Tok::Ident && !peek().lineStart)
+            next();
+    }
+
     static QString nodeTypeAlias(const QString& type)
     {
         if (type == u"EachWrap")
@@ -992,6 +1124,7 @@ private:
     std::size_t m_pos = 0;
     DGRuleFile::Section* m_section = nullptr;
     bool m_sawParameter = false;
+    bool m_doubleQuotedTemplates = false;
     int m_entryIndent = 0;
     int m_depth = 0;
 };

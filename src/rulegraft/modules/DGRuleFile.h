@@ -22,6 +22,24 @@
 //
 // Inside a table cell "\|" is a "|".
 //
+// Rules copied from prose that writes templates in double quotes and
+// strings in single ones start with "quoting: templates" (or "quoting:
+// "text" is a template, 'text' a string") on a line of its own: from there
+// on "text" is a template and 'text' a string leaf ("quoting: strings"
+// returns to plain strings for both, the default). The prose forms
+//
+//   P is removed                  P becomes, by cases: … otherwise: is removed
+//   P becomes, by cases:          (case lines as below)
+//     - when `$x<p>`: the sequence of
+//       1. `A {}`                 a sequence, one element per line below
+//       2. `$x`
+//   P becomes, element by element: each element of $x is rewritten as W,
+//     where $x stands for that one element, and the result is R, where $x
+//     stands for the sequence of rewritten elements      (each-wrap; a remark
+//     in parentheses after "element by element" is skipped)
+//
+// read as the replacements they describe.
+//
 // An entry is "pattern → replacement" ("->" too), or a pattern whose
 // replacement depends on conditions, followed by case lines (after an
 // arrow, a ":" or nothing):

@@ -94,6 +94,7 @@ void CGContextTranslateCTM(CGContextRef c, CGFloat tx, CGFloat ty);
 void CGContextRotateCTM(CGContextRef c, CGFloat angle);
 void CGContextConcatCTM(CGContextRef c, CGAffineTransform transform);
 CGAffineTransform CGContextGetCTM(CGContextRef c);
+CGAffineTransform CGContextGetUserSpaceToDeviceSpaceTransform(CGContextRef c);
 void CGContextSetAlpha(CGContextRef c, CGFloat alpha);
 void CGContextSetBlendMode(CGContextRef c, CGBlendMode mode);
 void CGContextBeginTransparencyLayer(CGContextRef c, CFDictionaryRef auxiliaryInfo);

@@ -30,6 +30,7 @@ typedef struct UIEdgeInsets {
 } UIEdgeInsets;
 UIEdgeInsets UIEdgeInsetsMake(CGFloat top, CGFloat left, CGFloat bottom, CGFloat right);
 extern const UIEdgeInsets UIEdgeInsetsZero;
+CGRect UIEdgeInsetsInsetRect(CGRect rect, UIEdgeInsets insets);
 typedef NSInteger UIImageResizingMode;
 enum { UIImageResizingModeTile, UIImageResizingModeStretch };
 typedef NSInteger UIImageRenderingMode;

@@ -4,7 +4,6 @@
 // Java forms of points, sizes and rectangles printed exactly as Java text.
 #include "rulegraft/modules/ModuleRun.h"
 
-#include "rulegraft/modules/DGRuleFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -193,29 +192,6 @@ TEST(DGModuleGeometry, Optimizations)
     });
 }
 
-// What the Java variables module prints for a property access, until it is
-// in this build.
-const char* const kGeometryStandIns = R"x(
-unparsing map:
-- AccessProperty{receiver: $receiver, property: $property} -> template "$receiver.$property"
-)x";
-
-class GeometryStandInsModule : public DGModule {
-public:
-    QString name() const override { return QStringLiteral("Test: Geometry Stand-ins"); }
-    bool shouldLoad() const override { return true; }
-    DGModuleMap unparsingMap() const override { return file().map(DGRulePhase::Unparsing); }
-
-private:
-    static const DGRuleFile& file()
-    {
-        static const std::shared_ptr<const DGRuleFile> parsed =
-            DGRuleFile::parse(QStringLiteral("GeometryStandIns.rules"), QString::fromUtf8(kGeometryStandIns));
-        EXPECT_TRUE(parsed->isValid()) << parsed->error().toStdString();
-        return *parsed;
-    }
-};
-
 // The Java modules with the general ones, in the registry's (path) order:
 // the general geometry rules stand before the Java ones.
 ModuleRun javaGeometryRun()
@@ -224,8 +200,9 @@ ModuleRun javaGeometryRun()
         {QStringLiteral("DGModule_Code_Math"), QStringLiteral("DGModule_Code_Structure"), QStringLiteral("DGModule_General_Numbers"),
          QStringLiteral("DGModule_Geometry_Operations"), QStringLiteral("DGModule_Geometry_Optimizations"),
          QStringLiteral("DGModule_Geometry_Java"), QStringLiteral("DGModule_Java"), QStringLiteral("DGModule_Java_Literals"),
-         QStringLiteral("DGModule_Java_Math"), QStringLiteral("DGModule_Java_Structure"), QStringLiteral("DGModule_Java_Types")},
-        {std::make_shared<GeometryStandInsModule>()}, javaTestConfiguration());
+         QStringLiteral("DGModule_Java_Math"), QStringLiteral("DGModule_Java_Structure"), QStringLiteral("DGModule_Java_Types"),
+         QStringLiteral("DGModule_Java_Variables")},
+        {}, javaTestConfiguration());
 }
 
 TEST(DGModuleGeometry, JavaPrintedForms)

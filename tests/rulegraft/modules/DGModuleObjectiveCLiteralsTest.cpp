@@ -26,7 +26,9 @@ ModuleRun literalsRun()
     return ModuleRun::withModules({QStringLiteral("DGModule_General_Numbers"), QStringLiteral("DGModule_General_Flow"),
                                    QStringLiteral("DGModule_Code_Structure"),
                                    QStringLiteral("DGModule_ObjectiveC_Structure"), QStringLiteral("DGModule_Code_Methods"),
-                                   QStringLiteral("DGModule_ObjectiveC_Types"), QStringLiteral("DGModule_ObjectiveC_Literals")},
+                                   QStringLiteral("DGModule_ObjectiveC_Types"), QStringLiteral("DGModule_ObjectiveC_Literals"),
+                                   QStringLiteral("DGModule_ObjectiveC_Variables"), QStringLiteral("DGModule_ObjectiveC_Math"),
+                                   QStringLiteral("DGModule_ObjectiveC_ARC")},
                                   {DGModuleTestObjectiveCNeighbours()}, literalsConfiguration());
 }
 

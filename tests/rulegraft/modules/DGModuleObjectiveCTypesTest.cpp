@@ -24,7 +24,9 @@ ModuleRun typesRun(const DGConfigurationPtr& configuration)
 {
     return ModuleRun::withModules({QStringLiteral("DGModule_General_Numbers"), QStringLiteral("DGModule_General_Flow"),
                                    QStringLiteral("DGModule_Code_Structure"),
-                                   QStringLiteral("DGModule_ObjectiveC_Structure"), QStringLiteral("DGModule_ObjectiveC_Types")},
+                                   QStringLiteral("DGModule_ObjectiveC_Structure"), QStringLiteral("DGModule_ObjectiveC_Types"),
+                                   QStringLiteral("DGModule_ObjectiveC_Variables"), QStringLiteral("DGModule_ObjectiveC_Math"),
+                                   QStringLiteral("DGModule_ObjectiveC_ARC")},
                                   {DGModuleTestObjectiveCNeighbours()}, configuration);
 }
 

@@ -27,7 +27,8 @@ ModuleRun swiftLiteralsRun(bool scopeOnNewLine = true)
     return ModuleRun::withModules({QStringLiteral("DGModule_General_Numbers"), QStringLiteral("DGModule_General_Strings"),
                                    QStringLiteral("DGModule_Code_Structure"), QStringLiteral("DGModule_Code_Methods"),
                                    QStringLiteral("DGModule_Swift_Structure"), QStringLiteral("DGModule_Swift_Types"),
-                                   QStringLiteral("DGModule_Swift_Literals")},
+                                   QStringLiteral("DGModule_Swift_Literals"), QStringLiteral("DGModule_Swift_Methods"),
+                                   QStringLiteral("DGModule_Swift_Variables"), QStringLiteral("DGModule_Swift_4")},
                                   {DGModuleTestSwiftNeighbours()}, swiftLiteralsConfiguration(scopeOnNewLine));
 }
 

@@ -11,13 +11,13 @@
 
 namespace {
 
-// Stand-ins for what other modules print: method heads, floor and the
-// user-interface framework (the methods, math and framework modules), in
-// the forms those give.
+// Stand-ins for what other modules print: floor, the number type and the
+// user-interface framework (the math and framework modules), in the forms
+// those give.
 const char* const kSwiftStandIns = R"x(
 unparsing map:
-- MethodInterface(name: $name) -> T"func $name()"
 - Floor(value: $value) -> T"floor($value)"
+- TypeNumber() -> T"CGFloat"
 - UserInterfaceFramework() -> T"UIKit"
 )x";
 
@@ -291,7 +291,7 @@ TEST(DGModuleSwiftStructure, ComposingWrappersAndRemovals)
     }
 }
 
-TEST(DGModuleSwiftStructure, WithTheSharedMethodsModule)
+TEST(DGModuleSwiftStructure, WithTheMethodsModules)
 {
     // The fastFloor function is an inline method: its braces stay on the
     // head's line whatever the scope setting says. A test's method is an
@@ -299,11 +299,11 @@ TEST(DGModuleSwiftStructure, WithTheSharedMethodsModule)
     swiftExpectPrinted({{"the fastFloor comment and function",
                          R"x(FastFloorConditionedDeclaration(searchTree: Multiply(left: FloorAutoresizing(value: "v"), right: 2)))x",
                          "// This non-generic function dramatically improves compilation times of complex expressions.\n"
-                         "func fastFloor() { return floor(x) }\n",
+                         "func fastFloor(_ x: CGFloat) -> CGFloat { return floor(x) }\n",
                          nullptr},
                         {"a test fragment", R"x(TestCodeFragmentWrapper(name: "testShapes", content: Statement(content: "x = 0")))x",
                          "import UIKit\nfunc testShapes()\n{\n    x = 0\n}\n", "import UIKit\nfunc testShapes() {\n    x = 0\n}\n"}},
-                       {QStringLiteral("DGModule_Code_Methods")});
+                       {QStringLiteral("DGModule_Code_Methods"), QStringLiteral("DGModule_Swift_Methods"), QStringLiteral("DGModule_Swift_Types")});
 }
 
 TEST(DGModuleSwiftStructure, NodesWithoutTheirChildPrintNothing)

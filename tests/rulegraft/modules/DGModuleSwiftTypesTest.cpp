@@ -20,7 +20,9 @@ ModuleRun swiftTypesRun()
 {
     return ModuleRun::withModules({QStringLiteral("DGModule_General_Numbers"), QStringLiteral("DGModule_Code_Structure"),
                                    QStringLiteral("DGModule_Code_Methods"), QStringLiteral("DGModule_Swift_Structure"),
-                                   QStringLiteral("DGModule_Swift_Types")},
+                                   QStringLiteral("DGModule_Swift_Types"),
+                                   QStringLiteral("DGModule_Swift_Methods"), QStringLiteral("DGModule_Swift_Variables"),
+                                   QStringLiteral("DGModule_Swift_4")},
                                   {DGModuleTestSwiftNeighbours()}, swiftTypesConfiguration());
 }
 

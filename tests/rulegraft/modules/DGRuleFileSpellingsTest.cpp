@@ -1,6 +1,9 @@
 // The rule-file reader's table spellings: one-of, not, class leaves, nodes
 // in parentheses, EACH … WRAP / JOIN … REPLACE, inline sub-maps with a
-// default, and entries that a boolean setting picks.
+// default, and entries that a boolean setting picks; and the prose
+// spellings: templates in double quotes beside strings in single ones,
+// "is removed", "the sequence of" a numbered list, and element-by-element
+// replacements.
 #include "rulegraft/modules/DGRuleFile.h"
 
 #include "rulegraft/core/DGRewriter.h"
@@ -148,6 +151,98 @@ TEST(DGRuleFileTableSpellings, MalformedSpellingsNameTheLine)
         {"unparsing map:\n- A() -> EACH $s SPLIT B() REPLACE $s\n", "table.rules:2: expected 'WRAP' or 'JOIN'"},
         {"unparsing map:\n- A() -> EACH $s WRAP B() $s\n", "table.rules:2: expected 'REPLACE' in 'EACH'"},
         {"unparsing map:\n| A() | B(); when config.x is YES C() |\n", "table.rules:2: expected '|' after the replacement"},
+    };
+    for (const auto& c : cases) {
+        const auto file = spParse(c.text);
+        EXPECT_FALSE(file->isValid()) << c.text;
+        EXPECT_TRUE(file->error().startsWith(QString::fromUtf8(c.error))) << c.text << "\ngave: " << file->error().toStdString();
+    }
+}
+
+TEST(DGRuleFileProseSpellings, QuotingPicksTemplatesOrStrings)
+{
+    const auto file = spParse(R"(composing map:
+- A() -> "a_b $x"
+quoting: "text" is a template, 'text' a string
+- B() -> ["a_b $x", 'a_b $x', "$type#Ref", "", T"c_d"]
+quoting: strings
+- C() -> "a_b $x"
+)");
+    ASSERT_TRUE(file->isValid()) << file->error().toStdString();
+    const DGModuleMap map = file->map(DGRulePhase::Composing);
+    ASSERT_EQ(map.size(), 3u);
+    // Before the directive and after "quoting: strings" both quotes are
+    // plain strings, as every earlier rule file has them.
+    EXPECT_TRUE(DGTree::equal(std::get<DGTreeRef>(map[0].second), spStr("a_b $x")));
+    EXPECT_TRUE(DGTree::equal(std::get<DGTreeRef>(map[2].second), spStr("a_b $x")));
+    const DGTreeRef templates = spSeq({spSeq({spStr("a b "), spBind("x")}), spStr("a_b $x"), spSeq({spBind("type"), spStr("Ref")}),
+                                       DGNullTree(), spStr("c d")});
+    EXPECT_TRUE(DGTree::equal(std::get<DGTreeRef>(map[1].second), templates)) << spText(std::get<DGTreeRef>(map[1].second));
+}
+
+TEST(DGRuleFileProseSpellings, RemovalsNumberedSequencesAndElementByElement)
+{
+    const auto file = spParse(R"(quoting: "text" is a template, 'text' a string
+composing map:
+- `Gone {}` is removed
+- `State {content: $content<OPTIONAL>}` becomes, by cases:
+  - when `$content<ANY>`: the sequence of
+    1. `Save {}`
+    2. `$content`
+    3. `Restore {}`
+  - otherwise: is removed
+- `Colors {colors: $colors}` becomes, element by element (the engine's `each:wrap:replace:` replacement over `$colors`, Part 0.22): each element of `$colors` is rewritten as `Color {color: $colors}`, where `$colors` stands for that one element, and the result is `Array {objects: $colors}`, where `$colors` stands for the sequence of rewritten elements.
+- `Plain {}` becomes, element by element: each element of `$x` is rewritten as `W {}`, and the result is `R {x: $x}`
+)");
+    ASSERT_TRUE(file->isValid()) << file->error().toStdString();
+    const DGModuleMap map = file->map(DGRulePhase::Composing);
+    ASSERT_EQ(map.size(), 4u);
+    EXPECT_TRUE(DGTree::equal(std::get<DGTreeRef>(map[0].second), DGDiscard()));
+    const DGRuleMap* state = std::get_if<DGRuleMap>(&map[1].second);
+    ASSERT_TRUE(state);
+    ASSERT_EQ(state->size(), 2u);
+    EXPECT_TRUE(DGTree::equal((*state)[0].second, spSeq({spNode(u"Save"), spBind("content"), spNode(u"Restore")})))
+        << spText((*state)[0].second);
+    EXPECT_TRUE(DGTree::equal((*state)[1].second, DGDiscard()));
+    EXPECT_TRUE(DGTree::equal(std::get<DGTreeRef>(map[2].second),
+                              DGNodeEachWrapReplace(spBind("colors"), spNode(u"Color", {{u"color", spBind("colors")}}),
+                                                    spNode(u"Array", {{u"objects", spBind("colors")}}))))
+        << spText(std::get<DGTreeRef>(map[2].second));
+    EXPECT_TRUE(DGTree::equal(std::get<DGTreeRef>(map[3].second),
+                              DGNodeEachWrapReplace(spBind("x"), spNode(u"W"), spNode(u"R", {{u"x", spBind("x")}}))));
+
+    const auto rewriter = DGRewriter::rewriterWithRules(DGModule::buildRulesFromMap(map));
+    const struct {
+        const char* input;
+        const char* expected;
+    } runs[] = {
+        {"[Gone(), State(), State(content: []), \"kept\"]", "[\"kept\"]"},
+        {"State(content: \"s\")", "[Save(), \"s\", Restore()]"},
+        {"Colors(colors: [\"a\", \"b\"])", "Array(objects: [Color(color: \"a\"), Color(color: \"b\")])"},
+        {"Colors(colors: \"a\")", "Array(objects: [Color(color: \"a\")])"},
+    };
+    for (const auto& run : runs) {
+        const DGTreeRef result = rewriter->transformTree(ruleTree(QString::fromUtf8(run.input)));
+        EXPECT_TRUE(DGTree::equal(result, ruleTree(QString::fromUtf8(run.expected)))) << run.input << " gave " << spText(result);
+    }
+}
+
+TEST(DGRuleFileProseSpellings, MalformedProseNamesTheLine)
+{
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"quoting: maybe\n", "table.rules:1: expected 'quoting: templates' or 'quoting: strings'"},
+        {"composing map:\n- A() becomes, by cases:\n  - when $x<1>: the sequence of\n  - otherwise: B()\n",
+         "table.rules:4: expected the elements of 'the sequence of'"},
+        {"composing map:\n- A() becomes, element by element: each element of $x becomes W()\n",
+         "table.rules:2: expected 'is rewritten as'"},
+        {"composing map:\n- A() becomes, element by element: each element of $x is rewritten as W(), where $y stands for it, and the result is R()\n",
+         "table.rules:2: expected '$x' after 'where'"},
+        {"composing map:\n- A() becomes, element by element: each element of $x is rewritten as W() and then R()\n",
+         "table.rules:2: expected 'and the result is'"},
+        {"composing map:\n- A() becomes, element by element (a remark\n", "table.rules:2: expected ')' to close the remark"},
     };
     for (const auto& c : cases) {
         const auto file = spParse(c.text);

@@ -41,6 +41,7 @@ unparsing map:
 - TypePoint() -> T"CGPoint"
 - TypeSize() -> T"CGSize"
 - TypeRectangle() -> T"CGRect"
+- TypeInsets() -> T"UIEdgeInsets"
 - TypeTransform2D() -> T"CGAffineTransform"
 - ColorClass() -> T"UIColor"
 - FontClass() -> T"UIFont"
@@ -51,21 +52,16 @@ unparsing map:
 - ParagraphStyleClass() -> T"NSMutableParagraphStyle"
 - TypeCGColor() -> CoreType(type: TypeCGColorStruct())
 - TypeCGColorStruct() -> T"CGColor"
-- Bridge() -> "__bridge "
-- ClosureIdentifier(identifier: $identifier:optional) -> sub-map: $identifier:any -> T"(^$identifier)"; default -> "(^)"
-- ClosurePrefix(type: $type, typeList: $typeList) -> T"^$type$typeList"
-- AccessProperty(receiver: $receiver, property: $property) -> T"$receiver.$property"
+- AccessLength(expression: $expression) -> T"$expression.length"
 )x";
 
 const char* const kSwiftNeighbours = R"x(
-composing map:
-- ClosureArgument(identifier: $identifier) -> $identifier
-
 unparsing map:
 - TypeNumber() -> T"CGFloat"
 - TypePoint() -> T"CGPoint"
 - TypeSize() -> T"CGSize"
 - TypeRectangle() -> T"CGRect"
+- TypeInsets() -> T"UIEdgeInsets"
 - TypeTransform2D() -> T"CGAffineTransform"
 - ColorClass() -> T"UIColor"
 - FontClass() -> T"UIFont"
@@ -76,11 +72,6 @@ unparsing map:
 - ParagraphStyleClass() -> T"NSMutableParagraphStyle"
 - TypeCGColor() -> CoreType(type: TypeCGColorStruct())
 - TypeCGColorStruct() -> T"CGColor"
-- TypeTextAttributeName() -> T"NSAttributedStringKey"
-- StringAttribute(name: $name) -> [".", LowercaseFirstLetter(string: $name)]
-- HalfAssedEnumValue(enum: $enum, case: $case) -> EnumValue(enum: $enum, case: $case)
-- AccessProperty(receiver: $receiver, property: $property) -> T"$receiver.$property"
-- CallFunction(name: $name, argument: $argument) -> CallFunction(name: $name, arguments: [$argument])
 )x";
 
 // A test module whose maps come from a rule text of the test kit.
@@ -109,10 +100,21 @@ DGModulePtr DGModuleTestObjectiveCNeighbours()
                                               kObjectiveCNeighbours);
 }
 
+QString objectiveCMemoryModule(const DGConfigurationPtr& configuration)
+{
+    return configuration->usesManualMemoryManagement() ? QStringLiteral("DGModule_ObjectiveC_MMM")
+                                                       : QStringLiteral("DGModule_ObjectiveC_ARC");
+}
+
 DGModulePtr DGModuleTestSwiftNeighbours()
 {
     return std::make_shared<NeighboursModule>(QStringLiteral("Test: Swift Neighbours"), QStringLiteral("SwiftNeighbours.rules"),
                                               kSwiftNeighbours);
+}
+
+DGModulePtr DGModuleTestFromRules(const QString& name, const char* rules)
+{
+    return std::make_shared<NeighboursModule>(name, name + QStringLiteral(".rules"), rules);
 }
 
 DGTreeRef ruleTree(const QString& text)

@@ -60,19 +60,24 @@ DGModulePtr DGModuleTestJavaPrinting();
 
 // Stand-ins for what the Objective-C language modules' neighbours print,
 // in the forms those give, until they exist: the Apple framework names
-// (TypeNumber "CGFloat", TypePoint, TypeSize, TypeRectangle,
+// (TypeNumber "CGFloat", TypePoint, TypeSize, TypeRectangle, TypeInsets,
 // TypeTransform2D, the UIKit and Foundation classes, the Core Graphics
-// colour as a CoreType of "CGColor"), the bridge marker "__bridge ", the
-// variables module's ClosureIdentifier, ClosurePrefix and AccessProperty.
-// (ConditionalContent is the real DGModule_General_Flow's: list it.)
+// colour as a CoreType of "CGColor") and the strings module's AccessLength
+// ("title.length"). (The memory and math forms are the real modules': list
+// DGModule_ObjectiveC_Math and objectiveCMemoryModule(configuration).)
 DGModulePtr DGModuleTestObjectiveCNeighbours();
+// The class name of the memory module that loads for the Objective-C
+// configuration: DGModule_ObjectiveC_MMM or DGModule_ObjectiveC_ARC.
+QString objectiveCMemoryModule(const DGConfigurationPtr& configuration);
 
 // The same for the Swift language modules: the Apple framework names as
-// above, the attribute-name type, text-attribute names and font weights as
-// the Swift 4 module prints them ("NSAttributedStringKey", ".font",
-// EnumValue), the variables module's ClosureArgument and AccessProperty,
-// and the methods module's CallFunction with a single argument.
+// above and TypeInsets "UIEdgeInsets". (Attribute names and font weights are the real version modules':
+// list DGModule_Swift_3 or DGModule_Swift_4, whichever loads.)
 DGModulePtr DGModuleTestSwiftNeighbours();
+
+// A test module whose composing and unparsing maps are a rule text of the
+// test's own (stand-ins for what neighbouring modules will print).
+DGModulePtr DGModuleTestFromRules(const QString& name, const char* rules);
 
 // Trees written in the rule notation (a test's input and expectations).
 DGTreeRef ruleTree(const QString& text);

@@ -1,0 +1,128 @@
+// The engine's check fixtures and one engine generation of a canvas
+// (EngineFixtures.h).
+#include "EngineFixtures.h"
+
+#include "rulegraft/DGConversionCache.h"
+#include "rulegraft/DGModule.h"
+#include "rulegraft/DGPrinter.h"
+#include "rulegraft/conversion/DGModelConversion.h"
+#include "rulegraft/core/DGConversion.h"
+#include "rulegraft/core/DGRewriter.h"
+
+#include <QSet>
+
+#include <cstring>
+
+namespace enginefixtures {
+
+std::vector<const CheckFixture*> engineFixtures()
+{
+    static const char* const names[] = {"emptyCanvas", "everyShape", "dashedStroke", "transformedAndFaded",
+                                        "runPaths",    "runGroups",  "runBlendModes"};
+    std::vector<const CheckFixture*> found;
+    for (const char* name : names) {
+        const CheckFixture* fixture = nullptr;
+        for (const auto* list : {&checkFixtures(), &runCheckFixtures()})
+            for (const CheckFixture& candidate : *list)
+                if (std::strcmp(candidate.name, name) == 0)
+                    fixture = &candidate;
+        if (fixture)
+            found.push_back(fixture);
+    }
+    return found;
+}
+
+DGProcessorPtr engineProcessor(const DGConfigurationPtr& configuration)
+{
+    return DGProcessor::processorWithModules(configuration, DGModule::modulesForConfiguration(configuration));
+}
+
+DGConfigurationPtr engineConfiguration(quint64 target, qint64 swiftVersion)
+{
+    const DGConfigurationPtr configuration = DGConfiguration::configurationForTarget(target);
+    configuration->setLanguageVersion(DGConfiguration::languageVersionFromDLSwiftVersion(swiftVersion));
+    return configuration;
+}
+
+namespace {
+
+bool isPrinterMarker(const DGNode* node)
+{
+    static const QString markers[] = {QStringLiteral("NewLine"), QStringLiteral("IndentBegin"), QStringLiteral("IndentEnd"),
+                                      QStringLiteral("InlineBegin"), QStringLiteral("InlineEnd")};
+    for (const QString& marker : markers)
+        if (node->type() == marker)
+            return true;
+    return false;
+}
+
+// The types of the nodes in the tree that the printer cannot print.
+void collectUnprinted(const DGTree* tree, QSet<QString>& types)
+{
+    std::vector<const DGTree*> pending{tree};
+    while (!pending.empty()) {
+        const DGTree* current = pending.back();
+        pending.pop_back();
+        if (!current)
+            continue;
+        if (const DGNode* node = current->asNode()) {
+            if (isPrinterMarker(node))
+                continue;
+            types.insert(node->type().isNull() ? QStringLiteral("(untyped node)") : node->type());
+            for (const DGNode::Pair& pair : *node)
+                pending.push_back(pair.child);
+        } else if (current->kind() == DGTreeClass::Kind::Sequence) {
+            const DGRef<DGSequence> sequence = current->asSequence();
+            for (const DGTree* element : *sequence)
+                pending.push_back(element);
+        }
+    }
+}
+
+} // namespace
+
+EngineGeneration generateCanvas(const DGProcessorPtr& processor, const std::shared_ptr<DLCanvas>& canvas)
+{
+    DGRegisterModelConverters();
+    EngineGeneration generation;
+    DGTreeRef converted;
+    {
+        DGConversionCache::Scope scope;
+        converted = DGNode::createWithChildren(u"StandaloneDrawingMethod", {{DGKey("canvas"), DGConvertToTree(canvas)}});
+    }
+    const DGTreeRef pruned = processor->pruningRewriter()->transformTree(converted);
+    const DGTreeRef composed = pruned ? processor->composingRewriter()->transformTree(pruned) : DGTreeRef();
+    const DGTreeRef unparsed = composed ? processor->unparsingRewriter()->transformTree(composed) : DGTreeRef();
+    const DGNode* result = unparsed ? unparsed->asNode(u"RulegraftResult") : nullptr;
+    static const DGKey sourcesKey("sources"), contentKey("content"), nameKey("name");
+    const DGTree* sources = result ? result->child(sourcesKey) : nullptr;
+    const DGNode* first = nullptr;
+    if (sources) {
+        const DGRef<DGSequence> list = sources->asSequence();
+        if (list->count() > 0)
+            first = list->at(0)->asNode(u"File");
+    }
+    QSet<QString> types;
+    if (!first) {
+        // No file came out: the root's own type tells what nobody took on.
+        const DGTree* root = unparsed ? unparsed.get() : composed.get();
+        const DGNode* node = root ? root->asNode() : nullptr;
+        types.insert(node && !node->type().isNull() ? node->type() : QStringLiteral("(no source file)"));
+    } else {
+        collectUnprinted(first->child(nameKey), types);
+        collectUnprinted(first->child(contentKey), types);
+    }
+    generation.unprinted = QStringList(types.begin(), types.end());
+    generation.unprinted.sort();
+    if (generation.supported())
+        generation.text = processor->printer()->codeFromTree(first->child(contentKey));
+    return generation;
+}
+
+QString unsupportedLine(const QString& fixture, const QString& label, const EngineGeneration& generation)
+{
+    return QStringLiteral("UNSUPPORTED %1 (%2): no loaded module prints %3")
+        .arg(fixture, label, generation.unprinted.join(QStringLiteral(", ")));
+}
+
+} // namespace enginefixtures

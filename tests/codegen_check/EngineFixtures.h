@@ -1,0 +1,51 @@
+#pragma once
+// The check fixtures the rule engine's generated code is checked over, and
+// one engine generation of a fixture's canvas: shared by the engine's
+// language checks (each makes its own processor per configuration).
+//
+// A fixture is supported by a processor when every node of its composed
+// and unparsed code is printed by a loaded module; otherwise the generation
+// names the node types nobody printed, and the check reports the fixture as
+// UNSUPPORTED by name instead of checking (or passing) it. Fixtures whose
+// modules do not exist yet are reported that way until those modules land.
+
+#include "CheckFixtures.h"
+
+#include "rulegraft/DGConfiguration.h"
+#include "rulegraft/DGProcessor.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace enginefixtures {
+
+// The fixtures, in order: from the check's fixtures and its run fixtures.
+std::vector<const CheckFixture*> engineFixtures();
+
+// A processor of every registered module that loads for the configuration.
+DGProcessorPtr engineProcessor(const DGConfigurationPtr& configuration);
+
+// The configuration of a document for the target and Swift version code
+// (30, 40; 0 for none), as the document's settings give it.
+DGConfigurationPtr engineConfiguration(quint64 target, qint64 swiftVersion);
+
+struct EngineGeneration {
+    // The text of the first source file the generation printed.
+    QString text;
+    // Node types left unprinted (sorted, each once); empty when the whole
+    // generation printed.
+    QStringList unprinted;
+    bool supported() const { return unprinted.isEmpty(); }
+};
+
+// The canvas's drawing code through the processor's phases and printer, as
+// a generation of the canvas runs them; the text is printed only when
+// every node is printed by some module.
+EngineGeneration generateCanvas(const DGProcessorPtr& processor, const std::shared_ptr<DLCanvas>& canvas);
+
+// "name (label): unprinted A, B" lines for the report of unsupported fixtures.
+QString unsupportedLine(const QString& fixture, const QString& label, const EngineGeneration& generation);
+
+} // namespace enginefixtures
