@@ -314,7 +314,7 @@ public:
 const char* const kEngineFixtures[] = {"emptyCanvas", "everyShape", "dashedStroke", "transformedAndFaded",
                                        "runPaths", "runGroups", "runBlendModes"};
 
-const CheckFixture* fixtureNamed(const QString& name)
+const CheckFixture* engineFixtureNamed(const QString& name)
 {
     for (const auto* list : {&checkFixtures(), &runCheckFixtures()})
         for (const CheckFixture& fixture : *list)
@@ -398,7 +398,7 @@ const EngineCheck& engineCheck()
                 batch.units.push_back(unit);
             }
             for (const char* name : kEngineFixtures) {
-                const CheckFixture* fixture = fixtureNamed(QString::fromLatin1(name));
+                const CheckFixture* fixture = engineFixtureNamed(QString::fromLatin1(name));
                 if (!fixture) {
                     made.unsupported[QString::fromLatin1(name)] = QStringLiteral("no fixture named %1").arg(QLatin1String(name));
                     continue;
