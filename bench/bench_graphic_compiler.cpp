@@ -31,83 +31,16 @@
 
 namespace {
 
-struct MixedCanvas {
-    std::shared_ptr<DLDocument> document;
-    std::shared_ptr<DLCanvas> canvas;
-    DLObjectSet<DLGraphic> selection;
-};
-
-MixedCanvas mixedCanvas(int count)
-{
-    MixedCanvas m;
-    m.document = benchsupport::newDocument();
-    m.canvas = m.document->allCanvases().front();
-    const auto library = m.document->library();
-    QBXRegisterCompilerVisitors();
-    auto red = library->addColorWithName(QStringLiteral("Red"), platform::Color::colorWithSRGBRed(0.9, 0.1, 0.1));
-    auto blue = library->addColorWithName(QStringLiteral("Blue"), platform::Color::colorWithSRGBRed(0.1, 0.2, 0.9));
-    auto fade = library->addGradientWithName(QStringLiteral("Fade"), red, blue);
-    auto drop = library->addShadowWithName(QStringLiteral("Drop"), blue, 2, -2, 3, 0.5);
-    auto size = library->addVariableWithName(QStringLiteral("size"), DLVariable::KindNumber);
-    size->setDoubleValue(30);
-
-    // One change for the whole set-up: the document refreshes its code and
-    // snapshots once, not after every graphic.
-    DLChangeBracket changes(m.document);
-    std::shared_ptr<DLGroup> group;
-    for (int i = 0; i < count; ++i) {
-        if (i % 10 == 0) {
-            group = DLGroup::groupWithCanvas(m.canvas);
-            m.canvas->rootGroup()->addGraphic(group);
-        }
-        std::shared_ptr<DLPathGraphic> shape;
-        switch (i % 3) {
-        case 0: shape = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(m.canvas); break;
-        case 1: shape = DLGraphic::graphicWithCanvas<DLOval>(m.canvas); break;
-        default: shape = DLGraphic::graphicWithCanvas<DLStar>(m.canvas); break;
-        }
-        group->addGraphic(shape);
-        shape->setAnchorX((i % 20) * 25.0);
-        shape->setAnchorY((i / 20) * 25.0);
-        shape->setWidth(20 + i % 7);
-        shape->setHeight(20 + i % 5);
-        shape->setFill(i % 4 == 1 ? std::static_pointer_cast<DLLibraryItem>(fade) : red);
-        shape->setStrokeColor(blue);
-        shape->setStrokeWidth(1 + i % 3);
-        if (i % 6 == 2) {
-            shape->setHasStrokePattern(true);
-            shape->setStrokePatternDash(4);
-            shape->setStrokePatternGap(2);
-        }
-        if (i % 5 == 3)
-            shape->setFillOuterShadow(drop);
-        if (i % 7 == 4)
-            shape->setAlpha(0.5);
-        if (i % 8 == 5) {
-            shape->setText(QStringLiteral("Label %1").arg(i));
-            shape->setVerticalAlignment(i % 3);
-        }
-        if (i % 5 == 0) {
-            KXError error;
-            if (auto provider = DLValueProviderExpression::providerWithExpression(QStringLiteral("size + 2"),
-                                                                                shape.get(), &error)) {
-                DLPropertyValueProviders providers = shape->propertyValueProviders();
-                providers.set(QStringLiteral("displayWidth"), provider);
-                shape->setPropertyValueProviders(providers);
-            }
-        }
-    }
-    return m;
-}
-
 void BM_CompileCanvasGraphics(benchmark::State& state)
 {
-    MixedCanvas m = mixedCanvas(int(state.range(0)));
+    QBXRegisterCompilerVisitors();
+    benchsupport::MixedCanvas m = benchsupport::mixedCanvas(int(state.range(0)));
+    DLObjectSet<DLGraphic> selection;
     for (const auto& graphic : m.canvas->allNonHiddenGraphics())
-        m.selection.insert(graphic);
+        selection.insert(graphic);
     const auto library = m.document->library();
     for (auto _ : state)
-        benchmark::DoNotOptimize(QBXCompiler::bytecodeWithCanvas(m.canvas, m.selection, library, QString()));
+        benchmark::DoNotOptimize(QBXCompiler::bytecodeWithCanvas(m.canvas, selection, library, QString()));
 }
 BENCHMARK(BM_CompileCanvasGraphics)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -119,10 +52,12 @@ BENCHMARK(BM_CompileCanvasGraphics)->Arg(100)->Arg(1000)->Unit(benchmark::kMilli
 // drawn.
 void BM_TileOfCompiledCanvas(benchmark::State& state)
 {
-    MixedCanvas m = mixedCanvas(1000);
+    QBXRegisterCompilerVisitors();
+    benchsupport::MixedCanvas m = benchsupport::mixedCanvas(1000);
+    DLObjectSet<DLGraphic> selection;
     for (const auto& graphic : m.canvas->allNonHiddenGraphics())
-        m.selection.insert(graphic);
-    const auto program = QBXCompiler::bytecodeWithCanvas(m.canvas, m.selection, m.document->library(), QString());
+        selection.insert(graphic);
+    const auto program = QBXCompiler::bytecodeWithCanvas(m.canvas, selection, m.document->library(), QString());
     if (!program) {
         state.SkipWithError("no program");
         return;

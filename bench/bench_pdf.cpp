@@ -289,3 +289,34 @@ void BM_PDFImportHundredTextPages(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPDFBenchTextPages);
 }
 BENCHMARK(BM_PDFImportHundredTextPages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The whole import of a PDF file named by DRAWLUME_PDF_IMPORT_FILE (a real
+// document: bench/pdf_vs_poppler.py --file times it beside pdftocairo);
+// skipped without it.
+void BM_PDFImportFile(benchmark::State& state)
+{
+    registerBuiltInImporterClasses();
+    const char* path = std::getenv("DRAWLUME_PDF_IMPORT_FILE");
+    if (!path) {
+        state.SkipWithError("DRAWLUME_PDF_IMPORT_FILE is not set");
+        return;
+    }
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the file cannot be read");
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    size_t canvases = 0;
+    benchsupport::runImportBenchmark(
+        state, bytes, QStringLiteral("com.adobe.pdf"),
+        [&](const DLDocument&, const importertest::RecordingDelegate& delegate) {
+            canvases = delegate.createdCanvases.size();
+            if (!delegate.failedIssues.empty())
+                return delegate.failedIssues.front().message();
+            return canvases ? QString() : QStringLiteral("no canvas");
+        });
+    state.counters["canvases"] = double(canvases);
+    state.counters["rss_MB"] = pdfBenchResidentBytes() / 1e6;
+}
+BENCHMARK(BM_PDFImportFile)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,10 +1,19 @@
 #include "support/BenchSupport.h"
 
 #include "app/DLAppDelegate.h"
+#include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "model/providers/DLValueProvider.h"
 #include "expressions/KXError.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLOval.h"
+#include "model/graphics/DLPropertyValueProviders.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/graphics/DLStar.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
 #include "model/library/DLLibrary.h"
+#include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 #include "platform/UserDefaults.h"
 
@@ -30,6 +39,68 @@ std::shared_ptr<DLDocument> newDocument()
     auto document = DLDocument::document();
     document->finishLoading();
     return document;
+}
+
+MixedCanvas mixedCanvas(int count, bool translucent)
+{
+    MixedCanvas m;
+    m.document = benchsupport::newDocument();
+    m.canvas = m.document->allCanvases().front();
+    const auto library = m.document->library();
+    auto red = library->addColorWithName(QStringLiteral("Red"), platform::Color::colorWithSRGBRed(0.9, 0.1, 0.1));
+    auto blue = library->addColorWithName(QStringLiteral("Blue"), platform::Color::colorWithSRGBRed(0.1, 0.2, 0.9));
+    auto fade = library->addGradientWithName(QStringLiteral("Fade"), red, blue);
+    auto drop = library->addShadowWithName(QStringLiteral("Drop"), blue, 2, -2, 3, 0.5);
+    auto size = library->addVariableWithName(QStringLiteral("size"), DLVariable::KindNumber);
+    size->setDoubleValue(30);
+
+    // One change for the whole set-up: the document refreshes its code and
+    // snapshots once, not after every graphic.
+    DLChangeBracket changes(m.document);
+    std::shared_ptr<DLGroup> group;
+    for (int i = 0; i < count; ++i) {
+        if (i % 10 == 0) {
+            group = DLGroup::groupWithCanvas(m.canvas);
+            m.canvas->rootGroup()->addGraphic(group);
+        }
+        std::shared_ptr<DLPathGraphic> shape;
+        switch (i % 3) {
+        case 0: shape = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(m.canvas); break;
+        case 1: shape = DLGraphic::graphicWithCanvas<DLOval>(m.canvas); break;
+        default: shape = DLGraphic::graphicWithCanvas<DLStar>(m.canvas); break;
+        }
+        group->addGraphic(shape);
+        shape->setAnchorX((i % 20) * 25.0);
+        shape->setAnchorY((i / 20) * 25.0);
+        shape->setWidth(20 + i % 7);
+        shape->setHeight(20 + i % 5);
+        shape->setFill(i % 4 == 1 ? std::static_pointer_cast<DLLibraryItem>(fade) : red);
+        shape->setStrokeColor(blue);
+        shape->setStrokeWidth(1 + i % 3);
+        if (i % 6 == 2) {
+            shape->setHasStrokePattern(true);
+            shape->setStrokePatternDash(4);
+            shape->setStrokePatternGap(2);
+        }
+        if (i % 5 == 3)
+            shape->setFillOuterShadow(drop);
+        if (i % 7 == 4 && translucent)
+            shape->setAlpha(0.5);
+        if (i % 8 == 5) {
+            shape->setText(QStringLiteral("Label %1").arg(i));
+            shape->setVerticalAlignment(i % 3);
+        }
+        if (i % 5 == 0) {
+            KXError error;
+            if (auto provider = DLValueProviderExpression::providerWithExpression(QStringLiteral("size + 2"),
+                                                                                shape.get(), &error)) {
+                DLPropertyValueProviders providers = shape->propertyValueProviders();
+                providers.set(QStringLiteral("displayWidth"), provider);
+                shape->setPropertyValueProviders(providers);
+            }
+        }
+    }
+    return m;
 }
 
 } // namespace benchsupport

@@ -1,8 +1,12 @@
 #pragma once
 // Shared set-up of the benchmark programs.
 
+#include <chrono>
 #include <memory>
 
+#include <time.h>
+
+class DLCanvas;
 class DLDocument;
 class DLLibrary;
 class DLVariable;
@@ -21,5 +25,32 @@ std::shared_ptr<DLDocument> newDocument();
 // conditionals), the tree the expression benchmarks translate; none when
 // the expression does not compile.
 std::shared_ptr<DLVariable> addExpressionTreeVariable(DLLibrary& library);
+
+// The calling thread's CPU time, as a std::chrono clock.
+struct ThreadCPUClock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<ThreadCPUClock>;
+    static constexpr bool is_steady = true;
+    static time_point now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec)));
+    }
+};
+
+// A canvas of `count` graphics of mixed kinds (rounded rectangles, ovals,
+// stars; colour and gradient fills, strokes with dashes, shadows, text,
+// alpha, some sizes bound to a variable, groups of ten) on a grid of 20
+// columns 25 points apart: 1,000 of them cover 500 × 1,250 points. The
+// canvas the drawing benchmarks (compiled programs, tiles) share. Without
+// `translucent`, the graphics that would be at alpha 0.5 stay opaque.
+struct MixedCanvas {
+    std::shared_ptr<DLDocument> document;
+    std::shared_ptr<DLCanvas> canvas;
+};
+MixedCanvas mixedCanvas(int count, bool translucent = true);
 
 } // namespace benchsupport

@@ -179,6 +179,9 @@ private:
     void drawImage(platform::Context& context, const DLImageRenderer& imageFill, double displayScale) const;
     void drawStroke(platform::Context& context, const platform::BezierPath& path, double displayScale) const;
     void drawText(platform::Context& context, double displayScale) const;
+    // The text laid out on the calling thread, kept for the snapshot's next
+    // drawings there; valid until the thread's next call.
+    const platform::TextLayout& textLayoutOnThisThread() const;
 
     platform::Rect m_rectInShapeSpace;
     std::optional<platform::Shadow> m_fillOuterShadow;
@@ -225,6 +228,10 @@ private:
     std::optional<platform::Shadow> m_textInnerShadow;
     std::optional<platform::BezierPath> m_textBezierPathInShape;
     bool m_hasSimpleTransparencyOrBlending = true;
+    // Names this snapshot's text layouts in the drawing threads' caches; no
+    // other snapshot takes it.
+    const quint64 m_textLayoutSerial = nextTextLayoutSerial();
+    static quint64 nextTextLayoutSerial();
 };
 
 // A group: its children's cached snapshots, back to front, drawn inside the

@@ -19,7 +19,9 @@
 #include "platform/Font.h"
 #include "artwork/DLLooksmith.h"
 
+#include <atomic>
 #include <cmath>
+#include <unordered_map>
 
 DL_DEFINE_CLASS(DLPathGraphicRenderer)
 
@@ -290,8 +292,7 @@ void DLPathGraphicRenderer::drawText(Context& context, double displayScale) cons
     context.saveGState();
     context.clipToRect(textRect);
     context.clipToRect(m_rectInShapeSpace);
-    // A layout made for this call only: several threads may draw one snapshot.
-    const platform::TextLayout layout(*m_attributedString, m_textLayoutWidth);
+    const platform::TextLayout& layout = textLayoutOnThisThread();
     context.setFillColor(Color::blackColor());
     context.drawText(layout, {textRect.origin.x, textRect.maxY() - m_verticalAlignmentOffset}, false);
     context.restoreGState();
@@ -307,6 +308,30 @@ void DLPathGraphicRenderer::drawText(Context& context, double displayScale) cons
     }
     if (m_textOuterShadow)
         context.restoreGState();
+}
+
+quint64 DLPathGraphicRenderer::nextTextLayoutSerial()
+{
+    static std::atomic<quint64> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+const platform::TextLayout& DLPathGraphicRenderer::textLayoutOnThisThread() const
+{
+    // Laying the text out (shaping it) costs more than drawing it, and tiles
+    // draw the same snapshots again and again. A layout belongs to the
+    // thread that made it (several threads may draw one snapshot at once),
+    // so each thread keeps the layouts of the snapshots it drew lately; the
+    // snapshot's text and width never change. Bounded: past the limit the
+    // thread starts afresh.
+    constexpr size_t kLayoutsKept = 1024;
+    thread_local std::unordered_map<quint64, platform::TextLayout> layouts;
+    if (const auto found = layouts.find(m_textLayoutSerial); found != layouts.end())
+        return found->second;
+    if (layouts.size() >= kLayoutsKept)
+        layouts.clear();
+    return layouts.emplace(m_textLayoutSerial, platform::TextLayout(*m_attributedString, m_textLayoutWidth))
+        .first->second;
 }
 
 std::shared_ptr<platform::Image> DLPathGraphicRenderer::miniThumbnail() const

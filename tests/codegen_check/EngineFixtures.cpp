@@ -119,6 +119,57 @@ EngineGeneration generateCanvas(const DGProcessorPtr& processor, const std::shar
     return generation;
 }
 
+QString DocumentGeneration::text(const QString& name) const
+{
+    for (const auto& [fileName, fileText] : files)
+        if (fileName == name)
+            return fileText;
+    return QString();
+}
+
+DocumentGeneration generateDocument(const DGProcessorPtr& processor, const std::shared_ptr<DLDocument>& document)
+{
+    DGRegisterModelConverters();
+    DGTreeRef converted;
+    {
+        DGConversionCache::Scope scope;
+        converted = DGConvertToTree(document);
+    }
+    return generateDocumentTree(processor, converted);
+}
+
+DocumentGeneration generateDocumentTree(const DGProcessorPtr& processor, const DGTreeRef& converted)
+{
+    DocumentGeneration generation;
+    const DGTreeRef pruned = converted ? processor->pruningRewriter()->transformTree(converted) : DGTreeRef();
+    const DGTreeRef composed = pruned ? processor->composingRewriter()->transformTree(pruned) : DGTreeRef();
+    const DGTreeRef unparsed = composed ? processor->unparsingRewriter()->transformTree(composed) : DGTreeRef();
+    const DGNode* result = unparsed ? unparsed->asNode(u"RulegraftResult") : nullptr;
+    static const DGKey sourcesKey("sources"), contentKey("content"), nameKey("name");
+    const DGTree* sources = result ? result->child(sourcesKey) : nullptr;
+    QSet<QString> types;
+    if (sources && sources->kind() == DGTreeClass::Kind::Sequence) {
+        const DGRef<DGSequence> list = sources->asSequence();
+        for (const DGTree* element : *list) {
+            const DGNode* file = element ? element->asNode(u"File") : nullptr;
+            if (!file)
+                continue;
+            collectUnprinted(file->child(nameKey), types);
+            collectUnprinted(file->child(contentKey), types);
+            generation.files.emplace_back(processor->printer()->codeFromTree(file->child(nameKey)),
+                                          processor->printer()->codeFromTree(file->child(contentKey)));
+        }
+    }
+    if (generation.files.empty()) {
+        const DGTree* root = unparsed ? unparsed.get() : composed.get();
+        const DGNode* node = root ? root->asNode() : nullptr;
+        types.insert(node && !node->type().isNull() ? node->type() : QStringLiteral("(no source file)"));
+    }
+    generation.unprinted = QStringList(types.begin(), types.end());
+    generation.unprinted.sort();
+    return generation;
+}
+
 QString unsupportedLine(const QString& fixture, const QString& label, const EngineGeneration& generation)
 {
     return QStringLiteral("UNSUPPORTED %1 (%2): no loaded module prints %3")

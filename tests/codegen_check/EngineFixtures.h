@@ -45,6 +45,21 @@ struct EngineGeneration {
 // every node is printed by some module.
 EngineGeneration generateCanvas(const DGProcessorPtr& processor, const std::shared_ptr<DLCanvas>& canvas);
 
+// A whole style-class generation of the document: every source file the
+// generation printed, by name, and the node types left unprinted in any of
+// them. Unlike a canvas's, the files are printed even then (a node nobody
+// prints leaves nothing), so the skeleton around sections whose modules do
+// not exist yet is still checked; the caller reports the unprinted types
+// as UNSUPPORTED.
+struct DocumentGeneration {
+    std::vector<std::pair<QString, QString>> files;
+    QStringList unprinted;
+    QString text(const QString& name) const;
+};
+DocumentGeneration generateDocument(const DGProcessorPtr& processor, const std::shared_ptr<DLDocument>& document);
+// The same for a document tree made by hand (a Looksmith tree).
+DocumentGeneration generateDocumentTree(const DGProcessorPtr& processor, const DGTreeRef& tree);
+
 // "name (label): unprinted A, B" lines for the report of unsupported fixtures.
 QString unsupportedLine(const QString& fixture, const QString& label, const EngineGeneration& generation);
 

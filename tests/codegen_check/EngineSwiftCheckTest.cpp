@@ -2,7 +2,8 @@
 // Swift 4 configurations: the language modules' forms as values,
 // annotations, statements and declarations (math, memory, versions,
 // geometry, and the structure, types, literals, methods and variables
-// forms that need whole declarations to parse), and the engine's fixtures.
+// forms that need whole declarations to parse), the empty document's style
+// class, and the engine's fixtures.
 // Every row and fixture of both configurations goes to one parser run.
 // A fixture that some loaded module cannot print yet is reported as
 // UNSUPPORTED by name (the test is then marked skipped, with the list),
@@ -173,6 +174,13 @@ const Row kRows[] = {
      R"x([Declaration(type: TypeGradient(), identifier: "gradient", value: UnwrapOptional(value: "made")), CFAutorelease(value: "gradient"), CFAutorelease(type: null, value: "gradient"), Declaration(type: TypeNumber(), identifier: "x", value: 1)])x",
      "%1"},
     {"gradientArgument", R"x(CallFunction(name: "draw", arguments: [CFAutorelease(type: TypeGradient(), value: "gradient")]))x", "%1\n"},
+    // Colours and blending.
+    {"colors",
+     R"x([ColorRGB(red: 0.5, green: 0.5, blue: 0.5, alpha: 0.3), "\nlet rgb = ", ColorRGB(red: 0.2, green: 0.2, blue: 0.3, alpha: 1), "\nlet hsb = ", ConstructColorHSB(hue: 0.1, saturation: 0.2, brightness: 0.3, alpha: "a"), "\nlet faded = ", ColorWithAlpha(color: SystemClearColor(), alpha: "a"), "\nlet named = ", CyanColor(), "\nlet alpha = ", ColorGetAlpha(color: "faded"), "\nlet cgColor = ", ColorGetCGColor(color: "named"), "\nvar space: ", TypeCGColorSPace(), "? = nil\nvar colors: ", TypeCGColorArray(), " = []"])x",
+     "let grey = %1\n"},
+    {"blending",
+     R"x([ApplyAlpha(alpha: "opacity"), ApplyBlendMode(blendMode: BlendMode(blendMode: 1)), ApplyBlendMode(blendMode: BlendMode(blendMode: 28)), TransparencyLayer(content: [Statement(content: "opacity = 0")]), TransparencyLayer(rectangle: "rect", content: [ApplyBlendMode(blendMode: BlendModeSourceOut())])])x",
+     "%1"},
     {"retainments", R"x([Retainment(), Autoreleasement(value: "a"), SuperDealloc(), Assignment(left: "x", right: Autorelease(value: "y"))])x", "%1"},
     {"attributesType", "TypeTextAttributes()", "var attributes: %1 = [:]\n"},
     {"attributeNames", R"x([StringAttribute(name: "ForegroundColor"), ", ", StringAttribute(name: "Kern")])x", "let names = [%1]\n"},
@@ -287,6 +295,21 @@ const Row kRows[] = {
                      Argument(isOnNewLine: true, name: "end", value: "endPoint"), Argument(isOnNewLine: true, name: "options", value: "[]")])),
          Statement(content: CallFunction(name: "f", arguments: ["a", MultilineRectangle(x: 1, y: 2, width: 3, height: 4)]))])x",
      "%1"},
+    // Paths: the path object's construction, edits, stroke settings,
+    // painting, clips and bounds; the context's clipping paths, stroke
+    // outline and dash; the path type and join and cap values.
+    {"uikitPaths",
+     R"x([BuildRectanglePath(identifier: "r1", rectangle: "rect", corners: Corners(topLeft: true, topRight: false, bottomLeft: false, bottomRight: true), cornerRadius: 8), BuildRectanglePath(identifier: "r2", rectangle: "rect", corners: Corners(topLeft: false, topRight: true, bottomLeft: false, bottomRight: false), cornerRadius: 8), BuildRectanglePath(identifier: "r3", rectangle: "rect", corners: AllCorners(), cornerRadius: 8), BuildRectanglePath(identifier: "r4", rectangle: "rect", corners: NoCorners(), cornerRadius: 8),
+         BuildPath(identifier: "b", path: BezierPath(instructions: [MoveTo(point: "q"), AddLineTo(point: "q"), AddCurveTo(point: "q", control1: "q", control2: "q"), ClosePath()])),
+         SetPathWidth(path: "b", width: 2), SetPathStrokeExtra(path: "b", extra: ExtraStrokeProperties(joinStyle: 1, capStyle: 2, miterLimit: 4)), SetPathPattern(path: "b", pattern: StrokePattern(dash: 4, gap: 2, phase: 0)), SetPathEvenOddFill(evenOdd: true, path: "b"),
+         ApplyColorFill(color: "color", path: "b"), ApplyColorStroke(path: "b", color: "color"), TransformPath(path: "b", transform: "t"), ApplyPathClip(path: "b"), ApplyRectangularClip(rectangle: "rect"),
+         "rect = ", PathGetBounds(path: "b"), "\nrect = ", PathGetVisibleBounds(path: "b"), "\n"])x",
+     "%1"},
+    {"contextPaths",
+     R"x([BuildClipPath(isEvenOdd: true, steps: [AddPathToContext(path: "p"), AddRectangleToContext(rectangle: "rect")]), BuildClipPath(steps: [AddRectangleToContext(rectangle: "rect")]),
+         ClipToStrokePath(path: "p", extra: [ApplyPattern(pattern: StrokePattern(array: "a", count: 2, phase: 0))]),
+         "let cgPath: ", TypeCGPath(), " = p.cgPath\nlet join = ", LineJoinBevel(), "\nlet cap: CGLineCap = ", LineCapSquare(), "\n"])x",
+     "%1"},
 };
 
 // The worked source file of the structure module: the class and the
@@ -327,6 +350,26 @@ TEST_F(EngineSwiftCheck, RowsAndFixturesParse)
         for (const Row& row : kRows)
             batch.units.push_back(swiftUnit(QString::fromUtf8(row.name), QString::fromUtf8(row.use).arg(printed(rows, row.tree))));
         batch.units.push_back(swiftUnit(QStringLiteral("workedSourceFile"), generated(rows, kSourceFile)));
+
+        // The empty document's style class, as the application asks for it;
+        // what no module prints yet leaves nothing and is reported below.
+        {
+            const std::shared_ptr<DLDocument> document = newDocument();
+            document->setOperatingSystem(DLDocument::TargetIOSSwift);
+            document->setSwiftVersion(c.swiftVersion);
+            document->setLooksmithName(QStringLiteral("Looksmith"));
+            const DGConfigurationPtr classConfiguration = DGConfiguration::configurationForDocument(*document);
+            classConfiguration->setIsLooksmithClass(true);
+            testsupport::LogCapture log;
+            const enginefixtures::DocumentGeneration generation =
+                enginefixtures::generateDocument(enginefixtures::engineProcessor(classConfiguration), document);
+            const QString text = generation.text(QStringLiteral("Looksmith.swift"));
+            EXPECT_TRUE(text.contains(QStringLiteral("\nclass Looksmith: NSObject\n"))) << c.label << ":\n" << text.toStdString();
+            batch.units.push_back(swiftUnit(QStringLiteral("emptyDocumentStyleClass"), text));
+            if (!generation.unprinted.isEmpty())
+                unsupported << QStringLiteral("UNSUPPORTED empty document's style class (%1): no loaded module prints %2")
+                                   .arg(batch.label, generation.unprinted.join(QStringLiteral(", ")));
+        }
 
         // The engine's fixtures, with the registered modules alone.
         const DGProcessorPtr engine = enginefixtures::engineProcessor(configuration);

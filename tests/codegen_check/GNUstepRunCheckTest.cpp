@@ -405,6 +405,47 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
         {"knownOpenLayer", "CGContextBeginTransparencyLayer(NSGraphicsContext.currentContext.CGContext, NULL);\n",
          "left open"},
         {"knownException", "[NSException raise: @\"DLRunKnown\" format: @\"pattern refused\"];\n", "pattern refused"},
+        // Context paths. A clip to a rectangle keeps the fill inside it...
+        {"knownClipToRectangle",
+         "CGContextRef context = NSGraphicsContext.currentContext.CGContext;\n"
+         "CGContextBeginPath(context);\n"
+         "CGContextAddRect(context, NSMakeRect(30, 30, -20, -20));\n"
+         "CGContextClip(context);\n"
+         "[NSColor.redColor setFill];\n"
+         "NSRectFill(NSMakeRect(0, 0, 100, 100));\n",
+         "differs", nullptr, 18 * 18},
+        // ... and consumes the path, so a second clip meets only its own
+        // rectangle, apart from the first: nothing is left to fill. The
+        // line settings go into the state and draw nothing.
+        {"knownClipConsumesThePath",
+         "CGContextRef context = NSGraphicsContext.currentContext.CGContext;\n"
+         "CGContextSetLineWidth(context, 3);\n"
+         "CGContextSetLineCap(context, kCGLineCapSquare);\n"
+         "CGContextSetLineJoin(context, kCGLineJoinBevel);\n"
+         "CGContextSetMiterLimit(context, 4);\n"
+         "CGFloat dash[] = {4, 2};\n"
+         "CGContextSetLineDash(context, 0, dash, 2);\n"
+         "CGContextSetLineDash(context, 0, NULL, 0);\n"
+         "CGContextBeginPath(context);\n"
+         "CGContextAddRect(context, NSMakeRect(10, 10, 20, 20));\n"
+         "CGContextClip(context);\n"
+         "CGContextAddRect(context, NSMakeRect(40, 40, 20, 20));\n"
+         "CGContextClip(context);\n"
+         "[NSColor.redColor setFill];\n"
+         "NSRectFill(NSMakeRect(0, 0, 100, 100));\n",
+         ""},
+        // By the even-odd rule a rectangle added twice encloses nothing.
+        {"knownEvenOddClip",
+         "CGContextRef context = NSGraphicsContext.currentContext.CGContext;\n"
+         "CGContextBeginPath(context);\n"
+         "CGContextAddRect(context, NSMakeRect(10, 10, 20, 20));\n"
+         "CGContextAddRect(context, NSMakeRect(10, 10, 20, 20));\n"
+         "CGContextEOClip(context);\n"
+         "[NSColor.redColor setFill];\n"
+         "NSRectFill(NSMakeRect(0, 0, 100, 100));\n",
+         ""},
+        {"knownStrokedPathOutline", "CGContextReplacePathWithStrokedPath(NSGraphicsContext.currentContext.CGContext);\n",
+         "calls CGContextReplacePathWithStrokedPath"},
     };
     for (const auto& k : known) {
         RunCanvas run;

@@ -333,6 +333,30 @@ TEST_F(PathRendererTest, TextOfAShapeBeingEditedIsNotDrawn)
     EXPECT_TRUE(rendertest::isClear(rendered(*snapshotOf(*shape), 80, 40)));
 }
 
+TEST_F(PathRendererTest, TextKeptLaidOutBetweenDrawingsFollowsEveryEdit)
+{
+    // A thread keeps a snapshot's text laid out for its next drawings: a
+    // drawing again gives the same pixels, and the snapshot made after an
+    // edit draws its own text, never the text kept for the one before.
+    auto shape = rectangle(Rect(0, 0, 120, 40));
+    shape->setFontColor(document->library()->blackColor());
+    shape->setText(QStringLiteral("Hello"));
+    step();
+    const auto hello = snapshotOf(*shape);
+    const Bitmap first = rendered(*hello, 120, 40);
+    EXPECT_FALSE(rendertest::isClear(first));
+    EXPECT_TRUE(rendered(*hello, 120, 40).hasSamePixels(first));
+    shape->setText(QStringLiteral("World"));
+    step();
+    const Bitmap world = rendered(*snapshotOf(*shape), 120, 40);
+    EXPECT_FALSE(world.hasSamePixels(first));
+    shape->setText(QStringLiteral("Hello"));
+    step();
+    EXPECT_TRUE(rendered(*snapshotOf(*shape), 120, 40).hasSamePixels(first));
+    // The first snapshot, still held, keeps its own text.
+    EXPECT_TRUE(rendered(*hello, 120, 40).hasSamePixels(first));
+}
+
 TEST_F(PathRendererTest, ImageFillsRunOnAcrossTiles)
 {
     auto image = checkerImage(QStringLiteral("Checker"), 10);

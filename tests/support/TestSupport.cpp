@@ -35,7 +35,9 @@ int runProgram(const QString& program, const QStringList& arguments,
     if (!standardInput.isEmpty())
         process.write(standardInput);
     process.closeWriteChannel();
-    if (!process.waitForFinished(120000)) {
+    // Only a guard against a hung tool: oracles such as shapely over a few
+    // hundred scribbles take minutes on a machine busy with other builds.
+    if (!process.waitForFinished(600000)) {
         process.kill();
         return -1;
     }

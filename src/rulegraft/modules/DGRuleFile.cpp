@@ -10,6 +10,7 @@
 #include <span>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -413,16 +414,22 @@ private:
         next();
         next();
         std::optional<bool> templates;
+        bool marked = false;
         while (!peek().lineStart) {
             const Token& t = next();
             if (isIdent(t, u"template") || isIdent(t, u"templates"))
                 templates = templates.value_or(true);
             else if (isIdent(t, u"strings") && !templates)
                 templates = false;
+            else if (isIdent(t, u"marked"))
+                marked = true;
         }
-        if (!templates)
+        if (marked)
+            m_quoting = Quoting::Marked;
+        else if (!templates)
             throw ParseError{first.line, QStringLiteral("expected 'quoting: templates' or 'quoting: strings'")};
-        m_doubleQuotedTemplates = *templates;
+        else
+            m_quoting = *templates ? Quoting::Templates : Quoting::Strings;
         return true;
     }
 
@@ -552,6 +559,12 @@ private:
         } else {
             entry.kind = Entry::Replace;
             entry.replacement = parseTree();
+            // "K -> V; …; otherwise -> D": a choice written without
+            // "sub-map:", its first key already read.
+            if (peek().kind == Tok::Arrow && !peek().lineStart) {
+                entry.kind = Entry::SubMap;
+                parseInlineCases(entry, std::exchange(entry.replacement, DGTreeRef()));
+            }
         }
         parseGuard(entry);
     }
@@ -559,13 +572,15 @@ private:
     // The cases of an inline sub-map, separated by ";". A key that is a
     // binding tests the tree bound to it, any other key the matched tree;
     // "default" is the default.
-    void parseInlineCases(Entry& entry)
+    void parseInlineCases(Entry& entry, DGTreeRef firstKey = DGTreeRef())
     {
         bool hasDefault = false;
         while (true) {
             const Token& start = peek();
             DGTreeRef key;
-            if (isIdent(start, u"default")) {
+            if (firstKey) {
+                key = std::exchange(firstKey, DGTreeRef());
+            } else if (isIdent(start, u"default") || isIdent(start, u"otherwise")) {
                 if (hasDefault)
                     fail(start, QStringLiteral("a second 'default' in the sub-map"));
                 hasDefault = true;
@@ -738,7 +753,7 @@ private:
         const Token& t = next();
         switch (t.kind) {
         case Tok::String:
-            if (m_doubleQuotedTemplates && !t.quotedSingle)
+            if (!t.quotedSingle && (m_quoting == Quoting::Templates || (m_quoting == Quoting::Marked && isMarkedTemplate(t.text))))
                 return templateTree(t, t.text);
             return DGString::createWithString(t.text);
         case Tok::Number:
@@ -1124,7 +1139,17 @@ private:
     std::size_t m_pos = 0;
     DGRuleFile::Section* m_section = nullptr;
     bool m_sawParameter = false;
-    bool m_doubleQuotedTemplates = false;
+    // How a text in double quotes reads: always as a string leaf (the
+    // default), always as a template, or as a template only when it holds
+    // one of the template reader's marks ("_", "$", "#"), so "Canvas
+    // Drawings" stays a string where "_$project" is a template.
+    enum class Quoting { Strings, Templates, Marked };
+    Quoting m_quoting = Quoting::Strings;
+
+    static bool isMarkedTemplate(const QString& text)
+    {
+        return text.contains(u'_') || text.contains(u'$') || text.contains(u'#');
+    }
     int m_entryIndent = 0;
     int m_depth = 0;
 };

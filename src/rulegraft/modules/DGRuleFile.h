@@ -26,7 +26,11 @@
 // strings in single ones start with "quoting: templates" (or "quoting:
 // "text" is a template, 'text' a string") on a line of its own: from there
 // on "text" is a template and 'text' a string leaf ("quoting: strings"
-// returns to plain strings for both, the default). The prose forms
+// returns to plain strings for both, the default). "quoting: marked" makes
+// "text" a template only when it holds one of the template reader's marks
+// ("_", "$" or "#"), any other "text" (and "") a string leaf, so tables
+// that write both kinds in double quotes are copied as they stand. The
+// prose forms
 //
 //   P is removed                  P becomes, by cases: … otherwise: is removed
 //   P becomes, by cases:          (case lines as below)
@@ -52,7 +56,9 @@
 //
 // A case on a binding tests the tree bound to it, any other case the whole
 // matched tree; "otherwise" is the default. The cases may also stand on the
-// entry's line: "P → sub-map: $x:any → A; (k: 1) → B; default → C".
+// entry's line: "P → sub-map: $x:any → A; (k: 1) → B; default → C", or
+// without "sub-map:", "P → $x:"" → A; otherwise → C" (a replacement
+// followed by an arrow is the first case's key).
 //
 // An entry that a boolean setting picks ends in a guard, "; when
 // config.setting is YES" (or NO): the setting is a parameter, and the entry

@@ -123,12 +123,17 @@ void CGContextSetFillColorWithColor(CGContextRef c, CGColorRef color);
 void CGContextSetStrokeColorWithColor(CGContextRef c, CGColorRef color);
 void CGContextFillRect(CGContextRef c, CGRect rect);
 void CGContextStrokeRect(CGContextRef c, CGRect rect);
+void CGContextBeginPath(CGContextRef c);
 void CGContextAddPath(CGContextRef c, CGPathRef path);
+void CGContextAddRect(CGContextRef c, CGRect rect);
+void CGContextReplacePathWithStrokedPath(CGContextRef c);
 void CGContextFillPath(CGContextRef c);
 void CGContextStrokePath(CGContextRef c);
 void CGContextSetLineWidth(CGContextRef c, CGFloat width);
 void CGContextSetLineCap(CGContextRef c, CGLineCap cap);
 void CGContextSetLineJoin(CGContextRef c, CGLineJoin join);
+void CGContextSetMiterLimit(CGContextRef c, CGFloat limit);
+void CGContextSetLineDash(CGContextRef c, CGFloat phase, const CGFloat* lengths, size_t count);
 
 CGColorRef CGColorCreateCopyWithAlpha(CGColorRef color, CGFloat alpha);
 CGFloat CGColorGetAlpha(CGColorRef color);

@@ -458,6 +458,40 @@ void CGContextEndTransparencyLayer(CGContextRef c)
 }
 
 void CGContextClipToRect(CGContextRef c, CGRect rect) { NSRectClip(rect); }
+
+// The context's current path is GNUstep's. Clipping consumes it, as Core
+// Graphics does (PostScript's clip keeps it). The line settings go into
+// GNUstep's graphics state; their enumerations count as PostScript's do.
+void CGContextBeginPath(CGContextRef c) { DPSnewpath(GSCurrentContext()); }
+void CGContextAddRect(CGContextRef c, CGRect rect)
+{
+    NSGraphicsContext* context = GSCurrentContext();
+    rect = CGRectStandardize(rect);
+    DPSmoveto(context, rect.origin.x, rect.origin.y);
+    DPSlineto(context, rect.origin.x + rect.size.width, rect.origin.y);
+    DPSlineto(context, rect.origin.x + rect.size.width, rect.origin.y + rect.size.height);
+    DPSlineto(context, rect.origin.x, rect.origin.y + rect.size.height);
+    DPSclosepath(context);
+}
+void CGContextClip(CGContextRef c)
+{
+    DPSclip(GSCurrentContext());
+    DPSnewpath(GSCurrentContext());
+}
+void CGContextEOClip(CGContextRef c)
+{
+    DPSeoclip(GSCurrentContext());
+    DPSnewpath(GSCurrentContext());
+}
+void CGContextSetLineWidth(CGContextRef c, CGFloat width) { DPSsetlinewidth(GSCurrentContext(), width); }
+void CGContextSetLineCap(CGContextRef c, CGLineCap cap) { DPSsetlinecap(GSCurrentContext(), (int)cap); }
+void CGContextSetLineJoin(CGContextRef c, CGLineJoin join) { DPSsetlinejoin(GSCurrentContext(), (int)join); }
+void CGContextSetMiterLimit(CGContextRef c, CGFloat limit) { DPSsetmiterlimit(GSCurrentContext(), limit); }
+// No lengths, or none of them, is a solid line.
+void CGContextSetLineDash(CGContextRef c, CGFloat phase, const CGFloat* lengths, size_t count)
+{
+    DPSsetdash(GSCurrentContext(), count ? lengths : NULL, lengths ? (NSInteger)count : 0, phase);
+}
 CGRect CGContextGetClipBoundingBox(CGContextRef c) { return CGRectInfinite; }
 void CGContextSetShadow(CGContextRef c, CGSize offset, CGFloat blur) {}
 void CGContextSetShadowWithColor(CGContextRef c, CGSize offset, CGFloat blur, CGColorRef color) {}
@@ -540,18 +574,16 @@ DL_RUN_UNSUPPORTED(void CGContextDrawLinearGradient(CGContextRef c, CGGradientRe
 DL_RUN_UNSUPPORTED(void CGContextDrawRadialGradient(CGContextRef c, CGGradientRef g, CGPoint sc, CGFloat sr,
                                                     CGPoint ec, CGFloat er, CGGradientDrawingOptions o), )
 DL_RUN_UNSUPPORTED(void CGContextDrawTiledImage(CGContextRef c, CGRect rect, CGImageRef image), )
-DL_RUN_UNSUPPORTED(void CGContextClip(CGContextRef c), )
-DL_RUN_UNSUPPORTED(void CGContextEOClip(CGContextRef c), )
 DL_RUN_UNSUPPORTED(void CGContextSetFillColorWithColor(CGContextRef c, CGColorRef color), )
 DL_RUN_UNSUPPORTED(void CGContextSetStrokeColorWithColor(CGContextRef c, CGColorRef color), )
 DL_RUN_UNSUPPORTED(void CGContextFillRect(CGContextRef c, CGRect rect), )
 DL_RUN_UNSUPPORTED(void CGContextStrokeRect(CGContextRef c, CGRect rect), )
+// A Core Graphics path has no form in the run yet (GNUstep's NSBezierPath
+// has no CGPath), and cairo cannot make a stroke's outline a path.
 DL_RUN_UNSUPPORTED(void CGContextAddPath(CGContextRef c, CGPathRef path), )
+DL_RUN_UNSUPPORTED(void CGContextReplacePathWithStrokedPath(CGContextRef c), )
 DL_RUN_UNSUPPORTED(void CGContextFillPath(CGContextRef c), )
 DL_RUN_UNSUPPORTED(void CGContextStrokePath(CGContextRef c), )
-DL_RUN_UNSUPPORTED(void CGContextSetLineWidth(CGContextRef c, CGFloat width), )
-DL_RUN_UNSUPPORTED(void CGContextSetLineCap(CGContextRef c, CGLineCap cap), )
-DL_RUN_UNSUPPORTED(void CGContextSetLineJoin(CGContextRef c, CGLineJoin join), )
 DL_RUN_UNSUPPORTED(CGColorRef CGColorCreateCopyWithAlpha(CGColorRef color, CGFloat alpha), return NULL)
 DL_RUN_UNSUPPORTED(CGFloat CGColorGetAlpha(CGColorRef color), return 1)
 DL_RUN_UNSUPPORTED(const CGFloat* CGColorGetComponents(CGColorRef color), return NULL)

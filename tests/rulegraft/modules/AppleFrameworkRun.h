@@ -1,8 +1,8 @@
 #pragma once
 // The Apple framework-call modules as a processor of the configuration runs
 // them: every registered module that loads for Objective-C or Swift 4 under
-// UIKit or AppKit, with stand-ins for what the language math modules will
-// print (products, pi and the degrees-to-radians factor) until they exist.
+// UIKit or AppKit, the language math modules printing products, pi and the
+// degrees-to-radians factor.
 // Tables of printed forms in both languages and of composed trees.
 
 #include "rulegraft/modules/DGRuleFile.h"
@@ -14,20 +14,6 @@
 #include <string>
 
 namespace appleframework {
-
-inline const char* const kObjectiveCMathStandIns = R"x(
-unparsing map:
-- Multiply(left: $left, right: $right) -> T"$left * $right"
-- Pi() -> "M_PI"
-- DegToRad() -> "M_PI / 180"
-)x";
-
-inline const char* const kSwiftMathStandIns = R"x(
-unparsing map:
-- Multiply(left: $left, right: $right) -> T"$left * $right"
-- Pi() -> T"CGFloat.pi"
-- DegToRad() -> T"CGFloat.pi / 180"
-)x";
 
 enum class Language { ObjectiveC, Swift };
 
@@ -46,10 +32,7 @@ inline DGConfigurationPtr configuration(Language language, std::int64_t framewor
 
 inline ModuleRun run(Language language, std::int64_t framework = DGConfiguration::FrameworkUIKit)
 {
-    return ModuleRun::everyModule(configuration(language, framework),
-                                  {DGModuleTestFromRules(QStringLiteral("Test: Math Stand-ins"),
-                                                         language == Language::ObjectiveC ? kObjectiveCMathStandIns
-                                                                                          : kSwiftMathStandIns)});
+    return ModuleRun::everyModule(configuration(language, framework));
 }
 
 inline std::string treeText(const DGTree* tree) { return tree ? tree->description().toStdString() : std::string("(none)"); }
@@ -93,15 +76,18 @@ inline void expectComposed(const ModuleRun& composing, std::initializer_list<Com
     }
 }
 
-// The five modules with the general ones their results meet (angles,
-// accessors), for a configuration's own language-free composing.
+// The framework modules with the general ones their results meet (angles,
+// accessors, path instructions), for a configuration's own language-free
+// composing.
 inline ModuleRun frameworkModulesRun(const DGConfigurationPtr& configuration = appleframework::configuration(Language::ObjectiveC))
 {
     QStringList classes{QStringLiteral("DGModule_Code_Math"), QStringLiteral("DGModule_Geometry_Optimizations"),
                         QStringLiteral("DGModule_Context_CGContext"), QStringLiteral("DGModule_Geometry_CoreGraphics"),
-                        QStringLiteral("DGModule_Transforms_CGContext")};
+                        QStringLiteral("DGModule_Transforms_CGContext"), QStringLiteral("DGModule_Paths_Instructions"),
+                        QStringLiteral("DGModule_Paths_CGContext")};
     if (configuration->isUIKit())
-        classes << QStringLiteral("DGModule_Context_UIKit") << QStringLiteral("DGModule_Geometry_UIKit");
+        classes << QStringLiteral("DGModule_Context_UIKit") << QStringLiteral("DGModule_Geometry_UIKit")
+                << QStringLiteral("DGModule_Paths_UIKit");
     return ModuleRun::withModules(classes, {}, configuration);
 }
 

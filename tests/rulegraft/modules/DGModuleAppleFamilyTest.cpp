@@ -1,4 +1,4 @@
-// The Apple framework-call module family: which of the five modules load
+// The Apple framework-call module family: which of the family's modules load
 // for UIKit, AppKit and Java, their names and the hooks they offer; and the
 // parts of the rule notation the family leans on, through a rule file in
 // the family's spelling: an Aged node without the language's form, a case
@@ -28,6 +28,8 @@ const FamilyMember kFamily[] = {
     {"DGModule_Geometry_CoreGraphics", "Geometry: Optimizations", true, false},
     {"DGModule_Geometry_UIKit", "Geometry: UIKit", false, false},
     {"DGModule_Transforms_CGContext", "Transforms: CGContext", true, true},
+    {"DGModule_Paths_UIKit", "Paths: UIKit", false, false},
+    {"DGModule_Paths_CGContext", "Paths: CGContext", true, false},
 };
 
 TEST(DGModuleAppleFamily, LoadsForTheFrameworkWhateverTheLanguage)

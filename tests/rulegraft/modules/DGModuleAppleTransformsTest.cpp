@@ -14,10 +14,10 @@ using namespace appleframework;
 TEST(DGModuleAppleTransforms, TransformValues)
 {
     expectPrintedInBoth({
-        {"a rotation", "TransformApplyRotation(rotation: 90)", "CGAffineTransformMakeRotation(90 * M_PI / 180)",
-         "CGAffineTransform(rotationAngle: 90 * CGFloat.pi / 180)"},
+        {"a rotation", "TransformApplyRotation(rotation: 90)", "CGAffineTransformMakeRotation(90 * M_PI/180)",
+         "CGAffineTransform(rotationAngle: 90 * CGFloat.pi/180)"},
         {"a rotation of the identity", "TransformApplyRotation(transform: IdentityTransform(), rotation: 90)",
-         "CGAffineTransformMakeRotation(90 * M_PI / 180)", "CGAffineTransform(rotationAngle: 90 * CGFloat.pi / 180)"},
+         "CGAffineTransformMakeRotation(90 * M_PI/180)", "CGAffineTransform(rotationAngle: 90 * CGFloat.pi/180)"},
         {"a scale", "TransformApplyScale(width: 2, height: 3)", "CGAffineTransformMakeScale(2, 3)", "CGAffineTransform(scaleX: 2, y: 3)"},
         {"a translation", "TransformApplyOffset(transform: IdentityTransform(), x: 1, y: 2)", "CGAffineTransformMakeTranslation(1, 2)",
          "CGAffineTransform(translationX: 1, y: 2)"},

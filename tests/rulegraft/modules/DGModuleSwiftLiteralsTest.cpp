@@ -171,6 +171,9 @@ TEST(DGModuleSwiftLiterals, EdgeCases)
         {"the empty option set", "NoOptions()", "[]"},
         {"an enumeration case without its enumeration", R"x(EnumValue(case: "Round"))x", ".round"},
         {"only the first letter is lowered", R"x(EnumValue(enum: "UIImageRenderingMode", case: "AlwaysTemplate"))x", ".alwaysTemplate"},
+        {"a case that is an acronym, lowered whole", R"x(EnumValue(enum: "kCGBlendMode", case: "XOR"))x", ".xor"},
+        {"an acronym starting a longer name", R"x(EnumValue(case: "URLSession"))x", ".urlSession"},
+        {"a one-letter case", R"x(EnumValue(case: "X"))x", ".x"},
         {"minus one boxed: no parentheses", "Boxed(value: -1)", "-1"},
         {"false boxed", "Boxed(value: false)", "false"},
         {"an expression boxed", R"x(Boxed(value: "style"))x", "style"},
@@ -221,7 +224,7 @@ TEST(DGModuleSwiftLiterals, LoadingAndMaps)
     EXPECT_EQ(module->name(), QStringLiteral("Swift: Literals"));
     EXPECT_EQ(module->composingMap().size(), 12u);
     EXPECT_EQ(module->unparsingMap().size(), 13u);
-    EXPECT_EQ(module->unparsingRules().size(), 1);
+    EXPECT_EQ(module->unparsingRules().size(), 2) << "string literals and case names";
     EXPECT_TRUE(module->composingRules().isEmpty());
     EXPECT_TRUE(module->pruningMap().empty());
     EXPECT_TRUE(module->unparsingCleanup().isEmpty());

@@ -251,4 +251,52 @@ TEST(DGRuleFileProseSpellings, MalformedProseNamesTheLine)
     }
 }
 
+// The spellings of tables that write choices as "K -> V; otherwise -> D"
+// and mark their templates by the template reader's own characters.
+TEST(DGRuleFileProseSpellings, MarkedTemplatesAndArrowChoices)
+{
+    const auto file = spParse(R"(quoting: marked ("text" holding "_", "$" or "#" is a template)
+composing map:
+| Matches | Becomes |
+|---|---|
+| A() | ["Canvas Drawings", "", "_$name", "$type#Ref", "a_b", 'a_b', "©"] |
+| Line(text: $text) | $text:oneOf("", null) -> discard; otherwise -> Comment(content: "_$text") |
+- Pick(value: $value) -> $value:1 -> "one"; (value: 2) -> "two"; otherwise -> "many"
+quoting: strings
+- B() -> "a_b $x"
+)");
+    ASSERT_TRUE(file->isValid()) << file->error().toStdString();
+    const DGModuleMap map = file->map(DGRulePhase::Composing);
+    ASSERT_EQ(map.size(), 4u);
+    // Texts without a mark stay strings, so titles and "" read as written.
+    const DGTreeRef read = spSeq({spStr("Canvas Drawings"), spStr(""), spSeq({spStr(" "), spBind("name")}),
+                                  spSeq({spBind("type"), spStr("Ref")}), spStr("a b"), spStr("a_b"), spStr("©")});
+    EXPECT_TRUE(DGTree::equal(std::get<DGTreeRef>(map[0].second), read)) << spText(std::get<DGTreeRef>(map[0].second));
+    EXPECT_TRUE(DGTree::equal(std::get<DGTreeRef>(map[3].second), spStr("a_b $x")));
+    const DGRuleMap* line = std::get_if<DGRuleMap>(&map[1].second);
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->size(), 2u);
+    EXPECT_TRUE(DGTree::equal((*line)[1].first, DGPatternNone()));
+
+    const auto rewriter = DGRewriter::rewriterWithRules(DGModule::buildRulesFromMap(map));
+    const struct {
+        const char* input;
+        const char* expected;
+    } runs[] = {
+        {R"([Line(text: "x"), Line(text: ""), Line(text: null), Line()])", R"([Comment(content: [" ", "x"]), Line()])"},
+        {"[Pick(value: 1), Pick(value: 2), Pick(value: 3)]", R"(["one", "two", "many"])"},
+    };
+    for (const auto& run : runs) {
+        const DGTreeRef result = rewriter->transformTree(ruleTree(QString::fromUtf8(run.input)));
+        EXPECT_TRUE(DGTree::equal(result, ruleTree(QString::fromUtf8(run.expected)))) << run.input << " gave " << spText(result);
+    }
+    // A choice needs its arrows and at most one default.
+    for (const char* bad : {"composing map:\n- A(v: $x) -> $x:1 -> B(); otherwise C()\n",
+                            "composing map:\n- A(v: $x) -> $x:1 -> B(); otherwise -> C(); otherwise -> D()\n"}) {
+        const auto malformed = spParse(bad);
+        EXPECT_FALSE(malformed->isValid()) << bad;
+        EXPECT_TRUE(malformed->error().startsWith(QStringLiteral("table.rules:2:"))) << malformed->error().toStdString();
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // Java. The maps are in JavaMath.rules; the two composing rules made from
 // the math evaluator's builders are here.
 #include "rulegraft/math/DGMathEvaluator.h"
+#include "rulegraft/math/DGPrecedenceRegrouping.h"
 #include "rulegraft/modules/DGRuleFile.h"
 
 namespace {
@@ -48,26 +49,16 @@ DGRulePtr javaPrecedenceRule()
     //   is (x * a) % b, so a remainder under a product is enclosed;
     // - "--w" is the decrement operator, so a negation of a negation
     //   encloses the inner one.
-    rule->setHandler([table = rule->handler()](const DGTree* tree, DGRuleBindingsPtr& bindings) -> DGTreeRef {
-        const DGNode* node = tree->asNode();
-        DGTreeRef regrouped;
-        if (node && (node->type() == u"Multiply" || node->type() == u"UnaryMinus")) {
-            const bool product = node->type() == u"Multiply";
-            DGTreeRef changed = node->nodeWithTransformation([&](DGKey, const DGTree* child) -> DGTreeRef {
-                const DGNode* operand = child ? child->asNode() : nullptr;
-                const bool enclose =
-                    operand && (product ? operand->type() == u"Remainder" || operand->type() == u"Fractional"
-                                        : operand->type() == u"UnaryMinus");
-                return enclose ? javaEnclosed(child) : DGTreeRef::retain(child);
-            });
-            if (changed.get() != tree)
-                regrouped = std::move(changed);
-        }
-        const DGTree* input = regrouped ? regrouped.get() : tree;
-        DGTreeRef result = table(input, bindings);
-        if (result.get() == input && regrouped)
-            return regrouped;
-        return result;
+    DGRegroupBeforeResolvingPrecedences(rule, [](const DGNode* node) -> DGTreeRef {
+        if (node->type() != u"Multiply" && node->type() != u"UnaryMinus")
+            return DGTreeRef();
+        const bool product = node->type() == u"Multiply";
+        return node->nodeWithTransformation([&](DGKey, const DGTree* child) -> DGTreeRef {
+            const DGNode* operand = child ? child->asNode() : nullptr;
+            const bool enclose = operand && (product ? operand->type() == u"Remainder" || operand->type() == u"Fractional"
+                                                     : operand->type() == u"UnaryMinus");
+            return enclose ? javaEnclosed(child) : DGTreeRef::retain(child);
+        });
     });
     return rule;
 }

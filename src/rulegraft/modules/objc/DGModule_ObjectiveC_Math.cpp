@@ -3,6 +3,7 @@
 // ObjectiveCMath.rules; the two composing rules made from the math
 // evaluator's builders are here.
 #include "rulegraft/math/DGMathEvaluator.h"
+#include "rulegraft/math/DGPrecedenceRegrouping.h"
 #include "rulegraft/modules/DGRuleFile.h"
 
 namespace {
@@ -55,21 +56,12 @@ DGRulePtr objectiveCPrecedenceRule()
         levels, {QStringLiteral("Plus"), QStringLiteral("Multiply")});
     // The table leaves a negation of a negation alone (same level): its
     // operand is enclosed here, "-(-w)".
-    rule->setHandler([table = rule->handler()](const DGTree* tree, DGRuleBindingsPtr& bindings) -> DGTreeRef {
-        const DGNode* node = tree->asNode();
-        DGTreeRef regrouped;
-        if (node && node->type() == u"UnaryMinus") {
-            DGTreeRef changed = node->nodeWithTransformation([](DGKey, const DGTree* child) -> DGTreeRef {
-                return objectiveCPrintsLeadingMinus(child) ? objectiveCEnclosed(child) : DGTreeRef::retain(child);
-            });
-            if (changed.get() != tree)
-                regrouped = std::move(changed);
-        }
-        const DGTree* input = regrouped ? regrouped.get() : tree;
-        DGTreeRef result = table(input, bindings);
-        if (result.get() == input && regrouped)
-            return regrouped;
-        return result;
+    DGRegroupBeforeResolvingPrecedences(rule, [](const DGNode* node) -> DGTreeRef {
+        if (node->type() != u"UnaryMinus")
+            return DGTreeRef();
+        return node->nodeWithTransformation([](DGKey, const DGTree* child) -> DGTreeRef {
+            return objectiveCPrintsLeadingMinus(child) ? objectiveCEnclosed(child) : DGTreeRef::retain(child);
+        });
     });
     return rule;
 }

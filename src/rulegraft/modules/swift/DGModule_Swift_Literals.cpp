@@ -9,6 +9,7 @@
 #include "rulegraft/core/DGTree.h"
 #include "rulegraft/modules/DGRuleFile.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -30,6 +31,27 @@ DGTreeRef swiftStringLiteral(const DGTree*, DGRuleBindingsPtr& bindings)
     return DGString::createWithString(QStringLiteral("\"") + escaped + u'"');
 }
 
+// An enumeration case of the platform's C enumerations as Swift imports it:
+// the run of capitals it starts with lowered, but for the last one of a
+// longer run that starts the next word. Lowering only the first letter
+// gave ".xOR" for XOR, which is no case of the enumeration.
+DGTreeRef swiftCaseName(const DGTree*, DGRuleBindingsPtr& bindings)
+{
+    const DGTree* string = bindings ? bindings->value(u"string") : nullptr;
+    const std::optional<QString> text = string ? string->string() : std::nullopt;
+    if (!text)
+        return DGTreeRef::retain(DGNull::shared());
+    QString name = *text;
+    qsizetype capitals = 0;
+    while (capitals < name.size() && name[capitals].isUpper())
+        ++capitals;
+    if (capitals > 1 && capitals < name.size() && name[capitals].isLower())
+        --capitals;
+    for (qsizetype i = 0; i < std::max<qsizetype>(capitals, 1) && i < name.size(); ++i)
+        name[i] = name[i].toLower();
+    return DGString::createWithString(name);
+}
+
 } // namespace
 
 class DGModule_Swift_Literals : public DGRuleFileModule {
@@ -39,7 +61,11 @@ public:
     bool shouldLoad() const override { return configurationOrDefault()->isSwift(); }
 
 protected:
-    DGRuleFile::Code code() const override { return {{{QStringLiteral("stringLiteral"), swiftStringLiteral}}, {}}; }
+    DGRuleFile::Code code() const override
+    {
+        return {{{QStringLiteral("stringLiteral"), swiftStringLiteral}, {QStringLiteral("swiftCaseName"), swiftCaseName}},
+                {}};
+    }
 };
 
 DG_MODULE(DGModule_Swift_Literals)

@@ -2,6 +2,7 @@
 // field accesses printed as Swift. The maps are in SwiftMath.rules; the two
 // composing rules made from the math evaluator's builders are here.
 #include "rulegraft/math/DGMathEvaluator.h"
+#include "rulegraft/math/DGPrecedenceRegrouping.h"
 #include "rulegraft/modules/DGRuleFile.h"
 
 namespace {
@@ -54,17 +55,11 @@ DGRulePtr swiftPrecedenceRule()
         {QStringLiteral("Cast"), 9},          {QStringLiteral("CastToNumber"), 9}};
     DGRulePtr rule = DGMathEvaluator::ruleForResolvingPrecedences(
         levels, {QStringLiteral("Plus"), QStringLiteral("Multiply")});
-    rule->setHandler([table = rule->handler()](const DGTree* tree, DGRuleBindingsPtr& bindings) -> DGTreeRef {
+    DGRegroupBeforeResolvingPrecedences(rule, [](const DGNode* node) -> DGTreeRef {
         static const DGKey value("value");
-        const DGNode* node = tree->asNode();
-        DGTreeRef regrouped;
-        if (node && node->type() == u"UnaryMinus" && isNegation(node->child(value)))
-            regrouped = node->nodeWithKey(value, swiftEnclosed(node->child(value)));
-        const DGTree* input = regrouped ? regrouped.get() : tree;
-        DGTreeRef result = table(input, bindings);
-        if (result.get() == input && regrouped)
-            return regrouped;
-        return result;
+        if (node->type() != u"UnaryMinus" || !isNegation(node->child(value)))
+            return DGTreeRef();
+        return node->nodeWithKey(value, swiftEnclosed(node->child(value)));
     });
     return rule;
 }

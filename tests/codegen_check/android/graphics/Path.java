@@ -13,4 +13,7 @@ public class Path {
     public void close() {}
     public void addRect(RectF rect, Direction direction) {}
     public void addOval(RectF oval, Direction direction) {}
+    public void addArc(RectF oval, float startAngle, float sweepAngle) {}
+    public void addRoundRect(RectF rect, float rx, float ry, Direction direction) {}
+    public void addRoundRect(RectF rect, float[] radii, Direction direction) {}
 }
