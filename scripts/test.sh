@@ -30,9 +30,16 @@ phase configure
 # the tests spend their time starting programs and running the real
 # compilers, parsers and browser of the generated-code check far more than
 # in our own code.
+# Nobody edits against this build, so the libraries compile one batch per
+# source folder (as the program built for memcheck does) instead of the
+# eight-file batches that keep an edit's recompile short: the shared headers'
+# inline functions and templates are then compiled and instrumented once
+# per folder (a folder's compile a quarter to a third less CPU). Likewise a
+# test program's files compile in batches of up to 64 instead of eight.
 cmake -S . -B build/test -G Ninja -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-gline-tables-only -gdwarf-aranges -O0" \
-  -DDRAWLUME_SANITIZE=ON -DDRAWLUME_BUILD_TESTS=ON -DDRAWLUME_BUILD_FUZZ=ON
+  -DDRAWLUME_SANITIZE=ON -DDRAWLUME_BUILD_TESTS=ON -DDRAWLUME_BUILD_FUZZ=ON \
+  -DDRAWLUME_UNITY_BATCH_SIZE=64 -DDRAWLUME_UNITY_TEST_BATCH_SIZE=64
 phase build
 cmake --build build/test
 phase tests

@@ -41,7 +41,7 @@ struct BoolCase {
 };
 
 const double kNaN = std::nan("");
-const double kInf = std::numeric_limits<double>::infinity();
+const double kInfinity = std::numeric_limits<double>::infinity();
 
 } // namespace
 
@@ -57,7 +57,7 @@ TEST(QBXValueInstructions, Numbers)
         {"Sub", [](Program& p) { p.num(5).num(3).op(QBXInstructionSub); }, 2},
         {"Mul", [](Program& p) { p.num(4).num(2.5).op(QBXInstructionMul); }, 10},
         {"Div", [](Program& p) { p.num(1).num(4).op(QBXInstructionDiv); }, 0.25},
-        {"Div by 0", [](Program& p) { p.num(1).num(0).op(QBXInstructionDiv); }, kInf},
+        {"Div by 0", [](Program& p) { p.num(1).num(0).op(QBXInstructionDiv); }, kInfinity},
         {"Mod -7 3", [](Program& p) { p.num(-7).num(3).op(QBXInstructionMod); }, -1},
         {"UnaryMinus", [](Program& p) { p.num(3).op(QBXInstructionUnaryMinus); }, -3},
         {"Min", [](Program& p) { p.num(3).num(2).op(QBXInstructionMin); }, 2},
@@ -179,7 +179,7 @@ TEST(QBXValueInstructions, Strings)
         {"FromNum 2.5", [](Program& p) { p.num(2.5).op(QBXInstructionMakeStringFromNum); }, QStringLiteral("3")},
         {"FromNum -2.5", [](Program& p) { p.num(-2.5).op(QBXInstructionMakeStringFromNum); }, QStringLiteral("-3")},
         {"FromNum NaN", [](Program& p) { p.exactDouble(kNaN).op(QBXInstructionMakeStringFromNum); }, QStringLiteral("0")},
-        {"FromNum +kInf", [](Program& p) { p.exactDouble(kInf).op(QBXInstructionMakeStringFromNum); },
+        {"FromNum +kInf", [](Program& p) { p.exactDouble(kInfinity).op(QBXInstructionMakeStringFromNum); },
          QStringLiteral("9223372036854775807")},
         {"FromNum -1e300", [](Program& p) { p.exactDouble(-1e300).op(QBXInstructionMakeStringFromNum); },
          QStringLiteral("-9223372036854775808")},
@@ -233,7 +233,7 @@ TEST(QBXValueInstructions, Geometry)
         {"RectInset", [](Program& p) { p.rect(0, 0, 10, -10).num(1).num(2).op(QBXInstructionRectInset); },
          QBXStackItemTypeRect, {1, -8, 8, 6}},
         {"RectInset to nothing", [](Program& p) { p.rect(0, 0, 2, 2).num(2).num(0).op(QBXInstructionRectInset); },
-         QBXStackItemTypeRect, {kInf, kInf, 0, 0}},
+         QBXStackItemTypeRect, {kInfinity, kInfinity, 0, 0}},
         {"RectOffset", [](Program& p) { p.rect(1, 2, 3, 4).num(1).num(-2).op(QBXInstructionRectOffset); },
          QBXStackItemTypeRect, {2, 0, 3, 4}},
         {"RectAccessOrigin", [](Program& p) { p.rect(1, 2, 3, 4).op(QBXInstructionRectAccessOrigin); },

@@ -13,13 +13,13 @@
 
 namespace {
 
-class LogCapture {
+class BracketLogCapture {
 public:
-    LogCapture()
+    BracketLogCapture()
     {
         m_previous = platform::setLogHandler([this](const QString& line) { lines.append(line); });
     }
-    ~LogCapture() { platform::setLogHandler(m_previous); }
+    ~BracketLogCapture() { platform::setLogHandler(m_previous); }
     bool contains(const QString& text) const
     {
         for (const QString& line : lines)
@@ -33,7 +33,7 @@ private:
     platform::LogHandler m_previous;
 };
 
-std::shared_ptr<DLGraphic> addGraphic(const std::shared_ptr<DLCanvas>& canvas, const QString& name)
+std::shared_ptr<DLGraphic> appendNamedGraphic(const std::shared_ptr<DLCanvas>& canvas, const QString& name)
 {
     auto graphic = std::make_shared<DLGraphic>();
     canvas->rootGroup()->addShapeOrGroup(graphic, canvas->rootGroup()->shapesAndGroups().size());
@@ -75,8 +75,8 @@ TEST_F(DocumentTest, RecordHoldsMembersOnceAndTheLastSelection)
 {
     auto document = newDocument();
     auto canvas = document->allCanvases().front();
-    auto a = addGraphic(canvas, QStringLiteral("A"));
-    auto b = addGraphic(canvas, QStringLiteral("B"));
+    auto a = appendNamedGraphic(canvas, QStringLiteral("A"));
+    auto b = appendNamedGraphic(canvas, QStringLiteral("B"));
     ChangeRecorder recorder(document);
     {
         DLChangeBracket bracket(document);
@@ -136,7 +136,7 @@ TEST_F(DocumentTest, SymbolCycleFallsBackToDocumentOrder)
     auto b = LoggingCanvas::addTo(desk, &log, QStringLiteral("B"));
     a->providers = {b};
     b->providers = {a};
-    LogCapture capture;
+    BracketLogCapture capture;
     log.clear();
     ChangeRecorder recorder(document);
     document->canvasWillChange(b);
@@ -168,7 +168,7 @@ TEST_F(DocumentTest, EndWithoutBeginIsLoggedAndPostsNothing)
 {
     auto document = newDocument();
     ChangeRecorder recorder(document);
-    LogCapture capture;
+    BracketLogCapture capture;
     document->endChanges();
     document->metadataDidChange();  // a did without its will counts as such an end
     EXPECT_TRUE(capture.contains(QStringLiteral("ASSERT FAILED: [DLDocument endChanges] called too many times.")));
@@ -284,7 +284,7 @@ TEST_F(DocumentTest, ObserversThatNeverSettleAreCutOff)
         doc->canvasWillChangeInterface(canvas);
         doc->canvasDidChangeInterface(canvas);
     });
-    LogCapture capture;
+    BracketLogCapture capture;
     document->beginChanges();
     document->endChanges();
     EXPECT_TRUE(capture.contains(QStringLiteral("ASSERT FAILED")));

@@ -46,7 +46,7 @@ std::shared_ptr<const Color> styleColor(const Color& color)
     return std::make_shared<const Color>(color);
 }
 
-void expectRGBA(const Color& color, ColorSpace space, double r, double g, double b, double a)
+void expectStyleRGBA(const Color& color, ColorSpace space, double r, double g, double b, double a)
 {
     SCOPED_TRACE(color.description().toStdString());
     EXPECT_EQ(color.colorSpace(), space);
@@ -75,9 +75,9 @@ TEST_F(StyleItemsTest, DerivedItemsBuildTheirBasesLeftToRight)
     EXPECT_EQ(built, (std::vector<std::string>{"inspectorControlBaseColor", "buttonTopColor", "buttonBottomColor",
                                                "buttonGradient"}));
     EXPECT_EQ(gradient, platform::Gradient(DLStyle::buttonTopColor(), DLStyle::buttonBottomColor()));
-    expectRGBA(DLStyle::buttonTopColor(), ColorSpace::GenericRGB, 0.73 * 0.8 + 0.2, 0.73 * 0.8 + 0.2,
+    expectStyleRGBA(DLStyle::buttonTopColor(), ColorSpace::GenericRGB, 0.73 * 0.8 + 0.2, 0.73 * 0.8 + 0.2,
                0.75 * 0.8 + 0.2, 1);
-    expectRGBA(DLStyle::buttonBottomColor(), ColorSpace::GenericRGB, 0.73 * 0.8, 0.73 * 0.8, 0.75 * 0.8, 1);
+    expectStyleRGBA(DLStyle::buttonBottomColor(), ColorSpace::GenericRGB, 0.73 * 0.8, 0.73 * 0.8, 0.75 * 0.8, 1);
 
     // The deepest chain: five items built by one request.
     built.clear();
@@ -92,12 +92,12 @@ TEST_F(StyleItemsTest, ReplacingABaseReachesOnlyItemsNotBuiltYet)
     const Color replacement = Color::colorWithCalibratedRed(0.2, 0.4, 0.6);
     DLStyle().set_controlBaseColor(styleColor(replacement));
     const Color& track = DLStyle::sliderTrackColor();
-    expectRGBA(track, ColorSpace::GenericRGB, 0.6, 0.7, 0.8, 1);
+    expectStyleRGBA(track, ColorSpace::GenericRGB, 0.6, 0.7, 0.8, 1);
     EXPECT_EQ(*DLStyle()._controlBaseColor(), replacement);
 
     DLStyle().set_controlBaseColor(styleColor(Color::colorWithCalibratedRed(1, 0, 0)));
     EXPECT_EQ(&DLStyle::sliderTrackColor(), &track);
-    expectRGBA(DLStyle::sliderTrackColor(), ColorSpace::GenericRGB, 0.6, 0.7, 0.8, 1);
+    expectStyleRGBA(DLStyle::sliderTrackColor(), ColorSpace::GenericRGB, 0.6, 0.7, 0.8, 1);
 }
 
 TEST_F(StyleItemsTest, SettingNoneBuildsTheDefaultAgain)
@@ -109,7 +109,7 @@ TEST_F(StyleItemsTest, SettingNoneBuildsTheDefaultAgain)
     EXPECT_EQ(&DLStyle::tableViewRowA(), &DLStyle::underlayColor());
 
     style.set_guideColor(nullptr);
-    expectRGBA(DLStyle::guideColor(), ColorSpace::GenericRGB, 0, 0, 1, 1);
+    expectStyleRGBA(DLStyle::guideColor(), ColorSpace::GenericRGB, 0, 0, 1, 1);
 
     // Putting back the value the slot holds keeps that very object.
     const Color* guide = &DLStyle::guideColor();
@@ -127,7 +127,7 @@ TEST_F(StyleItemsTest, SameColorItemsShareOneObjectUntilOneIsReplaced)
     EXPECT_NE(&DLStyle::sliderAmountColor1(), &amount);
     EXPECT_EQ(&DLStyle::disabledSliderAmountColor1(), &amount);
     // The replaced value is still valid for whoever holds it.
-    expectRGBA(amount, ColorSpace::GenericRGB, DLStyle::sliderAmountColor2().redComponent() * 0.7,
+    expectStyleRGBA(amount, ColorSpace::GenericRGB, DLStyle::sliderAmountColor2().redComponent() * 0.7,
                DLStyle::sliderAmountColor2().greenComponent() * 0.7, DLStyle::sliderAmountColor2().blueComponent() * 0.7,
                1);
 }
@@ -143,10 +143,10 @@ TEST_F(StyleItemsTest, ItemsWithOneValueKeepTheirOwnSlots)
     const Color red = Color::colorWithCalibratedRed(1, 0, 0);
     DLStyle().set_selectedGraphicOutlineColor(styleColor(red));
     EXPECT_EQ(DLStyle::selectedGraphicOutlineColor(), red);
-    expectRGBA(DLStyle::selectedControlPointStrokeColor(), ColorSpace::SRGB, 14 / 255.0, 174 / 255.0, 240 / 255.0, 1);
-    expectRGBA(DLStyle::originStrokeColor(), ColorSpace::SRGB, 14 / 255.0, 174 / 255.0, 240 / 255.0, 1);
+    expectStyleRGBA(DLStyle::selectedControlPointStrokeColor(), ColorSpace::SRGB, 14 / 255.0, 174 / 255.0, 240 / 255.0, 1);
+    expectStyleRGBA(DLStyle::originStrokeColor(), ColorSpace::SRGB, 14 / 255.0, 174 / 255.0, 240 / 255.0, 1);
     DLStyle().set_originFillColor(styleColor(red));
-    expectRGBA(DLStyle::controlPointFillColor(), ColorSpace::GenericGray, 1, 1, 1, 1);
+    expectStyleRGBA(DLStyle::controlPointFillColor(), ColorSpace::GenericGray, 1, 1, 1, 1);
 }
 
 TEST_F(StyleItemsTest, ColourValues)
@@ -176,7 +176,7 @@ TEST_F(StyleItemsTest, ColourValues)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
-        expectRGBA(c.getter(), c.space, c.r, c.g, c.b, c.a);
+        expectStyleRGBA(c.getter(), c.space, c.r, c.g, c.b, c.a);
     }
     EXPECT_EQ(DLStyle::controlPointRadius(), 3);
     EXPECT_EQ(DLStyle::colorButtonSize(), (platform::Size{20, 20}));
@@ -186,7 +186,7 @@ TEST_F(StyleItemsTest, ColourValues)
     EXPECT_EQ(shadow.shadowOffset(), (platform::Size{0.1, -2.1}));
     EXPECT_EQ(shadow.shadowBlurRadius(), 4.7);
     ASSERT_TRUE(shadow.shadowColor());
-    expectRGBA(*shadow.shadowColor(), ColorSpace::GenericRGB, 0.65, 0.65, 0.65, 0.65);
+    expectStyleRGBA(*shadow.shadowColor(), ColorSpace::GenericRGB, 0.65, 0.65, 0.65, 0.65);
 }
 
 TEST_F(StyleItemsTest, SystemColoursAreThePlatformsFixedOnes)
@@ -231,7 +231,7 @@ TEST_F(StyleItemsTest, ReplacedBadgeColourReachesItsFamilyOnlyBeforeItIsBuilt)
     const Color replacement = Color::colorWithCalibratedRed(0.2, 0.4, 0.6);
     DLStyle().set_svgTColor(styleColor(replacement));
     const Color bottom = DLStyle::svgBColor();
-    expectRGBA(bottom, ColorSpace::GenericRGB, 0.44, 0.58, 0.72, 1);
+    expectStyleRGBA(bottom, ColorSpace::GenericRGB, 0.44, 0.58, 0.72, 1);
     EXPECT_NEAR(DLStyle::svgStrokeColor().hueComponent(), replacement.hueComponent(), 1e-6);
     EXPECT_NEAR(DLStyle::svgStrokeColor().brightnessComponent(), 0.7, 1e-6);
     EXPECT_EQ(DLStyle::svgGradient(), platform::Gradient(replacement, bottom));

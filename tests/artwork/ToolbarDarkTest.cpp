@@ -30,8 +30,8 @@ using testsupport::renderArtwork;
 
 namespace {
 
-const Color kRed = Color::colorWithRed(1, 0, 0);
-const Color kBlue = Color::colorWithRed(0, 0, 1);
+const Color kToolbarRed = Color::colorWithRed(1, 0, 0);
+const Color kToolbarBlue = Color::colorWithRed(0, 0, 1);
 const Color kBlack = Color::colorWithRed(0, 0, 0);
 
 bool opaqueBlack(const RGBA8& p)
@@ -85,7 +85,7 @@ TEST(ToolbarDarkIcons, FrameVariantScalesItsShadowsWithTheFrameUnlessStretched)
             SCOPED_TRACE(std::to_string(c.frame.size.width) + "x" + std::to_string(c.frame.size.height) + " at "
                          + std::to_string(scale));
             const auto r = renderArtwork(c.frame.size, scale, [&] {
-                DLLooksmith::drawTbPolygonWithFrame(c.frame, c.resizing, kRed, kRed);
+                DLLooksmith::drawTbPolygonWithFrame(c.frame, c.resizing, kToolbarRed, kToolbarRed);
             });
             const double baseY = 4.03 * c.sy, midX = 16.25 * c.sx;
             // The hard black edge shadow under the base, as deep as the shadow scale.
@@ -120,7 +120,7 @@ TEST(ToolbarDarkIcons, PullDownsReachPastTheSquareToTheirWhiteMarker)
     for (const Case& c : cases)
         for (const double scale : {1.0, 2.0}) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
-            const auto r = renderArtwork({48, 32}, scale, [&] { c.draw(kBlue, kBlue); });
+            const auto r = renderArtwork({48, 32}, scale, [&] { c.draw(kToolbarBlue, kToolbarBlue); });
             EXPECT_NEAR(inkedExtent(r).maxX, c.marker + 7, 0.6);
             EXPECT_EQ(testsupport::artworkProbeMismatch(r, {c.marker + 3.5, 2.75}, Color::whiteColor(), 3), "");
             EXPECT_EQ(probeArtwork(r, {c.marker + 0.5, 0.25}).a, 0) << "the marker narrows to its apex";
@@ -159,7 +159,7 @@ TEST(ToolbarDarkIcons, ExportShowsOnlyTheUpperArrowsShadowAndOnlyInTheTray)
 
 TEST(ToolbarDarkIcons, ShareTrayKeepsItsGreyWhateverTheItemColour)
 {
-    for (const Color& item : {kRed, kBlue})
+    for (const Color& item : {kToolbarRed, kToolbarBlue})
         for (const double scale : {1.0, 2.0}) {
             const auto r = renderArtwork({32, 32}, scale, [&] { DLLooksmith::drawTbShareWithItemColor(item); });
             EXPECT_EQ(testsupport::artworkProbeMismatch(r, {8.5, 14}, DLLooksmith::colorGrT(), 2), "");
@@ -189,7 +189,7 @@ TEST(ToolbarDarkIcons, ItemGradientPutsTheItemColourOnTopExceptOnThePanelToggles
     for (const Case& c : cases)
         for (const double scale : {1.0, 2.0}) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
-            const auto r = renderArtwork({32, 32}, scale, [&] { c.draw(kRed, kBlue); });
+            const auto r = renderArtwork({32, 32}, scale, [&] { c.draw(kToolbarRed, kToolbarBlue); });
             EXPECT_EQ(testsupport::itemGradientDirectionMismatch(r, c.top, c.bottom, c.secondaryOnTop), "");
         }
 }
@@ -230,7 +230,7 @@ TEST(ToolbarDarkIcons, FrontAndBackColourAndHighlightTheirOwnSquares)
     for (const Case& c : cases)
         for (const double scale : {1.0, 2.0}) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
-            const auto r = renderArtwork({32, 32}, scale, [&] { c.draw(kRed, kRed); });
+            const auto r = renderArtwork({32, 32}, scale, [&] { c.draw(kToolbarRed, kToolbarRed); });
             const RGBA8 item = probeArtwork(r, c.itemSquare.inside);
             EXPECT_TRUE(gradientRed(item)) << describePixel(item);
             EXPECT_GT(int(probeArtwork(r, c.itemSquare.underTop).g), int(item.g) + 40) << "highlighted";
@@ -261,7 +261,7 @@ TEST(ToolbarDarkIcons, GroupAndUngroupFadeTheirSquaresAndDrawTheirBoxes)
     for (const Case& c : cases)
         for (const double scale : {1.0, 2.0}) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
-            const auto r = renderArtwork({32, 32}, scale, [&] { c.draw(kRed, kRed); });
+            const auto r = renderArtwork({32, 32}, scale, [&] { c.draw(kToolbarRed, kToolbarRed); });
             const RGBA8 faded = probeArtwork(r, {21, 11.5});
             const RGBA8 full = probeArtwork(r, {11, 20});
             EXPECT_NEAR(faded.a, c.fadedAlpha * 255, 4) << describePixel(faded);
@@ -287,7 +287,7 @@ TEST(ToolbarDarkIcons, ExpandAndContractShadowTheirTrianglesButNotTheRing)
 {
     for (const double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
-        const auto expand = renderArtwork({32, 32}, scale, [] { DLLooksmith::drawTbExpandWithItemColor(kRed, kRed); });
+        const auto expand = renderArtwork({32, 32}, scale, [] { DLLooksmith::drawTbExpandWithItemColor(kToolbarRed, kToolbarRed); });
         // Under the top triangle, above the ring: the triangle's edge shadow.
         EXPECT_TRUE(opaqueBlack(probeArtwork(expand, {16.5, 25.5}))) << describePixel(probeArtwork(expand, {16.5, 25.5}));
         // Under the ring, beside the bottom triangle: no shadow of the ring.
@@ -296,7 +296,7 @@ TEST(ToolbarDarkIcons, ExpandAndContractShadowTheirTrianglesButNotTheRing)
         EXPECT_GT(int(probeArtwork(expand, {11, 24.6}).g), int(probeArtwork(expand, {9, 16}).g) + 40);
 
         const auto contract =
-            renderArtwork({32, 32}, scale, [] { DLLooksmith::drawTbContractWithItemColor(kRed, kRed); });
+            renderArtwork({32, 32}, scale, [] { DLLooksmith::drawTbContractWithItemColor(kToolbarRed, kToolbarRed); });
         // The left triangle's edge shadow falls inside the ring's opening.
         if (scale == 2)
             EXPECT_TRUE(opaqueBlack(probeArtwork(contract, {12.25, 14})))
@@ -416,7 +416,7 @@ TEST(ToolbarToolTable, CellsDrawTheIconUprightAndFittedIntoTheirFlippedFrame)
             platform::Context& context = *platform::Context::current();
             context.translateCTM(0, 32);
             context.scaleCTM(1, -1);
-            DLLooksmith::drawToolbarIconInFlippedFrame({icon.selector, icon.draw, icon.designSize, kRed, kBlue},
+            DLLooksmith::drawToolbarIconInFlippedFrame({icon.selector, icon.draw, icon.designSize, kToolbarRed, kToolbarBlue},
                                                        c.frame);
         });
         // Probes are y up: the view's y becomes 32 − y.

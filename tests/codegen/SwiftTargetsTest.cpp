@@ -28,13 +28,13 @@ namespace {
 // Both generators of a test with a settable symbol-frame parameter. They keep
 // the generators' class names, so their visitor families are found.
 template <class Generator>
-class WithSymbolFrame : public Generator {
+class SwiftWithSymbolFrame : public Generator {
 public:
     QString symbolFrameParameterIdentifier() const override { return symbolFrame; }
     QString symbolFrame;
 };
-using OSX = WithSymbolFrame<DLCodeOSXSwift>;
-using IOS = WithSymbolFrame<DLCodeIOSSwift>;
+using SwiftOSX = SwiftWithSymbolFrame<DLCodeOSXSwift>;
+using SwiftIOS = SwiftWithSymbolFrame<DLCodeIOSSwift>;
 
 class SwiftTargets : public DocumentTest {
 protected:
@@ -67,11 +67,11 @@ protected:
     std::shared_ptr<DLLibrary> library;
 };
 
-using Hook = std::function<QString(DLCodeSwift&)>;
+using SwiftHook = std::function<QString(DLCodeSwift&)>;
 
-struct HookCase {
+struct SwiftHookCase {
     const char* name;
-    Hook hook;
+    SwiftHook hook;
     const char* osx;
     const char* ios;
 };
@@ -79,7 +79,7 @@ struct HookCase {
 TEST_F(SwiftTargets, EveryHookOnBothPlatforms)
 {
     const QString e = QStringLiteral("e");
-    const HookCase cases[] = {
+    const SwiftHookCase cases[] = {
         {"point", [](auto& c) { return c.pointFromExpressionX("x", "y"); }, "NSPoint(x: x, y: y)", "CGPoint(x: x, y: y)"},
         {"size", [](auto& c) { return c.sizeFromExpressionX("w", "h"); }, "NSSize(width: w, height: h)",
          "CGSize(width: w, height: h)"},
@@ -178,19 +178,19 @@ TEST_F(SwiftTargets, EveryHookOnBothPlatforms)
         {"main resource", [](auto& c) { return c.mainResource(); }, "main.swift", "main.swift"},
         {"copied resource", [](auto& c) { return c.resourceForCopy(); }, "main.swift", "main.swift"},
     };
-    for (const HookCase& c : cases) {
-        auto osx = make<OSX>();
-        auto ios = make<IOS>();
+    for (const SwiftHookCase& c : cases) {
+        auto osx = make<SwiftOSX>();
+        auto ios = make<SwiftIOS>();
         EXPECT_EQ(c.hook(*osx), QString::fromUtf8(c.osx)) << c.name;
         EXPECT_EQ(c.hook(*ios), QString::fromUtf8(c.ios)) << c.name;
     }
 
     // Groups are written without braces of their own.
-    EXPECT_FALSE(make<OSX>()->wantsCurlyBracesIndentationForGroups());
-    EXPECT_FALSE(make<IOS>()->wantsCurlyBracesIndentationForGroups());
+    EXPECT_FALSE(make<SwiftOSX>()->wantsCurlyBracesIndentationForGroups());
+    EXPECT_FALSE(make<SwiftIOS>()->wantsCurlyBracesIndentationForGroups());
     // Declarations register their names; statements after the first carry
     // the current indentation.
-    auto osx = make<OSX>();
+    auto osx = make<SwiftOSX>();
     osx->indent();
     EXPECT_TRUE(osx->declarationOfMissingShadow().contains(QStringLiteral("NSShadow()\n    missingShadow.shadowColor")));
     osx->declarationOfIsRetinaConstant();
@@ -202,7 +202,7 @@ TEST_F(SwiftTargets, SwiftThreeAgainstSwiftFour)
 {
     const struct {
         const char* name;
-        Hook hook;
+        SwiftHook hook;
         const char* swift3;
         const char* swift4;
     } osxCases[] = {
@@ -218,18 +218,18 @@ TEST_F(SwiftTargets, SwiftThreeAgainstSwiftFour)
     // Every version below 40 is Swift 3.
     for (const auto& c : osxCases) {
         for (qint64 version : {0, 30, 39})
-            EXPECT_EQ(c.hook(*make<OSX>(version)), QString::fromUtf8(c.swift3)) << c.name << " " << version;
+            EXPECT_EQ(c.hook(*make<SwiftOSX>(version)), QString::fromUtf8(c.swift3)) << c.name << " " << version;
         for (qint64 version : {40, 41, 50})
-            EXPECT_EQ(c.hook(*make<OSX>(version)), QString::fromUtf8(c.swift4)) << c.name << " " << version;
+            EXPECT_EQ(c.hook(*make<SwiftOSX>(version)), QString::fromUtf8(c.swift4)) << c.name << " " << version;
     }
     // The iOS spellings are the same in both versions.
-    const Hook iosHooks[] = {
+    const SwiftHook iosHooks[] = {
         [](auto& c) { return c.declarationOfCGContext(); },
         [](auto& c) { return c.declarationOfMissingImage(); },
         [](auto& c) { return c.declarationOfIsRetinaConstant(); },
     };
-    for (const Hook& hook : iosHooks)
-        EXPECT_EQ(hook(*make<IOS>(30)), hook(*make<IOS>(40)));
+    for (const SwiftHook& hook : iosHooks)
+        EXPECT_EQ(hook(*make<SwiftIOS>(30)), hook(*make<SwiftIOS>(40)));
 }
 
 TEST_F(SwiftTargets, Declarations)
@@ -248,8 +248,8 @@ TEST_F(SwiftTargets, Declarations)
         {"CGFloat", "", "let x: CGFloat"},
     };
     for (const auto& c : cases) {
-        for (const auto& code : {std::static_pointer_cast<DLCodeSwift>(make<OSX>()),
-                                 std::static_pointer_cast<DLCodeSwift>(make<IOS>())}) {
+        for (const auto& code : {std::static_pointer_cast<DLCodeSwift>(make<SwiftOSX>()),
+                                 std::static_pointer_cast<DLCodeSwift>(make<SwiftIOS>())}) {
             EXPECT_EQ(code->declarationOfVariableWithIdentifier(QStringLiteral("x"), QString::fromLatin1(c.type),
                                                                 QString::fromLatin1(c.value)),
                       QString::fromLatin1(c.expected))
@@ -257,7 +257,7 @@ TEST_F(SwiftTargets, Declarations)
             EXPECT_TRUE(code->registeredIdentifiers().contains(QStringLiteral("x")));
         }
     }
-    auto code = make<OSX>();
+    auto code = make<SwiftOSX>();
     EXPECT_EQ(code->declarationOfHelperVariableWithIdentifier(QStringLiteral("h"), QStringLiteral("let"),
                                                               QStringLiteral("1")),
               QStringLiteral("let h = 1"));
@@ -269,7 +269,7 @@ TEST_F(SwiftTargets, HooksThatUseTheContextRequestIt)
 {
     const struct {
         const char* name;
-        Hook hook;
+        SwiftHook hook;
         bool osx, ios;
     } cases[] = {
         {"affine transform", [](auto& c) { return c.declarationOfCGAffineTransform(); }, true, true},
@@ -283,16 +283,16 @@ TEST_F(SwiftTargets, HooksThatUseTheContextRequestIt)
         {"missing colour", [](auto& c) { return c.declarationOfMissingColor(); }, false, false},
     };
     for (const auto& c : cases) {
-        auto osx = make<OSX>();
-        auto ios = make<IOS>();
+        auto osx = make<SwiftOSX>();
+        auto ios = make<SwiftIOS>();
         c.hook(*osx);
         c.hook(*ios);
         EXPECT_EQ(osx->needsCGContext(), c.osx) << c.name;
         EXPECT_EQ(ios->needsCGContext(), c.ios) << c.name;
     }
     // Only the iOS missing shadow asks for the shadow convenience initialiser.
-    auto osx = make<OSX>();
-    auto ios = make<IOS>();
+    auto osx = make<SwiftOSX>();
+    auto ios = make<SwiftIOS>();
     osx->declarationOfMissingShadow();
     ios->declarationOfMissingShadow();
     EXPECT_FALSE(osx->needsNSShadowCategory());
@@ -309,8 +309,8 @@ TEST_F(SwiftTargets, RoundingGoesThroughTheFastFloorHelper)
         {"inset", "fastFloor(e - (inset) + 0.5)"},
     };
     for (const auto& c : cases) {
-        auto osx = make<OSX>();
-        auto ios = make<IOS>();
+        auto osx = make<SwiftOSX>();
+        auto ios = make<SwiftIOS>();
         EXPECT_FALSE(osx->needsFloorFunction());
         EXPECT_TRUE(osx->customDeclarations().isEmpty());
         EXPECT_EQ(osx->rounded(QStringLiteral("e"), QString::fromLatin1(c.constant)), QString::fromLatin1(c.expected));
@@ -319,13 +319,13 @@ TEST_F(SwiftTargets, RoundingGoesThroughTheFastFloorHelper)
         EXPECT_TRUE(ios->needsFloorFunction());
     }
     // The plain floor stays the generic one and asks for nothing.
-    auto plain = make<IOS>();
+    auto plain = make<SwiftIOS>();
     EXPECT_EQ(plain->floorFromExpression(QStringLiteral("e")), QStringLiteral("floor(e)"));
     EXPECT_FALSE(plain->needsFloorFunction());
 
     // Several uses declare the helper once, among the general declarations,
     // inside the method.
-    auto code = make<OSX>();
+    auto code = make<SwiftOSX>();
     code->setParameters({library->addVariableWithName(QStringLiteral("width"), DLVariable::KindNumber)});
     code->rounded(QStringLiteral("a"), QStringLiteral("0"));
     code->rounded(QStringLiteral("b"), QStringLiteral("2"));
@@ -341,8 +341,8 @@ TEST_F(SwiftTargets, RoundingGoesThroughTheFastFloorHelper)
 
 TEST_F(SwiftTargets, NumberFormats)
 {
-    auto osx = make<OSX>();
-    auto ios = make<IOS>();
+    auto osx = make<SwiftOSX>();
+    auto ios = make<SwiftIOS>();
     // iOS writes the always-decimal formats without the base's suffix.
     const struct {
         double value;
@@ -426,8 +426,8 @@ TEST_F(SwiftTargets, MethodHeaders)
                                                   c.classMethod, QStringLiteral(";"), c.forImage);
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(header(*make<OSX>(), c).toStdString(), c.osx) << c.name;
-        EXPECT_EQ(header(*make<IOS>(), c).toStdString(), c.ios) << c.name;
+        EXPECT_EQ(header(*make<SwiftOSX>(), c).toStdString(), c.osx) << c.name;
+        EXPECT_EQ(header(*make<SwiftIOS>(), c).toStdString(), c.ios) << c.name;
     }
 
     // A frame parameter's default is where the drawing has the frame (what a
@@ -441,7 +441,7 @@ TEST_F(SwiftTargets, MethodHeaders)
     for (const auto& placement : placements) {
         canvas->setIsFlipped(placement.flipped);
         canvas->setOrigin(placement.origin);
-        for (auto code : std::initializer_list<std::shared_ptr<DLCodeSwift>>{make<OSX>(), make<IOS>()}) {
+        for (auto code : std::initializer_list<std::shared_ptr<DLCodeSwift>>{make<SwiftOSX>(), make<SwiftIOS>()}) {
             code->setParameters({frame});
             const QString header = code->drawingMethodHeaderWithPrefix(QStringLiteral("drawCanvas1"),
                                                                        QStringLiteral("Void"), false, QString(), false);
@@ -470,7 +470,7 @@ TEST_F(SwiftTargets, MethodHeaders)
          "ResizingBehavior = .aspectFit)"},
     };
     for (const auto& c : identifierCases) {
-        auto code = make<OSX>();
+        auto code = make<SwiftOSX>();
         code->setParameters({});
         code->setShouldGenerateResizingMethod(true);
         code->setResizingFrameIdentifier(QString::fromLatin1(c.frame));
@@ -481,7 +481,7 @@ TEST_F(SwiftTargets, MethodHeaders)
     }
 
     // The header registers its names and asks for the resizing support.
-    auto code = make<IOS>();
+    auto code = make<SwiftIOS>();
     code->setParameters({width});
     code->setShouldGenerateResizingMethod(true);
     code->drawingMethodHeaderWithPrefix(QStringLiteral("drawCanvas1"), QStringLiteral("Void"), false, QString(), false);
@@ -494,7 +494,7 @@ TEST_F(SwiftTargets, MethodHeaders)
 TEST_F(SwiftTargets, TheResizingPreamble)
 {
     for (bool scale : {false, true}) {
-        auto code = make<OSX>();
+        auto code = make<SwiftOSX>();
         EXPECT_TRUE(code->resizingPrefix().isEmpty());
         EXPECT_TRUE(code->resizingSuffix().isEmpty());
         code->setShouldGenerateResizingMethod(true);
@@ -514,7 +514,7 @@ TEST_F(SwiftTargets, TheResizingPreamble)
         EXPECT_TRUE(code->needsCGContext());
         EXPECT_EQ(code->resizingSuffix(), QStringLiteral("NSGraphicsContext.restoreGraphicsState()"));
     }
-    auto ios = make<IOS>();
+    auto ios = make<SwiftIOS>();
     ios->setShouldGenerateResizingMethod(true);
     EXPECT_TRUE(ios->resizingPrefix().contains(QStringLiteral(
         "let resizedFrame: CGRect = resizing.apply(rect: CGRect(x: 0, y: 0, width: 240, height: 120), target: "
@@ -526,13 +526,13 @@ TEST_F(SwiftTargets, TheMethodAroundTheStatements)
 {
     // No parameters, no function variables, outside the style class: bare,
     // unindented statements.
-    auto bare = make<OSX>();
+    auto bare = make<SwiftOSX>();
     bare->requestMissingColor();
     EXPECT_TRUE(bare->areaPrefix().isEmpty());
     EXPECT_EQ(mainText(*bare), QStringLiteral("//// Color Declarations\nlet missingColor = NSColor.red\n"));
 
     // A parameter makes a method: the header and the brace on one line.
-    auto withParameter = make<IOS>();
+    auto withParameter = make<SwiftIOS>();
     auto angle = library->addVariableWithName(QStringLiteral("angle"), DLVariable::KindAngle);
     angle->setDoubleValue(45);
     withParameter->setParameters({angle});
@@ -543,7 +543,7 @@ TEST_F(SwiftTargets, TheMethodAroundTheStatements)
                                                        "}\n"));
 
     // The style class's resizing method.
-    auto resizing = make<OSX>(30);
+    auto resizing = make<SwiftOSX>(30);
     resizing->setIsPartOfLooksmith(true);
     resizing->setShouldGenerateResizingMethod(true);
     EXPECT_EQ(mainText(*resizing),
@@ -563,8 +563,8 @@ TEST_F(SwiftTargets, TheMethodAroundTheStatements)
 
 TEST_F(SwiftTargets, MethodCalls)
 {
-    for (const auto& code : {std::static_pointer_cast<DLCodeSwift>(make<OSX>()),
-                             std::static_pointer_cast<DLCodeSwift>(make<IOS>())}) {
+    for (const auto& code : {std::static_pointer_cast<DLCodeSwift>(make<SwiftOSX>()),
+                             std::static_pointer_cast<DLCodeSwift>(make<SwiftIOS>())}) {
         code->indent();
         EXPECT_EQ(code->codeForCallingMethodOnTarget(QStringLiteral("T"), QStringLiteral("P"), {}, {}),
                   QStringLiteral("    T.P()\n"));
@@ -641,8 +641,8 @@ TEST_F(SwiftTargets, VariableVisitorsNameSwiftTypes)
         {0, "!typeExpressionSwiftOSXCodeGenError!", "!typeExpressionSwiftIOSCodeGenError!"},
         {12, "!typeExpressionSwiftOSXCodeGenError!", "!typeExpressionSwiftIOSCodeGenError!"},
     };
-    auto osx = make<OSX>();
-    auto ios = make<IOS>();
+    auto osx = make<SwiftOSX>();
+    auto ios = make<SwiftIOS>();
     const auto number = library->addVariableWithName(QStringLiteral("count"), DLVariable::KindNumber);
     auto* osxVisitor = dynamic_cast<DLCodeSwiftVariableTypes*>(osx->codeGenClassOfObject(*number));
     auto* iosVisitor = dynamic_cast<DLCodeSwiftVariableTypes*>(ios->codeGenClassOfObject(*number));

@@ -166,7 +166,7 @@ protected:
     std::shared_ptr<DLCanvas> button;
 };
 
-QString runNode(const QStringList& arguments, int* exitCode)
+QString runLooksmithNode(const QStringList& arguments, int* exitCode)
 {
     QProcess node;
     node.setProcessChannelMode(QProcess::MergedChannels);
@@ -216,11 +216,11 @@ TEST_F(JavaScriptLooksmithCheck, ScriptsParseAndDefineTheirObjectInNode)
 
     int exitCode = -1;
     for (const QString& path : checked) {
-        const QString errors = runNode({QStringLiteral("--check"), path}, &exitCode);
+        const QString errors = runLooksmithNode({QStringLiteral("--check"), path}, &exitCode);
         EXPECT_EQ(exitCode, 0) << path.toStdString() << "\n" << errors.toStdString();
     }
 
-    const QString output = runNode(QStringList{QStringLiteral("-e"), QString::fromUtf8(kStyleClassProbe), QStringLiteral("--")} + scripts, &exitCode);
+    const QString output = runLooksmithNode(QStringList{QStringLiteral("-e"), QString::fromUtf8(kStyleClassProbe), QStringLiteral("--")} + scripts, &exitCode);
     ASSERT_EQ(exitCode, 0) << output.toStdString();
     const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << output.toStdString();

@@ -44,7 +44,7 @@ void setRect(DLRectangularGraphic& graphic, const DLCanvas& canvas, const platfo
 }
 
 template <class Shape>
-std::shared_ptr<Shape> placed(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLLibrary>& library,
+std::shared_ptr<Shape> placedShape(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLLibrary>& library,
                               const char* name, const platform::Rect& rect, std::shared_ptr<DLLibraryItem> fill,
                               std::shared_ptr<DLLibraryItem> stroke, const std::shared_ptr<DLGroup>& group = nullptr)
 {
@@ -84,13 +84,13 @@ void addMixedRectanglesAndPaths(CheckDocument& d)
 {
     auto paper = d.library->addColorWithName(QStringLiteral("paper"), platform::Color::colorWithRed(0.95, 0.75, 0.3));
     auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.1, 0.2, 0.5));
-    placed<DLRectangle>(d.canvas, d.library, "box", pictureRect(d, 8, 8, 40, 30), paper, ink)->setStrokeWidth(2);
-    placed<DLOval>(d.canvas, d.library, "disc", pictureRect(d, 56, 8, 30, 30), ink, nullptr);
-    placed<DLRoundedRectangle>(d.canvas, d.library, "pill", pictureRect(d, 94, 8, 50, 24), paper, nullptr)
+    placedShape<DLRectangle>(d.canvas, d.library, "box", pictureRect(d, 8, 8, 40, 30), paper, ink)->setStrokeWidth(2);
+    placedShape<DLOval>(d.canvas, d.library, "disc", pictureRect(d, 56, 8, 30, 30), ink, nullptr);
+    placedShape<DLRoundedRectangle>(d.canvas, d.library, "pill", pictureRect(d, 94, 8, 50, 24), paper, nullptr)
         ->setCornerRadius(12);
-    placed<DLStar>(d.canvas, d.library, "spark", pictureRect(d, 150, 70, 40, 40), ink, nullptr);
+    placedShape<DLStar>(d.canvas, d.library, "spark", pictureRect(d, 150, 70, 40, 40), ink, nullptr);
     // A drag leaves the bar's corner a hair off the canvas's corner.
-    placed<DLRectangle>(d.canvas, d.library, "edge", pictureRect(d, -1e-9, 100 + 1e-9, 4, 20), ink, nullptr);
+    placedShape<DLRectangle>(d.canvas, d.library, "edge", pictureRect(d, -1e-9, 100 + 1e-9, 4, 20), ink, nullptr);
     const platform::Rect area = pictureRect(d, 20, 60, 100, 50);
     platform::BezierPath path;
     path.moveToPoint({area.minX(), area.minY()});
@@ -114,23 +114,23 @@ void addFrameWithChildren(CheckDocument& d)
     frame->setName(QStringLiteral("panel"));
     d.canvas->rootGroup()->addGraphic(frame);
     setRect(*frame, *d.canvas, pictureRect(d, 60, 20, 150, 90));
-    placed<DLRectangle>(d.canvas, d.library, "panelBack", pictureRect(d, 60, 20, 150, 90), back, nullptr);
+    placedShape<DLRectangle>(d.canvas, d.library, "panelBack", pictureRect(d, 60, 20, 150, 90), back, nullptr);
     // Margins and size shared in proportion, and a bar that stretches:
     // the code rounds what the frame's size gives them.
-    auto dot = placed<DLOval>(d.canvas, d.library, "panelDot", pictureRect(d, 70, 30, 30, 30), ink, nullptr);
+    auto dot = placedShape<DLOval>(d.canvas, d.library, "panelDot", pictureRect(d, 70, 30, 30, 30), ink, nullptr);
     dot->setFlexibleMinX(true);
     dot->setFlexibleMaxX(true);
     dot->setFlexibleWidth(true);
     dot->setFlexibleMinY(true);
     dot->setFlexibleMaxY(true);
     dot->setFlexibleHeight(true);
-    placed<DLRectangle>(d.canvas, d.library, "panelBar", pictureRect(d, 110, 80, 90, 20), ink, nullptr)
+    placedShape<DLRectangle>(d.canvas, d.library, "panelBar", pictureRect(d, 110, 80, 90, 20), ink, nullptr)
         ->setFlexibleWidth(true);
-    auto title = placed<DLRectangle>(d.canvas, d.library, "panelTitle", pictureRect(d, 110, 30, 90, 30), nullptr, nullptr);
+    auto title = placedShape<DLRectangle>(d.canvas, d.library, "panelTitle", pictureRect(d, 110, 30, 90, 30), nullptr, nullptr);
     title->setText(QStringLiteral("Panel"));
     title->setFontColor(ink);
     title->setFontSize(14);
-    placed<DLRectangle>(d.canvas, d.library, "outside", pictureRect(d, 8, 50, 40, 40), ink, nullptr);
+    placedShape<DLRectangle>(d.canvas, d.library, "outside", pictureRect(d, 8, 50, 40, 40), ink, nullptr);
 }
 
 // A button canvas taking a colour, a text, a condition and a number, with a
@@ -158,10 +158,10 @@ void addToolbarSymbol(CheckDocument& d)
     frame->setName(QStringLiteral("buttonFrame"));
     button->rootGroup()->addGraphic(frame);
     setRect(*frame, *button, buttonRect(0, 0, 80, 40));
-    auto face = placed<DLRoundedRectangle>(button, d.library, "face", buttonRect(2, 2, 76, 36), tint, nullptr);
+    auto face = placedShape<DLRoundedRectangle>(button, d.library, "face", buttonRect(2, 2, 76, 36), tint, nullptr);
     bindExpressionTo(*face, "cornerRadius", "corner");
     bindExpressionTo(*face, "alpha", "pressed ? 0.5 : 1");
-    auto text = placed<DLRectangle>(button, d.library, "caption", buttonRect(4, 8, 72, 24), nullptr, nullptr);
+    auto text = placedShape<DLRectangle>(button, d.library, "caption", buttonRect(4, 8, 72, 24), nullptr, nullptr);
     text->setFontColor(white);
     text->setFontSize(12);
     text->setHorizontalAlignment(2);
@@ -170,7 +170,7 @@ void addToolbarSymbol(CheckDocument& d)
 
     auto red = d.library->addColorWithName(QStringLiteral("alarm"), platform::Color::colorWithRed(0.8, 0.1, 0.1));
     auto bar = d.library->addColorWithName(QStringLiteral("bar"), platform::Color::colorWithWhite(0.85));
-    placed<DLRectangle>(d.canvas, d.library, "toolbar", pictureRect(d, 0, 30, 240, 60), bar, nullptr);
+    placedShape<DLRectangle>(d.canvas, d.library, "toolbar", pictureRect(d, 0, 30, 240, 60), bar, nullptr);
     const struct {
         const char* name;
         double x;
@@ -205,17 +205,17 @@ void addGroupOpacityAndBlending(CheckDocument& d)
     auto bar = d.library->addColorWithName(QStringLiteral("bar"), platform::Color::colorWithRed(0.2, 0.5, 0.8));
     auto warm = d.library->addColorWithName(QStringLiteral("warm"), platform::Color::colorWithRed(0.95, 0.6, 0.1));
     auto cool = d.library->addColorWithName(QStringLiteral("cool"), platform::Color::colorWithRed(0.3, 0.8, 0.4));
-    placed<DLRectangle>(d.canvas, d.library, "bar", pictureRect(d, 0, 45, 240, 30), bar, nullptr);
+    placedShape<DLRectangle>(d.canvas, d.library, "bar", pictureRect(d, 0, 45, 240, 30), bar, nullptr);
     auto faded = addGroup(d, "fadedGroup");
-    placed<DLRectangle>(d.canvas, d.library, "fadedBack", pictureRect(d, 10, 20, 50, 50), warm, nullptr, faded);
-    placed<DLOval>(d.canvas, d.library, "fadedFront", pictureRect(d, 35, 45, 50, 50), cool, nullptr, faded);
+    placedShape<DLRectangle>(d.canvas, d.library, "fadedBack", pictureRect(d, 10, 20, 50, 50), warm, nullptr, faded);
+    placedShape<DLOval>(d.canvas, d.library, "fadedFront", pictureRect(d, 35, 45, 50, 50), cool, nullptr, faded);
     faded->setAlpha(0.5);
     auto multiplied = addGroup(d, "multipliedGroup");
-    placed<DLOval>(d.canvas, d.library, "multipliedDisc", pictureRect(d, 100, 30, 50, 50), warm, nullptr, multiplied);
+    placedShape<DLOval>(d.canvas, d.library, "multipliedDisc", pictureRect(d, 100, 30, 50, 50), warm, nullptr, multiplied);
     multiplied->setBlendMode(1);
     // Over the bar: a screen blend over nothing is the page's colour in one
     // picture and the shape's in another.
-    auto screened = placed<DLRoundedRectangle>(d.canvas, d.library, "screened", pictureRect(d, 170, 45, 50, 30), cool, nullptr);
+    auto screened = placedShape<DLRoundedRectangle>(d.canvas, d.library, "screened", pictureRect(d, 170, 45, 50, 30), cool, nullptr);
     screened->setCornerRadius(8);
     screened->setBlendMode(2);
     screened->setAlpha(0.8);
@@ -229,14 +229,14 @@ void addShadowedTextInMovedGroup(CheckDocument& d)
     auto paper = d.library->addColorWithName(QStringLiteral("paper"), platform::Color::colorWithRed(1, 0.95, 0.8));
     auto drop = d.library->addShadowWithName(QStringLiteral("drop"), ink, 3, -3, 4, 0.6);
     auto group = addGroup(d, "movedGroup");
-    auto note = placed<DLRectangle>(d.canvas, d.library, "note", pictureRect(d, 120, 40, 100, 50), paper, nullptr, group);
+    auto note = placedShape<DLRectangle>(d.canvas, d.library, "note", pictureRect(d, 120, 40, 100, 50), paper, nullptr, group);
     note->setFillOuterShadow(drop);
     note->setText(QStringLiteral("Note"));
     note->setFontColor(ink);
     note->setFontSize(16);
     note->setTextOuterShadow(drop);
     group->setRotation(10);
-    auto clipped = placed<DLRectangle>(d.canvas, d.library, "hello", pictureRect(d, 20, 30, 55, 30), paper, nullptr);
+    auto clipped = placedShape<DLRectangle>(d.canvas, d.library, "hello", pictureRect(d, 20, 30, 55, 30), paper, nullptr);
     clipped->setText(QStringLiteral("Hello, World!"));
     clipped->setFontColor(ink);
     clipped->setFontSize(18);

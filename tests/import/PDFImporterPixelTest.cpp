@@ -34,7 +34,7 @@ namespace {
 const QString kPixelPDFType = QStringLiteral("com.adobe.pdf");
 
 // Paths, a clip, opacity, a blend mode and a dashed stroke through our own PDF context.
-QByteArray pdfOfOurContext()
+QByteArray pixelPdfOfOurContext()
 {
     QByteArray bytes;
     {
@@ -161,7 +161,7 @@ TEST_F(PDFImporterPixels, TextFreePagesLookAsPdftocairoDrawsThem)
     const QString ours = dir.filePath(QStringLiteral("our-context.pdf"));
     QFile file(ours);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(pdfOfOurContext());
+    file.write(pixelPdfOfOurContext());
     file.close();
     compareEveryPage(QStringLiteral("our-context.pdf"), ours);
 }

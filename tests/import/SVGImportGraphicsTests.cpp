@@ -29,7 +29,7 @@ using namespace importertest;
 
 namespace {
 
-const QString kSVGType = QStringLiteral("public.svg-image");
+const QString kSVGImageType = QStringLiteral("public.svg-image");
 
 QByteArray svg(const char* body, const char* size = "width=\"100\" height=\"100\"")
 {
@@ -42,7 +42,7 @@ protected:
 
     std::shared_ptr<DLSVGImporter> run(const QByteArray& bytes)
     {
-        auto importer = std::dynamic_pointer_cast<DLSVGImporter>(DLImporter::importerForData(bytes, kSVGType, document));
+        auto importer = std::dynamic_pointer_cast<DLSVGImporter>(DLImporter::importerForData(bytes, kSVGImageType, document));
         EXPECT_TRUE(importer);
         if (!importer)
             return nullptr;
@@ -68,10 +68,10 @@ protected:
 
 TEST_F(SVGImport, IsTheRegistrysClassForSVGFiles)
 {
-    const auto record = DLImporter::importerSubclassForUTI(kSVGType);
+    const auto record = DLImporter::importerSubclassForUTI(kSVGImageType);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->className, QStringLiteral("DLSVGImporter"));
-    auto importer = DLImporter::importerForData(svg(""), kSVGType, document);
+    auto importer = DLImporter::importerForData(svg(""), kSVGImageType, document);
     ASSERT_TRUE(importer);
     EXPECT_EQ(importer->typeDescription(), QStringLiteral("SVG Image"));
 }

@@ -19,7 +19,7 @@ namespace {
 
 using ItemList = std::vector<std::shared_ptr<DLLibraryItem>>;
 
-QStringList namesOf(const ItemList& items)
+QStringList itemNamesOf(const ItemList& items)
 {
     QStringList names;
     for (const auto& item : items)
@@ -28,9 +28,9 @@ QStringList namesOf(const ItemList& items)
 }
 
 template <class T>
-QStringList namesOf(const std::vector<std::shared_ptr<T>>& items)
+QStringList itemNamesOf(const std::vector<std::shared_ptr<T>>& items)
 {
-    return namesOf(ItemList(items.begin(), items.end()));
+    return itemNamesOf(ItemList(items.begin(), items.end()));
 }
 
 platform::Color rgb(double r, double g, double b)
@@ -183,10 +183,10 @@ TEST_F(LibraryImport, DeclarationOrderPutsEveryItemAfterWhatItIsBuiltOn)
         {"an item listed twice", {b, g, b, a}, {"a", "g", "b"}},
     };
     for (const Case& test : cases)
-        EXPECT_EQ(namesOf(DLLibrary::itemsOptimallyOrderedForDeclarations(test.items)), test.ordered) << test.what;
+        EXPECT_EQ(itemNamesOf(DLLibrary::itemsOptimallyOrderedForDeclarations(test.items)), test.ordered) << test.what;
 
-    EXPECT_EQ(namesOf(DLLibrary::prefixItemsStartingInItem(a, {a, b, c, d})), (QStringList{"a", "b", "c", "d"}));
-    EXPECT_EQ(namesOf(DLLibrary::prefixItemsStartingInItem(a, {d, c, b, a})), (QStringList{"a", "b", "c", "d"}))
+    EXPECT_EQ(itemNamesOf(DLLibrary::prefixItemsStartingInItem(a, {a, b, c, d})), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(itemNamesOf(DLLibrary::prefixItemsStartingInItem(a, {d, c, b, a})), (QStringList{"a", "b", "c", "d"}))
         << "an item reached on two paths stands at its later place";
 
     // Each item built on the two before it: the number of paths doubles
@@ -197,9 +197,9 @@ TEST_F(LibraryImport, DeclarationOrderPutsEveryItemAfterWhatItIsBuiltOn)
                                  chain[size_t(i) - 1]->identifier() + QStringLiteral(" + ")
                                      + chain[size_t(i) - 2]->identifier()));
     const ItemList backwards(chain.rbegin(), chain.rend());
-    QStringList expected = namesOf(chain);
+    QStringList expected = itemNamesOf(chain);
     expected.swapItemsAt(0, 1);  // e and a use nothing: they keep their given order
-    EXPECT_EQ(namesOf(DLLibrary::itemsOptimallyOrderedForDeclarations(backwards)), expected);
+    EXPECT_EQ(itemNamesOf(DLLibrary::itemsOptimallyOrderedForDeclarations(backwards)), expected);
 
     // Colours follow their parents; a gradient using a colour is ordered
     // among gradients only.
@@ -220,7 +220,7 @@ TEST_F(LibraryImport, KeptDeclarationOrderFollowsUsesAndLists)
         const ItemList items(library->variables().begin(), library->variables().end());
         const ItemList order = library->cachedItemsOptimallyOrderedForDeclarations(items);
         EXPECT_EQ(order, DLLibrary::itemsOptimallyOrderedForDeclarations(items));
-        return namesOf(order);
+        return itemNamesOf(order);
     };
     EXPECT_EQ(kept(), (QStringList{"p", "q", "r"}));
 
@@ -240,9 +240,9 @@ TEST_F(LibraryImport, KeptDeclarationOrderFollowsUsesAndLists)
     const auto base = color(QStringLiteral("Ground"), rgb(0.2, 0.4, 0.6));
     const auto light = color(QStringLiteral("Tint"), rgb(1, 1, 1));
     const ItemList colors{light, base};
-    EXPECT_EQ(namesOf(library->cachedItemsOptimallyOrderedForDeclarations(colors)), (QStringList{"Tint", "Ground"}));
+    EXPECT_EQ(itemNamesOf(library->cachedItemsOptimallyOrderedForDeclarations(colors)), (QStringList{"Tint", "Ground"}));
     light->setParentColor(base);
-    EXPECT_EQ(namesOf(library->cachedItemsOptimallyOrderedForDeclarations(colors)), (QStringList{"Ground", "Tint"}));
+    EXPECT_EQ(itemNamesOf(library->cachedItemsOptimallyOrderedForDeclarations(colors)), (QStringList{"Ground", "Tint"}));
     EXPECT_EQ(kept(), (QStringList{"p", "q"}));
 }
 
@@ -255,25 +255,25 @@ TEST_F(LibraryImport, PickersLeaveOutTheItemAndEverythingBuiltOnIt)
     b->setParentColor(a);
     c->setParentColor(b);
 
-    EXPECT_EQ(namesOf(library->validReplacementItemsForItem(*a)), (QStringList{"X"}));
-    EXPECT_EQ(namesOf(library->validReplacementItemsForItem(*b)), (QStringList{"A", "X"}));
-    EXPECT_EQ(namesOf(library->validParentColorsForColor(*b)), (QStringList{"A", "X"}));
-    EXPECT_EQ(namesOf(library->validParentColorsForColor(*x)), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(itemNamesOf(library->validReplacementItemsForItem(*a)), (QStringList{"X"}));
+    EXPECT_EQ(itemNamesOf(library->validReplacementItemsForItem(*b)), (QStringList{"A", "X"}));
+    EXPECT_EQ(itemNamesOf(library->validParentColorsForColor(*b)), (QStringList{"A", "X"}));
+    EXPECT_EQ(itemNamesOf(library->validParentColorsForColor(*x)), (QStringList{"A", "B", "C"}));
 
     // A style-class colour is not built on a parameter.
     x->setUsage(DLLibraryItem::UsageParameter);
     a->setUsage(DLLibraryItem::UsageStyleClass);
-    EXPECT_EQ(namesOf(library->validParentColorsForColor(*a)), (QStringList{}));
+    EXPECT_EQ(itemNamesOf(library->validParentColorsForColor(*a)), (QStringList{}));
     c->setParentColor(std::shared_ptr<DLLibraryItem>(library->nullItem()));
     c->setUsage(DLLibraryItem::UsageStyleClass);
-    EXPECT_EQ(namesOf(library->validParentColorsForColor(*c)), (QStringList{"A", "B"}));
+    EXPECT_EQ(itemNamesOf(library->validParentColorsForColor(*c)), (QStringList{"A", "B"}));
 
     // Replacements are of the item's type only, never an item using it.
     const auto fade = library->addGradientWithName(QStringLiteral("Fade"), a, x);
     const auto glow = library->addGradientWithName(QStringLiteral("Glow"), b, x);
     const auto fadeOnColor = variable(QStringLiteral("fadeRef"), DLVariable::KindExpression, fade->identifier());
-    EXPECT_EQ(namesOf(library->validReplacementItemsForItem(*fade)), (QStringList{"Glow"}));
-    EXPECT_EQ(namesOf(library->validStepColorsForGradient(*glow)), (QStringList{"A", "B", "C", "X"}));
+    EXPECT_EQ(itemNamesOf(library->validReplacementItemsForItem(*fade)), (QStringList{"Glow"}));
+    EXPECT_EQ(itemNamesOf(library->validStepColorsForGradient(*glow)), (QStringList{"A", "B", "C", "X"}));
     EXPECT_TRUE(fadeOnColor->usesLibraryItem(fade));
 }
 
@@ -287,10 +287,10 @@ TEST_F(LibraryImport, UseQueriesListItemsInLibraryOrder)
 
     DLLibraryItemSet used;
     used.insert(a);
-    EXPECT_EQ(namesOf(library->allItemsUsingSomeOfLibraryItems(used)), (QStringList{"B"}));
-    EXPECT_EQ(namesOf(library->allItemsTransitivelyUsingSomeOfLibraryItems(used)), (QStringList{"B", "Drop"}));
+    EXPECT_EQ(itemNamesOf(library->allItemsUsingSomeOfLibraryItems(used)), (QStringList{"B"}));
+    EXPECT_EQ(itemNamesOf(library->allItemsTransitivelyUsingSomeOfLibraryItems(used)), (QStringList{"B", "Drop"}));
     used.insert(b);
-    EXPECT_EQ(namesOf(library->allItemsUsingSomeOfLibraryItems(used)), (QStringList{"B", "Drop"}))
+    EXPECT_EQ(itemNamesOf(library->allItemsUsingSomeOfLibraryItems(used)), (QStringList{"B", "Drop"}))
         << "each item once";
     DLLibraryItemSet unused;
     unused.insert(other);
@@ -309,10 +309,10 @@ TEST_F(LibraryImport, ColourHierarchyAndPreorder)
     e->setParentColor(d);
     f->setParentColor(q);
 
-    EXPECT_EQ(namesOf(DLLibrary::hierarchyForColor(p)), (QStringList{"P", "D", "E"}));
-    EXPECT_EQ(namesOf(DLLibrary::colorsInPreorder({d, p})), (QStringList{"P", "D"}));
-    EXPECT_EQ(namesOf(DLLibrary::colorsInPreorder({f, e, q, d, p})), (QStringList{"Q", "F", "P", "D", "E"}));
-    EXPECT_EQ(namesOf(DLLibrary::colorsInPreorder({d, e})), (QStringList{})) << "root missing";
+    EXPECT_EQ(itemNamesOf(DLLibrary::hierarchyForColor(p)), (QStringList{"P", "D", "E"}));
+    EXPECT_EQ(itemNamesOf(DLLibrary::colorsInPreorder({d, p})), (QStringList{"P", "D"}));
+    EXPECT_EQ(itemNamesOf(DLLibrary::colorsInPreorder({f, e, q, d, p})), (QStringList{"Q", "F", "P", "D", "E"}));
+    EXPECT_EQ(itemNamesOf(DLLibrary::colorsInPreorder({d, e})), (QStringList{})) << "root missing";
 }
 
 TEST_F(LibraryImport, SystemColoursMatchAcrossOperatingSystems)

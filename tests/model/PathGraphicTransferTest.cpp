@@ -15,7 +15,7 @@ namespace {
 
 using platform::Point;
 
-QStringList namesOf(const DLLibraryItemSet& items)
+QStringList setNamesOf(const DLLibraryItemSet& items)
 {
     QStringList names;
     for (const auto& item : items)
@@ -137,13 +137,13 @@ TEST_F(PathGraphicTest, MirroringTurnsGradientAngleCentresAndAlignments)
 TEST_F(PathGraphicTest, UsedItemsAreTheItemsOfTheEightAttributes)
 {
     auto g = addGraphic();
-    EXPECT_EQ(namesOf(g->usedLibraryItems()),
-              namesOf({library->grayColor(), library->blackColor(), library->nullItem()}));
-    EXPECT_EQ(namesOf(g->cachedUsedLibraryItems()), namesOf(g->usedLibraryItems()));
+    EXPECT_EQ(setNamesOf(g->usedLibraryItems()),
+              setNamesOf({library->grayColor(), library->blackColor(), library->nullItem()}));
+    EXPECT_EQ(setNamesOf(g->cachedUsedLibraryItems()), setNamesOf(g->usedLibraryItems()));
     auto shadow = library->addShadowWithName(QStringLiteral("Drop"), library->blackColor(), 1, 1, 1, 1);
     g->setStrokeShadow(shadow);
     EXPECT_TRUE(g->usesLibraryItem(shadow)) << "the cache is dropped by the change";
-    EXPECT_EQ(namesOf(g->cachedUsedLibraryItems()), namesOf(g->usedLibraryItems())) << "the kept set follows it";
+    EXPECT_EQ(setNamesOf(g->cachedUsedLibraryItems()), setNamesOf(g->usedLibraryItems())) << "the kept set follows it";
 }
 
 TEST_F(PathGraphicTest, RemovedItemsFallBackToAlertColourOrNoItem)

@@ -71,7 +71,7 @@ std::shared_ptr<DLPath> decodePath(std::function<void(platform::KeyedArchiver&)>
     return path;
 }
 
-std::shared_ptr<DLPath> roundTrip(const std::shared_ptr<DLPath>& path)
+std::shared_ptr<DLPath> pathRoundTrip(const std::shared_ptr<DLPath>& path)
 {
     registerPathClasses();
     QString error;
@@ -82,7 +82,7 @@ std::shared_ptr<DLPath> roundTrip(const std::shared_ptr<DLPath>& path)
     return std::dynamic_pointer_cast<DLPath>(decoded);
 }
 
-void expectSamePoints(const DLPath& a, const DLPath& b, bool sameIdentifiers)
+void expectSamePathPoints(const DLPath& a, const DLPath& b, bool sameIdentifiers)
 {
     ASSERT_EQ(a.numberOfContours(), b.numberOfContours());
     for (qint64 c = 0; c < a.numberOfContours(); ++c) {
@@ -217,7 +217,7 @@ TEST(PathModelTest, RoundTripThroughPlatformPathKeepsEveryPoint)
                 points.front() = points.front().pathPointByChangingEnteringControlPoint({});
                 points.back() = points.back().pathPointByChangingExitingControlPoint({});
             }
-        expectSamePoints(*path, *back, false);
+        expectSamePathPoints(*path, *back, false);
     }
 }
 
@@ -470,9 +470,9 @@ TEST(PathModelTest, ArchiveRoundTrip)
     path->addPathPoint(DLPathPoint(path->nextAvailablePathPointIdentifier(), {1, 2}, {3, 4}, {5, 6}), 1);
     path->addPathPoint(DLPathPoint(path->nextAvailablePathPointIdentifier(), {7, 8}, {}, {}), 1);
     path->selectPathPointAtIndex(0, 1, DLControlPointTypeCentral);
-    auto decoded = roundTrip(path);
+    auto decoded = pathRoundTrip(path);
     ASSERT_TRUE(decoded);
-    expectSamePoints(*path, *decoded, true);
+    expectSamePathPoints(*path, *decoded, true);
     EXPECT_EQ(decoded->availablePathPointIdentifier(), path->availablePathPointIdentifier());
     EXPECT_TRUE(decoded->selectedPathPoints().empty()); // the selection is not archived
 }

@@ -28,7 +28,7 @@ using platform::Size;
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kShapePi = std::numbers::pi;
 constexpr int kCases = 60;
 
 BezierPath fromQPainterPath(const QPainterPath& q)
@@ -70,7 +70,7 @@ BezierPath cairoEllipse(Point center, double rx, double ry, double angle)
     cairo_translate(cr, center.x, center.y);
     cairo_rotate(cr, angle);
     cairo_scale(cr, rx, ry);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kShapePi);
     cairo_identity_matrix(cr); // read the path back in device space
     cairo_path_t* path = cairo_copy_path(cr);
     BezierPath out = platform::fromCairoPath(path);
@@ -96,10 +96,10 @@ struct Random {
     double foldableAngle()
     {
         for (;;) {
-            double a = uniform(0, 2 * kPi);
+            double a = uniform(0, 2 * kShapePi);
             double folded = a;
             GMRotate({1, 1}, folded);
-            if (std::fabs(std::fabs(folded) - kPi / 4) > GMRadiansFromDegrees(1))
+            if (std::fabs(std::fabs(folded) - kShapePi / 4) > GMRadiansFromDegrees(1))
                 return a;
         }
     }
@@ -124,7 +124,7 @@ void expectEllipse(const BezierPath& path, Point center, double rx, double ry, d
     EXPECT_TRUE(GMSizeNearlyEqualWithTolerance(e->radius(), expectedRadius, tolerance))
         << source << ": " << e->description().toStdString() << " expected " << rx << "×" << ry;
     if (std::fabs(rx - ry) > 1)
-        EXPECT_LT(periodicDistance(e->rotation(), expectedRotation, kPi), GMRadiansFromDegrees(0.2))
+        EXPECT_LT(periodicDistance(e->rotation(), expectedRotation, kShapePi), GMRadiansFromDegrees(0.2))
             << source << ": " << e->description().toStdString();
     else
         EXPECT_EQ(e->rotation(), 0) << source; // a circle
@@ -185,7 +185,7 @@ TEST(ShapeRecognitionLibrariesTest, QtRoundedRectangles)
         EXPECT_TRUE(GMPointNearlyEqualWithTolerance(rr->center(), center, 0.05)) << rr->description().toStdString();
         EXPECT_TRUE(GMSizeNearlyEqualWithTolerance(rr->size(), expectedSize, 0.05))
             << rr->description().toStdString() << " expected " << w << "×" << h;
-        EXPECT_LT(periodicDistance(rr->rotation(), expectedRotation, kPi / 2), GMRadiansFromDegrees(0.1));
+        EXPECT_LT(periodicDistance(rr->rotation(), expectedRotation, kShapePi / 2), GMRadiansFromDegrees(0.1));
         EXPECT_NEAR(rr->cornerRadius(), GMRoundToStep(r, 0.2), 1e-9) << r;
     }
 }
@@ -197,9 +197,9 @@ TEST(ShapeRecognitionLibrariesTest, PolygonsAndStarsFromTheVertexFormula)
     for (int i = 0; i < kCases; ++i) {
         const int n = sides[i % std::size(sides)];
         const double radius = random.uniform(20, 200);
-        const double angle = random.uniform(0, 2 * kPi);
+        const double angle = random.uniform(0, 2 * kShapePi);
         const Point center = random.offset();
-        const double period = 2 * kPi / n;
+        const double period = 2 * kShapePi / n;
 
         const auto shape = recognize(shapetest::polygonPath(n, radius, center, angle));
         const auto polygon = std::dynamic_pointer_cast<GMPolygon>(shape);
@@ -221,7 +221,7 @@ TEST(ShapeRecognitionLibrariesTest, PolygonsAndStarsFromTheVertexFormula)
         EXPECT_TRUE(GMPointNearlyEqualWithTolerance(star->center(), center, 0.025 + 1e-9));
         EXPECT_NEAR(star->outerRadius(), radius, 0.025 + 1e-9);
         EXPECT_NEAR(star->innerRadius(), radius * percentage / 100, 0.025 + 1e-9);
-        EXPECT_LT(periodicDistance(star->rotation(), GMWrapToPeriod(angle, 2 * kPi / points), 2 * kPi / points),
+        EXPECT_LT(periodicDistance(star->rotation(), GMWrapToPeriod(angle, 2 * kShapePi / points), 2 * kShapePi / points),
                   GMRadiansFromDegrees(0.026));
     }
 }

@@ -21,7 +21,7 @@ namespace {
 
 Color rgb(double r, double g, double b, double a = 1) { return Color::colorWithSRGBRed(r, g, b, a); }
 
-Bitmap render(int w, int h, const std::function<void(Context&)>& draw, bool flipped = false)
+Bitmap renderBitmap(int w, int h, const std::function<void(Context&)>& draw, bool flipped = false)
 {
     Bitmap b(w, h);
     {
@@ -214,7 +214,7 @@ TEST(ContextBlendMode, NumbersAndFallback)
 TEST(ContextShadow, DirectionAndBlurUnderRotatedCTM)
 {
     const auto scene = [](double blur) {
-        return render(96, 96, [&](Context& c) {
+        return renderBitmap(96, 96, [&](Context& c) {
             c.setFillColor(rgb(1, 1, 1));
             c.fillRect(Rect(0, 0, 96, 96));
             c.translateCTM(48, 48);
@@ -263,7 +263,7 @@ TEST(ContextShadow, GaussianCalibration)
     // Small blurs are computed at full density, wide ones at a lower one.
     for (const double blur : {12.0, 40.0}) {
         const double sigma = blur / 2;
-        const Bitmap b = render(200, 60, [&](Context& c) {
+        const Bitmap b = renderBitmap(200, 60, [&](Context& c) {
             // The object lies above the bitmap; only its shadow, moved down,
             // shows, with a vertical edge at device x = 100.
             c.setShadow(Size{0, -400}, blur, rgb(0, 0, 0, 1));
@@ -283,7 +283,7 @@ TEST(ContextShadow, GaussianCalibration)
 // shadow; the outside casts into the clip.
 TEST(ContextShadow, InnerShadowCastsIntoTheClip)
 {
-    const Bitmap b = render(64, 64, [](Context& c) {
+    const Bitmap b = renderBitmap(64, 64, [](Context& c) {
         c.setFillColor(rgb(0.2, 0.6, 1));
         const BezierPath shape = oval(Rect(8, 8, 48, 48));
         c.fillPath(shape);
@@ -392,7 +392,7 @@ TEST(ContextBlendMode, EveryCodeMatchesTheFormulas)
     DL_REQUIRE_PROGRAM("/usr/bin/python3");
     const int cell = 20;
     const auto scene = [&](bool withShape) {
-        return render(7 * cell, 4 * cell, [&](Context& c) {
+        return renderBitmap(7 * cell, 4 * cell, [&](Context& c) {
             for (int i = 0; i < kBlendModeCount; ++i) {
                 const double x = (i % 7) * cell, y = (i / 7) * cell;
                 c.saveGState();
@@ -472,7 +472,7 @@ TEST(ContextBlendMode, PlusDarkerAndPlusLighterByFormula)
         {BlendMode::PlusLighter, 0.8, 0.6, 1.0},
     };
     for (const Case& k : cases) {
-        const Bitmap b = render(4, 4, [&](Context& c) {
+        const Bitmap b = renderBitmap(4, 4, [&](Context& c) {
             c.setFillColor(rgb(k.d, k.d, k.d));
             c.fillRect(Rect(0, 0, 4, 4));
             c.setBlendMode(k.mode);
@@ -500,7 +500,7 @@ TEST(ContextBlendMode, BoundedAndUnboundedExtent)
         {BlendMode::SourceAtop, false},    {BlendMode::DestinationOut, false},
     };
     for (const Case& k : cases) {
-        const Bitmap b = render(30, 10, [&](Context& c) {
+        const Bitmap b = renderBitmap(30, 10, [&](Context& c) {
             c.setFillColor(rgb(0, 0, 1));
             c.fillRect(Rect(0, 0, 30, 10));
             c.clipToRect(Rect(0, 0, 20, 10));
@@ -519,7 +519,7 @@ TEST(ContextBlendMode, BoundedAndUnboundedExtent)
 // shadow may fall outside.
 TEST(ContextLayers, UnboundedAndBoundedWithShadow)
 {
-    const Bitmap b = render(128, 64, [](Context& c) {
+    const Bitmap b = renderBitmap(128, 64, [](Context& c) {
         c.setFillColor(rgb(1, 1, 1));
         c.fillRect(Rect(0, 0, 128, 64));
         c.setAlpha(0.6);
@@ -589,7 +589,7 @@ TEST(ContextLayers, ShadowMatchesTheSameContentDrawnDirectly)
         SCOPED_TRACE(testing::Message() << "blur " << k.blur << " offset " << k.offset.width << ", "
                                         << k.offset.height << " scale " << k.scale);
         const auto scene = [&](bool inLayer) {
-            return render(160, 120, [&](Context& c) {
+            return renderBitmap(160, 120, [&](Context& c) {
                 c.setFillColor(rgb(1, 1, 1));
                 c.fillRect(Rect(0, 0, 160, 120));
                 c.scaleCTM(k.scale, k.scale);
@@ -614,7 +614,7 @@ TEST(ContextLayers, ShadowMatchesTheSameContentDrawnDirectly)
 
     // A layer with nothing in it, or only outside the bitmap, casts nothing.
     for (const Rect& where : {Rect(0, 0, 0, 0), Rect(500, 500, 20, 20)}) {
-        const Bitmap b = render(40, 40, [&](Context& c) {
+        const Bitmap b = renderBitmap(40, 40, [&](Context& c) {
             c.setShadow(Size{3, -3}, 4, rgb(0, 0, 0, 1));
             c.beginTransparencyLayer();
             c.setFillColor(rgb(0, 0, 0));
@@ -652,7 +652,7 @@ TEST(ContextShadow, RectangleShadowMatchesTheGaussianAtEveryRadius)
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "blur " << k.blur << " offset " << k.dx << ", " << k.dy
                                         << (k.layer ? " layer" : " direct") << (k.clipped ? " clipped" : ""));
-        const Bitmap b = render(200, 160, [&](Context& c) {
+        const Bitmap b = renderBitmap(200, 160, [&](Context& c) {
             c.setFillColor(rgb(1, 1, 1));
             c.fillRect(Rect(0, 0, 200, 160));
             if (k.clipped)
@@ -696,7 +696,7 @@ TEST(ContextLayers, OpaqueLayerHidesItsShadowExceptThroughAHole)
             content.appendBezierPath(BezierPath::bezierPathWithRect(Rect(30, 40, 2, 2)));
         content.setWindingRule(WindingRule::EvenOdd);
         const auto scene = [&](bool inLayer, bool shadow) {
-            return render(64, 64, [&](Context& c) {
+            return renderBitmap(64, 64, [&](Context& c) {
                 c.setFillColor(rgb(1, 1, 1));
                 c.fillRect(Rect(0, 0, 64, 64));
                 if (shadow)
@@ -778,7 +778,7 @@ TEST(ContextLayers, ShadowRoundOpaquePartsOfALayerMatchesTheShapeDrawnDirectly)
                                             << ", " << k.offset.height << (k.clipped ? " clipped" : "")
                                             << " alpha " << k.alpha);
             const auto scene = [&](bool inLayer) {
-                return render(160, 120, [&](Context& c) {
+                return renderBitmap(160, 120, [&](Context& c) {
                     c.setFillColor(rgb(1, 1, 1));
                     c.fillRect(Rect(0, 0, 160, 120));
                     if (k.clipped)
@@ -831,10 +831,10 @@ TEST(ContextPattern, TiledPatternHasNoSeamAcrossTileRenders)
         c.drawTiledImage(img, Rect(1.5, 0.5, 5, 5));
         c.restoreGState();
     };
-    const Bitmap whole = render(64, 32, [&](Context& c) { scene(c); }, true);
+    const Bitmap whole = renderBitmap(64, 32, [&](Context& c) { scene(c); }, true);
     Bitmap halves[2];
     for (int i = 0; i < 2; ++i) {
-        halves[i] = render(32, 32, [&](Context& c) {
+        halves[i] = renderBitmap(32, 32, [&](Context& c) {
             c.translateCTM(-32 * i, 0);
             c.setPatternPhase(Size{-32.0 * i, 0});
             scene(c);
@@ -851,7 +851,7 @@ TEST(ContextPattern, TiledPatternHasNoSeamAcrossTileRenders)
 TEST(ContextGradient, RadialWithEachExtendFlag)
 {
     const Gradient g(std::vector<Color>{rgb(1, 0.8, 0), rgb(0.6, 0, 0.6)}, ColorSpace::SRGB);
-    const Bitmap b = render(160, 40, [&](Context& c) {
+    const Bitmap b = renderBitmap(160, 40, [&](Context& c) {
         const unsigned options[4] = {0, GradientDrawsBeforeStart, GradientDrawsAfterEnd,
                                      GradientDrawsBeforeStart | GradientDrawsAfterEnd};
         for (int i = 0; i < 4; ++i) {
@@ -889,7 +889,7 @@ TEST(ContextGradient, RadialWithEachExtendFlag)
 TEST(ContextStroke, DashesWithPhaseAndHairlines)
 {
     const double phases[3] = {0, 2, 5};
-    const Bitmap b = render(64, 48, [&](Context& c) {
+    const Bitmap b = renderBitmap(64, 48, [&](Context& c) {
         c.setStrokeColor(rgb(0, 0, 0));
         c.setLineWidth(2);
         for (int i = 0; i < 3; ++i) {
@@ -958,7 +958,7 @@ TEST(ContextStroke, DashesWithPhaseAndHairlines)
 
 TEST(ContextState, UnbalancedRestoresLeaveTheDrawingIntact)
 {
-    const Bitmap b = render(48, 48, [](Context& c) {
+    const Bitmap b = renderBitmap(48, 48, [](Context& c) {
         c.restoreGState();  // nothing saved
         c.endTransparencyLayer();
         c.setFillColor(rgb(0, 0.5, 0));
@@ -1057,7 +1057,7 @@ TEST(ContextText, DrawsWithFillColourAndShadow)
     AttributedString plain(QStringLiteral("Hi"));
     plain.setFont(Font::fontWithName(QStringLiteral("DejaVuSans-Bold"), 28), Range{0, 2});
     const TextLayout uncoloured(plain, 0);
-    const Bitmap b = render(60, 40, [&](Context& c) {
+    const Bitmap b = renderBitmap(60, 40, [&](Context& c) {
         c.setFillColor(rgb(0, 0, 1));
         c.setShadow(Size{2, -2}, 0, rgb(1, 0, 0, 1));
         c.drawText(uncoloured, Point{4, 36}, false);
@@ -1093,7 +1093,7 @@ TEST(ContextSurfaces, PdfMatchesImageSurface)
         c.drawLinearGradient(g, Point{50, 0}, Point{78, 0}, GradientDrawsBeforeStart | GradientDrawsAfterEnd);
         c.restoreGState();
     };
-    const Bitmap image = render(80, 60, scene);
+    const Bitmap image = renderBitmap(80, 60, scene);
     {
         cairo_surface_t* s = createCairoSurface(image);
         cairo_surface_write_to_png(

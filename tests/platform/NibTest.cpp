@@ -14,7 +14,7 @@ using namespace platform;
 
 namespace {
 
-QStringList g_log;
+QStringList g_nibLog;
 
 // A model object with one property, for bindings.
 class NibModel : public Object {
@@ -41,7 +41,7 @@ public:
     void setValue(const QString& v) { m_value = v; }
     void awakeFromNib() override
     {
-        g_log << QStringLiteral("%1 awake, peer %2, value %3")
+        g_nibLog << QStringLiteral("%1 awake, peer %2, value %3")
                      .arg(label, peer ? peer->label : QStringLiteral("-"), m_value.isEmpty() ? QStringLiteral("-") : m_value);
     }
 
@@ -55,7 +55,7 @@ public:
     Part* second = nullptr;
     void awakeFromNib() override
     {
-        g_log << QStringLiteral("owner awake, outlets %1 %2")
+        g_nibLog << QStringLiteral("owner awake, outlets %1 %2")
                      .arg(first ? first->label : QStringLiteral("-"), second ? second->label : QStringLiteral("-"));
     }
 };
@@ -71,7 +71,7 @@ class NibTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_log.clear();
+        g_nibLog.clear();
         model = std::make_shared<NibModel>();
         Nib::registerBuilder(QStringLiteral("TestPanel"), [this](NibLoader& nib) {
             auto a = nib.create<Part>(QStringLiteral("a"));
@@ -106,7 +106,7 @@ TEST_F(NibTest, WakesObjectsInCreationOrderAndTheOwnerLastWithEverythingConnecte
     Owner owner;
     auto objects = Nib::load(QStringLiteral("TestPanel"), &owner);
     ASSERT_TRUE(objects.has_value());
-    EXPECT_EQ(g_log, (QStringList{"a awake, peer c, value -", "b awake, peer -, value first",
+    EXPECT_EQ(g_nibLog, (QStringList{"a awake, peer c, value -", "b awake, peer -, value first",
                                   "c awake, peer a, value -", "owner awake, outlets a b"}));
     EXPECT_EQ(objects->count(), 3);
     EXPECT_EQ(objects->object<Part>(QStringLiteral("b")), owner.second);
@@ -125,18 +125,18 @@ TEST_F(NibTest, AnOwnerOfAnotherClassGetsNoOutletsButIsWoken)
     OtherOwner owner;
     auto objects = Nib::load(QStringLiteral("TestPanel"), &owner);
     ASSERT_TRUE(objects.has_value());
-    EXPECT_EQ(g_log.size(), 3);
+    EXPECT_EQ(g_nibLog.size(), 3);
 }
 
 TEST_F(NibTest, AFailedLoadConnectsAndWakesNothing)
 {
     for (const bool builderThrows : {true, false}) {
-        g_log.clear();
+        g_nibLog.clear();
         failAfterCreating = builderThrows;
         badBinding = !builderThrows;
         Owner owner;
         EXPECT_ANY_THROW(Nib::load(QStringLiteral("TestPanel"), &owner));
-        EXPECT_TRUE(g_log.isEmpty());
+        EXPECT_TRUE(g_nibLog.isEmpty());
         EXPECT_EQ(owner.first, nullptr);
         EXPECT_EQ(owner.second, nullptr);
     }
@@ -149,7 +149,7 @@ TEST_F(NibTest, UnknownNamesLoadNothing)
     Owner owner;
     testsupport::ExpectSoftAssertions missing;  // a missing interface file is reported
     EXPECT_FALSE(Nib::load(QStringLiteral("NoSuchFile"), &owner).has_value());
-    EXPECT_TRUE(g_log.isEmpty());
+    EXPECT_TRUE(g_nibLog.isEmpty());
 }
 
 TEST_F(NibTest, QtObjectsWithoutAParentGoWithTheFilesObjects)

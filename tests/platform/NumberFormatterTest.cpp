@@ -11,7 +11,7 @@
 using namespace platform;
 
 namespace {
-QString s(const char* text)
+QString utf8(const char* text)
 {
     return QString::fromUtf8(text);
 }
@@ -56,22 +56,22 @@ TEST(NumberFormatterTest, PrintsWithFractionDigitsRoundingAndAffixes)
         f.setMaximumFractionDigits(k.maxFraction);
         f.setMinimumFractionDigits(k.minFraction);
         f.setRoundingMode(k.mode);
-        EXPECT_EQ(f.stringForObjectValue(Value(k.value)), s(k.expected)) << k.value;
+        EXPECT_EQ(f.stringForObjectValue(Value(k.value)), utf8(k.expected)) << k.value;
     }
 
     NumberFormatter f;
     f.setMaximumFractionDigits(1);
-    f.setSuffix(s("\u2009%"));
+    f.setSuffix(utf8("\u2009%"));
     f.setMultiplier(100);
-    EXPECT_EQ(f.stringForObjectValue(Value(0.255)), s("25.5\u2009%"));
-    EXPECT_EQ(f.stringForObjectValue(Value(-0.5)), s("-50\u2009%"));
-    f.setPrefix(s("#"));
-    EXPECT_EQ(f.stringForObjectValue(Value(qint64(2))), s("#200\u2009%"));
-    EXPECT_EQ(f.stringForObjectValue(Value(-0.01)), s("-#1\u2009%"));
-    EXPECT_EQ(f.stringForObjectValue(Value()), s(""));
-    EXPECT_EQ(f.stringForObjectValue(Value::multipleValues()), s(""));
-    EXPECT_EQ(f.stringForObjectValue(Value(std::nan(""))), s("NaN"));
-    EXPECT_EQ(f.stringForObjectValue(Value(s("0,5"))), s("#50\u2009%"));
+    EXPECT_EQ(f.stringForObjectValue(Value(0.255)), utf8("25.5\u2009%"));
+    EXPECT_EQ(f.stringForObjectValue(Value(-0.5)), utf8("-50\u2009%"));
+    f.setPrefix(utf8("#"));
+    EXPECT_EQ(f.stringForObjectValue(Value(qint64(2))), utf8("#200\u2009%"));
+    EXPECT_EQ(f.stringForObjectValue(Value(-0.01)), utf8("-#1\u2009%"));
+    EXPECT_EQ(f.stringForObjectValue(Value()), utf8(""));
+    EXPECT_EQ(f.stringForObjectValue(Value::multipleValues()), utf8(""));
+    EXPECT_EQ(f.stringForObjectValue(Value(std::nan(""))), utf8("NaN"));
+    EXPECT_EQ(f.stringForObjectValue(Value(utf8("0,5"))), utf8("#50\u2009%"));
 }
 
 TEST(NumberFormatterTest, SignificantDigits)
@@ -79,14 +79,14 @@ TEST(NumberFormatterTest, SignificantDigits)
     NumberFormatter f;
     f.setUsesSignificantDigits(true);
     f.setMaximumSignificantDigits(3);
-    EXPECT_EQ(f.stringFromNumber(3.14159), s("3.14"));
-    EXPECT_EQ(f.stringFromNumber(123456), s("123000"));
-    EXPECT_EQ(f.stringFromNumber(0.00123456), s("0.00123"));
-    EXPECT_EQ(f.stringFromNumber(999.9), s("1000"));
+    EXPECT_EQ(f.stringFromNumber(3.14159), utf8("3.14"));
+    EXPECT_EQ(f.stringFromNumber(123456), utf8("123000"));
+    EXPECT_EQ(f.stringFromNumber(0.00123456), utf8("0.00123"));
+    EXPECT_EQ(f.stringFromNumber(999.9), utf8("1000"));
     f.setMinimumSignificantDigits(2);
-    EXPECT_EQ(f.stringFromNumber(0), s("0.0"));
-    EXPECT_EQ(f.stringFromNumber(0.05), s("0.050"));
-    EXPECT_EQ(f.stringFromNumber(7), s("7.0"));
+    EXPECT_EQ(f.stringFromNumber(0), utf8("0.0"));
+    EXPECT_EQ(f.stringFromNumber(0.05), utf8("0.050"));
+    EXPECT_EQ(f.stringFromNumber(7), utf8("7.0"));
 }
 
 TEST(NumberFormatterTest, ParsesPointOrCommaAndRejectsGarbage)
@@ -102,59 +102,59 @@ TEST(NumberFormatterTest, ParsesPointOrCommaAndRejectsGarbage)
     for (const Good& k : good) {
         Value v;
         QString error;
-        EXPECT_TRUE(f.getObjectValue(&v, s(k.text), &error)) << k.text;
+        EXPECT_TRUE(f.getObjectValue(&v, utf8(k.text), &error)) << k.text;
         EXPECT_EQ(v.toDouble(), k.value) << k.text;
         EXPECT_TRUE(error.isEmpty());
     }
     for (const char* bad : {"abc", "1.2.3", "1,2.3", "1e3", "--1", "-", ".", "12px", "0x10", "inf", "nan", "1 2"}) {
-        Value v(s("untouched"));
+        Value v(utf8("untouched"));
         QString error;
-        EXPECT_FALSE(f.getObjectValue(&v, s(bad), &error)) << bad;
+        EXPECT_FALSE(f.getObjectValue(&v, utf8(bad), &error)) << bad;
         EXPECT_FALSE(error.isEmpty()) << bad;
-        EXPECT_EQ(v, Value(s("untouched"))) << "the value is left alone on failure";
-        EXPECT_FALSE(f.numberFromString(s(bad)));
+        EXPECT_EQ(v, Value(utf8("untouched"))) << "the value is left alone on failure";
+        EXPECT_FALSE(f.numberFromString(utf8(bad)));
     }
     Value v(1.0);
-    EXPECT_TRUE(f.getObjectValue(&v, s("  "), nullptr));
+    EXPECT_TRUE(f.getObjectValue(&v, utf8("  "), nullptr));
     EXPECT_TRUE(v.isNull()) << "the empty nil symbol";
 }
 
 TEST(NumberFormatterTest, ParsingHonoursAffixesMultiplierLimitsAndIntegers)
 {
     NumberFormatter f;
-    f.setSuffix(s(" \u00B0"));
+    f.setSuffix(utf8(" \u00B0"));
     f.setMinimum(Value(-180.0));
     f.setMaximum(Value(180.0));
-    EXPECT_EQ(f.numberFromString(s("90 \u00B0")), 90);
-    EXPECT_EQ(f.numberFromString(s("90\u00B0")), 90);
-    EXPECT_EQ(f.numberFromString(s("-45")), -45);
+    EXPECT_EQ(f.numberFromString(utf8("90 \u00B0")), 90);
+    EXPECT_EQ(f.numberFromString(utf8("90\u00B0")), 90);
+    EXPECT_EQ(f.numberFromString(utf8("-45")), -45);
     QString error;
     Value v;
-    EXPECT_FALSE(f.getObjectValue(&v, s("200"), &error));
-    EXPECT_TRUE(error.contains(s("180"))) << error.toStdString();
-    EXPECT_FALSE(f.getObjectValue(&v, s("-181"), &error));
-    EXPECT_TRUE(f.getObjectValue(&v, s("180"), &error));
+    EXPECT_FALSE(f.getObjectValue(&v, utf8("200"), &error));
+    EXPECT_TRUE(error.contains(utf8("180"))) << error.toStdString();
+    EXPECT_FALSE(f.getObjectValue(&v, utf8("-181"), &error));
+    EXPECT_TRUE(f.getObjectValue(&v, utf8("180"), &error));
 
     NumberFormatter percent;
     percent.setMultiplier(100);
-    percent.setSuffix(s("%"));
-    EXPECT_EQ(percent.numberFromString(s("50%")), 0.5);
-    EXPECT_EQ(percent.numberFromString(s("12,5")), 0.125);
+    percent.setSuffix(utf8("%"));
+    EXPECT_EQ(percent.numberFromString(utf8("50%")), 0.5);
+    EXPECT_EQ(percent.numberFromString(utf8("12,5")), 0.125);
 
     NumberFormatter money;
-    money.setPositivePrefix(s("$"));
-    money.setNegativePrefix(s("($"));
-    money.setNegativeSuffix(s(")"));
-    EXPECT_EQ(money.stringFromNumber(-5), s("($5)"));
-    EXPECT_EQ(money.numberFromString(s("($5)")), -5);
-    EXPECT_EQ(money.numberFromString(s("$5")), 5);
+    money.setPositivePrefix(utf8("$"));
+    money.setNegativePrefix(utf8("($"));
+    money.setNegativeSuffix(utf8(")"));
+    EXPECT_EQ(money.stringFromNumber(-5), utf8("($5)"));
+    EXPECT_EQ(money.numberFromString(utf8("($5)")), -5);
+    EXPECT_EQ(money.numberFromString(utf8("$5")), 5);
 
     NumberFormatter integers;
     integers.setAllowsFloats(false);
-    EXPECT_TRUE(integers.getObjectValue(&v, s("12.0"), nullptr));
+    EXPECT_TRUE(integers.getObjectValue(&v, utf8("12.0"), nullptr));
     EXPECT_EQ(v.type(), Value::Type::Integer);
     EXPECT_EQ(v.toInteger(), 12);
-    EXPECT_FALSE(integers.getObjectValue(&v, s("12.5"), &error));
+    EXPECT_FALSE(integers.getObjectValue(&v, utf8("12.5"), &error));
 }
 
 TEST(NumberFormatterTest, GermanLocaleStillPrintsPointAndReadsComma)
@@ -165,13 +165,13 @@ TEST(NumberFormatterTest, GermanLocaleStillPrintsPointAndReadsComma)
     NumberFormatter f;
     f.setMaximumFractionDigits(3);
     const QString printed = f.stringFromNumber(0.5);
-    const auto parsedComma = f.numberFromString(s("0,5"));
-    const auto parsedPoint = f.numberFromString(s("0.5"));
+    const auto parsedComma = f.numberFromString(utf8("0,5"));
+    const auto parsedPoint = f.numberFromString(utf8("0.5"));
     const QString thousand = f.stringFromNumber(1234.5);
     std::setlocale(LC_ALL, saved.c_str());
 
-    EXPECT_EQ(printed, s("0.5"));
-    EXPECT_EQ(thousand, s("1234.5"));
+    EXPECT_EQ(printed, utf8("0.5"));
+    EXPECT_EQ(thousand, utf8("1234.5"));
     ASSERT_TRUE(parsedComma);
     EXPECT_EQ(*parsedComma, 0.5);
     ASSERT_TRUE(parsedPoint);
@@ -189,11 +189,11 @@ TEST(NumberFormatterTest, SettingsStayConsistent)
     EXPECT_EQ(f.maximumFractionDigits(), 0);
     f.setMultiplier(0);
     EXPECT_EQ(f.multiplier(), 1) << "a zero multiplier would divide by zero on input";
-    EXPECT_EQ(f.stringFromNumber(1.6), s("2"));
+    EXPECT_EQ(f.stringFromNumber(1.6), utf8("2"));
 
     Formatter plain;
     Value v;
-    EXPECT_TRUE(plain.getObjectValue(&v, s("text"), nullptr));
-    EXPECT_EQ(v, Value(s("text")));
-    EXPECT_EQ(plain.stringForObjectValue(Value(2.5)), s("2.5"));
+    EXPECT_TRUE(plain.getObjectValue(&v, utf8("text"), nullptr));
+    EXPECT_EQ(v, Value(utf8("text")));
+    EXPECT_EQ(plain.stringForObjectValue(Value(2.5)), utf8("2.5"));
 }

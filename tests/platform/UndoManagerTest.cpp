@@ -32,11 +32,11 @@ struct Cell {
 };
 
 // Records the notifications of a manager as short tags.
-struct Recorder {
+struct UndoRecorder {
     QStringList events;
     std::vector<UndoManager::ObserverToken> tokens;
 
-    explicit Recorder(UndoManager& m)
+    explicit UndoRecorder(UndoManager& m)
     {
         const std::pair<UndoManager::Notification, const char*> all[] = {
             {UndoManager::Notification::Checkpoint, "checkpoint"},
@@ -542,7 +542,7 @@ TEST(UndoManager, NotificationsArriveWhileTheManagersGroupIsOpen)
         UndoGroupScope g(um);
         cell.set(1);
     }
-    Recorder rec(um);
+    UndoRecorder rec(um);
     um.undo();
     EXPECT_EQ(rec.events, (QStringList{"checkpoint@0", "open@1", "willUndo@1", "didUndo@1", "checkpoint@1",
                                        "willClose@1", "didClose@0"}));

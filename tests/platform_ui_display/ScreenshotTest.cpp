@@ -48,7 +48,7 @@ bool isExposed(const QWidget* widget)
 }
 
 // Lets the window system map, expose and paint the windows.
-void settle(const std::vector<const QWidget*>& windows)
+void settleAll(const std::vector<const QWidget*>& windows)
 {
     for (int i = 0; i < 200; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -89,11 +89,11 @@ TEST(Screenshots, AWindowWithATableASplitViewAndAPopover)
     Popover popover;
     popover.setContentView(content);
     popover.setContentSize(QSizeF(100, 50));
-    settle(std::vector<const QWidget*>{&window});
+    settleAll(std::vector<const QWidget*>{&window});
     // Above a 40×20 anchor 60 points in from the pane's bottom-left corner.
     popover.showRelativeToRect(Rect(60, 60, 40, 20), pane, RectEdge::MaxY);
     ASSERT_TRUE(popover.isShown());
-    settle({&window, popover.window()});
+    settleAll({&window, popover.window()});
 
     const QRect area = window.geometry();
     const QImage shot = window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();

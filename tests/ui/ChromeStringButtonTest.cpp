@@ -76,7 +76,7 @@ DL_DEFINE_CLASS(FakeSpringSection, [](auto& c) {
 
 namespace {
 
-constexpr double kSide = 70;
+constexpr double kButtonSide = 70;
 
 Event eventAt(DLStringButtonView& view, EventType type, Point p)
 {
@@ -121,7 +121,7 @@ TEST(ChromeStringButtons, SpringsEndAfterTheirCoilsAndTheMiddle)
 
 TEST(ChromeStringButtons, AClickTurnsMixedOnThenOffThenOn)
 {
-    DLStringButtonView view(Rect(0, 0, kSide, kSide));
+    DLStringButtonView view(Rect(0, 0, kButtonSide, kButtonSide));
     Control& left = *view.leftButton();
     left.setState(State::Mixed);
     EXPECT_EQ(left.state(), State::Mixed);
@@ -133,7 +133,7 @@ TEST(ChromeStringButtons, AClickTurnsMixedOnThenOffThenOn)
 
 TEST(ChromeStringButtons, APressActsOnTheToggleOnItsSideOfTheCentre)
 {
-    DLStringButtonView view(Rect(0, 0, kSide, kSide));
+    DLStringButtonView view(Rect(0, 0, kButtonSide, kButtonSide));
     const struct {
         Point point;
         Control* expected;
@@ -163,8 +163,8 @@ TEST(ChromeStringButtons, APressActsOnTheToggleOnItsSideOfTheCentre)
 // model y runs up on every canvas, so the top margin is always the top.
 TEST(ChromeStringButtons, TheTogglesStandOnScreenWhereTheirMarginsAre)
 {
-    DLStringButtonView view(Rect(0, 0, kSide, kSide));
-    const QPointF centre = view.widgetPointForPoint(Point{kSide / 2, kSide / 2});
+    DLStringButtonView view(Rect(0, 0, kButtonSide, kButtonSide));
+    const QPointF centre = view.widgetPointForPoint(Point{kButtonSide / 2, kButtonSide / 2});
     // Widget pixels run down: "below" is a larger y.
     const auto onScreen = [&](const Control* toggle) {
         const Rect f = toggle->frame();
@@ -192,7 +192,7 @@ TEST(ChromeStringButtons, TheTogglesStandOnScreenWhereTheirMarginsAre)
 
 TEST(ChromeStringButtons, AReleaseOutsideLeavesTheToggleAlone)
 {
-    DLStringButtonView view(Rect(0, 0, kSide, kSide));
+    DLStringButtonView view(Rect(0, 0, kButtonSide, kButtonSide));
     Control& right = *view.rightButton();
     click(view, Point{65, 35}, Point{100, 35});
     EXPECT_EQ(right.state(), State::Off);
@@ -204,18 +204,18 @@ TEST(ChromeStringButtons, AReleaseOutsideLeavesTheToggleAlone)
 
 TEST(ChromeStringButtons, TheTurnedViewDrawsTurnedAndPressesReachTheNearestToggle)
 {
-    DLStringButtonView view(Rect(0, 0, kSide, kSide));
+    DLStringButtonView view(Rect(0, 0, kButtonSide, kButtonSide));
     view.leftButton()->setState(State::On);  // a spring on one side only
-    const auto upright = testsupport::renderArtwork(Size{kSide, kSide}, 1, [&] { view.drawRect(view.bounds()); });
+    const auto upright = testsupport::renderArtwork(Size{kButtonSide, kButtonSide}, 1, [&] { view.drawRect(view.bounds()); });
     view.setAngle(90);
-    const auto turned = testsupport::renderArtwork(Size{kSide, kSide}, 1, [&] { view.drawRect(view.bounds()); });
+    const auto turned = testsupport::renderArtwork(Size{kButtonSide, kButtonSide}, 1, [&] { view.drawRect(view.bounds()); });
     // A quarter turn counter-clockwise about the centre takes (x, y) to (70 − y, x).
     int worst = 0;
     int changed = 0;
-    for (int y = 0; y < int(kSide); ++y) {
-        for (int x = 0; x < int(kSide); ++x) {
+    for (int y = 0; y < int(kButtonSide); ++y) {
+        for (int x = 0; x < int(kButtonSide); ++x) {
             const int before = testsupport::probeArtwork(upright, Point{x + 0.5, y + 0.5}).a;
-            const int after = testsupport::probeArtwork(turned, Point{kSide - y - 0.5, x + 0.5}).a;
+            const int after = testsupport::probeArtwork(turned, Point{kButtonSide - y - 0.5, x + 0.5}).a;
             worst = std::max(worst, std::abs(before - after));
             changed += before != testsupport::probeArtwork(turned, Point{x + 0.5, y + 0.5}).a;
         }
@@ -234,11 +234,11 @@ TEST(ChromeStringButtons, TheTurnedViewDrawsTurnedAndPressesReachTheNearestToggl
 
 TEST(ChromeStringButtons, DisabledViewsAndTogglesDrawFainter)
 {
-    DLStringButtonView view(Rect(0, 0, kSide, kSide));
+    DLStringButtonView view(Rect(0, 0, kButtonSide, kButtonSide));
     const Point shape{30.5, 25.5};  // inside the filled inner rectangle
-    const auto enabled = testsupport::renderArtwork(Size{kSide, kSide}, 1, [&] { view.drawRect(view.bounds()); });
+    const auto enabled = testsupport::renderArtwork(Size{kButtonSide, kButtonSide}, 1, [&] { view.drawRect(view.bounds()); });
     view.setControlEnabled(false);
-    const auto disabled = testsupport::renderArtwork(Size{kSide, kSide}, 1, [&] { view.drawRect(view.bounds()); });
+    const auto disabled = testsupport::renderArtwork(Size{kButtonSide, kButtonSide}, 1, [&] { view.drawRect(view.bounds()); });
     EXPECT_EQ(testsupport::probeArtwork(enabled, shape).a, 255);
     EXPECT_NEAR(testsupport::probeArtwork(disabled, shape).a, 128, 2);
     // The dashed border (x 2.5) narrows to 0.75 and fades with the rest.
@@ -268,7 +268,7 @@ TEST(ChromeStringButtons, TheBindingsFollowTheSelection)
     section->items->setContent(Value(platform::ValueArray{Value(platform::ObjectPtr(graphic))}));
     section->items->setSelectedObjects(platform::ValueArray{Value(platform::ObjectPtr(graphic))});
     {
-        DLStringButtonView view(Rect(0, 0, kSide, kSide));
+        DLStringButtonView view(Rect(0, 0, kButtonSide, kButtonSide));
         view.setTargetObject(section.get());
         view.setTargetKeyPath(QStringLiteral("canEdit"));
         view.show();

@@ -17,7 +17,7 @@
 namespace {
 
 using Item = std::shared_ptr<DLLibraryItem>;
-using Kind = DLLibraryOutlineEdit::Kind;
+using EditKind = DLLibraryOutlineEdit::Kind;
 
 // Items by name, and which parent each one has on either side of a change.
 struct EditsFixture {
@@ -68,14 +68,14 @@ struct EditsFixture {
         };
         for (const auto& e : edits) {
             switch (e.kind) {
-            case Kind::Insert:
+            case EditKind::Insert:
                 out << QStringLiteral("insert %1 in %2").arg(name(e.item), place(e.toParent, e.toIndex));
                 break;
-            case Kind::Move:
+            case EditKind::Move:
                 out << QStringLiteral("move %1 %2 -> %3")
                            .arg(name(e.item), place(e.fromParent, e.fromIndex), place(e.toParent, e.toIndex));
                 break;
-            case Kind::Remove:
+            case EditKind::Remove:
                 out << QStringLiteral("remove %1 %2").arg(name(e.item), place(e.fromParent, e.fromIndex));
                 break;
             }
@@ -98,12 +98,12 @@ struct ShownTree {
     }
     ::testing::AssertionResult apply(const DLLibraryOutlineEdit& e)
     {
-        if (e.kind != Kind::Insert) {
+        if (e.kind != EditKind::Insert) {
             auto& from = children[e.fromParent.get()];
             if (e.fromIndex < 0 || e.fromIndex >= qsizetype(from.size()) || from[std::size_t(e.fromIndex)] != e.item)
                 return ::testing::AssertionFailure() << "the edit's item is not at its old place";
             from.erase(from.begin() + e.fromIndex);
-            if (e.kind == Kind::Remove) {
+            if (e.kind == EditKind::Remove) {
                 children.erase(e.item.get());
                 return ::testing::AssertionSuccess();
             }

@@ -198,14 +198,14 @@ TEST(DGModuleSwiftMethods, ComposedForms)
 
 TEST(DGModuleSwiftMethods, LoadingAndRules)
 {
-    EXPECT_TRUE(loads(u"DGModule_Swift_Methods", configuration(true)));
+    EXPECT_TRUE(swiftmodules::loads(u"DGModule_Swift_Methods", configuration(true)));
     DGConfigurationPtr swift3 = configuration(false);
     swift3->setLanguageVersion(0);
-    EXPECT_TRUE(loads(u"DGModule_Swift_Methods", swift3));
+    EXPECT_TRUE(swiftmodules::loads(u"DGModule_Swift_Methods", swift3));
     for (const DGConfiguration::Language language : {DGConfiguration::LanguageObjectiveC, DGConfiguration::LanguageJava}) {
         DGConfigurationPtr other = DGConfiguration::create();
         other->setLanguage(language);
-        EXPECT_FALSE(loads(u"DGModule_Swift_Methods", other)) << int(language);
+        EXPECT_FALSE(swiftmodules::loads(u"DGModule_Swift_Methods", other)) << int(language);
     }
 
     const ModuleRun only = ModuleRun::withModules({QStringLiteral("DGModule_Swift_Methods")}, {}, configuration(true));

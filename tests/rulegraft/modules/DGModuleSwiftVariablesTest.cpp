@@ -148,14 +148,14 @@ TEST(DGModuleSwiftVariables, ComposedForms)
 
 TEST(DGModuleSwiftVariables, LoadingAndRules)
 {
-    EXPECT_TRUE(loads(u"DGModule_Swift_Variables", configuration(true)));
+    EXPECT_TRUE(swiftmodules::loads(u"DGModule_Swift_Variables", configuration(true)));
     DGConfigurationPtr swift3 = configuration(false);
     swift3->setLanguageVersion(30000);
-    EXPECT_TRUE(loads(u"DGModule_Swift_Variables", swift3));
+    EXPECT_TRUE(swiftmodules::loads(u"DGModule_Swift_Variables", swift3));
     for (const DGConfiguration::Language language : {DGConfiguration::LanguageObjectiveC, DGConfiguration::LanguageJava}) {
         DGConfigurationPtr other = DGConfiguration::create();
         other->setLanguage(language);
-        EXPECT_FALSE(loads(u"DGModule_Swift_Variables", other)) << int(language);
+        EXPECT_FALSE(swiftmodules::loads(u"DGModule_Swift_Variables", other)) << int(language);
     }
 
     const ModuleRun only = ModuleRun::withModules({QStringLiteral("DGModule_Swift_Variables")}, {}, configuration(true));
