@@ -218,9 +218,9 @@ TEST_F(WindowSetupTest, StyleClassTargetsShowTheStyleClassEvenWithTheCanvasShown
 }
 
 // Switching from a target with code to one whose generation gives no files
-// (the Android targets, whose own rule-engine modules are not in the
-// program), in either part of the code panel (a canvas's code or the style
-// class), empties the panel.
+// (Android Java, whose drawing modules are not in the program yet), in
+// either part of the code panel (a canvas's code or the style class),
+// empties the panel.
 TEST_F(WindowSetupTest, ATargetWithoutFilesShowsNoCodeOfTheTargetBefore)
 {
     testsupport::ExpectSoftAssertions engineReports;
@@ -229,7 +229,7 @@ TEST_F(WindowSetupTest, ATargetWithoutFilesShowsNoCodeOfTheTargetBefore)
         quint64 before;
         quint64 after;
     };
-    for (const Case& test : {Case{"canvas code", DLDocument::TargetIOSSwift, DLDocument::TargetAndroidDrawables},
+    for (const Case& test : {Case{"canvas code", DLDocument::TargetIOSSwift, DLDocument::TargetAndroidJava},
                              Case{"style class", DLDocument::TargetJavaScript, DLDocument::TargetAndroidJava}}) {
         SCOPED_TRACE(test.name);
         auto document = newDocument();
@@ -241,6 +241,16 @@ TEST_F(WindowSetupTest, ATargetWithoutFilesShowsNoCodeOfTheTargetBefore)
         EXPECT_TRUE(window().shownMain.isEmpty());
         EXPECT_TRUE(window().warnings.empty()) << "nor the warnings of the target before";
     }
+}
+
+// The vector-drawable target's canvas code is the drawable the engine writes.
+TEST_F(WindowSetupTest, TheVectorDrawableTargetShowsTheCanvasDrawable)
+{
+    auto document = newDocument();
+    document->setOperatingSystem(DLDocument::TargetIOSSwift);
+    document->setOperatingSystem(DLDocument::TargetAndroidDrawables);
+    EXPECT_TRUE(window().shownMain.endsWith(QStringLiteral(".xml"))) << window().shownMain.toStdString();
+    EXPECT_EQ(window().shownResources.count(), 1);
 }
 
 TEST_F(WindowSetupTest, TheConsumerActsOnWhatTheRecordSays)
