@@ -191,7 +191,7 @@ composing map:
     2. `$content`
     3. `Restore {}`
   - otherwise: is removed
-- `Colors {colors: $colors}` becomes, element by element (the engine's `each:wrap:replace:` replacement over `$colors`, Part 0.22): each element of `$colors` is rewritten as `Color {color: $colors}`, where `$colors` stands for that one element, and the result is `Array {objects: $colors}`, where `$colors` stands for the sequence of rewritten elements.
+- `Colors {colors: $colors}` becomes, element by element (the engine's `each:wrap:replace:` replacement over `$colors`, as the rewriter does it): each element of `$colors` is rewritten as `Color {color: $colors}`, where `$colors` stands for that one element, and the result is `Array {objects: $colors}`, where `$colors` stands for the sequence of rewritten elements.
 - `Plain {}` becomes, element by element: each element of `$x` is rewritten as `W {}`, and the result is `R {x: $x}`
 )");
     ASSERT_TRUE(file->isValid()) << file->error().toStdString();
