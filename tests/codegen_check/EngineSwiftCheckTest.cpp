@@ -46,12 +46,12 @@ unparsing map:
 - ParagraphStyleClass() -> T"NSMutableParagraphStyle"
 - TypeCGColor() -> CoreType(type: TypeCGColorStruct())
 - TypeCGColorStruct() -> T"CGColor"
-- TypeGradient() -> CoreType(type: TypeGradientStruct())
-- TypeGradientStruct() -> T"CGGradient"
 - UserInterfaceFramework() -> T"UIKit"
 - TypeUnderlineStyle() -> T"NSUnderlineStyle"
 - ResizedShadowScale() -> T"resizedShadowScale"
 - IdentifierOfLibraryItem(item: $item, suffix: $suffix) -> T"$item$suffix"
+- ShapePathBoundingRectangle() -> T"shapeRect"
+- AlternateApplyShadowForResizableMethod(original: $original) -> $original
 )x";
 
 class FrameworkNamesModule : public DGModule {
@@ -330,6 +330,19 @@ const Row kRows[] = {
      R"x([MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "color", offset: "offset", radius: 2)), ShadowDeclaration(identifier: "shadow", color: "color", opacity: 1, offset: SizeMake(width: 1, height: 2), radius: 3), Declaration(type: TypeShadow(), identifier: "inlined", value: InlineShadow(color: "color", offset: SizeMake(width: 0, height: 1), radius: 2)), ApplyShadowUsingFunction(shadow: "shadow"), ApplyScaledShadow(shadow: "inlined"), ApplyNoShadow(), ApplyInnerShadow(shadow: "shadow", rectangle: "rect", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: "shadow"), path: "path")])])x",
      "func drawShadows(context: CGContext, color: UIColor, rect: CGRect, path: UIBezierPath, resizedShadowScale: CGFloat) {\n%1}\n"},
     {"shadowCategory", "ShadowClassExtensionImplementation()", "%1"},
+    // Gradients: the short and the general declaration, an inline
+    // gradient, and a fill of every kind, fixed and resizable, one with a
+    // shadow.
+    {"gradients",
+     R"x([GradientDeclaration(identifier: "gradient", colors: ["c1", "c2"], locations: [0, 1]), GradientDeclaration(identifier: "gradient2", colors: ["c1", "c2", "c3"], locations: [0, 0.5, 1]), Declaration(type: TypeGradient(), identifier: "inlined", value: InlineGradient(start: "c1", end: "c2")),
+         ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "linePath", options: TwoPointGradientOptions(isResizable: false, middlePoint: Point(x: 60, y: 45), size: Size(width: 100, height: 50), startPoint: Point(x: -50, y: 0), endPoint: Point(x: 50, y: 10))),
+         ApplyGradientFillWithShadow(gradient: "gradient2", shadow: null, path: "anglePath", options: AngularGradientOptions(isResizable: false, angle: 90, normalizedAngle: 90, middlePoint: Point(x: 60, y: 45), startPoint: Point(x: 0, y: -25), endPoint: Point(x: 0, y: 25))),
+         ApplyGradientFillWithShadow(gradient: "inlined", shadow: "shadow", path: "ringPath", options: CircularGradientOptions(isResizable: false, middlePoint: Point(x: 60, y: 45), size: Size(width: 100, height: 50), startPoint: Point(x: 0, y: 0), endPoint: Point(x: 10, y: 0), startRadius: 0, endRadius: 50)),
+         ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "ovalPath", options: CircularGradientOptions(isResizable: true, middlePoint: Point(x: 60, y: 45), size: Size(width: 100, height: 50), startPoint: Point(x: 0, y: 0), endPoint: Point(x: 10, y: 0), startRadius: 0, endRadius: 50)),
+         ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "stretchPath", options: TwoPointGradientOptions(isResizable: true, middlePoint: Point(x: 60, y: 45), size: Size(width: 100, height: 50), startPoint: Point(x: -50, y: 0), endPoint: Point(x: 50, y: 10))),
+         ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "squarePath", options: AngularGradientOptions(isResizable: true, angle: 270, normalizedAngle: 270, middlePoint: Point(x: 60, y: 45), startPoint: Point(x: 0, y: 25), endPoint: Point(x: 0, y: -25))),
+         ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "turnedPath", options: AngularGradientOptions(isResizable: true, angle: 45, normalizedAngle: 45, middlePoint: Point(x: 60, y: 45), startPoint: Point(x: -20, y: -20), endPoint: Point(x: 20, y: 20)))])x",
+     "func drawGradients(context: CGContext, c1: UIColor, c2: UIColor, c3: UIColor, shadow: NSShadow, shapeRect: CGRect, linePath: UIBezierPath, anglePath: UIBezierPath, ringPath: UIBezierPath, ovalPath: UIBezierPath, stretchPath: UIBezierPath, squarePath: UIBezierPath, turnedPath: UIBezierPath) {\n%1}\n"},
 };
 
 // The worked source file of the structure module: the class and the

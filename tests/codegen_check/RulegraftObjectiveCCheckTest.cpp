@@ -63,12 +63,12 @@ unparsing map:
 - UserInterfaceFramework() -> T"UIKit"
 - TypeCGColor() -> CoreType(type: TypeCGColorStruct())
 - TypeCGColorStruct() -> T"CGColor"
-- TypeGradient() -> CoreType(type: TypeGradientStruct())
-- TypeGradientStruct() -> T"CGGradient"
 - TypeDrawingContext() -> CoreType(type: TypeDrawingContextStruct())
 - TypeDrawingContextStruct() -> T"CGContext"
 - ResizedShadowScale() -> T"resizedShadowScale"
 - IdentifierOfLibraryItem(item: $item, suffix: $suffix) -> T"$item$suffix"
+- ShapePathBoundingRectangle() -> T"shapeRect"
+- AlternateApplyShadowForResizableMethod(original: $original) -> $original
 
 composing map:
 - StringWithFormat(format: $format, arguments: $arguments) -> CallMethod(receiver: StringClass(), name: T"string", joiner: T"With", argument: MethodArgument(name: T"format", value: [String(content: $format), T",_", $arguments]))
@@ -307,6 +307,23 @@ const Row kRows[] = {
     {"shadows",
      "CGContextRef context = NULL;\nUIColor *color = nil;\nCGRect rect = CGRectZero;\nUIBezierPath *path = nil;\nCGFloat resizedShadowScale = 2;\n",
      R"x([MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "color", offset: "offset", radius: 2)), ShadowDeclaration(identifier: "shadow", color: "color", opacity: 1, offset: SizeMake(width: 1, height: 2), radius: 3), Declaration(type: TypeShadow(), identifier: "inlined", value: InlineShadow(color: "color", offset: SizeMake(width: 0, height: 1), radius: 2)), ApplyShadowUsingFunction(shadow: "shadow"), ApplyScaledShadow(shadow: "inlined"), ApplyNoShadow(), ApplyInnerShadow(shadow: "shadow", rectangle: "rect", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: "shadow"), path: "path")])])x",
+     "#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n%1#pragma pop_macro(\"nil\")\n", nullptr, nullptr},
+    // Gradients: the short and the general declaration, an inline
+    // gradient, and a fill of every kind, fixed and resizable, one with a
+    // shadow (each path of its own: the resizable fills declare names after
+    // their path). The colour space and the layer's auxiliary info are nil,
+    // taken as Apple's headers define it (as the blending row does).
+    {"gradients",
+     "CGContextRef context = NULL;\nUIColor *c1 = nil, *c2 = nil, *c3 = nil;\nNSShadow *shadow = nil;\nCGRect shapeRect = CGRectZero;\n"
+     "UIBezierPath *linePath = nil, *anglePath = nil, *ringPath = nil, *ovalPath = nil, *stretchPath = nil, *squarePath = nil, *turnedPath = nil;\n",
+     R"x([GradientDeclaration(identifier: "gradient", colors: ["c1", "c2"], locations: [0, 1]), GradientDeclaration(identifier: "gradient2", colors: ["c1", "c2", "c3"], locations: [0, 0.5, 1]), Declaration(type: TypeGradient(), identifier: "inlined", value: InlineGradient(start: "c1", end: "c2")),
+         ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "linePath", options: TwoPointGradientOptions(isResizable: false, middlePoint: Point(x: 60, y: 45), size: Size(width: 100, height: 50), startPoint: Point(x: -50, y: 0), endPoint: Point(x: 50, y: 10))),
+         ApplyGradientFillWithShadow(gradient: "gradient2", shadow: null, path: "anglePath", options: AngularGradientOptions(isResizable: false, angle: 90, normalizedAngle: 90, middlePoint: Point(x: 60, y: 45), startPoint: Point(x: 0, y: -25), endPoint: Point(x: 0, y: 25))),
+         ApplyGradientFillWithShadow(gradient: "inlined", shadow: "shadow", path: "ringPath", options: CircularGradientOptions(isResizable: false, middlePoint: Point(x: 60, y: 45), size: Size(width: 100, height: 50), startPoint: Point(x: 0, y: 0), endPoint: Point(x: 10, y: 0), startRadius: 0, endRadius: 50)),
+         ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "ovalPath", options: CircularGradientOptions(isResizable: true, middlePoint: Point(x: 60, y: 45), size: Size(width: 100, height: 50), startPoint: Point(x: 0, y: 0), endPoint: Point(x: 10, y: 0), startRadius: 0, endRadius: 50)),
+         ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "stretchPath", options: TwoPointGradientOptions(isResizable: true, middlePoint: Point(x: 60, y: 45), size: Size(width: 100, height: 50), startPoint: Point(x: -50, y: 0), endPoint: Point(x: 50, y: 10))),
+         ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "squarePath", options: AngularGradientOptions(isResizable: true, angle: 270, normalizedAngle: 270, middlePoint: Point(x: 60, y: 45), startPoint: Point(x: 0, y: 25), endPoint: Point(x: 0, y: -25))),
+         ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "turnedPath", options: AngularGradientOptions(isResizable: true, angle: 45, normalizedAngle: 45, middlePoint: Point(x: 60, y: 45), startPoint: Point(x: -20, y: -20), endPoint: Point(x: 20, y: 20)))])x",
      "#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n%1#pragma pop_macro(\"nil\")\n", nullptr, nullptr},
 };
 
