@@ -53,16 +53,16 @@ ModuleRun gradientsComposingRun()
                                   configuration(Language::ObjectiveC));
 }
 
-std::string text(const QString& string) { return string.toStdString(); }
+std::string gradientsText(const QString& string) { return string.toStdString(); }
 
 // A colour as an element of the colour array.
-QString cgColor(const char* color)
+QString gradientsCGColor(const char* color)
 {
     return QStringLiteral("BridgeCast(type: TypeAny(), expression: ColorGetCGColor(color: %1))").arg(QString::fromUtf8(color));
 }
 
 // The gradient constructor over the colours and the locations.
-QString construction(const QString& colors, const QString& locations)
+QString gradientsConstruction(const QString& colors, const QString& locations)
 {
     return QStringLiteral("UnwrapOptional(value: ConstructStruct(type: TypeGradientStruct(), name: \"CreateWithColors\", arguments: "
                           "[Argument(name: \"colorsSpace\", value: null), Argument(name: \"colors\", value: CFArray(array: %1)), "
@@ -70,34 +70,34 @@ QString construction(const QString& colors, const QString& locations)
         .arg(colors, locations);
 }
 
-QString shortForm(const char* identifier, const char* start, const char* end)
+QString gradientsShortForm(const char* identifier, const char* start, const char* end)
 {
     return QStringLiteral("[Declaration(type: TypeGradient(), identifier: \"%1\", value: %2), CFAutorelease(value: \"%1\")]")
         .arg(QString::fromUtf8(identifier),
-             construction(QStringLiteral("InlineArray(objects: [%1, %2])").arg(cgColor(start), cgColor(end)), QStringLiteral("null")));
+             gradientsConstruction(QStringLiteral("InlineArray(objects: [%1, %2])").arg(gradientsCGColor(start), gradientsCGColor(end)), QStringLiteral("null")));
 }
 
-QString generalForm(const char* identifier, const QStringList& colors, const char* locations)
+QString gradientsGeneralForm(const char* identifier, const QStringList& colors, const char* locations)
 {
     const QString id = QString::fromUtf8(identifier);
     return QStringLiteral("[Declaration(type: TypeCGColorArray(), identifier: [\"%1\", \"Colors\"], value: Array(objects: [%2])), "
                           "NumberArrayDeclaration(identifier: [\"%1\", \"Locations\"], numbers: %3), "
                           "Declaration(type: TypeGradient(), identifier: \"%1\", value: %4), CFAutorelease(value: \"%1\")]")
         .arg(id, colors.join(QStringLiteral(", ")), QString::fromUtf8(locations),
-             construction(QStringLiteral("[\"%1\", \"Colors\"]").arg(id), QStringLiteral("[\"%1\", \"Locations\"]").arg(id)));
+             gradientsConstruction(QStringLiteral("[\"%1\", \"Colors\"]").arg(id), QStringLiteral("[\"%1\", \"Locations\"]").arg(id)));
 }
 
 TEST(DGModuleAppleGradients, DeclarationsComposed)
 {
-    const std::string twoAtEnds = text(shortForm("gradient", "\"c1\"", "\"c2\""));
-    const std::string twoAtHalf = text(generalForm("gradient", {cgColor("\"c1\""), cgColor("\"c2\"")}, "[0, 0.5]"));
-    const std::string three = text(generalForm("gradient2", {cgColor("\"c1\""), cgColor("\"c2\""), cgColor("\"c3\"")}, "[0, 0.5, 1]"));
-    const std::string threeColorsTwoLocations = text(generalForm("g", {cgColor("\"c1\""), cgColor("\"c2\""), cgColor("\"c3\"")}, "[0, 1]"));
-    const std::string missing = text(shortForm("missingGradient", "SystemColor(selector: \"blackColor\")", "SystemColor(selector: \"redColor\")"));
+    const std::string twoAtEnds = gradientsText(gradientsShortForm("gradient", "\"c1\"", "\"c2\""));
+    const std::string twoAtHalf = gradientsText(gradientsGeneralForm("gradient", {gradientsCGColor("\"c1\""), gradientsCGColor("\"c2\"")}, "[0, 0.5]"));
+    const std::string three = gradientsText(gradientsGeneralForm("gradient2", {gradientsCGColor("\"c1\""), gradientsCGColor("\"c2\""), gradientsCGColor("\"c3\"")}, "[0, 0.5, 1]"));
+    const std::string threeColorsTwoLocations = gradientsText(gradientsGeneralForm("g", {gradientsCGColor("\"c1\""), gradientsCGColor("\"c2\""), gradientsCGColor("\"c3\"")}, "[0, 1]"));
+    const std::string missing = gradientsText(gradientsShortForm("missingGradient", "SystemColor(selector: \"blackColor\")", "SystemColor(selector: \"redColor\")"));
     const std::string inlined =
-        text(QStringLiteral("CFAutorelease(type: TypeGradient(), value: %1)")
-                 .arg(construction(QStringLiteral("InlineArray(objects: [%1, %2])").arg(cgColor("\"c1\""), cgColor("\"c2\"")), QStringLiteral("null"))));
-    const std::string madeElsewhere = text(construction(QStringLiteral("\"colors\""), QStringLiteral("InlineNumberArray(numbers: [0, 1])")));
+        gradientsText(QStringLiteral("CFAutorelease(type: TypeGradient(), value: %1)")
+                 .arg(gradientsConstruction(QStringLiteral("InlineArray(objects: [%1, %2])").arg(gradientsCGColor("\"c1\""), gradientsCGColor("\"c2\"")), QStringLiteral("null"))));
+    const std::string madeElsewhere = gradientsText(gradientsConstruction(QStringLiteral("\"colors\""), QStringLiteral("InlineNumberArray(numbers: [0, 1])")));
     expectComposed(gradientsComposingRun(), {
         {"two colours at 0 and 1: the short form, no arrays", R"(GradientDeclaration(identifier: "gradient", colors: ["c1", "c2"], locations: [0, 1]))",
          twoAtEnds.c_str()},
@@ -151,23 +151,23 @@ TEST(DGModuleAppleGradients, DeclarationsAndNamesPrinted)
 
 // Fills of the path "p" with the gradient "g"; the designed shape is
 // 100 by 50 with its middle at (60, 45).
-QString fill(const char* shadow, const QString& options)
+QString gradientsFill(const char* shadow, const QString& options)
 {
     return QStringLiteral("ApplyGradientFillWithShadow(gradient: \"g\", shadow: %1, path: \"p\", options: %2)").arg(QString::fromUtf8(shadow), options);
 }
-QString twoPoint(bool resizable)
+QString gradientsTwoPoint(bool resizable)
 {
     return QStringLiteral("TwoPointGradientOptions(isResizable: %1, middlePoint: Point(x: 60, y: 45), size: Size(width: 100, height: 50), "
                           "startPoint: Point(x: -50, y: 0), endPoint: Point(x: 50, y: 10))")
         .arg(resizable ? QStringLiteral("true") : QStringLiteral("false"));
 }
-QString circular(bool resizable)
+QString gradientsCircular(bool resizable)
 {
     return QStringLiteral("CircularGradientOptions(isResizable: %1, middlePoint: Point(x: 60, y: 45), size: Size(width: 100, height: 50), "
                           "startPoint: Point(x: 0, y: 0), endPoint: Point(x: 10, y: 0), startRadius: 0, endRadius: 50)")
         .arg(resizable ? QStringLiteral("true") : QStringLiteral("false"));
 }
-QString angular(bool resizable, const char* angle, const char* normalizedAngle)
+QString gradientsAngular(bool resizable, const char* angle, const char* normalizedAngle)
 {
     return QStringLiteral("AngularGradientOptions(isResizable: %1, angle: %2, normalizedAngle: %3, middlePoint: Point(x: 60, y: 45), "
                           "startPoint: Point(x: 0, y: -25), endPoint: Point(x: 0, y: 25))")
@@ -175,74 +175,74 @@ QString angular(bool resizable, const char* angle, const char* normalizedAngle)
 }
 
 // One call on the drawing context with its arguments.
-QString contextCall(const char* name, const QString& arguments)
+QString gradientsContextCall(const char* name, const QString& arguments)
 {
     return QStringLiteral("[CallStructFunction(type: TypeDrawingContextStruct(), receiver: DrawingContext(), name: \"%1\", arguments: [Argument(value: \"g\"), %2]), EndStatement()]")
         .arg(QString::fromUtf8(name), arguments);
 }
-QString linearCall(const QString& start, const QString& end, const char* options)
+QString gradientsLinearCall(const QString& start, const QString& end, const char* options)
 {
-    return contextCall("drawLinearGradient", QStringLiteral("Argument(isOnNewLine: true, name: \"start\", value: %1), Argument(isOnNewLine: true, name: \"end\", value: %2), "
+    return gradientsContextCall("drawLinearGradient", QStringLiteral("Argument(isOnNewLine: true, name: \"start\", value: %1), Argument(isOnNewLine: true, name: \"end\", value: %2), "
                                                             "Argument(isOnNewLine: true, name: \"options\", value: %3)")
                                                  .arg(start, end, QString::fromUtf8(options)));
 }
-const char* const kExtended = "Options(options: [ExtendStartGradientDrawingOption(), ExtendEndGradientDrawingOption()])";
-QString fixedSum(const char* offset)
+const char* const kGradientsExtended = "Options(options: [ExtendStartGradientDrawingOption(), ExtendEndGradientDrawingOption()])";
+QString gradientsFixedSum(const char* offset)
 {
     return QStringLiteral("StaticMath(expression: PointAdd(left: Point(x: 60, y: 45), right: %1))").arg(QString::fromUtf8(offset));
 }
-QString boxPoint(const char* x, const char* y)
+QString gradientsBoxPoint(const char* x, const char* y)
 {
     return QStringLiteral("RectangleRelativePoint(rectangle: [\"p\", \"Bounds\"], x: %1, y: %2)").arg(QString::fromUtf8(x), QString::fromUtf8(y));
 }
-const char* const kBoxDeclaration = R"(Declaration(type: TypeRectangle(), identifier: ["p", "Bounds"], value: PathGetVisibleBounds(path: "p")))";
+const char* const kGradientsBoxDeclaration = R"(Declaration(type: TypeRectangle(), identifier: ["p", "Bounds"], value: PathGetVisibleBounds(path: "p")))";
 
 TEST(DGModuleAppleGradients, FillsComposed)
 {
-    const QString twoPointCall = linearCall(fixedSum("Point(x: -50, y: 0)"), fixedSum("Point(x: 50, y: 10)"), kExtended);
-    const std::string noShadow = text(QStringLiteral("NestedDrawingState(content: [ApplyPathClip(path: \"p\"), %1])").arg(twoPointCall));
+    const QString twoPointCall = gradientsLinearCall(gradientsFixedSum("Point(x: -50, y: 0)"), gradientsFixedSum("Point(x: 50, y: 10)"), kGradientsExtended);
+    const std::string noShadow = gradientsText(QStringLiteral("NestedDrawingState(content: [ApplyPathClip(path: \"p\"), %1])").arg(twoPointCall));
     const std::string withShadow =
-        text(QStringLiteral("NestedDrawingState(content: [ApplyShadow(shadow: \"s\"), TransparencyLayer(rectangle: PathGetBounds(path: \"p\"), "
+        gradientsText(QStringLiteral("NestedDrawingState(content: [ApplyShadow(shadow: \"s\"), TransparencyLayer(rectangle: PathGetBounds(path: \"p\"), "
                             "content: [ApplyPathClip(path: \"p\"), %1])])")
                  .arg(twoPointCall));
-    const std::string fixedAngular = text(QStringLiteral("NestedDrawingState(content: [ApplyPathClip(path: \"p\"), %1])")
-                                              .arg(linearCall(fixedSum("Point(x: 0, y: -25)"), fixedSum("Point(x: 0, y: 25)"), "NoOptions()")));
+    const std::string fixedAngular = gradientsText(QStringLiteral("NestedDrawingState(content: [ApplyPathClip(path: \"p\"), %1])")
+                                              .arg(gradientsLinearCall(gradientsFixedSum("Point(x: 0, y: -25)"), gradientsFixedSum("Point(x: 0, y: 25)"), "NoOptions()")));
     // Each radius on its centre's line.
     const std::string fixedCircular =
-        text(QStringLiteral("NestedDrawingState(content: [ApplyPathClip(path: \"p\"), %1])")
-                 .arg(contextCall("drawRadialGradient",
+        gradientsText(QStringLiteral("NestedDrawingState(content: [ApplyPathClip(path: \"p\"), %1])")
+                 .arg(gradientsContextCall("drawRadialGradient",
                                   QStringLiteral("Argument(isOnNewLine: true, name: \"startCenter\", value: %1), Argument(name: \"startRadius\", value: 0), "
                                                  "Argument(isOnNewLine: true, name: \"endCenter\", value: %2), Argument(name: \"endRadius\", value: 50), "
                                                  "Argument(isOnNewLine: true, name: \"options\", value: %3)")
-                                      .arg(fixedSum("Point(x: 0, y: 0)"), fixedSum("Point(x: 10, y: 0)"), QString::fromUtf8(kExtended)))));
+                                      .arg(gradientsFixedSum("Point(x: 0, y: 0)"), gradientsFixedSum("Point(x: 10, y: 0)"), QString::fromUtf8(kGradientsExtended)))));
     // The ratio declared first; every labelled argument on its own line.
     const char* centre = "RectangleCenter(rectangle: ShapePathBoundingRectangle())";
     const std::string resizableCircular =
-        text(QStringLiteral("NestedDrawingState(content: [ApplyPathClip(path: \"p\"), [Declaration(type: TypeNumber(), identifier: [\"p\", \"ResizeRatio\"], "
+        gradientsText(QStringLiteral("NestedDrawingState(content: [ApplyPathClip(path: \"p\"), [Declaration(type: TypeNumber(), identifier: [\"p\", \"ResizeRatio\"], "
                             "value: Minimum(first: Divide(left: AccessRectangleWidth(expression: ShapePathBoundingRectangle()), right: 100), "
                             "second: Divide(left: AccessRectangleHeight(expression: ShapePathBoundingRectangle()), right: 50))), %1]])")
-                 .arg(contextCall(
+                 .arg(gradientsContextCall(
                      "drawRadialGradient",
                      QStringLiteral("Argument(isOnNewLine: true, name: \"startCenter\", value: StaticMath(expression: PointAdd(left: %1, right: PointMultiply(scalar: [\"p\", \"ResizeRatio\"], point: Point(x: 0, y: 0))))), "
                                     "Argument(isOnNewLine: true, name: \"startRadius\", value: StaticMath(expression: Multiply(left: 0, right: [\"p\", \"ResizeRatio\"]))), "
                                     "Argument(isOnNewLine: true, name: \"endCenter\", value: StaticMath(expression: PointAdd(left: %1, right: PointMultiply(scalar: [\"p\", \"ResizeRatio\"], point: Point(x: 10, y: 0))))), "
                                     "Argument(isOnNewLine: true, name: \"endRadius\", value: StaticMath(expression: Multiply(left: 50, right: [\"p\", \"ResizeRatio\"]))), "
                                     "Argument(isOnNewLine: true, name: \"options\", value: %2)")
-                         .arg(QString::fromUtf8(centre), QString::fromUtf8(kExtended)))));
+                         .arg(QString::fromUtf8(centre), QString::fromUtf8(kGradientsExtended)))));
     // Per axis: the offsets times the point of the two ratios.
     const QString ratios = QStringLiteral("Point(x: Divide(left: AccessRectangleWidth(expression: ShapePathBoundingRectangle()), right: 100), "
                                           "y: Divide(left: AccessRectangleHeight(expression: ShapePathBoundingRectangle()), right: 50))");
     const std::string resizableTwoPoint =
-        text(QStringLiteral("NestedDrawingState(content: [ApplyPathClip(path: \"p\"), %1])")
-                 .arg(linearCall(QStringLiteral("StaticMath(expression: PointAdd(left: %1, right: PointMultiply(left: Point(x: -50, y: 0), right: %2)))").arg(QString::fromUtf8(centre), ratios),
+        gradientsText(QStringLiteral("NestedDrawingState(content: [ApplyPathClip(path: \"p\"), %1])")
+                 .arg(gradientsLinearCall(QStringLiteral("StaticMath(expression: PointAdd(left: %1, right: PointMultiply(left: Point(x: -50, y: 0), right: %2)))").arg(QString::fromUtf8(centre), ratios),
                                  QStringLiteral("StaticMath(expression: PointAdd(left: %1, right: PointMultiply(left: Point(x: 50, y: 10), right: %2)))").arg(QString::fromUtf8(centre), ratios),
-                                 kExtended)));
-    const std::string f2p = text(fill("null", twoPoint(false)));
-    const std::string f2ps = text(fill("\"s\"", twoPoint(false)));
-    const std::string fa = text(fill("null", angular(false, "90", "90")));
-    const std::string fc = text(fill("null", circular(false)));
-    const std::string frc = text(fill("null", circular(true)));
-    const std::string fr2p = text(fill("null", twoPoint(true)));
+                                 kGradientsExtended)));
+    const std::string f2p = gradientsText(gradientsFill("null", gradientsTwoPoint(false)));
+    const std::string f2ps = gradientsText(gradientsFill("\"s\"", gradientsTwoPoint(false)));
+    const std::string fa = gradientsText(gradientsFill("null", gradientsAngular(false, "90", "90")));
+    const std::string fc = gradientsText(gradientsFill("null", gradientsCircular(false)));
+    const std::string frc = gradientsText(gradientsFill("null", gradientsCircular(true)));
+    const std::string fr2p = gradientsText(gradientsFill("null", gradientsTwoPoint(true)));
     expectComposed(gradientsComposingRun(), {
         {"no shadow: save, clip, fill", f2p.c_str(), noShadow.c_str()},
         {"a shadow: save, shadow, a layer over the path's bounds with clip and fill inside", f2ps.c_str(), withShadow.c_str()},
@@ -256,8 +256,8 @@ TEST(DGModuleAppleGradients, FillsComposed)
 TEST(DGModuleAppleGradients, ResizableAngularFills)
 {
     auto axisAligned = [](const char* startX, const char* startY, const char* endX, const char* endY) {
-        return text(QStringLiteral("NestedDrawingState(content: [ApplyPathClip(path: \"p\"), [%1, %2]])")
-                        .arg(QString::fromUtf8(kBoxDeclaration), linearCall(boxPoint(startX, startY), boxPoint(endX, endY), "NoOptions()")));
+        return gradientsText(QStringLiteral("NestedDrawingState(content: [ApplyPathClip(path: \"p\"), [%1, %2]])")
+                        .arg(QString::fromUtf8(kGradientsBoxDeclaration), gradientsLinearCall(gradientsBoxPoint(startX, startY), gradientsBoxPoint(endX, endY), "NoOptions()")));
     };
     const std::string at0 = axisAligned("0", "0", "1", "0");
     const std::string at90 = axisAligned("0", "0", "0", "1");
@@ -267,21 +267,21 @@ TEST(DGModuleAppleGradients, ResizableAngularFills)
     // box at mid height, mapped through the rotation by the angle as given.
     auto rotated = [](const char* angle) {
         const QString transform = QStringLiteral("[\"p\", \"GradientTransform\"]");
-        return text(QStringLiteral("NestedDrawingState(content: [ApplyPathClip(path: \"p\"), [Declaration(type: TypeTransform2D(), identifier: %1, value: Transform(rotation: %2)), "
+        return gradientsText(QStringLiteral("NestedDrawingState(content: [ApplyPathClip(path: \"p\"), [Declaration(type: TypeTransform2D(), identifier: %1, value: Transform(rotation: %2)), "
                                    "TransformPath(path: \"p\", transform: TransformInvert(transform: %1)), %3, TransformPath(path: \"p\", transform: %1), %4]])")
-                        .arg(transform, QString::fromUtf8(angle), QString::fromUtf8(kBoxDeclaration),
-                             linearCall(QStringLiteral("TransformPoint(transform: %1, point: %2)").arg(transform, boxPoint("0", "0.5")),
-                                        QStringLiteral("TransformPoint(transform: %1, point: %2)").arg(transform, boxPoint("1", "0.5")), "NoOptions()")));
+                        .arg(transform, QString::fromUtf8(angle), QString::fromUtf8(kGradientsBoxDeclaration),
+                             gradientsLinearCall(QStringLiteral("TransformPoint(transform: %1, point: %2)").arg(transform, gradientsBoxPoint("0", "0.5")),
+                                        QStringLiteral("TransformPoint(transform: %1, point: %2)").arg(transform, gradientsBoxPoint("1", "0.5")), "NoOptions()")));
     };
     const std::string at45 = rotated("45");
     const std::string atBound = rotated("\"turn\"");
-    const std::string f0 = text(fill("null", angular(true, "0", "0")));
-    const std::string f90 = text(fill("null", angular(true, "90", "90")));
-    const std::string f180 = text(fill("null", angular(true, "-180", "180")));
-    const std::string f270 = text(fill("null", angular(true, "270", "270")));
-    const std::string f45 = text(fill("null", angular(true, "45", "45")));
-    const std::string f450 = text(fill("null", angular(true, "450", "90")));
-    const std::string fBound = text(fill("null", angular(true, "\"turn\"", "\"turn\"")));
+    const std::string f0 = gradientsText(gradientsFill("null", gradientsAngular(true, "0", "0")));
+    const std::string f90 = gradientsText(gradientsFill("null", gradientsAngular(true, "90", "90")));
+    const std::string f180 = gradientsText(gradientsFill("null", gradientsAngular(true, "-180", "180")));
+    const std::string f270 = gradientsText(gradientsFill("null", gradientsAngular(true, "270", "270")));
+    const std::string f45 = gradientsText(gradientsFill("null", gradientsAngular(true, "45", "45")));
+    const std::string f450 = gradientsText(gradientsFill("null", gradientsAngular(true, "450", "90")));
+    const std::string fBound = gradientsText(gradientsFill("null", gradientsAngular(true, "\"turn\"", "\"turn\"")));
     expectComposed(gradientsComposingRun(), {
         {"0: from the minimum x edge to the maximum", f0.c_str(), at0.c_str()},
         {"90: from (0, 0) to (0, 1) of the box", f90.c_str(), at90.c_str()},
@@ -297,7 +297,7 @@ TEST(DGModuleAppleGradients, ResizableAngularFills)
 TEST(DGModuleAppleGradients, FillsPrinted)
 {
     expectGradientsPrinted({
-        {"fixed two-point, no shadow", text(fill("null", twoPoint(false))).c_str(),
+        {"fixed two-point, no shadow", gradientsText(gradientsFill("null", gradientsTwoPoint(false))).c_str(),
          "CGContextSaveGState(context);\n[p addClip];\n"
          "CGContextDrawLinearGradient(context, g,\n    CGPointMake(10, 45),\n    CGPointMake(110, 55),\n"
          "    kCGGradientDrawsBeforeStartLocation|kCGGradientDrawsAfterEndLocation);\n"
@@ -306,7 +306,7 @@ TEST(DGModuleAppleGradients, FillsPrinted)
          "context.drawLinearGradient(g,\n    start: CGPoint(x: 10, y: 45),\n    end: CGPoint(x: 110, y: 55),\n"
          "    options: [.drawsBeforeStartLocation, .drawsAfterEndLocation])\n"
          "context.restoreGState()\n"},
-        {"fixed circular with a shadow", text(fill("\"s\"", circular(false))).c_str(),
+        {"fixed circular with a shadow", gradientsText(gradientsFill("\"s\"", gradientsCircular(false))).c_str(),
          "CGContextSaveGState(context);\n"
          "CGContextSetShadowWithColor(context, s.shadowOffset, s.shadowBlurRadius, ((UIColor *)s.shadowColor).CGColor);\n"
          "CGContextBeginTransparencyLayerWithRect(context, p.bounds, nil);\n{\n    [p addClip];\n"
@@ -319,7 +319,7 @@ TEST(DGModuleAppleGradients, FillsPrinted)
          "    context.drawRadialGradient(g,\n        startCenter: CGPoint(x: 60, y: 45), startRadius: 0,\n        endCenter: CGPoint(x: 70, y: 45), endRadius: 50,\n"
          "        options: [.drawsBeforeStartLocation, .drawsAfterEndLocation])\n}\n"
          "context.endTransparencyLayer()\ncontext.restoreGState()\n"},
-        {"resizable circular", text(fill("null", circular(true))).c_str(),
+        {"resizable circular", gradientsText(gradientsFill("null", gradientsCircular(true))).c_str(),
          "CGContextSaveGState(context);\n[p addClip];\n"
          "CGFloat pResizeRatio = MIN(ovalRect.size.width / 100, ovalRect.size.height / 50);\n"
          "CGContextDrawRadialGradient(context, g,\n"
@@ -334,7 +334,7 @@ TEST(DGModuleAppleGradients, FillsPrinted)
          "    endCenter: CGPoint(x: ovalRect.midX + 10 * pResizeRatio, y: ovalRect.midY),\n    endRadius: 50 * pResizeRatio,\n"
          "    options: [.drawsBeforeStartLocation, .drawsAfterEndLocation])\n"
          "context.restoreGState()\n"},
-        {"resizable angular at 90", text(fill("null", angular(true, "90", "90"))).c_str(),
+        {"resizable angular at 90", gradientsText(gradientsFill("null", gradientsAngular(true, "90", "90"))).c_str(),
          "CGContextSaveGState(context);\n[p addClip];\n"
          "CGRect pBounds = CGPathGetPathBoundingBox(p.CGPath);\n"
          "CGContextDrawLinearGradient(context, g,\n    pBounds.origin,\n    CGPointMake(pBounds.origin.x, CGRectGetMaxY(pBounds)),\n    kNilOptions);\n"
@@ -343,7 +343,7 @@ TEST(DGModuleAppleGradients, FillsPrinted)
          "let pBounds = p.cgPath.boundingBoxOfPath\n"
          "context.drawLinearGradient(g,\n    start: pBounds.origin,\n    end: CGPoint(x: pBounds.minX, y: pBounds.maxY),\n    options: [])\n"
          "context.restoreGState()\n"},
-        {"resizable angular at 45", text(fill("null", angular(true, "45", "45"))).c_str(),
+        {"resizable angular at 45", gradientsText(gradientsFill("null", gradientsAngular(true, "45", "45"))).c_str(),
          "CGContextSaveGState(context);\n[p addClip];\n"
          "CGAffineTransform pGradientTransform = CGAffineTransformMakeRotation(45 * M_PI/180);\n"
          "[p applyTransform:CGAffineTransformInvert(pGradientTransform)];\n"
@@ -369,7 +369,7 @@ TEST(DGModuleAppleGradients, FillsPrinted)
 
 // The shape drawn twice as wide as designed (100 by 50) and at its
 // designed height, its rectangle at (10, 20): middle (110, 45).
-const char* const kWiderRectangle = R"x(
+const char* const kGradientsWiderRectangle = R"x(
 composing map:
 - ShapePathBoundingRectangle() -> Rectangle(x: 10, y: 20, width: 200, height: 50)
 )x";
@@ -379,13 +379,13 @@ TEST(DGModuleAppleGradients, ResizedRectangleFolds)
     const ModuleRun composing = ModuleRun::withModules(
         {QStringLiteral("DGModule_Code_Math"), QStringLiteral("DGModule_Geometry_Optimizations"), QStringLiteral("DGModule_Geometry_Operations"),
          QStringLiteral("DGModule_Gradients_CGGradient"), QStringLiteral("DGModule_Gradients_CGContext")},
-        {DGModuleTestFromRules(QStringLiteral("Test: Wider Rectangle"), kWiderRectangle)}, configuration(Language::ObjectiveC));
+        {DGModuleTestFromRules(QStringLiteral("Test: Wider Rectangle"), kGradientsWiderRectangle)}, configuration(Language::ObjectiveC));
     const std::shared_ptr<DGMathEvaluator> evaluator = DGMathEvaluator::evaluatorWithOptions(0);
 
     // Circular: the smaller ratio is 1, so centres and radii stay as
     // designed about the new middle. The declared ratio is put in for its
     // name, as the drawing code computes it.
-    const DGTreeRef circularFill = composing.compose(ruleTree(QStringLiteral("ApplyGradientFill(gradient: \"g\", path: \"p\", options: %1)").arg(circular(true))));
+    const DGTreeRef circularFill = composing.compose(ruleTree(QStringLiteral("ApplyGradientFill(gradient: \"g\", path: \"p\", options: %1)").arg(gradientsCircular(true))));
     const DGRef<DGSequence> statements = circularFill ? circularFill->asSequence() : DGRef<DGSequence>();
     ASSERT_TRUE(statements && statements->count() == 2) << treeText(circularFill);
     const DGNode* declaration = statements->at(0)->asNode();
@@ -395,18 +395,18 @@ TEST(DGModuleAppleGradients, ResizedRectangleFolds)
     const auto putRatio = DGRewriter::rewriterWithRules(
         {DGRule::matchReplace(ruleTree(QStringLiteral("[\"p\", \"ResizeRatio\", NONE]")), ratio)});
     const DGTreeRef call = evaluator->evaluate(putRatio->transformTree(statements->at(1)));
-    const std::string expectedCall = text(contextCall(
+    const std::string expectedCall = gradientsText(gradientsContextCall(
         "drawRadialGradient",
         QStringLiteral("Argument(isOnNewLine: true, name: \"startCenter\", value: Point(x: 110, y: 45)), Argument(isOnNewLine: true, name: \"startRadius\", value: 0), "
                        "Argument(isOnNewLine: true, name: \"endCenter\", value: Point(x: 120, y: 45)), Argument(isOnNewLine: true, name: \"endRadius\", value: 50), "
                        "Argument(isOnNewLine: true, name: \"options\", value: %1)")
-            .arg(QString::fromUtf8(kExtended))));
+            .arg(QString::fromUtf8(kGradientsExtended))));
     EXPECT_TRUE(DGTree::equal(call, ruleTree(QString::fromStdString(expectedCall)))) << treeText(call);
 
     // Two-point: the x offsets (-50 and 50) double, the y offsets (0 and
     // 10) stay; folded while composing.
-    const DGTreeRef twoPointFill = composing.compose(ruleTree(QStringLiteral("ApplyGradientFill(gradient: \"g\", path: \"p\", options: %1)").arg(twoPoint(true))));
-    const std::string expectedTwoPoint = text(linearCall(QStringLiteral("Point(x: 10, y: 45)"), QStringLiteral("Point(x: 210, y: 55)"), kExtended));
+    const DGTreeRef twoPointFill = composing.compose(ruleTree(QStringLiteral("ApplyGradientFill(gradient: \"g\", path: \"p\", options: %1)").arg(gradientsTwoPoint(true))));
+    const std::string expectedTwoPoint = gradientsText(gradientsLinearCall(QStringLiteral("Point(x: 10, y: 45)"), QStringLiteral("Point(x: 210, y: 55)"), kGradientsExtended));
     EXPECT_TRUE(DGTree::equal(evaluator->evaluate(twoPointFill), ruleTree(QString::fromStdString(expectedTwoPoint)))) << treeText(twoPointFill);
 }
 
@@ -452,7 +452,7 @@ TEST(DGModuleAppleGradients, RequestsNoCaseFitsAreKeptOnce)
 
     // Inside a fill: one UNEXPECTED, the rest of the fill written; the
     // printer reports the node once and prints the rest.
-    const DGTreeRef fillTree = ruleTree(fill("null", QStringLiteral("ImageOptions(isTiled: false)")));
+    const DGTreeRef fillTree = ruleTree(gradientsFill("null", QStringLiteral("ImageOptions(isTiled: false)")));
     const DGTreeRef composed = composing.compose(fillTree);
     EXPECT_EQ(gradientsCount(composed, u"UNEXPECTED"), 1) << treeText(composed);
     testsupport::LogCapture log;
