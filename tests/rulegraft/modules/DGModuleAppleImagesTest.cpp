@@ -76,6 +76,11 @@ TEST(DGModuleAppleImages, FillsComposed)
          R"(ApplyImageFill(image: "image", options: ImageOptions(isTiled: false, isResizable: true, position: "p")))",
          R"(ApplyImageFill(image: "image", options: ImageOptions(isTiled: false, isResizable: true, position: "p")))"},
         {"a fill without options", R"(ApplyImageFill(image: "image"))", R"(ApplyImageFill(image: "image"))"},
+        // The scale is written for scale 1 too; the UTI and size are not read.
+        {"a resource of a plain number scale", R"(ImageResource(identifier: "logo", scale: 1, extension: "png", UTI: "public.png", data: "bytes"))",
+         R"(ImageFile(name: ["logo", "@", 1, "x.", "png"], data: "bytes"))"},
+        {"a resource of the model's Integer scale", R"(ImageResource(identifier: "logo", scale: Integer(value: 3), extension: "jpg", size: "s", data: "bytes"))",
+         R"(ImageFile(name: ["logo", "@", 3, "x.", "jpg"], data: "bytes"))"},
         {"a resource without data", R"(ImageResource(identifier: "logo", scale: 1, extension: "png"))",
          R"(ImageResource(identifier: "logo", scale: 1, extension: "png"))"},
         // Options with isResizable false or absent keep the model's position.
@@ -105,7 +110,7 @@ TEST(DGModuleAppleImages, ResizableFillsFollowTheShapeRectangle)
               "CGContextRestoreGState(context);\n");
     EXPECT_EQ(swift.print(ruleTree(QString::fromStdString(fill(kResizable)))).toStdString(),
               "context.saveGState()\npath.addClip()\n"
-              "image.draw(at: CGPoint(x: rect.origin.x + 5, y: rect.origin.y + 6))\n"
+              "image.draw(at: CGPoint(x: rect.minX + 5, y: rect.minY + 6))\n"
               "context.restoreGState()\n");
     // Tiled: x is the origin's x plus 5, y the negated sum of origin y and 6.
     EXPECT_EQ(objectiveC.print(ruleTree(QString::fromStdString(fill(kResizableTiled)))).toStdString(),
@@ -144,7 +149,7 @@ TEST(DGModuleAppleImages, FillsPrinted)
     EXPECT_EQ(objectiveC.print(ruleTree(QString::fromStdString(withShadow))).toStdString(),
               "CGContextSaveGState(context);\n"
               "CGContextSetShadowWithColor(context, shadow.shadowOffset, shadow.shadowBlurRadius, ((UIColor *)shadow.shadowColor).CGColor);\n"
-              "CGContextBeginTransparencyLayerWithRect(context, CGPathGetBoundingBox(path.CGPath), nil);\n{\n"
+              "CGContextBeginTransparencyLayerWithRect(context, path.bounds, nil);\n{\n"
               "    [path addClip];\n    [image drawAtPoint:CGPointMake(15, 25)];\n}\n"
               "CGContextEndTransparencyLayer(context);\n"
               "CGContextRestoreGState(context);\n");
