@@ -698,6 +698,9 @@ TEST_F(RulegraftObjectiveCCheck, FixtureTransformedAndFaded) { expectFixtureComp
 TEST_F(RulegraftObjectiveCCheck, FixtureRunPaths) { expectFixtureCompiles("runPaths"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunGroups) { expectFixtureCompiles("runGroups"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunBlendModes) { expectFixtureCompiles("runBlendModes"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureGradientsAndImages) { expectFixtureCompiles("gradientsAndImages"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureImageFills) { expectFixtureCompiles("imageFills"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureRunImages) { expectFixtureCompiles("runImages"); }
 
 // The check itself: a row the compiler refuses is blamed by name and line.
 TEST_F(RulegraftObjectiveCCheck, BlamesAFaultyRow)
