@@ -279,7 +279,8 @@ public:
         });
         static const DGKey origin("origin");
         const DGTreeRef drawable = DGNode::createWithChildren(
-            u"DrawableCanvas", {{canvas, DGConvertToTree(m_canvas)}, {origin, DLCodeRulegraft::drawableOriginOfCanvas(*m_canvas)}});
+            u"DrawableCanvas",
+            {{canvas, DLCodeRulegraft::drawableCanvasTree(m_canvas)}, {origin, DLCodeRulegraft::drawableOriginOfCanvas(*m_canvas)}});
         const DGTreeRef file = DGNode::createWithChildren(u"File", {{name, nameParts}, {content, drawable}});
         return DGNode::createWithChildren(u"SourceFiles", {{files, DGSequence::createWithChildren({file})}});
     }

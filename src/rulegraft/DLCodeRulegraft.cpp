@@ -178,7 +178,7 @@ DGTreeRef DLCodeRulegraft::convertToTree() const
         static const DGKey canvasKey("canvas"), originKey("origin");
         if (m_configuration && m_configuration->isDrawables())
             return DGNode::createWithChildren(u"StandaloneDrawingMethod",
-                                              {{canvasKey, DGConvertToTree(m_object)},
+                                              {{canvasKey, drawableCanvasTree(std::static_pointer_cast<DLCanvas>(m_object))},
                                                {originKey, drawableOriginOfCanvas(static_cast<const DLCanvas&>(*m_object))}});
         return DGNode::createWithChildren(u"StandaloneDrawingMethod", {{canvasKey, DGConvertToTree(m_object)}});
     }
@@ -201,6 +201,50 @@ DGTreeRef DLCodeRulegraft::drawableOriginOfCanvas(const DLCanvas& canvas)
                                                                  {DGKey("vertical"), DGNumberWithReal(vertical)}})},
          {DGKey("offset"), DGNode::createWithChildren(u"Point", {{DGKey("x"), DGNumberWithReal(x)},
                                                                  {DGKey("y"), DGNumberWithReal(y)}})}});
+}
+
+namespace {
+
+// The graphics of a Canvas or Group tree with every Shape's and Group's
+// Transform rotation negated, nested groups included.
+DGTreeRef drawablesTurnedRotations(const DGTree* tree)
+{
+    static const DGKey graphicsKey("graphics"), transformKey("transform"), rotationKey("rotation"), valueKey("value");
+    const DGNode* node = tree ? tree->asNode() : nullptr;
+    if (!node)
+        return DGTreeRef::retain(tree);
+    return DGNodeMapChanged(node, [&](DGKey key, const DGTree* child) -> DGTreeRef {
+        if (key == graphicsKey) {
+            const DGSequence* graphics = child ? child->asSequence().get() : nullptr;
+            if (!graphics)
+                return DGTreeRef::retain(child);
+            return DGSequenceMapChanged(graphics, [](std::size_t, const DGTree* graphic) -> DGTreeRef {
+                const DGNode* g = graphic ? graphic->asNode() : nullptr;
+                if (!g || !(g->hasType(u"Shape") || g->hasType(u"Group")))
+                    return DGTreeRef::retain(graphic);
+                return drawablesTurnedRotations(graphic);
+            });
+        }
+        if (key == transformKey && child && child->asNode(u"Transform")) {
+            const DGNode* transform = child->asNode(u"Transform");
+            const DGTree* rotation = transform->child(rotationKey);
+            if (!rotation)
+                return DGTreeRef::retain(child);
+            return transform->nodeWithKey(rotationKey,
+                                          DGNode::createWithChildren(u"UnaryMinus", {{valueKey, DGTreeRef::retain(rotation)}}));
+        }
+        return DGTreeRef::retain(child);
+    });
+}
+
+} // namespace
+
+DGTreeRef DLCodeRulegraft::drawableCanvasTree(const std::shared_ptr<DLCanvas>& canvas)
+{
+    const DGTreeRef tree = DGConvertToTree(canvas);
+    if (!canvas || canvas->isFlipped())
+        return tree;
+    return drawablesTurnedRotations(tree.get());
 }
 
 // ---- warnings -----------------------------------------------------------------------

@@ -85,6 +85,11 @@ public:
     // IdentityTransform{} for a flipped canvas with its origin at the top
     // left.
     static DGTreeRef drawableOriginOfCanvas(const DLCanvas& canvas);
+    // The canvas's tree as the drawable takes it: inside the turned-over
+    // origin group of a canvas counting upwards, a rotation turns the other
+    // way, so there every group's and shape's rotation is negated
+    // (UnaryMinus{value}); a flipped canvas's tree is the canvas's own.
+    static DGTreeRef drawableCanvasTree(const std::shared_ptr<DLCanvas>& canvas);
 
     // The interface part empty, then the object and the configuration.
     void initWithObject(platform::ObjectPtr object, DGConfigurationPtr configuration);

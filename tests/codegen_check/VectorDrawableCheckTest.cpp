@@ -20,8 +20,11 @@
 #include "codegen/DLCode.h"
 #include "export/DLCanvasExporter.h"
 #include "model/graphics/DLGroup.h"
+#include "model/graphics/DLOval.h"
+#include "model/graphics/DLRoundedRectangle.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "model/graphics/DLSymbol.h"
+#include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
 #include "model/library/DLNullItem.h"
 #include "model/library/DLShadow.h"
@@ -161,6 +164,53 @@ struct VdCheckCase {
     platform::Bitmap ours{1, 1};
 };
 
+// Radial gradients in every form the format's single circle takes: from a
+// point, from a circle of some size, and flipped (the start circle the
+// larger one, from a point and from a circle); and a linear one of three
+// stops, on a turned shape.
+void vdCheckAddRadialGradients(CheckDocument& d)
+{
+    auto sun = d.library->addColorWithName(QStringLiteral("sun"), platform::Color::colorWithRed(1, 0.8, 0.1));
+    auto sea = d.library->addColorWithName(QStringLiteral("sea"), platform::Color::colorWithRed(0.05, 0.2, 0.8));
+    auto glow = d.library->addGradientWithName(QStringLiteral("glow"), sun, sea);
+    const struct {
+        const char* name;
+        double startRadius, endRadius;
+        double x, y;
+    } radials[] = {{"fromPoint", 0, 25, 5, 5},    {"fromCircle", 10, 28, 65, 5},  {"flippedToPoint", 26, 0, 125, 5},
+                   {"flippedToCircle", 27, 9, 5, 62}, {"oval", 6, 24, 65, 62}};
+    for (const auto& r : radials) {
+        auto shape = std::string(r.name) == "oval" ? std::shared_ptr<DLPathGraphic>(DLGraphic::graphicWithCanvas<DLOval>(d.canvas))
+                                                   : std::shared_ptr<DLPathGraphic>(DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas));
+        shape->setName(QString::fromLatin1(r.name));
+        shape->setAnchorX(r.x);
+        shape->setAnchorY(r.y);
+        shape->setWidth(55);
+        shape->setHeight(52);
+        shape->setFill(glow);
+        shape->setStrokeColor(d.library->nullItem());
+        shape->setFillGradientType(1);
+        shape->setFillGradientStartCenter({0, 0});
+        shape->setFillGradientEndCenter({0, 0});
+        shape->setFillGradientStartRadius(r.startRadius);
+        shape->setFillGradientEndRadius(r.endRadius);
+        d.canvas->rootGroup()->addGraphic(shape);
+    }
+    auto dusk = d.library->addGradientWithName(QStringLiteral("dusk"), sea, sun);
+    auto linear = DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas);
+    linear->setName(QStringLiteral("turnedLinear"));
+    linear->setAnchorX(185);
+    linear->setAnchorY(20);
+    linear->setWidth(40);
+    linear->setHeight(80);
+    linear->setRotation(20);
+    linear->setFill(dusk);
+    linear->setStrokeColor(d.library->nullItem());
+    linear->setFillGradientType(0);
+    linear->setFillGradientAngle(60);
+    d.canvas->rootGroup()->addGraphic(linear);
+}
+
 class VectorDrawableCheck : public DocumentTest {};
 
 TEST_F(VectorDrawableCheck, EveryFixtureIsValidAndDrawsAsOurs)
@@ -190,16 +240,11 @@ TEST_F(VectorDrawableCheck, EveryFixtureIsValidAndDrawsAsOurs)
         {"runSymbols", {"symbol"}},
         {"runImages", {"image fill"}},
     };
-    // Not compared yet: on a canvas counting upwards, a rotated group or
-    // shape turns the other way in the drawable (the group's rotation is
-    // written for y pointing down, inside the turned-over origin group).
-    const std::set<std::string> rotatedOnUpwardCanvas = {"groups", "runGroups"};
-    // Looser bounds, and why.
-    const std::map<std::string, VdCheckBounds> looser = {};
 
     std::vector<CheckFixture> fixtures = checkFixtures();
     for (const CheckFixture& fixture : runCheckFixtures())
         fixtures.push_back(fixture);
+    fixtures.push_back({"radialGradients", vdCheckAddRadialGradients, {}, {}, true});
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -297,8 +342,7 @@ TEST_F(VectorDrawableCheck, EveryFixtureIsValidAndDrawsAsOurs)
         const VdCheckCase& c = cases[i];
         const QImage tile = theirs.copy(int(i) % columns * tileWidth, int(i) / columns * tileHeight, tileWidth, tileHeight);
         const Difference difference = differenceOverWhite(c.ours, tile);
-        const auto bound = looser.find(c.name.substr(0, c.name.find('-')));
-        const VdCheckBounds bounds = bound == looser.end() ? VdCheckBounds() : bound->second;
+        const VdCheckBounds bounds;
         if (!keep.isEmpty()) {
             tile.save(QString::fromUtf8(keep) + QStringLiteral("/%1-rsvg.png").arg(QString::fromStdString(c.name)));
             QFile::copy(c.exportedPath, QString::fromUtf8(keep) + QStringLiteral("/%1.xml").arg(QString::fromStdString(c.name)));
@@ -314,8 +358,6 @@ TEST_F(VectorDrawableCheck, EveryFixtureIsValidAndDrawsAsOurs)
             std::printf("%s mean %.3f far %.4f left out: %s\n", c.name.c_str(), difference.mean, difference.farShare,
                         vdCheckJoined(c.leftOut).c_str());
         }
-        if (c.name.find('-') == std::string::npos && rotatedOnUpwardCanvas.count(c.name))
-            continue;
         EXPECT_LE(difference.mean, bounds.mean) << c.name << "\n" << c.panelText.toStdString();
         EXPECT_LE(difference.farShare, bounds.farShare) << c.name << "\n" << c.panelText.toStdString();
     }

@@ -387,7 +387,9 @@ TEST_F(DGModuleDrawablesExport, ShapesOfARealCanvas)
         line = line.trimmed();
     const QString document_ = lines.join(u'\n');
     for (const char* has : {"<!-- My Icon 2 -->", "<!-- box -->\n<path\nandroid:name=\"box\"\nandroid:pathData=\"M ",
-                            "<!-- turned -->\n<group\nandroid:name=\"turned-transform\"\nandroid:rotation=\"-30\""})
+                            // Inside the turned-over origin group a rotation
+                            // counts the other way round.
+                            "<!-- turned -->\n<group\nandroid:name=\"turned-transform\"\nandroid:rotation=\"30\""})
         EXPECT_TRUE(document_.contains(QLatin1String(has))) << has << "\n" << document_.toStdString();
     EXPECT_FALSE(document_.contains(QStringLiteral("ghost"))) << document_.toStdString();
     // The canvas counts upwards from its lower left corner, the viewport
@@ -407,6 +409,7 @@ TEST_F(DGModuleDrawablesExport, ShapesOfARealCanvas)
     document->undoManager().endAutomaticGrouping();
     const QString flipped = QString::fromUtf8(exporter->resourcesForCanvas(*canvas, nullptr, platform::ValueDictionary()).begin()->second);
     EXPECT_FALSE(flipped.contains(QStringLiteral("-origin"))) << flipped.toStdString();
+    EXPECT_TRUE(flipped.contains(QStringLiteral("android:rotation=\"-30\""))) << flipped.toStdString();
     canvas->setOrigin({5, canvas->height() - 7});
     document->undoManager().endAutomaticGrouping();
     const QString moved = QString::fromUtf8(exporter->resourcesForCanvas(*canvas, nullptr, platform::ValueDictionary()).begin()->second);
