@@ -10,6 +10,7 @@
 // processor already made (goal: below 25 ms).
 #include "export/DLCanvasExporter.h"
 #include "model/document/DLCanvas.h"
+#include "platform/Services.h"
 #include "rulegraft/DGModule.h"
 #include "rulegraft/DGProcessor.h"
 #include "rulegraft/core/DGContainers.h"
@@ -179,6 +180,10 @@ BENCHMARK(BM_ModulesPathInstructions)->Arg(1000)->Unit(benchmark::kMillisecond);
 // processor, which later exports reuse; it runs before the timing.
 void BM_ModulesVectorDrawableExport(benchmark::State& state)
 {
+    // Each run also posts its hand-over to the main thread's queue; run
+    // here, between iterations, it releases what it holds.
+    const auto executor = std::make_shared<platform::ManualExecutor>();
+    const platform::ServicesScope services(platform::Services{.executor = executor});
     const benchsupport::MixedCanvas m = benchsupport::mixedCanvas(int(state.range(0)));
     const auto exporter = DLCanvasExporterVectorDrawables::exporterWithSuffix(QString(), 1, 0);
     const QString name = exporter->filenameForCanvasName(m.canvas->name());
@@ -188,11 +193,16 @@ void BM_ModulesVectorDrawableExport(benchmark::State& state)
         const auto file = resources.find(name);
         bytes = file == resources.end() ? 0 : std::size_t(file->second.size());
         benchmark::DoNotOptimize(bytes);
+        state.PauseTiming();
+        executor->runPending();
+        state.ResumeTiming();
     }
     if (bytes == 0)
         state.SkipWithError("no drawable was written");
     state.counters["bytes"] = double(bytes);
 }
-BENCHMARK(BM_ModulesVectorDrawableExport)->Arg(200)->Unit(benchmark::kMillisecond);
+// The engine works on threads of its own: the CPU column counts the whole
+// process, the time column is wall time.
+BENCHMARK(BM_ModulesVectorDrawableExport)->Arg(200)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
