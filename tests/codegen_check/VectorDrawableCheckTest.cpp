@@ -7,9 +7,10 @@
 // SVG check's bounds.
 //
 // What the format cannot hold (text, image fills, shadows, blend modes,
-// dashes, group opacity, symbols) the engine leaves out without a warning;
-// the check takes the same out of the canvas before our renderer draws it,
-// and each fixture states what it loses, so nothing is left out unseen.
+// dashes, group opacity, symbols, a radial gradient's second centre) the
+// engine leaves out without a warning; the check takes the same out of the
+// canvas before our renderer draws it, and each fixture states what it
+// loses, so nothing is left out unseen.
 // A symbol leaves the engine's comment saying so in the document.
 
 #include "CheckFixtures.h"
@@ -166,8 +167,8 @@ struct VdCheckCase {
 
 // Radial gradients in every form the format's single circle takes: from a
 // point, from a circle of some size, and flipped (the start circle the
-// larger one, from a point and from a circle); and a linear one of three
-// stops, on a turned shape.
+// larger one, from a point and from a circle); and a linear one on a
+// turned shape.
 void vdCheckAddRadialGradients(CheckDocument& d)
 {
     auto sun = d.library->addColorWithName(QStringLiteral("sun"), platform::Color::colorWithRed(1, 0.8, 0.1));
