@@ -278,9 +278,9 @@ TEST(JavaCheck, WholeClassCompiles)
         "implementation: Return{value: String{content: \"Style\"}}}, "
         "Method{interface: DrawingMethodInterface{isInstance: false, isPrivate: false, canvas: " DL_STAR_CANVAS("") "}, "
         "implementation: DrawingMethodImplementation{canvas: " DL_STAR_CANVAS(
-            ", locals: LocalItems{variables: [LibraryVariable{identifier: \"half\", value: Divide{left: \"width\", right: 2}}]}, "
+            ", locals: LocalItems{variables: [LibraryVariable{identifier: \"half\", type: Type{identifier: 2}, value: Divide{left: \"width\", right: 2}}]}, "
             "graphics: [CommentedSection{title: \"Star\", content: Statement{content: CallMethod{receiver: \"canvas\", name: \"drawOval\", "
-            "arguments: [Rectangle{x: 0, y: 0, width: \"half\", height: 10}, \"paint\"]}}}]") "}}, "
+            "arguments: [Rectangle{x: 0, y: 0, width: \"half\", height: 10}, Construct{type: TypePaint{}}]}}}]") "}}, "
         "Method{interface: MethodInterface{isInstance: false, type: TypeNone{}, name: \"drawTwice\", "
         "arguments: [MethodArgument{type: TypeDrawingContext{}, identifier: \"canvas\"}]}, "
         "implementation: [CallCanvas{identifier: \"star\", arguments: [\"canvas\", 2]}, "
