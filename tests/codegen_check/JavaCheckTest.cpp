@@ -141,6 +141,9 @@ QString canvasCode(const char* canvas)
     const QString name = processor->printer()->codeFromTree(processor->unparsingRewriter()->transformTree(DGNodeChildForKey(source->asNode(), DGKey("name"))));
     EXPECT_EQ(name, QStringLiteral("Code.java"));
     const QString text = processor->printer()->codeFromTree(processor->unparsingRewriter()->transformTree(DGNodeChildForKey(source->asNode(), DGKey("content")), &stop));
+    // Once the cache module writes the class itself, its text is taken.
+    if (text.contains(QStringLiteral("class CacheForCanvas1")))
+        return text;
     return QStringLiteral("static class CacheForCanvas1 {\n") + fields.join(QString()) + QStringLiteral("}\n") + text;
 }
 
@@ -396,7 +399,7 @@ TEST(JavaCheck, WholeClassCompiles)
         "autoresizing: Autoresizing{identifier: \"outer\", name: \"Outer\", rectangle: Rectangle{x: 0, y: 0, width: 200, height: 100}, onlyMoves: false, "
         "flexibles: Springs{x: SpringAxis{position: false, dimension: true, remainder: false}, y: SpringAxis{position: false, dimension: false, remainder: true}}}}, "
         "FrameVariable{identifier: \"fixed\", name: \"Fixed\", isLocal: true, type: Type{identifier: 10}, value: Rectangle{x: 1, y: 2, width: 3, height: 4}, autoresizing: Null}]}");
-    for (const char* line : {"    static RectF inner = new RectF();\n", "void drawCanvas1(Canvas canvas, Context context, RectF outer) {\n",
+    for (const char* line : {"static RectF inner = new RectF();\n", "void drawCanvas1(Canvas canvas, Context context, RectF outer) {\n",
                              "    float half = 50f;\n", "    RectF inner = CacheForCanvas1.inner;\n", "    inner.set(outer.left + 10f,\n",
                              "    fixed.set(1f, 2f, 4f, 6f);\n"})
         EXPECT_TRUE(code.contains(QString::fromUtf8(line))) << line << "\nin:\n" << code.toStdString();
