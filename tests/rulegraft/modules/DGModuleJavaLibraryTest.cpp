@@ -13,11 +13,12 @@
 
 namespace {
 
-// Stand-ins until the style-class modules exist: the style class's name,
-// the cache field access and the cache requests' place in the method (none).
+// Stand-ins until the style-class modules exist: the style class's name
+// (the configuration's, "Looksmith" by default), the cache field access and
+// the cache requests' place in the method (none).
 const char* const kJavaLibraryNeighbours = R"x(
 unparsing map:
-- `Looksmith{}` → "Style"
+- `Looksmith{}` → "Looksmith"
 - `CanvasCacheAccess{identifier: $identifier}` → `["CacheForCanvas1.", $identifier]`
 - `CanvasCacheRequest{}` → DISCARD
 )x";
@@ -159,7 +160,7 @@ TEST(DGModuleJavaLibrary, DeclarationsPrintedAsJava)
         {"a size variable", R"x(LibraryItemDeclaration{item: LibraryVariable{identifier: "gap", name: "Gap", isLocal: true, type: Type{identifier: 11}, value: "size"}})x",
          "PointF gap = size;\n"},
         {"a variable holding a global colour", "LibraryItemDeclaration{item: LibraryVariable{identifier: \"tint\", name: \"Tint\", isLocal: true, type: Type{identifier: 5}, value: " JAVA_LIBRARY_BLUE_USE "}}",
-         "int tint = Style.blue;\n"},
+         "int tint = Looksmith.blue;\n"},
     });
 }
 
@@ -234,7 +235,7 @@ TEST(DGModuleJavaLibrary, UsesPrintAsIdentifiersOrStyleClassProperties)
 
     expectPrinted(javaLibraryFullRun(), {
         {"a global colour", R"x(CallMethod{receiver: "paint", name: "setColor", arguments: [LibraryColor{identifier: "fill", name: "Fill", isLocal: false}]})x",
-         "paint.setColor(Style.fill)"},
+         "paint.setColor(Looksmith.fill)"},
         {"a global variable", R"x(CallMethod{receiver: "canvas", name: "rotate", arguments: [LibraryVariable{identifier: "angle", isLocal: false}]})x",
          "canvas.rotate(angle)"},
     });
