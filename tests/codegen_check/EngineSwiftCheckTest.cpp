@@ -51,7 +51,6 @@ unparsing map:
 - UserInterfaceFramework() -> T"UIKit"
 - TypeUnderlineStyle() -> T"NSUnderlineStyle"
 - ResizedShadowScale() -> T"resizedShadowScale"
-- IdentifierOfLibraryItem(item: $item, suffix: $suffix) -> T"$item$suffix"
 )x";
 
 class FrameworkNamesModule : public DGModule {
@@ -327,7 +326,7 @@ const Row kRows[] = {
     // shadow, the shadow set through the context, its scaled form, clearing
     // and an inner shadow around a fill; the shadow-class category.
     {"shadows",
-     R"x([MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "color", offset: "offset", radius: 2)), ShadowDeclaration(identifier: "shadow", color: "color", opacity: 1, offset: SizeMake(width: 1, height: 2), radius: 3), Declaration(type: TypeShadow(), identifier: "inlined", value: InlineShadow(color: "color", offset: SizeMake(width: 0, height: 1), radius: 2)), ApplyShadowUsingFunction(shadow: "shadow"), ApplyScaledShadow(shadow: "inlined"), ApplyNoShadow(), ApplyInnerShadow(shadow: "shadow", rectangle: "rect", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: "shadow"), path: "path")])])x",
+     R"x([MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "color", offset: "offset", radius: 2)), ShadowDeclaration(identifier: "shadow", color: "color", opacity: 1, offset: SizeMake(width: 1, height: 2), radius: 3), Declaration(type: TypeShadow(), identifier: "inlined", value: InlineShadow(color: "color", offset: SizeMake(width: 0, height: 1), radius: 2)), ApplyShadowUsingFunction(shadow: "shadow"), ApplyScaledShadow(shadow: "inlined"), ApplyNoShadow(), ApplyInnerShadow(shadow: LibraryShadow(name: "shadow", identifier: "shadow", isLocal: true), rectangle: "rect", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: LibraryShadow(name: "shadow", identifier: "shadow", isLocal: true)), path: "path")])])x",
      "func drawShadows(context: CGContext, color: UIColor, rect: CGRect, path: UIBezierPath, resizedShadowScale: CGFloat) {\n%1}\n"},
     {"shadowCategory", "ShadowClassExtensionImplementation()", "%1"},
 };
@@ -464,18 +463,20 @@ TEST_F(EngineSwiftCheck, FixtureGenerationNamesWhatIsLeftUnprinted)
     };
     for (const auto& c : cases) {
         const std::string rules = std::string("composing map:\n- StandaloneDrawingMethod(canvas: any) -> ") + c.drawing + "\n";
+        // Before the registered modules, whose drawing-method rules would
+        // otherwise answer the canvas first.
         DGModuleSet modules = DGModule::modulesForConfiguration(configuration);
-        modules.push_back(drawingModule(rules));
+        modules.insert(modules.begin(), drawingModule(rules));
         const enginefixtures::EngineGeneration generation =
             enginefixtures::generateCanvas(DGProcessor::processorWithModules(configuration, modules), d.canvas);
         EXPECT_EQ(generation.text.toStdString(), std::string(c.text)) << c.what;
         EXPECT_EQ(generation.unprinted, c.unprinted) << c.what << ": " << generation.unprinted.join(u',').toStdString();
     }
-    // Without any module for the drawing, the drawing's own node is named.
+    // With the registered modules alone the drawing method is answered; what
+    // is still left unprinted lies inside it.
     const enginefixtures::EngineGeneration bare =
         enginefixtures::generateCanvas(DGProcessor::processorWithModules(configuration, DGModule::modulesForConfiguration(configuration)), d.canvas);
-    if (!bare.supported())
-        EXPECT_EQ(bare.unprinted, QStringList{QStringLiteral("StandaloneDrawingMethod")});
+    EXPECT_FALSE(bare.unprinted.contains(QStringLiteral("StandaloneDrawingMethod"))) << bare.unprinted.join(u',').toStdString();
 }
 
 } // namespace
