@@ -83,6 +83,22 @@ private:
 
 DGModulePtr drawingModule(const std::string& rules) { return std::make_shared<RulesModule>(rules); }
 
+// The text and colour-blending modules' answers where a drawing has no text
+// and blends no colours, until those modules exist (drop with them).
+const char* const kDrawingStandIns = R"x(
+composing map:
+- TextShape(text: null) -> DISCARD
+- BlendedColorClosureConditionedDeclaration(searchTree: $searchTree:except(contains(BlendedColorClosure(), at least 1))) -> DISCARD
+)x";
+
+// Every module that loads for the configuration, then the stand-ins above.
+DGProcessorPtr fixtureProcessor(const DGConfigurationPtr& configuration)
+{
+    DGModuleSet modules = DGModule::modulesForConfiguration(configuration);
+    modules.push_back(drawingModule(kDrawingStandIns));
+    return DGProcessor::processorWithModules(configuration, modules);
+}
+
 struct Configuration {
     const char* label;
     qint64 swiftVersion;
@@ -390,8 +406,9 @@ TEST_F(EngineSwiftCheck, RowsAndFixturesParse)
                                    .arg(batch.label, generation.unprinted.join(QStringLiteral(", ")));
         }
 
-        // The engine's fixtures, with the registered modules alone.
-        const DGProcessorPtr engine = enginefixtures::engineProcessor(configuration);
+        // The engine's fixtures, with the registered modules and the
+        // drawing stand-ins.
+        const DGProcessorPtr engine = fixtureProcessor(configuration);
         for (const CheckFixture* fixture : enginefixtures::engineFixtures()) {
             for (bool flipped : {false, true}) {
                 const CheckDocument d = checkDocument(newDocument(), *fixture, flipped);

@@ -70,6 +70,10 @@ unparsing map:
 - ResizedShadowScale() -> T"resizedShadowScale"
 
 composing map:
+# The text and colour-blending modules' answers where a drawing has no text
+# and blends no colours (drop with those modules).
+- TextShape(text: null) -> DISCARD
+- BlendedColorClosureConditionedDeclaration(searchTree: $searchTree:except(contains(BlendedColorClosure(), at least 1))) -> DISCARD
 - StringWithFormat(format: $format, arguments: $arguments) -> CallMethod(receiver: StringClass(), name: T"string", joiner: T"With", argument: MethodArgument(name: T"format", value: [String(content: $format), T",_", $arguments]))
 )x";
 
@@ -414,6 +418,16 @@ const char* const kLooksmithClassNames[] = {"Looksmith", "DLEngineStyle"};
 
 const QRegularExpression methodHead(QStringLiteral("^[-+] ?\\("));
 
+// A fixture's text with nil as Apple's headers define it (a null void
+// pointer, which passes for a Core Foundation argument such as a
+// transparency layer's auxiliary info; GNUstep's is an object pointer), as
+// the blending and shadow rows take it; the lines keep their numbers.
+QString withApplesNil(const QString& name, const QString& text)
+{
+    return QStringLiteral("#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n#line 1 \"%1.m\"\n").arg(name) + text +
+           QStringLiteral("\n#pragma pop_macro(\"nil\")\n");
+}
+
 QString rowUnitText(const QString& locals, const QString& use, const QString& printed)
 {
     return locals + QString(use).replace(QStringLiteral("%1"), printed);
@@ -450,7 +464,7 @@ const EngineCheck& engineCheck()
                 made.printed[{label, name}] = generation.text;
                 Unit unit;
                 unit.name = name + u'-' + label;
-                unit.text = generation.text;
+                unit.text = withApplesNil(unit.name, generation.text);
                 unit.allowedMarkers = fixture->markers;
                 unit.ownTranslationUnit = fixture->definesGlobalFunctions;
                 batch.units.push_back(unit);
