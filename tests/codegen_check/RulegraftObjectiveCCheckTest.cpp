@@ -728,6 +728,10 @@ TEST_F(RulegraftObjectiveCCheck, FixtureRunBlendModes) { expectFixtureCompiles("
 TEST_F(RulegraftObjectiveCCheck, FixtureGradientsAndImages) { expectFixtureCompiles("gradientsAndImages"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureImageFills) { expectFixtureCompiles("imageFills"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunImages) { expectFixtureCompiles("runImages"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureParameterKinds) { expectFixtureCompiles("parameterKinds"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureSharedItems) { expectFixtureCompiles("sharedItems"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureMadeItemBindings) { expectFixtureCompiles("madeItemBindings"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureConditionalBindings) { expectFixtureCompiles("conditionalBindings"); }
 
 // The check itself: a row the compiler refuses is blamed by name and line.
 TEST_F(RulegraftObjectiveCCheck, BlamesAFaultyRow)
