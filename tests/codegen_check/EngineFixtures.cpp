@@ -19,7 +19,8 @@ std::vector<const CheckFixture*> engineFixtures()
 {
     static const char* const names[] = {"emptyCanvas", "everyShape", "dashedStroke", "transformedAndFaded",
                                         "runPaths",    "runGroups",  "runBlendModes",
-                                        "gradientsAndImages", "imageFills", "runImages"};
+                                        "gradientsAndImages", "imageFills", "runImages",
+                                        "parameterKinds", "sharedItems", "madeItemBindings", "conditionalBindings"};
     std::vector<const CheckFixture*> found;
     for (const char* name : names) {
         const CheckFixture* fixture = nullptr;
