@@ -4,7 +4,7 @@
 // argument "Canvas canvas", a Paint as the general declarations, an images
 // section like the colour section, declarations of local colours (black)
 // and variables (their value), and the body wrappers of the Java structure
-// module unwrapped. The style class prints as "Style".
+// module unwrapped.
 
 #include "rulegraft/DGModule.h"
 #include "rulegraft/modules/DGRuleFile.h"
@@ -24,9 +24,6 @@ composing map:
 - LibraryItemDeclaration{item: LibraryVariable{identifier: $identifier, value: $value}} -> Declaration{type: TypeNumber{}, identifier: $identifier, value: $value}
 - UseCurrentTransformationsIfNeeded{content: $content} -> $content
 - ReplaceCanvasCacheAccess{content: $content} -> $content
-
-unparsing map:
-- Looksmith{} -> "Style"
 )x";
 
 inline DGModulePtr DGModuleTestDrawingTarget()
