@@ -286,6 +286,8 @@ TEST_F(DGModuleLooksmithAndroid, GlobalCacheHoldsUsedImagesThenUsedBlendModes)
          QStringLiteral("[Desk{name: \"D\", canvases: [%1]}]").arg(canvas((multiply + u',' + normal).toUtf8().constData())),
          {"        static PorterDuffXfermode blendModeNormal = new PorterDuffXfermode(PorterDuff.Mode.SRC_OVER);",
           "        static PorterDuffXfermode blendModeMultiply = new PorterDuffXfermode(PorterDuff.Mode.MULTIPLY);"}},
+        {"no desks: the images alone", "[LibraryImage{identifier: \"logo\"}]", "[]",
+         {"        static DrawlumeBitmap logo = new DrawlumeBitmap();"}},
         {"images first, in their order",
          "[LibraryImage{identifier: \"wave\"}, LibraryImage{identifier: \"logo\"}]",
          QStringLiteral("[Desk{name: \"D\", canvases: [%1]}]").arg(canvas(multiply.toUtf8().constData())),
