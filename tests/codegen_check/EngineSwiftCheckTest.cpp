@@ -45,11 +45,11 @@ unparsing map:
 - ShadowClass() -> T"NSShadow"
 - TypeCGColor() -> CoreType(type: TypeCGColorStruct())
 - TypeCGColorStruct() -> T"CGColor"
-- TypeGradient() -> CoreType(type: TypeGradientStruct())
-- TypeGradientStruct() -> T"CGGradient"
 - UserInterfaceFramework() -> T"UIKit"
 - ResizedShadowScale() -> T"resizedShadowScale"
 - IdentifierOfLibraryItem(item: $item, suffix: $suffix) -> T"$item$suffix"
+- ShapePathBoundingRectangle() -> T"shapeRect"
+- AlternateApplyShadowForResizableMethod(original: $original) -> $original
 
 composing map:
 - ShapeText() -> T"labelText"
@@ -367,6 +367,26 @@ const Row kRows[] = {
          "let measured = labelText.boundingRect(with: CGSize(width: labelRect.width, height: CGFloat.infinity), options: ", TextRectUsesLineFragmentOrigin(), ", attributes: labelTextAttributes, context: nil)\n",
          DrawText(rectangle: "measured", attributes: "labelTextAttributes")])x",
      "func drawLabel(labelFont: UIFont, textColor: UIColor, labelText: NSString, labelRect: CGRect) {\n%1}\n"},
+    // Images and fonts: fills fixed and tiled, under a shadow, and resizable
+    // (at the shape rectangle's origin), drawn once and tiled; images by name,
+    // their modes, size and Core Graphics image; system fonts by weight,
+    // italics through the font descriptor and a font by name.
+    {"imagesAndFonts",
+     R"x([ApplyImageFillWithShadow(image: "image", shadow: null, options: ImageOptions(isTiled: false, isResizable: false, position: Point(x: 10, y: 20), offset: Point(x: 5, y: 5)), path: "path"), ApplyImageFillWithShadow(image: "image", shadow: null, options: ImageOptions(isTiled: true, isResizable: false, position: Point(x: 10, y: 20), offset: Point(x: 0, y: 0)), path: "path"), ApplyImageFillWithShadow(image: MakeImage(name: String(content: "quarters.png")), shadow: "shadow", options: ImageOptions(isTiled: false, isResizable: false, position: Point(x: 10, y: 20), offset: Point(x: 5, y: 5)), path: "path"), NestedDrawingState(content: [ApplyImageFill(image: "image", options: ImageOptions(isTiled: false, isResizable: true, position: Point(x: 10, y: 20), offset: Point(x: 5, y: 6))), ApplyImageFill(image: "image", options: ImageOptions(isTiled: true, isResizable: true, position: Point(x: 10, y: 20), offset: Point(x: 5, y: 6)))]), "var loaded = ", MakeImage(name: String(content: "logo.png")), "\nloaded = loaded.withRenderingMode(", ImageRenderingModeTemplate(), ")\nloaded = loaded.withRenderingMode(", ImageRenderingModeOriginal(), ")\nloaded = loaded.withRenderingMode(", ImageRenderingModeAutomatic(), ")\nloaded = loaded.resizableImage(withCapInsets: UIEdgeInsets.zero, resizingMode: ", ImageResizingModeStretch(), ")\nlet size = ", ImageSize(image: "image"), "\nlet cgImage = ", ImageGetCGImage(image: "image"), "\n", "let font0 = ", Font(name: 'SFUIDisplay-Semibold', size: 17), "\n", "let font1 = ", Font(name: 'SFUIText-Regular', size: 12), "\n", "let font2 = ", Font(name: 'SFUIText-Bold', size: 12), "\n", "let font3 = ", Font(name: 'SFUIText-Italic', size: 12), "\n", "let font4 = ", Font(name: 'SFUIText-BoldItalic', size: 12), "\n", "let font5 = ", Font(name: 'Avenir-Medium', displayName: 'Avenir Medium', size: 14), "\n", "let font6 = ", SystemFont(weight: FontWeightUltraLight(), size: 12), "\n", "let font7 = ", ItalicSystemFont(weight: FontWeightSemiBold(), size: 12), "\n"])x",
+     "func drawImages(context: CGContext, image: UIImage, path: UIBezierPath, shadow: NSShadow, shapeRect: CGRect) {\n%1}\n"},
+    // Gradients: the short and the general declaration, an inline
+    // gradient, and a fill of every kind, fixed and resizable, one with a
+    // shadow.
+    {"gradients",
+     R"x([GradientDeclaration(identifier: "gradient", colors: ["c1", "c2"], locations: [0, 1]), GradientDeclaration(identifier: "gradient2", colors: ["c1", "c2", "c3"], locations: [0, 0.5, 1]), Declaration(type: TypeGradient(), identifier: "inlined", value: InlineGradient(start: "c1", end: "c2")),
+         ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "linePath", options: TwoPointGradientOptions(isResizable: false, middlePoint: Point(x: 60, y: 45), size: Size(width: 100, height: 50), startPoint: Point(x: -50, y: 0), endPoint: Point(x: 50, y: 10))),
+         ApplyGradientFillWithShadow(gradient: "gradient2", shadow: null, path: "anglePath", options: AngularGradientOptions(isResizable: false, angle: 90, normalizedAngle: 90, middlePoint: Point(x: 60, y: 45), startPoint: Point(x: 0, y: -25), endPoint: Point(x: 0, y: 25))),
+         ApplyGradientFillWithShadow(gradient: "inlined", shadow: "shadow", path: "ringPath", options: CircularGradientOptions(isResizable: false, middlePoint: Point(x: 60, y: 45), size: Size(width: 100, height: 50), startPoint: Point(x: 0, y: 0), endPoint: Point(x: 10, y: 0), startRadius: 0, endRadius: 50)),
+         ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "ovalPath", options: CircularGradientOptions(isResizable: true, middlePoint: Point(x: 60, y: 45), size: Size(width: 100, height: 50), startPoint: Point(x: 0, y: 0), endPoint: Point(x: 10, y: 0), startRadius: 0, endRadius: 50)),
+         ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "stretchPath", options: TwoPointGradientOptions(isResizable: true, middlePoint: Point(x: 60, y: 45), size: Size(width: 100, height: 50), startPoint: Point(x: -50, y: 0), endPoint: Point(x: 50, y: 10))),
+         ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "squarePath", options: AngularGradientOptions(isResizable: true, angle: 270, normalizedAngle: 270, middlePoint: Point(x: 60, y: 45), startPoint: Point(x: 0, y: 25), endPoint: Point(x: 0, y: -25))),
+         ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "turnedPath", options: AngularGradientOptions(isResizable: true, angle: 45, normalizedAngle: 45, middlePoint: Point(x: 60, y: 45), startPoint: Point(x: -20, y: -20), endPoint: Point(x: 20, y: 20)))])x",
+     "func drawGradients(context: CGContext, c1: UIColor, c2: UIColor, c3: UIColor, shadow: NSShadow, shapeRect: CGRect, linePath: UIBezierPath, anglePath: UIBezierPath, ringPath: UIBezierPath, ovalPath: UIBezierPath, stretchPath: UIBezierPath, squarePath: UIBezierPath, turnedPath: UIBezierPath) {\n%1}\n"},
 };
 
 // The worked source file of the structure module: the class and the
@@ -476,6 +496,16 @@ TEST_F(EngineSwiftCheck, RowsAndFixturesParse)
                   "NSUnderlineStyle.styleDouble.rawValue, NSUnderlineStyle.styleThick.rawValue]\n");
     }
 
+    // The tiled draw in both versions; the weight constant global in Swift 3,
+    // a member in Swift 4.
+    for (std::size_t configuration : {0, 1}) {
+        const std::string images = textOf("imagesAndFonts", configuration);
+        EXPECT_NE(images.find("context.draw(image.cgImage!, in: CGRect(origin: CGPoint(x: 10, y: -20), size: image.size), byTiling: true)\n"),
+                  std::string::npos) << images;
+        EXPECT_NE(images.find(configuration == 0 ? "let font2 = UIFont.systemFont(ofSize: 12, weight: UIFontWeightBold)\n"
+                                                 : "let font2 = UIFont.systemFont(ofSize: 12, weight: .bold)\n"),
+                  std::string::npos) << images;
+    }
     const QString whatIsMissing = swiftToolsMissing();
     DL_REQUIRE_TOOL(whatIsMissing.isEmpty(), whatIsMissing.toStdString());
     const Diagnostics problems = checkSwift(batches);
