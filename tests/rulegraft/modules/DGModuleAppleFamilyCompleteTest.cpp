@@ -3,8 +3,6 @@
 // UIKit loads every one, AppKit the eleven that serve both frameworks, Java
 // and an unknown framework none; the two modules that share the name
 // "Gradients: CGGradient" both load under UIKit.
-// A member not registered in this build is named in a skip (the family is
-// built in parts), never passed over silently.
 #include "AppleFrameworkRun.h"
 
 #include <gtest/gtest.h>
@@ -72,30 +70,19 @@ std::set<QString> loadedMembers(const DGConfigurationPtr& configuration)
     return loaded;
 }
 
-// The members not registered in this build, for the skip.
-QStringList unregisteredMembers()
-{
-    const std::set<QString> registered = registeredClassNames();
-    QStringList missing;
-    for (const Member& member : kMembers)
-        if (!registered.count(QString::fromLatin1(member.className)))
-            missing << QString::fromLatin1(member.className);
-    return missing;
-}
-
 TEST(DGModuleAppleFamilyComplete, EveryMemberLoadsForItsFrameworks)
 {
-    EXPECT_EQ(std::size(kMembers), 19u);
     const std::set<QString> registered = registeredClassNames();
     std::set<QString> uiKitMembers, appKitMembers;
     for (const Member& member : kMembers) {
         const QString className = QString::fromLatin1(member.className);
-        if (!registered.count(className))
-            continue;
+        EXPECT_TRUE(registered.count(className)) << member.className << " is not registered";
         uiKitMembers.insert(className);
         if (member.appKitToo)
             appKitMembers.insert(className);
     }
+    EXPECT_EQ(uiKitMembers.size(), 19u);
+    EXPECT_EQ(appKitMembers.size(), 11u);
     for (const Language language : {Language::ObjectiveC, Language::Swift}) {
         SCOPED_TRACE(language == Language::ObjectiveC ? "Objective-C" : "Swift");
         EXPECT_EQ(loadedMembers(configuration(language, DGConfiguration::FrameworkUIKit)), uiKitMembers);
@@ -103,16 +90,11 @@ TEST(DGModuleAppleFamilyComplete, EveryMemberLoadsForItsFrameworks)
         EXPECT_TRUE(loadedMembers(configuration(language, DGConfiguration::FrameworkUnknown)).empty());
     }
     EXPECT_TRUE(loadedMembers(javaTestConfiguration()).empty());
-
-    const QStringList missing = unregisteredMembers();
-    if (!missing.isEmpty())
-        GTEST_SKIP() << "the family is not complete in this build; not registered: " << missing.join(QStringLiteral(", ")).toStdString();
-    EXPECT_EQ(uiKitMembers.size(), 19u);
-    EXPECT_EQ(appKitMembers.size(), 11u);
 }
 
 TEST(DGModuleAppleFamilyComplete, NamesAndHooks)
 {
+    std::set<QString> seen;
     for (const DGModulePtr& module : DGModule::modulesForConfiguration(configuration(Language::ObjectiveC))) {
         const Member* member = nullptr;
         for (const Member& m : kMembers)
@@ -121,6 +103,7 @@ TEST(DGModuleAppleFamilyComplete, NamesAndHooks)
         if (!member)
             continue;
         SCOPED_TRACE(member->className);
+        seen.insert(module->className());
         EXPECT_EQ(module->name(), QString::fromUtf8(member->name));
         EXPECT_EQ(!module->composingRules().isEmpty(), bool(member->hooks & ComposingRules));
         EXPECT_EQ(!module->composingMap().empty(), bool(member->hooks & ComposingMap));
@@ -133,24 +116,19 @@ TEST(DGModuleAppleFamilyComplete, NamesAndHooks)
         EXPECT_TRUE(module->pruningCleanup().isEmpty());
         EXPECT_TRUE(module->composingCleanup().isEmpty());
     }
-    const QStringList missing = unregisteredMembers();
-    if (!missing.isEmpty())
-        GTEST_SKIP() << "the family is not complete in this build; not registered: " << missing.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(seen.size(), 19u);
 }
 
 TEST(DGModuleAppleFamilyComplete, BothGradientModulesLoadUnderUIKit)
 {
-    const QStringList missing = unregisteredMembers();
-    if (missing.contains(QStringLiteral("DGModule_Gradients_CGContext")) || missing.contains(QStringLiteral("DGModule_Gradients_CGGradient")))
-        GTEST_SKIP() << "the gradient modules are not registered in this build";
-    int named = 0;
+    std::set<QString> named;
     for (const DGModulePtr& module : DGModule::modulesForConfiguration(configuration(Language::ObjectiveC)))
         if (module->name() == QLatin1String("Gradients: CGGradient")) {
-            ++named;
+            named.insert(module->className());
             // Each contributes composing rules of its own.
             EXPECT_FALSE(module->composingMap().empty()) << module->className().toStdString();
         }
-    EXPECT_EQ(named, 2);
+    EXPECT_EQ(named, (std::set<QString>{QStringLiteral("DGModule_Gradients_CGContext"), QStringLiteral("DGModule_Gradients_CGGradient")}));
 }
 
 } // namespace applefamilycomplete
