@@ -47,9 +47,7 @@ unparsing map:
 - TypeCGColorStruct() -> T"CGColor"
 - UserInterfaceFramework() -> T"UIKit"
 - ResizedShadowScale() -> T"resizedShadowScale"
-- IdentifierOfLibraryItem(item: $item, suffix: $suffix) -> T"$item$suffix"
 - ShapePathBoundingRectangle() -> T"shapeRect"
-- AlternateApplyShadowForResizableMethod(original: $original) -> $original
 
 composing map:
 - ShapeText() -> T"labelText"
@@ -89,6 +87,22 @@ private:
 };
 
 DGModulePtr drawingModule(const std::string& rules) { return std::make_shared<RulesModule>(rules); }
+
+// The text and colour-blending modules' answers where a drawing has no text
+// and blends no colours, until those modules exist (drop with them).
+const char* const kDrawingStandIns = R"x(
+composing map:
+- TextShape(text: null) -> DISCARD
+- BlendedColorClosureConditionedDeclaration(searchTree: $searchTree:except(contains(BlendedColorClosure(), at least 1))) -> DISCARD
+)x";
+
+// Every module that loads for the configuration, then the stand-ins above.
+DGProcessorPtr fixtureProcessor(const DGConfigurationPtr& configuration)
+{
+    DGModuleSet modules = DGModule::modulesForConfiguration(configuration);
+    modules.push_back(drawingModule(kDrawingStandIns));
+    return DGProcessor::processorWithModules(configuration, modules);
+}
 
 struct Configuration {
     const char* label;
@@ -333,7 +347,7 @@ const Row kRows[] = {
     // shadow, the shadow set through the context, its scaled form, clearing
     // and an inner shadow around a fill; the shadow-class category.
     {"shadows",
-     R"x([MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "color", offset: "offset", radius: 2)), ShadowDeclaration(identifier: "shadow", color: "color", opacity: 1, offset: SizeMake(width: 1, height: 2), radius: 3), Declaration(type: TypeShadow(), identifier: "inlined", value: InlineShadow(color: "color", offset: SizeMake(width: 0, height: 1), radius: 2)), ApplyShadowUsingFunction(shadow: "shadow"), ApplyScaledShadow(shadow: "inlined"), ApplyNoShadow(), ApplyInnerShadow(shadow: "shadow", rectangle: "rect", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: "shadow"), path: "path")])])x",
+     R"x([MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "color", offset: "offset", radius: 2)), ShadowDeclaration(identifier: "shadow", color: "color", opacity: 1, offset: SizeMake(width: 1, height: 2), radius: 3), Declaration(type: TypeShadow(), identifier: "inlined", value: InlineShadow(color: "color", offset: SizeMake(width: 0, height: 1), radius: 2)), ApplyShadowUsingFunction(shadow: "shadow"), ApplyScaledShadow(shadow: "inlined"), ApplyNoShadow(), ApplyInnerShadow(shadow: LibraryShadow(name: "shadow", identifier: "shadow", isLocal: true), rectangle: "rect", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: LibraryShadow(name: "shadow", identifier: "shadow", isLocal: true)), path: "path")])])x",
      "func drawShadows(context: CGContext, color: UIColor, rect: CGRect, path: UIBezierPath, resizedShadowScale: CGFloat) {\n%1}\n"},
     {"shadowCategory", "ShadowClassExtensionImplementation()", "%1"},
     // Text: one attributed string given every attribute, drawn at a point
@@ -448,8 +462,9 @@ TEST_F(EngineSwiftCheck, RowsAndFixturesParse)
                                    .arg(batch.label, generation.unprinted.join(QStringLiteral(", ")));
         }
 
-        // The engine's fixtures, with the registered modules alone.
-        const DGProcessorPtr engine = enginefixtures::engineProcessor(configuration);
+        // The engine's fixtures, with the registered modules and the
+        // drawing stand-ins.
+        const DGProcessorPtr engine = fixtureProcessor(configuration);
         for (const CheckFixture* fixture : enginefixtures::engineFixtures()) {
             for (bool flipped : {false, true}) {
                 const CheckDocument d = checkDocument(newDocument(), *fixture, flipped);
@@ -536,18 +551,20 @@ TEST_F(EngineSwiftCheck, FixtureGenerationNamesWhatIsLeftUnprinted)
     };
     for (const auto& c : cases) {
         const std::string rules = std::string("composing map:\n- StandaloneDrawingMethod(canvas: any) -> ") + c.drawing + "\n";
+        // Before the registered modules, whose drawing-method rules would
+        // otherwise answer the canvas first.
         DGModuleSet modules = DGModule::modulesForConfiguration(configuration);
-        modules.push_back(drawingModule(rules));
+        modules.insert(modules.begin(), drawingModule(rules));
         const enginefixtures::EngineGeneration generation =
             enginefixtures::generateCanvas(DGProcessor::processorWithModules(configuration, modules), d.canvas);
         EXPECT_EQ(generation.text.toStdString(), std::string(c.text)) << c.what;
         EXPECT_EQ(generation.unprinted, c.unprinted) << c.what << ": " << generation.unprinted.join(u',').toStdString();
     }
-    // Without any module for the drawing, the drawing's own node is named.
+    // With the registered modules alone the drawing method is answered; what
+    // is still left unprinted lies inside it.
     const enginefixtures::EngineGeneration bare =
         enginefixtures::generateCanvas(DGProcessor::processorWithModules(configuration, DGModule::modulesForConfiguration(configuration)), d.canvas);
-    if (!bare.supported())
-        EXPECT_EQ(bare.unprinted, QStringList{QStringLiteral("StandaloneDrawingMethod")});
+    EXPECT_FALSE(bare.unprinted.contains(QStringLiteral("StandaloneDrawingMethod"))) << bare.unprinted.join(u',').toStdString();
 }
 
 } // namespace

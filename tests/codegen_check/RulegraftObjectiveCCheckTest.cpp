@@ -64,13 +64,15 @@ unparsing map:
 - TypeDrawingContext() -> CoreType(type: TypeDrawingContextStruct())
 - TypeDrawingContextStruct() -> T"CGContext"
 - ResizedShadowScale() -> T"resizedShadowScale"
-- IdentifierOfLibraryItem(item: $item, suffix: $suffix) -> T"$item$suffix"
 - ShapePathBoundingRectangle() -> T"shapeRect"
-- AlternateApplyShadowForResizableMethod(original: $original) -> $original
 
 composing map:
 - ShapeText() -> T"labelText"
 - ShapeFont() -> T"labelFont"
+# The text and colour-blending modules' answers where a drawing has no text
+# and blends no colours (drop with those modules).
+- TextShape(text: null) -> DISCARD
+- BlendedColorClosureConditionedDeclaration(searchTree: $searchTree:except(contains(BlendedColorClosure(), at least 1))) -> DISCARD
 )x";
 
 class AppleNamesStandIns : public DGModule {
@@ -305,7 +307,7 @@ const Row kRows[] = {
     // define it (as the blending row does).
     {"shadows",
      "CGContextRef context = NULL;\nUIColor *color = nil;\nCGRect rect = CGRectZero;\nUIBezierPath *path = nil;\nCGFloat resizedShadowScale = 2;\n",
-     R"x([MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "color", offset: "offset", radius: 2)), ShadowDeclaration(identifier: "shadow", color: "color", opacity: 1, offset: SizeMake(width: 1, height: 2), radius: 3), Declaration(type: TypeShadow(), identifier: "inlined", value: InlineShadow(color: "color", offset: SizeMake(width: 0, height: 1), radius: 2)), ApplyShadowUsingFunction(shadow: "shadow"), ApplyScaledShadow(shadow: "inlined"), ApplyNoShadow(), ApplyInnerShadow(shadow: "shadow", rectangle: "rect", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: "shadow"), path: "path")])])x",
+     R"x([MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "color", offset: "offset", radius: 2)), ShadowDeclaration(identifier: "shadow", color: "color", opacity: 1, offset: SizeMake(width: 1, height: 2), radius: 3), Declaration(type: TypeShadow(), identifier: "inlined", value: InlineShadow(color: "color", offset: SizeMake(width: 0, height: 1), radius: 2)), ApplyShadowUsingFunction(shadow: "shadow"), ApplyScaledShadow(shadow: "inlined"), ApplyNoShadow(), ApplyInnerShadow(shadow: LibraryShadow(name: "shadow", identifier: "shadow", isLocal: true), rectangle: "rect", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: LibraryShadow(name: "shadow", identifier: "shadow", isLocal: true)), path: "path")])])x",
      "#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n%1#pragma pop_macro(\"nil\")\n", nullptr, nullptr},
     // Images and fonts: fills fixed and tiled, under a shadow, and resizable
     // (at the shape rectangle's origin), drawn once and tiled; images by
@@ -477,6 +479,16 @@ const char* const kLooksmithClassNames[] = {"Looksmith", "DLEngineStyle"};
 
 const QRegularExpression methodHead(QStringLiteral("^[-+] ?\\("));
 
+// A fixture's text with nil as Apple's headers define it (a null void
+// pointer, which passes for a Core Foundation argument such as a
+// transparency layer's auxiliary info; GNUstep's is an object pointer), as
+// the blending and shadow rows take it; the lines keep their numbers.
+QString withApplesNil(const QString& name, const QString& text)
+{
+    return QStringLiteral("#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n#line 1 \"%1.m\"\n").arg(name) + text +
+           QStringLiteral("\n#pragma pop_macro(\"nil\")\n");
+}
+
 QString rowUnitText(const QString& locals, const QString& use, const QString& printed)
 {
     return locals + QString(use).replace(QStringLiteral("%1"), printed);
@@ -513,7 +525,7 @@ const EngineCheck& engineCheck()
                 made.printed[{label, name}] = generation.text;
                 Unit unit;
                 unit.name = name + u'-' + label;
-                unit.text = generation.text;
+                unit.text = withApplesNil(unit.name, generation.text);
                 unit.allowedMarkers = fixture->markers;
                 unit.ownTranslationUnit = fixture->definesGlobalFunctions;
                 batch.units.push_back(unit);
@@ -753,6 +765,10 @@ TEST_F(RulegraftObjectiveCCheck, FixtureRunBlendModes) { expectFixtureCompiles("
 TEST_F(RulegraftObjectiveCCheck, FixtureGradientsAndImages) { expectFixtureCompiles("gradientsAndImages"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureImageFills) { expectFixtureCompiles("imageFills"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunImages) { expectFixtureCompiles("runImages"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureParameterKinds) { expectFixtureCompiles("parameterKinds"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureSharedItems) { expectFixtureCompiles("sharedItems"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureMadeItemBindings) { expectFixtureCompiles("madeItemBindings"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureConditionalBindings) { expectFixtureCompiles("conditionalBindings"); }
 
 // The check itself: a row the compiler refuses is blamed by name and line.
 TEST_F(RulegraftObjectiveCCheck, BlamesAFaultyRow)
