@@ -1,6 +1,8 @@
-// The rule engine's resizing function of the iOS Objective-C style class,
-// run: the enumeration and the apply function are cut out of a class the
-// engine generates, compiled with clang against GNUstep Foundation beside
+// The rule engine's iOS style class of resizing canvases: compiled under
+// both memory managements and two class names and parsed as Swift 3 and 4
+// (one clang and one Node.js run); and its resizing function run: the
+// enumeration and the apply function are cut out of a class the engine
+// generates, compiled with clang against GNUstep Foundation beside
 // stand-ins for the few Core Graphics pieces it calls, and run on a table of
 // rectangles whose results were worked out by hand.
 
@@ -8,8 +10,14 @@
 #include "FoundationProgram.h"
 
 #include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLUndoManager.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLShadow.h"
 #include "rulegraft/DGConfiguration.h"
 #include "rulegraft/DGProcessor.h"
 #include "rulegraft/DGResult.h"
@@ -19,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -54,7 +63,105 @@ QString engineApplyCut(const QString& text, const QString& start, const QString&
     return to < 0 ? QString() : text.mid(from, to + end.size() - from);
 }
 
+// The engine's whole style class for the document in the setting: file
+// name → text.
+std::map<QString, QString> engineApplyGenerate(const std::shared_ptr<DLDocument>& document, const QString& identifier)
+{
+    DGRegisterModelConverters();
+    const DGConfigurationPtr configuration = DGConfiguration::configurationForDocument(*document);
+    configuration->setIsLooksmithClass(true);
+    configuration->setLooksmithIdentifier(identifier);
+    configuration->setUserLocale(QLocale::c());
+    testsupport::LogCapture log;
+    const DGResultPtr result = DGProcessor::synchronouslyProcessObject(DGProcessorObject(document), configuration);
+    std::map<QString, QString> files;
+    if (result)
+        for (const DGFile& file : result->sources())
+            files[file.name()] = file.string().value_or(QString());
+    return files;
+}
+
+// A scalable canvas drawing two shapes with a shared shadow (its shadows
+// scaled with the frame) and a canvas of fixed size.
+std::shared_ptr<DLDocument> engineApplyCanvasesDocument(quint64 target)
+{
+    auto document = DLDocument::document();
+    document->finishLoading();
+    document->undoManager().endAutomaticGrouping();
+    document->setOperatingSystem(target);
+    const std::shared_ptr<DLCanvas> card = document->allCanvases().front();
+    card->setName(QStringLiteral("Card"));
+    card->setUsage(1);
+    card->setScaling(1);
+    auto ink = document->library()->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithWhite(0.2));
+    auto drop = document->library()->addShadowWithName(QStringLiteral("drop"), ink, 2, 3, 4, 1);
+    for (const char* name : {"top", "bottom"}) {
+        auto shape = DLGraphic::graphicWithCanvas<DLRectangle>(card);
+        shape->setName(QString::fromUtf8(name));
+        shape->setWidth(20);
+        shape->setHeight(10);
+        shape->setFillOuterShadow(drop);
+        card->rootGroup()->addGraphic(shape);
+    }
+    const std::shared_ptr<DLDesk> desk = document->desks().front();
+    auto plain = DLCanvas::canvasWithDesk(desk);
+    desk->addCanvas(plain);
+    plain->setName(QStringLiteral("Plain"));
+    plain->setUsage(1);
+    plain->setScaling(0);
+    auto shape = DLGraphic::graphicWithCanvas<DLRectangle>(plain);
+    shape->setName(QStringLiteral("face"));
+    shape->setWidth(8);
+    shape->setHeight(8);
+    plain->rootGroup()->addGraphic(shape);
+    return document;
+}
+
 } // namespace
+
+TEST(EngineLooksmithCanvasesCheck, IOSClassCompilesAndParses)
+{
+    const QString objectiveCMissing = codecheck::objectiveCToolsMissing();
+    const QString swiftMissing = codecheck::swiftToolsMissing();
+    DL_REQUIRE_TOOL(objectiveCMissing.isEmpty(), objectiveCMissing.toStdString());
+    DL_REQUIRE_TOOL(swiftMissing.isEmpty(), swiftMissing.toStdString());
+
+    std::vector<codecheck::Batch> objectiveC;
+    std::vector<codecheck::Batch> swift;
+    for (const QString identifier : {QStringLiteral("Looksmith"), QStringLiteral("ShopStyle")}) {
+        for (qint64 memory : {0, 1}) {
+            const auto document = engineApplyCanvasesDocument(DLDocument::TargetIOSObjectiveC);
+            document->setMemoryManagement(memory);
+            const auto files = engineApplyGenerate(document, identifier);
+            const QString h = files.count(identifier + QStringLiteral(".h")) ? files.at(identifier + QStringLiteral(".h")) : QString();
+            QString m = files.count(identifier + QStringLiteral(".m")) ? files.at(identifier + QStringLiteral(".m")) : QString();
+            ASSERT_FALSE(h.isEmpty() || m.isEmpty()) << identifier.toStdString() << " " << memory;
+            ASSERT_TRUE(m.contains(QStringLiteral("resizedShadowScale"))) << m.toStdString();
+            m.remove(QStringLiteral("#import \"") + identifier + QStringLiteral(".h\"\n"));
+            const QString label = QStringLiteral("iOS Objective-C, %1, memory management %2").arg(identifier).arg(memory);
+            codecheck::Unit unit;
+            unit.name = QStringLiteral("canvases-%1-%2").arg(identifier).arg(memory);
+            unit.text = h + QStringLiteral("\n") + m;
+            objectiveC.push_back({label, {unit}});
+        }
+        for (qint64 version : {30, 40}) {
+            const auto document = engineApplyCanvasesDocument(DLDocument::TargetIOSSwift);
+            document->setSwiftVersion(version);
+            const auto files = engineApplyGenerate(document, identifier);
+            const QString name = identifier + QStringLiteral(".swift");
+            ASSERT_EQ(files.count(name), 1u) << identifier.toStdString() << " " << version;
+            codecheck::Unit unit;
+            unit.name = QStringLiteral("canvases-%1-swift%2").arg(identifier).arg(version);
+            unit.text = files.at(name);
+            swift.push_back({QStringLiteral("iOS Swift %1, %2").arg(version).arg(identifier), {unit}});
+        }
+    }
+    const codecheck::Diagnostics compiled =
+        codecheck::checkObjectiveCStyleClasses(codecheck::Platform::IOS, objectiveC, codecheck::ObjectiveCModules::On);
+    EXPECT_TRUE(compiled.empty()) << codecheck::describe(compiled).toStdString();
+    const codecheck::Diagnostics parsed = codecheck::checkSwift(swift);
+    EXPECT_TRUE(parsed.empty()) << codecheck::describe(parsed).toStdString();
+}
 
 TEST(EngineLooksmithApplyRun, IOSApplyComputesTheResizedRectangles)
 {

@@ -10,6 +10,11 @@
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLUndoManager.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLShadow.h"
 #include "rulegraft/conversion/DGModelConversion.h"
 #include "support/TestSupport.h"
 
@@ -369,6 +374,47 @@ TEST_F(DGModuleLooksmithCanvasesPrinted, ObjectiveCDeclarationsDefinitionsAndRes
     const auto fixed = generate(d);
     EXPECT_FALSE(fixed.at(QStringLiteral("Looksmith.h")).contains(QStringLiteral("ResizingBehavior")));
     EXPECT_FALSE(fixed.at(QStringLiteral("Looksmith.m")).contains(QStringLiteral("ResizingBehavior")));
+}
+
+// A resizable method applying two shadows declares its scale once and
+// draws both shadows scaled by it; a warning raised while its main method
+// is composed carries the canvas as its scope.
+TEST_F(DGModuleLooksmithCanvasesPrinted, TwoShadowsInAResizableMethod)
+{
+    const std::shared_ptr<DLDocument> d = document(2);
+    const std::shared_ptr<DLCanvas> canvas = d->allCanvases().front();
+    canvas->setName(QStringLiteral("Card"));
+    canvas->setUsage(1);
+    canvas->setScaling(1);
+    auto ink = d->library()->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithWhite(0.2));
+    auto drop = d->library()->addShadowWithName(QStringLiteral("drop"), ink, 2, 3, 4, 1);
+    for (const char* name : {"top", "bottom"}) {
+        auto shape = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+        shape->setName(QString::fromUtf8(name));
+        shape->setWidth(20);
+        shape->setHeight(10);
+        shape->setFillOuterShadow(drop);
+        canvas->rootGroup()->addGraphic(shape);
+    }
+    const auto files = generate(d);
+    ASSERT_EQ(files.count(QStringLiteral("Looksmith.m")), 1u);
+    const QString m = files.at(QStringLiteral("Looksmith.m"));
+    EXPECT_EQ(m.count(QStringLiteral("CGFloat resizedShadowScale = ")), 1) << m.toStdString();
+    EXPECT_GE(m.count(QStringLiteral("resizedShadowScale")), 3) << m.toStdString();
+    EXPECT_FALSE(m.contains(QStringLiteral("ResizedShadowScale")) || m.contains(QStringLiteral("AlternateApplyShadow")))
+        << m.toStdString();
+
+    // The warning scope's identifier reaches the warnings of the main body.
+    const ModuleRun run = ModuleRun::everyModule(lcConfiguration(2));
+    const DGTreeRef tree = ruleTree(QStringLiteral(
+        R"(SourceFiles{files: [ImplementationFile{name: "x.m", content: [WarningScope{identifier: "card", tree: [Warning{message: "m", object: "top"}]}, Warning{message: "n", object: "free"}]}]})"));
+    testsupport::LogCapture log;
+    const DGResultPtr result = run.generate(tree);
+    ASSERT_TRUE(result);
+    QStringList scopes;
+    for (const DGWarning& warning : result->warnings())
+        scopes << warning.message() + u':' + warning.scopeIdentifier().value_or(QStringLiteral("-"));
+    EXPECT_EQ(scopes.join(u',').toStdString(), "m:card,n:-");
 }
 
 TEST_F(DGModuleLooksmithCanvasesPrinted, SwiftEnumerationAndCall)
