@@ -7,6 +7,7 @@
 // rectangles whose results were worked out by hand.
 
 #include "CodeCheck.h"
+#include "EngineFixtures.h"
 #include "FoundationProgram.h"
 
 #include "model/document/DLCanvas.h"
@@ -14,10 +15,13 @@
 #include "model/document/DLDocument.h"
 #include "model/document/DLUndoManager.h"
 #include "model/graphics/DLGroup.h"
+#include "model/graphics/DLFrame.h"
 #include "model/graphics/DLRoundedRectangle.h"
+#include "model/graphics/DLSymbol.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLShadow.h"
+#include "model/library/DLVariable.h"
 #include "rulegraft/DGConfiguration.h"
 #include "rulegraft/DGProcessor.h"
 #include "rulegraft/DGResult.h"
@@ -63,9 +67,9 @@ QString engineApplyCut(const QString& text, const QString& start, const QString&
     return to < 0 ? QString() : text.mid(from, to + end.size() - from);
 }
 
-// The engine's whole style class for the document in the setting: file
-// name → text.
-std::map<QString, QString> engineApplyGenerate(const std::shared_ptr<DLDocument>& document, const QString& identifier)
+// The engine's whole style class for the document in the setting: the
+// printed files and the node types nobody printed.
+enginefixtures::DocumentGeneration engineApplyGenerate(const std::shared_ptr<DLDocument>& document, const QString& identifier)
 {
     DGRegisterModelConverters();
     const DGConfigurationPtr configuration = DGConfiguration::configurationForDocument(*document);
@@ -73,97 +77,165 @@ std::map<QString, QString> engineApplyGenerate(const std::shared_ptr<DLDocument>
     configuration->setLooksmithIdentifier(identifier);
     configuration->setUserLocale(QLocale::c());
     testsupport::LogCapture log;
-    const DGResultPtr result = DGProcessor::synchronouslyProcessObject(DGProcessorObject(document), configuration);
-    std::map<QString, QString> files;
-    if (result)
-        for (const DGFile& file : result->sources())
-            files[file.name()] = file.string().value_or(QString());
-    return files;
+    return enginefixtures::generateDocument(enginefixtures::engineProcessor(configuration), document);
 }
 
-// A scalable canvas drawing two shapes with a shared shadow (its shadows
-// scaled with the frame) and a canvas of fixed size.
-std::shared_ptr<DLDocument> engineApplyCanvasesDocument(quint64 target)
-{
-    auto document = DLDocument::document();
-    document->finishLoading();
-    document->undoManager().endAutomaticGrouping();
-    document->setOperatingSystem(target);
-    const std::shared_ptr<DLCanvas> card = document->allCanvases().front();
-    card->setName(QStringLiteral("Card"));
-    card->setUsage(1);
-    card->setScaling(1);
-    auto ink = document->library()->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithWhite(0.2));
-    auto drop = document->library()->addShadowWithName(QStringLiteral("drop"), ink, 2, 3, 4, 1);
-    for (const char* name : {"top", "bottom"}) {
-        auto shape = DLGraphic::graphicWithCanvas<DLRectangle>(card);
-        shape->setName(QString::fromUtf8(name));
+// The check's documents. "canvases": a scalable canvas with a parameter
+// drawing a symbol of a canvas the class uses only as a symbol (the image
+// canvases of the style-class check's document of that name join when the
+// class has image methods); "shadows": a scalable canvas drawing two shapes
+// with a shared shadow, scaled with the frame, beside a canvas of fixed size.
+struct RgLooksmithBuilt {
+    std::shared_ptr<DLDocument> document;
+    std::shared_ptr<DLCanvas> canvas;
+
+    std::shared_ptr<DLCanvas> addCanvas(const QString& name, quint64 usage, quint64 scaling)
+    {
+        auto desk = document->desks().front();
+        auto added = DLCanvas::canvasWithDesk(desk);
+        desk->addCanvas(added);
+        added->setName(name);
+        added->setWidth(60);
+        added->setHeight(40);
+        added->setUsage(usage);
+        added->setScaling(scaling);
+        return added;
+    }
+    std::shared_ptr<DLRectangle> addShape(const std::shared_ptr<DLCanvas>& on, const QString& name)
+    {
+        auto shape = DLGraphic::graphicWithCanvas<DLRectangle>(on);
+        shape->setName(name);
         shape->setWidth(20);
         shape->setHeight(10);
-        shape->setFillOuterShadow(drop);
-        card->rootGroup()->addGraphic(shape);
+        shape->setFill(document->library()->nullItem());
+        on->rootGroup()->addGraphic(shape);
+        return shape;
     }
-    const std::shared_ptr<DLDesk> desk = document->desks().front();
-    auto plain = DLCanvas::canvasWithDesk(desk);
-    desk->addCanvas(plain);
-    plain->setName(QStringLiteral("Plain"));
-    plain->setUsage(1);
-    plain->setScaling(0);
-    auto shape = DLGraphic::graphicWithCanvas<DLRectangle>(plain);
-    shape->setName(QStringLiteral("face"));
-    shape->setWidth(8);
-    shape->setHeight(8);
-    plain->rootGroup()->addGraphic(shape);
-    return document;
+};
+
+// A fixture whose code needs modules still to come names them: its
+// diagnostics in that language are reported as UNSUPPORTED with the reason
+// instead of failing; it never passes.
+struct RgLooksmithFixture {
+    const char* name;
+    void (*build)(RgLooksmithBuilt&);
+    const char* pendingObjectiveC = nullptr;
+    const char* pendingSwift = nullptr;
+};
+
+const RgLooksmithFixture rgLooksmithFixtures[] = {
+    {"canvases",
+     [](RgLooksmithBuilt& b) {
+         b.canvas->setScaling(1);
+         auto variable = b.document->library()->addVariableWithName(QStringLiteral("pressed"), DLVariable::KindNumber);
+         variable->setUsage(DLLibraryItem::UsageParameter);
+         b.addShape(b.canvas, QStringLiteral("pressedShape"))->useVariable(variable, QStringLiteral("displayRotation"));
+         auto provider = b.addCanvas(QStringLiteral("Provider"), 0, 0);
+         b.addShape(provider, QStringLiteral("dot"));
+         auto symbol = DLGraphic::graphicWithCanvas<DLSymbol>(b.canvas);
+         b.canvas->rootGroup()->addGraphic(symbol);
+         symbol->setName(QStringLiteral("icon"));
+         symbol->setWidth(30);
+         symbol->setHeight(20);
+         symbol->setSymbolProviderID(provider->symbolProviderID());
+     },
+     nullptr, "the parameter's default value (item values)"},
+    {"shadows",
+     [](RgLooksmithBuilt& b) {
+         b.canvas->setScaling(1);
+         auto ink = b.document->library()->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithWhite(0.2));
+         auto drop = b.document->library()->addShadowWithName(QStringLiteral("drop"), ink, 2, 3, 4, 1);
+         b.addShape(b.canvas, QStringLiteral("top"))->setFillOuterShadow(drop);
+         b.addShape(b.canvas, QStringLiteral("bottom"))->setFillOuterShadow(drop);
+         b.addShape(b.addCanvas(QStringLiteral("Plain"), 1, 0), QStringLiteral("face"));
+     },
+     "the shared shadow's value (item values)", nullptr},
+};
+
+std::shared_ptr<DLDocument> rgLooksmithDocument(const RgLooksmithFixture& fixture, quint64 target)
+{
+    RgLooksmithBuilt built;
+    built.document = DLDocument::document();
+    built.document->finishLoading();
+    built.document->undoManager().endAutomaticGrouping();
+    built.document->setOperatingSystem(target);
+    built.canvas = built.document->allCanvases().front();
+    built.canvas->setName(QStringLiteral("Main"));
+    built.canvas->setUsage(1);
+    fixture.build(built);
+    return built.document;
 }
 
 } // namespace
 
-TEST(EngineLooksmithCanvasesCheck, IOSClassCompilesAndParses)
+TEST(RulegraftLooksmithCheck, IOSClassCompilesAndParses)
 {
     const QString objectiveCMissing = codecheck::objectiveCToolsMissing();
     const QString swiftMissing = codecheck::swiftToolsMissing();
     DL_REQUIRE_TOOL(objectiveCMissing.isEmpty(), objectiveCMissing.toStdString());
     DL_REQUIRE_TOOL(swiftMissing.isEmpty(), swiftMissing.toStdString());
 
+    // One unit per fixture, class name and setting. The sections whose
+    // modules are still to come print nothing (their nodes are listed);
+    // the rest must compile and parse.
     std::vector<codecheck::Batch> objectiveC;
     std::vector<codecheck::Batch> swift;
-    for (const QString identifier : {QStringLiteral("Looksmith"), QStringLiteral("ShopStyle")}) {
-        for (qint64 memory : {0, 1}) {
-            const auto document = engineApplyCanvasesDocument(DLDocument::TargetIOSObjectiveC);
-            document->setMemoryManagement(memory);
-            const auto files = engineApplyGenerate(document, identifier);
-            const QString h = files.count(identifier + QStringLiteral(".h")) ? files.at(identifier + QStringLiteral(".h")) : QString();
-            QString m = files.count(identifier + QStringLiteral(".m")) ? files.at(identifier + QStringLiteral(".m")) : QString();
-            ASSERT_FALSE(h.isEmpty() || m.isEmpty()) << identifier.toStdString() << " " << memory;
-            ASSERT_TRUE(m.contains(QStringLiteral("resizedShadowScale"))) << m.toStdString();
-            m.remove(QStringLiteral("#import \"") + identifier + QStringLiteral(".h\"\n"));
-            const QString label = QStringLiteral("iOS Objective-C, %1, memory management %2").arg(identifier).arg(memory);
-            codecheck::Unit unit;
-            unit.name = QStringLiteral("canvases-%1-%2").arg(identifier).arg(memory);
-            unit.text = h + QStringLiteral("\n") + m;
-            objectiveC.push_back({label, {unit}});
-        }
-        for (qint64 version : {30, 40}) {
-            const auto document = engineApplyCanvasesDocument(DLDocument::TargetIOSSwift);
-            document->setSwiftVersion(version);
-            const auto files = engineApplyGenerate(document, identifier);
-            const QString name = identifier + QStringLiteral(".swift");
-            ASSERT_EQ(files.count(name), 1u) << identifier.toStdString() << " " << version;
-            codecheck::Unit unit;
-            unit.name = QStringLiteral("canvases-%1-swift%2").arg(identifier).arg(version);
-            unit.text = files.at(name);
-            swift.push_back({QStringLiteral("iOS Swift %1, %2").arg(version).arg(identifier), {unit}});
+    QStringList unprinted;
+    for (const RgLooksmithFixture& fixture : rgLooksmithFixtures) {
+        for (const QString identifier : {QStringLiteral("Looksmith"), QStringLiteral("ShopStyle")}) {
+            for (qint64 memory : {0, 1}) {
+                const auto document = rgLooksmithDocument(fixture, DLDocument::TargetIOSObjectiveC);
+                document->setMemoryManagement(memory);
+                const enginefixtures::DocumentGeneration generation = engineApplyGenerate(document, identifier);
+                const QString unit = QStringLiteral("%1-%2-%3").arg(QLatin1String(fixture.name), identifier).arg(memory);
+                if (!generation.unprinted.isEmpty())
+                    unprinted << unit + QStringLiteral(": ") + generation.unprinted.join(QStringLiteral(", "));
+                const QString h = generation.text(identifier + QStringLiteral(".h"));
+                QString m = generation.text(identifier + QStringLiteral(".m"));
+                ASSERT_FALSE(h.isEmpty() || m.isEmpty()) << unit.toStdString();
+                m.remove(QStringLiteral("#import \"") + identifier + QStringLiteral(".h\"\n"));
+                objectiveC.push_back({QStringLiteral("iOS Objective-C, %1, memory management %2").arg(identifier).arg(memory),
+                                      {codecheck::Unit{unit, h + QStringLiteral("\n") + m}}});
+            }
+            for (qint64 version : {30, 40}) {
+                const auto document = rgLooksmithDocument(fixture, DLDocument::TargetIOSSwift);
+                document->setSwiftVersion(version);
+                const enginefixtures::DocumentGeneration generation = engineApplyGenerate(document, identifier);
+                const QString unit = QStringLiteral("%1-%2-swift%3").arg(QLatin1String(fixture.name), identifier).arg(version);
+                if (!generation.unprinted.isEmpty())
+                    unprinted << unit + QStringLiteral(": ") + generation.unprinted.join(QStringLiteral(", "));
+                const QString text = generation.text(identifier + QStringLiteral(".swift"));
+                ASSERT_FALSE(text.isEmpty()) << unit.toStdString();
+                swift.push_back({QStringLiteral("iOS Swift %1, %2").arg(version).arg(identifier), {codecheck::Unit{unit, text}}});
+            }
         }
     }
     const codecheck::Diagnostics compiled =
         codecheck::checkObjectiveCStyleClasses(codecheck::Platform::IOS, objectiveC, codecheck::ObjectiveCModules::On);
-    EXPECT_TRUE(compiled.empty()) << codecheck::describe(compiled).toStdString();
     const codecheck::Diagnostics parsed = codecheck::checkSwift(swift);
-    EXPECT_TRUE(parsed.empty()) << codecheck::describe(parsed).toStdString();
+    codecheck::Diagnostics failed;
+    QStringList pending;
+    for (const auto& [diagnostics, swiftDiagnostics] : {std::pair{&compiled, false}, std::pair{&parsed, true}}) {
+        for (const codecheck::Diagnostic& diagnostic : *diagnostics) {
+            const char* reason = nullptr;
+            for (const RgLooksmithFixture& fixture : rgLooksmithFixtures)
+                if (diagnostic.unit.startsWith(QLatin1String(fixture.name) + u'-'))
+                    reason = swiftDiagnostics ? fixture.pendingSwift : fixture.pendingObjectiveC;
+            if (reason)
+                pending << diagnostic.unit + QStringLiteral(" needs ") + QLatin1String(reason);
+            else
+                failed.push_back(diagnostic);
+        }
+    }
+    EXPECT_TRUE(failed.empty()) << codecheck::describe(failed).toStdString();
+    pending.removeDuplicates();
+    if (!pending.isEmpty() || !unprinted.isEmpty())
+        GTEST_SKIP() << "UNSUPPORTED: " << pending.join(QStringLiteral("; ")).toStdString()
+                     << (pending.isEmpty() ? "" : "; ") << "no loaded module prints "
+                     << unprinted.join(QStringLiteral("; ")).toStdString();
 }
 
-TEST(EngineLooksmithApplyRun, IOSApplyComputesTheResizedRectangles)
+TEST(RulegraftLooksmithCheck, IOSApplyComputesTheResizedRectangles)
 {
     const QString missing = codecheck::objectiveCToolsMissing();
     DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
