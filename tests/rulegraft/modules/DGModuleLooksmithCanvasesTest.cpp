@@ -107,12 +107,13 @@ QString lcCanvas(const char* identifier, const char* drawing, const char* image,
     return text + u'}';
 }
 
+// The document tree with the desks given (none when empty).
 QString lcDocument(const QString& desks)
 {
     return QStringLiteral("Looksmith{metadata: LooksmithMetadata{project: \"P\", author: \"A\", company: \"C\", date: "
                           "Date{UNIX: 1772627400}, app: \"Drawlume\", version: \"1.0\", website: \"https://example.org\"}, "
-                          "library: LooksmithLibrary{colors: [], gradients: [], shadows: [], images: []}, desks: %1}")
-        .arg(desks);
+                          "library: LooksmithLibrary{colors: [], gradients: [], shadows: [], images: []}%1}")
+        .arg(desks.isEmpty() ? QString() : QStringLiteral(", desks: ") + desks);
 }
 
 DGConfigurationPtr lcConfiguration(quint64 target)
@@ -171,6 +172,7 @@ TEST(DGModuleLooksmithCanvases, SectionsGroupCanvasesByDeskAndUse)
          "#Canvas Drawings[/D[LooksmithCanvasSectionStub]] #Canvas Images[/D[_ M(Image=ImageMethodImplementation)]]"},
         {"no desks", QStringLiteral("[]"), "#Canvas Drawings[] #Canvas Images[]",
          "#Canvas Drawings[] #Canvas Images[]"},
+        {"no desks key", QString(), "#Canvas Drawings[] #Canvas Images[]", "#Canvas Drawings[] #Canvas Images[]"},
     };
     for (const auto& c : cases) {
         const DGTreeRef composed = run.compose(ruleTree(lcDocument(c.desks)));
