@@ -18,7 +18,8 @@ namespace enginefixtures {
 std::vector<const CheckFixture*> engineFixtures()
 {
     static const char* const names[] = {"emptyCanvas", "everyShape", "dashedStroke", "transformedAndFaded",
-                                        "runPaths",    "runGroups",  "runBlendModes"};
+                                        "runPaths",    "runGroups",  "runBlendModes",
+                                        "gradientsAndImages", "imageFills", "runImages"};
     std::vector<const CheckFixture*> found;
     for (const char* name : names) {
         const CheckFixture* fixture = nullptr;

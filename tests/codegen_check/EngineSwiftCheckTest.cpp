@@ -330,6 +330,13 @@ const Row kRows[] = {
      R"x([MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "color", offset: "offset", radius: 2)), ShadowDeclaration(identifier: "shadow", color: "color", opacity: 1, offset: SizeMake(width: 1, height: 2), radius: 3), Declaration(type: TypeShadow(), identifier: "inlined", value: InlineShadow(color: "color", offset: SizeMake(width: 0, height: 1), radius: 2)), ApplyShadowUsingFunction(shadow: "shadow"), ApplyScaledShadow(shadow: "inlined"), ApplyNoShadow(), ApplyInnerShadow(shadow: "shadow", rectangle: "rect", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: "shadow"), path: "path")])])x",
      "func drawShadows(context: CGContext, color: UIColor, rect: CGRect, path: UIBezierPath, resizedShadowScale: CGFloat) {\n%1}\n"},
     {"shadowCategory", "ShadowClassExtensionImplementation()", "%1"},
+    // Images and fonts: fills fixed and tiled, under a shadow, and resizable
+    // (at the shape rectangle's origin), drawn once and tiled; images by name,
+    // their modes, size and Core Graphics image; system fonts by weight,
+    // italics through the font descriptor and a font by name.
+    {"imagesAndFonts",
+     R"x([ApplyImageFillWithShadow(image: "image", shadow: null, options: ImageOptions(isTiled: false, isResizable: false, position: Point(x: 10, y: 20), offset: Point(x: 5, y: 5)), path: "path"), ApplyImageFillWithShadow(image: "image", shadow: null, options: ImageOptions(isTiled: true, isResizable: false, position: Point(x: 10, y: 20), offset: Point(x: 0, y: 0)), path: "path"), ApplyImageFillWithShadow(image: MakeImage(name: String(content: "quarters.png")), shadow: "shadow", options: ImageOptions(isTiled: false, isResizable: false, position: Point(x: 10, y: 20), offset: Point(x: 5, y: 5)), path: "path"), NestedDrawingState(content: [ApplyImageFill(image: "image", options: ImageOptions(isTiled: false, isResizable: true, position: Point(x: 10, y: 20), offset: Point(x: 5, y: 6))), ApplyImageFill(image: "image", options: ImageOptions(isTiled: true, isResizable: true, position: Point(x: 10, y: 20), offset: Point(x: 5, y: 6)))]), "var loaded = ", MakeImage(name: String(content: "logo.png")), "\nloaded = loaded.withRenderingMode(", ImageRenderingModeTemplate(), ")\nloaded = loaded.withRenderingMode(", ImageRenderingModeOriginal(), ")\nloaded = loaded.withRenderingMode(", ImageRenderingModeAutomatic(), ")\nloaded = loaded.resizableImage(withCapInsets: UIEdgeInsets.zero, resizingMode: ", ImageResizingModeStretch(), ")\nlet size = ", ImageSize(image: "image"), "\nlet cgImage = ", ImageGetCGImage(image: "image"), "\n", "let font0 = ", Font(name: 'SFUIDisplay-Semibold', size: 17), "\n", "let font1 = ", Font(name: 'SFUIText-Regular', size: 12), "\n", "let font2 = ", Font(name: 'SFUIText-Bold', size: 12), "\n", "let font3 = ", Font(name: 'SFUIText-Italic', size: 12), "\n", "let font4 = ", Font(name: 'SFUIText-BoldItalic', size: 12), "\n", "let font5 = ", Font(name: 'Avenir-Medium', displayName: 'Avenir Medium', size: 14), "\n", "let font6 = ", SystemFont(weight: FontWeightUltraLight(), size: 12), "\n", "let font7 = ", ItalicSystemFont(weight: FontWeightSemiBold(), size: 12), "\n"])x",
+     "func drawImages(context: CGContext, image: UIImage, path: UIBezierPath, shadow: NSShadow, shapeRect: CGRect) {\n%1}\n"},
     // Gradients: the short and the general declaration, an inline
     // gradient, and a fill of every kind, fixed and resizable, one with a
     // shadow.
@@ -447,6 +454,16 @@ TEST_F(EngineSwiftCheck, RowsAndFixturesParse)
                   "NSUnderlineStyle.styleDouble.rawValue, NSUnderlineStyle.styleThick.rawValue]\n");
     }
 
+    // The tiled draw in both versions; the weight constant global in Swift 3,
+    // a member in Swift 4.
+    for (std::size_t configuration : {0, 1}) {
+        const std::string images = textOf("imagesAndFonts", configuration);
+        EXPECT_NE(images.find("context.draw(image.cgImage!, in: CGRect(origin: CGPoint(x: 10, y: -20), size: image.size), byTiling: true)\n"),
+                  std::string::npos) << images;
+        EXPECT_NE(images.find(configuration == 0 ? "let font2 = UIFont.systemFont(ofSize: 12, weight: UIFontWeightBold)\n"
+                                                 : "let font2 = UIFont.systemFont(ofSize: 12, weight: .bold)\n"),
+                  std::string::npos) << images;
+    }
     const QString whatIsMissing = swiftToolsMissing();
     DL_REQUIRE_TOOL(whatIsMissing.isEmpty(), whatIsMissing.toStdString());
     const Diagnostics problems = checkSwift(batches);

@@ -308,6 +308,17 @@ const Row kRows[] = {
      "CGContextRef context = NULL;\nUIColor *color = nil;\nCGRect rect = CGRectZero;\nUIBezierPath *path = nil;\nCGFloat resizedShadowScale = 2;\n",
      R"x([MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "color", offset: "offset", radius: 2)), ShadowDeclaration(identifier: "shadow", color: "color", opacity: 1, offset: SizeMake(width: 1, height: 2), radius: 3), Declaration(type: TypeShadow(), identifier: "inlined", value: InlineShadow(color: "color", offset: SizeMake(width: 0, height: 1), radius: 2)), ApplyShadowUsingFunction(shadow: "shadow"), ApplyScaledShadow(shadow: "inlined"), ApplyNoShadow(), ApplyInnerShadow(shadow: "shadow", rectangle: "rect", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: "shadow"), path: "path")])])x",
      "#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n%1#pragma pop_macro(\"nil\")\n", nullptr, nullptr},
+    // Images and fonts: fills fixed and tiled, under a shadow, and resizable
+    // (at the shape rectangle's origin), drawn once and tiled; images by
+    // name, their modes, size and Core Graphics image; system fonts by
+    // weight, italics through the font descriptor and a font by name. The
+    // transparency layer passes nil as the blending row does.
+    {"imagesAndFonts",
+     "#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n"
+     "CGContextRef context = NULL;\nUIImage *image = nil;\nUIBezierPath *path = nil;\nNSShadow *shadow = nil;\nCGRect shapeRect = CGRectZero;\n"
+     "UIFont *font = nil;\n",
+     R"x([ApplyImageFillWithShadow(image: "image", shadow: null, options: ImageOptions(isTiled: false, isResizable: false, position: Point(x: 10, y: 20), offset: Point(x: 5, y: 5)), path: "path"), ApplyImageFillWithShadow(image: "image", shadow: null, options: ImageOptions(isTiled: true, isResizable: false, position: Point(x: 10, y: 20), offset: Point(x: 0, y: 0)), path: "path"), ApplyImageFillWithShadow(image: MakeImage(name: String(content: "quarters.png")), shadow: "shadow", options: ImageOptions(isTiled: false, isResizable: false, position: Point(x: 10, y: 20), offset: Point(x: 5, y: 5)), path: "path"), NestedDrawingState(content: [ApplyImageFill(image: "image", options: ImageOptions(isTiled: false, isResizable: true, position: Point(x: 10, y: 20), offset: Point(x: 5, y: 6))), ApplyImageFill(image: "image", options: ImageOptions(isTiled: true, isResizable: true, position: Point(x: 10, y: 20), offset: Point(x: 5, y: 6)))]), "image = ", MakeImage(name: String(content: "logo.png")), ";\nimage = [image imageWithRenderingMode:", ImageRenderingModeTemplate(), "];\nimage = [image imageWithRenderingMode:", ImageRenderingModeOriginal(), "];\nimage = [image imageWithRenderingMode:", ImageRenderingModeAutomatic(), "];\nimage = [image resizableImageWithCapInsets:UIEdgeInsetsZero resizingMode:", ImageResizingModeStretch(), "];\nCGSize size = ", ImageSize(image: "image"), ";\nCGImageRef cgImage = ", ImageGetCGImage(image: "image"), ";\n", "font = ", Font(name: 'SFUIDisplay-Semibold', size: 17), ";\n", "font = ", Font(name: 'SFUIText-Regular', size: 12), ";\n", "font = ", Font(name: 'SFUIText-Bold', size: 12), ";\n", "font = ", Font(name: 'SFUIText-Italic', size: 12), ";\n", "font = ", Font(name: 'SFUIText-BoldItalic', size: 12), ";\n", "font = ", Font(name: 'Avenir-Medium', displayName: 'Avenir Medium', size: 14), ";\n", "font = ", SystemFont(weight: FontWeightUltraLight(), size: 12), ";\n", "font = ", ItalicSystemFont(weight: FontWeightSemiBold(), size: 12), ";\n"])x",
+     "%1#pragma pop_macro(\"nil\")\n", nullptr, nullptr},
     // Gradients: the short and the general declaration, an inline
     // gradient, and a fill of every kind, fixed and resizable, one with a
     // shadow (each path of its own: the resizable fills declare names after
@@ -702,6 +713,9 @@ TEST_F(RulegraftObjectiveCCheck, FixtureTransformedAndFaded) { expectFixtureComp
 TEST_F(RulegraftObjectiveCCheck, FixtureRunPaths) { expectFixtureCompiles("runPaths"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunGroups) { expectFixtureCompiles("runGroups"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunBlendModes) { expectFixtureCompiles("runBlendModes"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureGradientsAndImages) { expectFixtureCompiles("gradientsAndImages"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureImageFills) { expectFixtureCompiles("imageFills"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureRunImages) { expectFixtureCompiles("runImages"); }
 
 // The check itself: a row the compiler refuses is blamed by name and line.
 TEST_F(RulegraftObjectiveCCheck, BlamesAFaultyRow)

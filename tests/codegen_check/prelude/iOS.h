@@ -74,7 +74,15 @@ enum { kNilOptions = 0 };
 - (void)setStroke;
 @end
 
+typedef uint32_t UIFontDescriptorSymbolicTraits;
+enum { UIFontDescriptorTraitItalic = 1u << 0 };
+@interface UIFontDescriptor : NSObject <NSCopying>
+- (UIFontDescriptor*)fontDescriptorWithSymbolicTraits: (UIFontDescriptorSymbolicTraits)symbolicTraits;
+@end
+
 @interface UIFont : NSObject <NSCopying>
++ (UIFont*)fontWithDescriptor: (UIFontDescriptor*)descriptor size: (CGFloat)pointSize;
+@property (nonatomic, readonly) UIFontDescriptor* fontDescriptor;
 + (UIFont*)fontWithName: (NSString*)fontName size: (CGFloat)fontSize;
 + (UIFont*)systemFontOfSize: (CGFloat)fontSize;
 + (UIFont*)boldSystemFontOfSize: (CGFloat)fontSize;
