@@ -40,6 +40,8 @@
 
 #include <map>
 
+// Named, so that no unity batch meets its helpers beside another file's.
+namespace gnusteprunCheck {
 namespace {
 
 // The check's fixtures whose drawing GNUstep carries out as Core Graphics
@@ -201,11 +203,12 @@ platform::Bitmap fadedPicture(const platform::Bitmap& bitmap, double alpha)
 
 // The fixtures whose iOS Objective-C the engine's drawing is run for, on
 // both canvases (derived colours join once the engine derives colours).
-// Symbols run unflipped only, as in the macOS run.
+// Symbols run unflipped only, as in the macOS run; gradients run on both,
+// drawn by Core Graphics calls rather than NSGradient's angles.
 const RunnableFixture engineIOSFixtures[] = {
     {"emptyCanvas", true, true}, {"everyShape", true, true},    {"transformedAndFaded", true, true},
     {"runPaths", true, true},    {"runGroups", true, true},     {"runBlendModes", true, true},
-    {"runSymbols", true, false},
+    {"runSymbols", true, false}, {"runGradients", true, true}, {"runImages", true, true},
 };
 
 // The gradient options' extents: red to blue along x from 40 to 80 in the
@@ -267,6 +270,34 @@ platform::Bitmap gradientExtentsPicture()
             if (painted)
                 bitmap.setPixelPremultiplied(x, y, colorAt(std::clamp(t, 0.0, 1.0)));
         }
+    return bitmap;
+}
+
+// The colour constructions: four upright bands, by hue, by grey, a system
+// colour at half alpha and another system colour.
+const char* const kIOSColors = R"x(//// Color Declarations
+UIColor *byHue = [UIColor colorWithHue:0.5 saturation:1 brightness:1 alpha:1];
+UIColor *grey = [UIColor colorWithWhite:0.5 alpha:1];
+UIColor *halfBlue = [UIColor.blueColor colorWithAlphaComponent:0.5];
+
+//// bands Drawing
+[byHue setFill];
+[[UIBezierPath bezierPathWithRect:CGRectMake(0, 0, 60, 120)] fill];
+[grey setFill];
+[[UIBezierPath bezierPathWithRect:CGRectMake(60, 0, 60, 120)] fill];
+[halfBlue setFill];
+[[UIBezierPath bezierPathWithRect:CGRectMake(120, 0, 60, 120)] fill];
+[UIColor.orangeColor setFill];
+[[UIBezierPath bezierPathWithRect:CGRectMake(180, 0, 60, 120)] fill];
+)x";
+
+platform::Bitmap colorsPicture()
+{
+    platform::Bitmap bitmap(240, 120);
+    const uint32_t bands[] = {0xFF00FFFFu, 0xFF808080u, 0x80000080u, 0xFFFF8000u};
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 240; ++x)
+            bitmap.setPixelPremultiplied(x, y, bands[x / 60]);
     return bitmap;
 }
 
@@ -924,7 +955,7 @@ const char* const kIOSGradientsFaded = R"x(+ (void)drawCanvas1
 {
 //// General Declarations
 CGContextRef context = UIGraphicsGetCurrentContext();
-CGContextSetAlpha(context, 0.5);
+CGContextSetAlpha(context, CGColorGetAlpha([UIColor colorWithWhite:0 alpha:0.5].CGColor));
 CGContextSetBlendMode(context, kCGBlendModeNormal);
 
 //// Color Declarations
@@ -1138,6 +1169,7 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
         {"iosGradients", QString::fromLatin1(kIOSGradients), "runGradientsTurned"},
         {"iosGradientsFaded", QString::fromLatin1(kIOSGradientsFaded), "runGradientsTurned", "", 0, 0.5},
         {"iosGradientExtents", QString::fromLatin1(kIOSGradientExtents), nullptr, "", 0, 1, gradientExtentsPicture},
+        {"iosColors", QString::fromLatin1(kIOSColors), nullptr, "", 0, 1, colorsPicture},
         // The shapes with a 40 × 20 box too, less its antialiased rim.
         {"knownIOSExtraBox", everyShapeWithBox, "everyShape", "differs", 38 * 18},
         {"knownIOSBlank", QString(), "everyShape", "differs", 200},
@@ -1283,3 +1315,4 @@ TEST(RunPictureComparison, CountsOnlyWhatAntialiasingCannotExplain)
 }
 
 } // namespace
+} // namespace gnusteprunCheck
