@@ -1165,7 +1165,6 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
         {"iosTransformedAndFaded", QString::fromLatin1(kIOSTransformedAndFaded), "transformedAndFaded"},
         {"iosRunPaths", QString::fromLatin1(kIOSRunPaths), "runPaths"},
         {"iosImages", QString::fromLatin1(kIOSImages), "runImages"},
-
         {"iosGradients", QString::fromLatin1(kIOSGradients), "runGradientsTurned"},
         {"iosGradientsFaded", QString::fromLatin1(kIOSGradientsFaded), "runGradientsTurned", "", 0, 0.5},
         {"iosGradientExtents", QString::fromLatin1(kIOSGradientExtents), nullptr, "", 0, 1, gradientExtentsPicture},
