@@ -8,7 +8,19 @@
 #include "rulegraft/modules/DrawingTargetStandIn.h"
 #include "rulegraft/modules/ModuleRun.h"
 
+#include "rulegraft/DGConversionCache.h"
+#include "rulegraft/conversion/DGModelConversion.h"
 #include "rulegraft/core/DGContainers.h"
+#include "rulegraft/core/DGConversion.h"
+
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/graphics/DLSymbol.h"
+#include "model/library/DLSymbolProviderID.h"
 
 #include <gtest/gtest.h>
 
@@ -37,14 +49,19 @@ ModuleRun resizingOwnRun() { return ModuleRun::withModules({QStringLiteral("DGMo
 // Every module of the Android Java target, Java printed.
 ModuleRun resizingFullRun() { return ModuleRun::everyModule(javaTestConfiguration(), {resizingStyleClassStandIn(), DGModuleTestDrawingTarget()}); }
 
-// For a whole method's text, until the graphics module prints them: a
-// drawing state as save and restore around its content, a move as nothing.
+// For a whole method's text, until the graphics and blending modules print
+// them: a drawing state as save and restore around its content, a move and
+// a clip as nothing, the blend mode 0.
 ModuleRun resizingWholeRun()
 {
     return ModuleRun::everyModule(javaTestConfiguration(),
                                   {resizingStyleClassStandIn(), DGModuleTestDrawingTarget(),
                                    DGModuleTestFromRules(QStringLiteral("ResizingDrawingStateStandIn"), R"x(
+composing map:
+- `BlendMode{blendMode: 0}` → `AndroidBlendMode{humanName: "Normal", androidName: "SRC_OVER"}`
+
 unparsing map:
+- `ApplyRectangularClip{}` → DISCARD
 - `NestedDrawingState{content: $content}` → `[Statement{content: "canvas.save()"}, $content, Statement{content: "canvas.restore()"}]`
 - `ApplyTransform{}` → DISCARD
 )x")});
@@ -389,6 +406,98 @@ TEST(DGModuleMethodsResizingJava, ScalableArgumentsPutTheFrameAndBehaviourFirst)
                   "DefaultDrawingMethodArguments{canvas: ReferencedCanvas{identifier: \"badge\", hasTextOrImage: true}}, "
                   "ScalableArguments{isScalable: true, frame: \"s1TargetRect\", behavior: ResizingBehaviorStretch{}, arguments: [" "MethodArgument{identifier: \"w\", value: 2}" "]}]}}"))),
               QStringLiteral("Style.drawBadge(canvas, context, s1TargetRect, ResizingBehavior.Stretch, 2f);\n"));
+}
+
+// ---- which canvases of a document resize ---------------------------------------------------
+
+// A style-class document: the host draws a symbol of a canvas at scaling
+// 0 with a text, and one of a canvas at scaling 1 with a symbol frame.
+class DGModuleMethodsResizingJavaDocument : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DGRegisterModelConverters();
+        document = DLDocument::document();
+        document->setOperatingSystem(DLDocument::TargetAndroidJava);
+        host = document->allCanvases().front();
+        host->setIdentifier(QStringLiteral("host"));
+        host->setUsage(1);
+        provider = document->desks().front()->addCanvasWithSize(platform::Size(100, 50), platform::Point(400, 0));
+        provider->setIdentifier(QStringLiteral("provider"));
+        provider->setUsage(1);
+        provider->setScaling(0);
+        auto label = DLGraphic::graphicWithCanvas<DLRectangle>(provider);
+        label->setText(QStringLiteral("Hi"));
+        provider->rootGroup()->addGraphic(label);
+        framed = document->desks().front()->addCanvasWithSize(platform::Size(80, 40), platform::Point(0, 400));
+        framed->setIdentifier(QStringLiteral("framed"));
+        framed->setUsage(1);
+        framed->setScaling(1);
+        auto frame = DLGraphic::graphicWithCanvas<DLFrame>(framed);
+        frame->setWidth(30);
+        frame->setHeight(20);
+        framed->rootGroup()->addGraphic(frame);
+        for (const auto& drawn : {provider, framed}) {
+            auto symbol = DLGraphic::graphicWithCanvas<DLSymbol>(host);
+            host->rootGroup()->addGraphic(symbol);
+            symbol->setWidth(40);
+            symbol->setHeight(30);
+            symbol->setSymbolProviderID(drawn->symbolProviderID());
+            symbols.push_back(symbol);
+            drawn->invalidateSymbolCache();
+        }
+    }
+
+    // The main head the style class asks for, its flag the tree's own.
+    QString mainHead(const std::shared_ptr<DLCanvas>& canvas)
+    {
+        const DGTreeRef tree = DGConversionCache::convert(canvas);
+        const DGTree* isScalable = resizingChild(tree, "isScalable");
+        EXPECT_TRUE(isScalable);
+        const DGTreeRef head = DGNode::createWithChildren(DGNode_classForType(u"MainDrawingMethodInterface"),
+                                                          {{DGKey("wantsResizing"), DGTreeRef::retain(isScalable)},
+                                                           {DGKey("isInstance"), DGBooleanWithBool(false)},
+                                                           {DGKey("canvas"), tree}});
+        return resizingWholeRun().print(head);
+    }
+    // A symbol's call of its canvas, its rectangles as a method body
+    // prints them.
+    QString symbolCall(const std::shared_ptr<DLSymbol>& symbol)
+    {
+        const DGTreeRef body = DGNode::createWithChildren(DGNode_classForType(u"ConvertRectangleToJavaRectangle"),
+                                                          {{DGKey("content"), DGConversionCache::convert(symbol)}});
+        const QString text = resizingWholeRun().print(body);
+        for (const QString& line : text.split(u'\n'))
+            if (line.startsWith(u"Style."))
+                return line;
+        ADD_FAILURE() << "no call in\n" << text.toStdString();
+        return QString();
+    }
+
+    std::shared_ptr<DLDocument> document;
+    std::shared_ptr<DLCanvas> host, provider, framed;
+    std::vector<std::shared_ptr<DLSymbol>> symbols;
+};
+
+TEST_F(DGModuleMethodsResizingJavaDocument, ASymbolFrameNeverResizesADrawnSymbolDoes)
+{
+    ASSERT_TRUE(framed->hasSymbolFrame());
+    ASSERT_TRUE(provider->isUsedAsSymbolInGeneratedLooksmithCode());
+    // Scaling 0, drawn as a symbol in the style class: resizes; its text
+    // makes the context second.
+    EXPECT_EQ(mainHead(provider), QStringLiteral("static void drawProvider(Canvas canvas, Context context, RectF targetFrame, ResizingBehavior resizing)"));
+    const QString call = symbolCall(symbols[0]);
+    EXPECT_TRUE(call.startsWith(QStringLiteral("Style.drawProvider(canvas, context, "))) << call.toStdString();
+    EXPECT_TRUE(call.endsWith(QStringLiteral("TargetRect, ResizingBehavior.Stretch);"))) << call.toStdString();
+
+    // A symbol frame: no resizing parameters even at scaling 1 and drawn as
+    // a symbol; the symbol passes its frame instead.
+    const QString head = mainHead(framed);
+    EXPECT_TRUE(head.startsWith(QStringLiteral("static void drawFramed(Canvas canvas, RectF "))) << head.toStdString();
+    EXPECT_FALSE(head.contains(QStringLiteral("targetFrame"))) << head.toStdString();
+    const QString framedCall = symbolCall(symbols[1]);
+    EXPECT_TRUE(framedCall.startsWith(QStringLiteral("Style.drawFramed(canvas, new RectF("))) << framedCall.toStdString();
+    EXPECT_FALSE(framedCall.contains(QStringLiteral("ResizingBehavior"))) << framedCall.toStdString();
 }
 
 } // namespace
