@@ -42,6 +42,8 @@ QString javaPrinted(const char* notation, bool withDrawingTarget = false)
     }();
     static const DGProcessorPtr drawing = [] {
         const DGConfigurationPtr java = DGConfiguration::configurationForTarget(256);
+        // The whole class's name, which references to the style class print.
+        java->setLooksmithIdentifier(QStringLiteral("Style"));
         DGModuleSet modules = DGModule::modulesForConfiguration(java);
         modules.push_back(DGModuleTestDrawingTarget());
         return DGProcessor::processorWithModules(java, modules);
