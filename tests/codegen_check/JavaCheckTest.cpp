@@ -150,22 +150,15 @@ QString canvasCode(const char* canvas)
     return QStringLiteral("static class CacheForCanvas1 {\n") + fields.join(QString()) + QStringLiteral("}\n") + text;
 }
 
-// A style class of resizable drawing methods, with stand-ins until the
-// style-class, graphics and blending modules exist: the class's name, its
-// resizing enumeration and "resizingBehaviorApply" written out, one cache
-// class "CacheForTile" for every request, a drawing state as save and
-// restore, moves and clips as nothing, the blend mode 0.
+// A style class of resizable drawing methods, the class's own resizing
+// section and canvas caches made by the style-class modules; stand-ins
+// until the graphics and blending modules exist: a drawing state as save
+// and restore, moves and clips as nothing, the blend mode 0.
 const char* const kResizingClassNeighbours = R"x(
 composing map:
-- `Looksmith{}` → "ResizingStyle"
-- `ResizingBehaviorAspectFit{}` → `EnumValue{enum: "ResizingBehavior", case: "AspectFit"}`
-- `ResizingBehaviorStretch{}` → `EnumValue{enum: "ResizingBehavior", case: "Stretch"}`
 - `BlendMode{blendMode: 0}` → `AndroidBlendMode{humanName: "Normal", androidName: "SRC_OVER"}`
 
 unparsing map:
-- `TypeResizingBehavior{insideClass: true}` → "ResizingBehavior"
-- `CanvasCacheAccess{identifier: $identifier}` → `["CacheForTile.", $identifier]`
-- `CanvasCacheRequest{}` → DISCARD
 - `NestedDrawingState{content: $content}` → `[Statement{content: "canvas.save()"}, $content, Statement{content: "canvas.restore()"}]`
 - `ApplyTransform{}` → DISCARD
 - `ApplyRectangularClip{}` → DISCARD
@@ -175,6 +168,8 @@ QString resizingStyleClass()
 {
     static const DGProcessorPtr processor = [] {
         const DGConfigurationPtr java = DGConfiguration::configurationForTarget(256);
+        java->setIsLooksmithClass(true);
+        java->setLooksmithIdentifier(QStringLiteral("ResizingStyle"));
         DGModuleSet modules = DGModule::modulesForConfiguration(java);
         class Neighbours : public DGModule {
         public:
@@ -214,17 +209,17 @@ QString resizingStyleClass()
     "autoresizing: Null, opacity: 1, blendMode: 0, canvas: ReferencedCanvas{identifier: \"panel\", isDownwards: false, isScalable: false, "  \
     "isResizable: true, hasTextOrImage: false, origin: Point{x: 5, y: 5}, size: Size{width: 80, height: 30}, "                              \
     "arguments: [MethodArgument{identifier: \"frame\", value: SymbolFrameArgument{origin: Point{x: 5, y: 5}}}]}}]}"
-#define DL_METHODS(flag, canvas)                                                                                                  \
-    "BlankLine{}, Method{interface: AuxiliaryDrawingMethodInterface{wantsResizing: " flag ", isInstance: false, isPrivate: false, canvas: " canvas "}, " \
+#define DL_METHODS(identifier, flag, canvas)                                                                                      \
+    "AddCanvasCache{identifier: \"" identifier "\", content: [BlankLine{}, "                                                         \
+    "Method{interface: AuxiliaryDrawingMethodInterface{wantsResizing: " flag ", isInstance: false, isPrivate: false, canvas: " canvas "}, " \
     "implementation: AuxiliaryDrawingMethodImplementation{wantsResizing: " flag ", canvas: " canvas "}}, BlankLine{}, "                      \
     "Method{interface: MainDrawingMethodInterface{wantsResizing: " flag ", isInstance: false, isPrivate: false, canvas: " canvas "}, "         \
-    "implementation: MainDrawingMethodImplementation{wantsResizing: " flag ", canvas: " canvas "}}"
+    "implementation: MainDrawingMethodImplementation{wantsResizing: " flag ", canvas: " canvas "}}]}"
     const char* const tree =
         "[\"import android.content.*;\", NewLine{}, \"import android.graphics.*;\", NewLine{}, "
-        "ClassImplementation{visibility: Public{}, class: \"ResizingStyle\", content: ["
-        "\"public enum ResizingBehavior { AspectFit, AspectFill, Stretch, Center }\", NewLine{}, "
-        "\"public static void resizingBehaviorApply(ResizingBehavior behavior, RectF rect, RectF target, RectF result) { result.set(target); }\", "
-        "NewLine{}, " DL_METHODS("true", DL_TILE) ", " DL_METHODS("false", DL_PANEL) ", " DL_METHODS("false", DL_HOST) "]}]";
+        "ClassImplementation{visibility: Public{}, class: \"ResizingStyle\", content: [ResizingBehaviorInterface{}, NewLine{}, "
+        "ResizingBehaviorImplementation{}, " DL_METHODS("tile", "true", DL_TILE) ", " DL_METHODS("panel", "false", DL_PANEL) ", "
+        DL_METHODS("host", "false", DL_HOST) "]}]";
 #undef DL_TILE
 #undef DL_PANEL
 #undef DL_HOST
@@ -236,17 +231,9 @@ QString resizingStyleClass()
         return QString();
     DGRewriteStop stop = DGRewriteStop::None;
     const DGTreeRef composed = processor->composingRewriter()->transformTree(trees.front(), &stop);
-    QStringList fields;
-    canvasCodeRequests(composed, processor, fields);
-    fields.removeDuplicates();
-    for (QString& field : fields)
-        field.prepend(QStringLiteral("    "));
     const DGTreeRef unparsed = composed ? processor->unparsingRewriter()->transformTree(composed, &stop) : DGTreeRef();
     EXPECT_EQ(stop, DGRewriteStop::None);
-    QString text = processor->printer()->codeFromTree(unparsed);
-    const QString head = QStringLiteral("public class ResizingStyle {\n");
-    EXPECT_TRUE(text.contains(head)) << text.toStdString();
-    return text.replace(head, head + QStringLiteral("    static class CacheForTile {\n") + fields.join(QString()) + QStringLiteral("    }\n"));
+    return processor->printer()->codeFromTree(unparsed);
 }
 
 Unit javaUnit(const char* name, JavaForm form, const QString& text)
@@ -517,7 +504,8 @@ TEST(JavaCheck, WholeClassCompiles)
                              "        ResizingStyle.drawTile(canvas, context, new RectF(0f, 0f, 120f, 40f), ResizingBehavior.AspectFit, width);\n",
                              "    public static void drawTile(Canvas canvas, Context context, RectF targetFrame, ResizingBehavior resizing, float width) {\n",
                              "        ResizingStyle.resizingBehaviorApply(resizing, CacheForTile.originalFrame, targetFrame, resizedFrame);\n",
-                             "static RectF originalFrame = new RectF(0f, 0f, 120f, 40f);\n",
+                             "private static RectF originalFrame = new RectF(0f, 0f, 120f, 40f);\n",
+                             "RectF symbol1TargetRect = CacheForHost.symbol1TargetRect;\n",
                              "ResizingStyle.drawTile(canvas, context, symbol1TargetRect, ResizingBehavior.Stretch, 2f);\n",
                              "ResizingStyle.drawPanel(canvas, new RectF(-5f, -5f, "})
         EXPECT_TRUE(resizing.contains(QString::fromUtf8(line))) << line << "\nin:\n" << resizing.toStdString();

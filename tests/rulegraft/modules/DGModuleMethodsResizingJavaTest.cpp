@@ -26,35 +26,36 @@
 
 namespace {
 
-// Stand-ins for the style-class references until that module exists: the
-// resizing behaviour's type and cases as the style class prints them, the
-// cache field of canvas1, and the requests (fields of the cache class)
-// leaving nothing in a body.
+// The cache field of canvas1 where no drawing method names the cache class
+// (a body's accesses are the cache module's to name).
 const char* const kResizingStyleClassStandIn = R"x(
-composing map:
-- `ResizingBehaviorAspectFit{}` → `EnumValue{enum: "ResizingBehavior", case: "AspectFit"}`
-- `ResizingBehaviorStretch{}` → `EnumValue{enum: "ResizingBehavior", case: "Stretch"}`
-
 unparsing map:
-- `TypeResizingBehavior{insideClass: true}` → "ResizingBehavior"
 - `CanvasCacheAccess{identifier: $identifier}` → `["CacheForCanvas1.", $identifier]`
-- `CanvasCacheRequest{}` → DISCARD
 )x";
+
+// The style class, named "Style".
+DGConfigurationPtr resizingConfiguration()
+{
+    const DGConfigurationPtr configuration = javaTestConfiguration();
+    configuration->setIsLooksmithClass(true);
+    configuration->setLooksmithIdentifier(QStringLiteral("Style"));
+    return configuration;
+}
 
 DGModulePtr resizingStyleClassStandIn() { return DGModuleTestFromRules(QStringLiteral("ResizingStyleClassStandIn"), kResizingStyleClassStandIn); }
 
 // This module alone: its own rules' trees.
-ModuleRun resizingOwnRun() { return ModuleRun::withModules({QStringLiteral("DGModule_Methods_Resizing_Java")}, {}, javaTestConfiguration()); }
+ModuleRun resizingOwnRun() { return ModuleRun::withModules({QStringLiteral("DGModule_Methods_Resizing_Java")}, {}, resizingConfiguration()); }
 
 // Every module of the Android Java target, Java printed.
-ModuleRun resizingFullRun() { return ModuleRun::everyModule(javaTestConfiguration(), {resizingStyleClassStandIn(), DGModuleTestDrawingTarget()}); }
+ModuleRun resizingFullRun() { return ModuleRun::everyModule(resizingConfiguration(), {resizingStyleClassStandIn(), DGModuleTestDrawingTarget()}); }
 
 // For a whole method's text, until the graphics and blending modules print
 // them: a drawing state as save and restore around its content, a move and
 // a clip as nothing, the blend mode 0.
 ModuleRun resizingWholeRun()
 {
-    return ModuleRun::everyModule(javaTestConfiguration(),
+    return ModuleRun::everyModule(resizingConfiguration(),
                                   {resizingStyleClassStandIn(), DGModuleTestDrawingTarget(),
                                    DGModuleTestFromRules(QStringLiteral("ResizingDrawingStateStandIn"), R"x(
 composing map:

@@ -14,20 +14,26 @@
 
 namespace {
 
-// Stand-ins until the style-class, blending and graphics modules exist: the
-// resizing behaviour as the style class prints it, the cache field of
-// canvas1 and its requests (fields of the cache class), the blend mode 0,
-// and a drawing state as save and restore around its content.
+// Stand-ins until the blending and graphics modules exist: the blend mode
+// 0, and a drawing state as save and restore around its content; and the
+// cache field of canvas1 where no drawing method names the cache class.
 const char* const kSymbolsNeighbours = R"x(
 composing map:
-- `ResizingBehaviorStretch{}` → `EnumValue{enum: "ResizingBehavior", case: "Stretch"}`
 - `BlendMode{blendMode: 0}` → `AndroidBlendMode{humanName: "Normal", androidName: "SRC_OVER"}`
 
 unparsing map:
 - `CanvasCacheAccess{identifier: $identifier}` → `["CacheForCanvas1.", $identifier]`
-- `CanvasCacheRequest{}` → DISCARD
 - `NestedDrawingState{content: $content}` → `[Statement{content: "canvas.save()"}, $content, Statement{content: "canvas.restore()"}]`
 )x";
+
+// The style class, named "Style".
+DGConfigurationPtr symbolsConfiguration()
+{
+    const DGConfigurationPtr configuration = javaTestConfiguration();
+    configuration->setIsLooksmithClass(true);
+    configuration->setLooksmithIdentifier(QStringLiteral("Style"));
+    return configuration;
+}
 
 // The symbol's rectangle outside a section, where the shapes module has not
 // named it.
@@ -38,7 +44,7 @@ unparsing map:
 
 ModuleRun symbolsRun()
 {
-    return ModuleRun::everyModule(javaTestConfiguration(),
+    return ModuleRun::everyModule(symbolsConfiguration(),
                                   {DGModuleTestFromRules(QStringLiteral("SymbolsNeighbours"), kSymbolsNeighbours),
                                    DGModuleTestFromRules(QStringLiteral("SymbolsRectangle"), kSymbolsRectangle), DGModuleTestDrawingTarget()});
 }
@@ -234,7 +240,7 @@ TEST(DGModuleSymbolsAndroid, TheFrameOfAResizableCanvas)
         const QString call = symbolsPrint(run, ruleTree(QStringLiteral("CallCanvas{identifier: \"badge\", arguments: [MethodArgument{identifier: \"frame\", value: %1}]}").arg(frame)));
         EXPECT_EQ(call, QStringLiteral("Style.drawBadge(%1);\n").arg(QString::fromUtf8(c.printed))) << c.what << "\n" << call.toStdString();
     }
-    const DGTreeRef composed = ModuleRun::withModules({QStringLiteral("DGModule_Symbols_Android")}, {}, javaTestConfiguration())
+    const DGTreeRef composed = ModuleRun::withModules({QStringLiteral("DGModule_Symbols_Android")}, {}, symbolsConfiguration())
                                    .compose(ruleTree(QStringLiteral("SymbolFrameArgument{origin: Point{x: 10, y: 20}}")));
     EXPECT_TRUE(DGTree::equal(composed, ruleTree(QStringLiteral(
                                             "Rectangle{x: StaticMath{expression: UnaryMinus{value: 10}}, y: StaticMath{expression: UnaryMinus{value: 20}}, "
@@ -252,7 +258,7 @@ TEST(DGModuleSymbolsAndroid, ASymbolIsASectionInASavedDrawingState)
         "Symbol{name: \"Badge 1\", identifier: \"symbol1\", isVisible: true, rectangle: Rectangle{x: 10, y: 20, width: 100, height: 50}, "
         "autoresizing: Null, opacity: 1, blendMode: 0, canvas: %1}")
                                .arg(SymbolsDraw().canvas());
-    const ModuleRun run = ModuleRun::everyModule(javaTestConfiguration(),
+    const ModuleRun run = ModuleRun::everyModule(symbolsConfiguration(),
                                                  {DGModuleTestFromRules(QStringLiteral("SymbolsNeighbours"), kSymbolsNeighbours),
                                                   DGModuleTestFromRules(QStringLiteral("SymbolsMoves"), "unparsing map:\n- `ApplyTransform{}` → DISCARD\n"
                                                                                                          "- `ApplyRectangularClip{}` → DISCARD\n"),
@@ -281,7 +287,7 @@ TEST(DGModuleSymbolsAndroid, ASymbolIsASectionInASavedDrawingState)
 TEST(DGModuleSymbolsAndroid, ASymbolWhoseCanvasIsGoneIsAWarning)
 {
     const char* const broken = R"x(BrokenSymbol{name: "Old Badge", identifier: "symbol1", canvas: "Old Canvas"})x";
-    const DGTreeRef composed = ModuleRun::withModules({QStringLiteral("DGModule_Symbols_Android")}, {}, javaTestConfiguration()).compose(ruleTree(QString::fromUtf8(broken)));
+    const DGTreeRef composed = ModuleRun::withModules({QStringLiteral("DGModule_Symbols_Android")}, {}, symbolsConfiguration()).compose(ruleTree(QString::fromUtf8(broken)));
     ASSERT_EQ(symbolsType(composed), QStringLiteral("CommentedSection")) << symbolsText(composed);
     EXPECT_TRUE(DGTree::equal(symbolsChild(composed, "title"), ruleTree(QStringLiteral("\"Old Badge\""))));
     const DGTree* warning = symbolsChild(composed, "content");
@@ -300,7 +306,7 @@ TEST(DGModuleSymbolsAndroid, ASymbolWhoseCanvasIsGoneIsAWarning)
 
 TEST(DGModuleSymbolsAndroid, ATargetRectangleOnlyForAScalableCanvas)
 {
-    const ModuleRun own = ModuleRun::withModules({QStringLiteral("DGModule_Symbols_Android")}, {}, javaTestConfiguration());
+    const ModuleRun own = ModuleRun::withModules({QStringLiteral("DGModule_Symbols_Android")}, {}, symbolsConfiguration());
     const struct {
         const char* what;
         const char* input;
