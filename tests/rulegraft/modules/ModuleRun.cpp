@@ -159,6 +159,22 @@ ModuleRun ModuleRun::everyModule(const DGConfigurationPtr& configuration, DGModu
     return ModuleRun(configuration, std::move(modules));
 }
 
+ModuleRun ModuleRun::everyModuleButAndroidGraphics(const DGConfigurationPtr& configuration, DGModuleSet extra)
+{
+    static const QStringList graphics{
+        QStringLiteral("DGModule_Context_Android"),   QStringLiteral("DGModule_Paths_Android"),
+        QStringLiteral("DGModule_Transforms_Android"), QStringLiteral("DGModule_Colors_Android"),
+        QStringLiteral("DGModule_Colors_Derivation_Andrioid"), QStringLiteral("DGModule_Blending_Android"),
+        QStringLiteral("DGModule_Gradients_Android"), QStringLiteral("DGModule_Shadows_Android"),
+        QStringLiteral("DGModule_Images_Android")};
+    DGModuleSet modules;
+    for (const DGModulePtr& module : DGModule::modulesForConfiguration(configuration))
+        if (!graphics.contains(module->className()))
+            modules.push_back(module);
+    modules.insert(modules.end(), extra.begin(), extra.end());
+    return ModuleRun(configuration, std::move(modules));
+}
+
 ModuleRun ModuleRun::withModules(const QStringList& classNames, DGModuleSet extra,
                                  const DGConfigurationPtr& configuration)
 {
