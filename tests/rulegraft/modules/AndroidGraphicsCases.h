@@ -17,6 +17,18 @@
 
 #include <vector>
 
+// The class names of the nine Android graphics-call modules.
+inline const QStringList& androidGraphicsModuleClasses()
+{
+    static const QStringList classes{
+        QStringLiteral("DGModule_Context_Android"),   QStringLiteral("DGModule_Paths_Android"),
+        QStringLiteral("DGModule_Transforms_Android"), QStringLiteral("DGModule_Colors_Android"),
+        QStringLiteral("DGModule_Colors_Derivation_Andrioid"), QStringLiteral("DGModule_Blending_Android"),
+        QStringLiteral("DGModule_Gradients_Android"), QStringLiteral("DGModule_Shadows_Android"),
+        QStringLiteral("DGModule_Images_Android")};
+    return classes;
+}
+
 struct AndroidGraphicsCase {
     const char* name;
     const char* body;                     // the drawing statements

@@ -1,5 +1,6 @@
 // The rule modules' test kit (ModuleRun.h).
 #include "rulegraft/modules/ModuleRun.h"
+#include "rulegraft/modules/AndroidGraphicsCases.h"
 
 #include "rulegraft/core/DGRewriter.h"
 #include "rulegraft/modules/DGRuleFile.h"
@@ -161,15 +162,9 @@ ModuleRun ModuleRun::everyModule(const DGConfigurationPtr& configuration, DGModu
 
 ModuleRun ModuleRun::everyModuleButAndroidGraphics(const DGConfigurationPtr& configuration, DGModuleSet extra)
 {
-    static const QStringList graphics{
-        QStringLiteral("DGModule_Context_Android"),   QStringLiteral("DGModule_Paths_Android"),
-        QStringLiteral("DGModule_Transforms_Android"), QStringLiteral("DGModule_Colors_Android"),
-        QStringLiteral("DGModule_Colors_Derivation_Andrioid"), QStringLiteral("DGModule_Blending_Android"),
-        QStringLiteral("DGModule_Gradients_Android"), QStringLiteral("DGModule_Shadows_Android"),
-        QStringLiteral("DGModule_Images_Android")};
     DGModuleSet modules;
     for (const DGModulePtr& module : DGModule::modulesForConfiguration(configuration))
-        if (!graphics.contains(module->className()))
+        if (!androidGraphicsModuleClasses().contains(module->className()))
             modules.push_back(module);
     modules.insert(modules.end(), extra.begin(), extra.end());
     return ModuleRun(configuration, std::move(modules));
