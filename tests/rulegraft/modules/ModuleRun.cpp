@@ -166,6 +166,8 @@ ModuleRun ModuleRun::everyModuleButAndroidGraphics(const DGConfigurationPtr& con
     for (const DGModulePtr& module : DGModule::modulesForConfiguration(configuration))
         if (!androidGraphicsModuleClasses().contains(module->className()))
             modules.push_back(module);
+    // The drawing context still prints as the canvas parameter.
+    modules.push_back(DGModuleTestFromRules(QStringLiteral("CanvasName"), "unparsing map:\n- `DrawingContext{}` → \"canvas\"\n"));
     modules.insert(modules.end(), extra.begin(), extra.end());
     return ModuleRun(configuration, std::move(modules));
 }
