@@ -3,8 +3,8 @@
 // tracked transformations) as canvas1's "Code.java", and the code panel's
 // "Code.java" of the check's documents, in one javac run per test. A
 // document whose code still holds a node no module prints yet (colours,
-// layers, shadows, gradients, images) or uses a helper class of the style
-// class is named and left out of the run; the ones that print whole must
+// layers, shadows, gradients, images) or uses a helper class or a drawing
+// method of the style class is named and left out of the run; the ones that print whole must
 // compile. A second pass stands in for the normal blend mode, colours and
 // absent shadows, so the shapes themselves are compiled too.
 
@@ -130,6 +130,10 @@ protected:
             static const QRegularExpression helper(QStringLiteral("\\bDrawlume[A-Z][A-Za-z]*"));
             if (const auto match = helper.match(text); match.hasMatch())
                 nodes << QStringLiteral("(helper class %1)").arg(match.captured(0));
+            // Nor are the drawing methods a symbol calls.
+            static const QRegularExpression styleCall(QStringLiteral("\\b([A-Z][A-Za-z0-9]*)\\.draw[A-Z]"));
+            if (const auto match = styleCall.match(text); match.hasMatch())
+                nodes << QStringLiteral("(calls the style class %1)").arg(match.captured(1));
             if (!nodes.isEmpty()) {
                 unprinted << QStringLiteral("%1: %2").arg(QString::fromUtf8(fixture.name), nodes.join(QStringLiteral(", ")));
                 continue;
