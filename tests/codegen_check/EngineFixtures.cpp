@@ -9,6 +9,8 @@
 #include "rulegraft/core/DGConversion.h"
 #include "rulegraft/core/DGRewriter.h"
 
+#include "model/document/DLCanvas.h"
+
 #include <QSet>
 
 #include <cstring>
@@ -18,7 +20,7 @@ namespace enginefixtures {
 std::vector<const CheckFixture*> engineFixtures()
 {
     static const char* const names[] = {"emptyCanvas", "everyShape", "dashedStroke", "transformedAndFaded",
-                                        "runPaths",    "runGroups",  "runBlendModes",
+                                        "runPaths",    "runGroups",  "groups", "symbols", "runSymbols", "runBlendModes",
                                         "gradientsAndImages", "imageFills", "runImages",
                                         "parameterKinds", "sharedItems", "madeItemBindings", "conditionalBindings"};
     std::vector<const CheckFixture*> found;
@@ -119,6 +121,37 @@ EngineGeneration generateCanvas(const DGProcessorPtr& processor, const std::shar
     if (generation.supported())
         generation.text = processor->printer()->codeFromTree(first->child(contentKey));
     return generation;
+}
+
+QStringList symbolMethodDeclarations(const DGProcessorPtr& processor, const std::shared_ptr<DLCanvas>& canvas)
+{
+    DGRegisterModelConverters();
+    static const DGKey interfaceKey("interface"), wantsResizingKey("wantsResizing"), isInstanceKey("isInstance"), canvasKey("canvas"),
+        isScalableKey("isScalable");
+    QStringList declarations;
+    for (const auto& provider : canvas->usedSymbolProviders()) {
+        DGTreeRef converted;
+        {
+            DGConversionCache::Scope scope;
+            converted = DGConvertToTree(provider);
+        }
+        const DGNode* node = converted ? converted->asNode(u"Canvas") : nullptr;
+        if (!node)
+            continue;
+        const DGTree* isScalable = node->child(isScalableKey);
+        const DGTreeRef method = DGNode::createWithChildren(
+            u"Method", {{interfaceKey, DGNode::createWithChildren(u"MainDrawingMethodInterface",
+                                                                  {{wantsResizingKey, isScalable ? DGTreeRef::retain(isScalable)
+                                                                                                 : DGBooleanWithBool(false)},
+                                                                   {isInstanceKey, DGBooleanWithBool(false)},
+                                                                   {canvasKey, converted}})}});
+        const DGTreeRef pruned = processor->pruningRewriter()->transformTree(method);
+        const DGTreeRef composed = pruned ? processor->composingRewriter()->transformTree(pruned) : DGTreeRef();
+        const DGTreeRef unparsed = composed ? processor->unparsingRewriter()->transformTree(composed) : DGTreeRef();
+        if (unparsed)
+            declarations << processor->printer()->codeFromTree(unparsed).trimmed();
+    }
+    return declarations;
 }
 
 QString DocumentGeneration::text(const QString& name) const

@@ -492,6 +492,7 @@ const EngineCheck& engineCheck()
                 Unit unit;
                 unit.name = name + u'-' + label;
                 unit.text = withApplesNil(unit.name, generation.text);
+                unit.styleClassDeclarations = enginefixtures::symbolMethodDeclarations(processor, d.canvas);
                 unit.allowedMarkers = fixture->markers;
                 unit.ownTranslationUnit = fixture->definesGlobalFunctions;
                 batch.units.push_back(unit);
@@ -724,6 +725,9 @@ TEST_F(RulegraftObjectiveCCheck, FixtureDashedStroke) { expectFixtureCompiles("d
 TEST_F(RulegraftObjectiveCCheck, FixtureTransformedAndFaded) { expectFixtureCompiles("transformedAndFaded"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunPaths) { expectFixtureCompiles("runPaths"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunGroups) { expectFixtureCompiles("runGroups"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureGroups) { expectFixtureCompiles("groups"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureSymbols) { expectFixtureCompiles("symbols"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureRunSymbols) { expectFixtureCompiles("runSymbols"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunBlendModes) { expectFixtureCompiles("runBlendModes"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureGradientsAndImages) { expectFixtureCompiles("gradientsAndImages"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureImageFills) { expectFixtureCompiles("imageFills"); }
