@@ -20,7 +20,7 @@ namespace enginefixtures {
 std::vector<const CheckFixture*> engineFixtures()
 {
     static const char* const names[] = {"emptyCanvas", "everyShape", "dashedStroke", "transformedAndFaded",
-                                        "runPaths",    "runGroups",  "groups", "symbols", "runSymbols", "runBlendModes",
+                                        "runPaths",    "runGroups",  "groups", "symbols", "runSymbols", "runBlendModes", "derivedColors",
                                         "gradientsAndImages", "imageFills", "runImages",
                                         "parameterKinds", "sharedItems", "madeItemBindings", "conditionalBindings"};
     std::vector<const CheckFixture*> found;

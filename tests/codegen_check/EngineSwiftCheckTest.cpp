@@ -82,12 +82,11 @@ private:
 
 DGModulePtr drawingModule(const std::string& rules) { return std::make_shared<RulesModule>(rules); }
 
-// The text and colour-blending modules' answers where a drawing has no text
-// and blends no colours, until those modules exist (drop with them).
+// The text module's answer where a drawing has no text, until that module
+// exists (drop with it).
 const char* const kDrawingStandIns = R"x(
 composing map:
 - TextShape(text: null) -> DISCARD
-- BlendedColorClosureConditionedDeclaration(searchTree: $searchTree:except(contains(BlendedColorClosure(), at least 1))) -> DISCARD
 )x";
 
 // Every module that loads for the configuration, then the stand-ins above.

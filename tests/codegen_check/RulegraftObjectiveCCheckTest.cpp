@@ -69,10 +69,9 @@ unparsing map:
 - ShapePathBoundingRectangle() -> T"shapeRect"
 
 composing map:
-# The text and colour-blending modules' answers where a drawing has no text
-# and blends no colours (drop with those modules).
+# The text module's answer where a drawing has no text (drop with that
+# module).
 - TextShape(text: null) -> DISCARD
-- BlendedColorClosureConditionedDeclaration(searchTree: $searchTree:except(contains(BlendedColorClosure(), at least 1))) -> DISCARD
 - StringWithFormat(format: $format, arguments: $arguments) -> CallMethod(receiver: StringClass(), name: T"string", joiner: T"With", argument: MethodArgument(name: T"format", value: [String(content: $format), T",_", $arguments]))
 )x";
 
@@ -729,6 +728,7 @@ TEST_F(RulegraftObjectiveCCheck, FixtureGroups) { expectFixtureCompiles("groups"
 TEST_F(RulegraftObjectiveCCheck, FixtureSymbols) { expectFixtureCompiles("symbols"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunSymbols) { expectFixtureCompiles("runSymbols"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunBlendModes) { expectFixtureCompiles("runBlendModes"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureDerivedColors) { expectFixtureCompiles("derivedColors"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureGradientsAndImages) { expectFixtureCompiles("gradientsAndImages"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureImageFills) { expectFixtureCompiles("imageFills"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunImages) { expectFixtureCompiles("runImages"); }
