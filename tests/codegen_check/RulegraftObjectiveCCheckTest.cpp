@@ -42,9 +42,9 @@ using namespace codecheck;
 
 namespace {
 
-// What the Apple framework modules will print and the Foundation strings
-// module's format message, in the forms those give, until they exist (drop
-// each line when its module loads for iOS Objective-C).
+// What the Apple framework modules will print and the text-shape rules'
+// placeholders of the shape's text and font, in the forms those give, until
+// they exist (drop each line when its module loads for iOS Objective-C).
 const char* const kAppleNamesStandIns = R"x(
 unparsing map:
 - TypeNumber() -> T"CGFloat"
@@ -58,8 +58,6 @@ unparsing map:
 - ImageClass() -> T"UIImage"
 - PathClass() -> T"UIBezierPath"
 - ShadowClass() -> T"NSShadow"
-- AttributedStringClass() -> T"NSMutableAttributedString"
-- ParagraphStyleClass() -> T"NSMutableParagraphStyle"
 - UserInterfaceFramework() -> T"UIKit"
 - TypeCGColor() -> CoreType(type: TypeCGColorStruct())
 - TypeCGColorStruct() -> T"CGColor"
@@ -69,10 +67,11 @@ unparsing map:
 - ShapePathBoundingRectangle() -> T"shapeRect"
 
 composing map:
+- ShapeText() -> T"labelText"
+- ShapeFont() -> T"labelFont"
 # The text module's answer where a drawing has no text (drop with that
 # module).
 - TextShape(text: null) -> DISCARD
-- StringWithFormat(format: $format, arguments: $arguments) -> CallMethod(receiver: StringClass(), name: T"string", joiner: T"With", argument: MethodArgument(name: T"format", value: [String(content: $format), T",_", $arguments]))
 )x";
 
 class AppleNamesStandIns : public DGModule {
@@ -337,6 +336,41 @@ const Row kRows[] = {
          ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "squarePath", options: AngularGradientOptions(isResizable: true, angle: 270, normalizedAngle: 270, middlePoint: Point(x: 60, y: 45), startPoint: Point(x: 0, y: 25), endPoint: Point(x: 0, y: -25))),
          ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "turnedPath", options: AngularGradientOptions(isResizable: true, angle: 45, normalizedAngle: 45, middlePoint: Point(x: 60, y: 45), startPoint: Point(x: -20, y: -20), endPoint: Point(x: 20, y: 20)))])x",
      "#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n%1#pragma pop_macro(\"nil\")\n", nullptr, nullptr},
+    // Text: one attributed string given every attribute (numbers, an
+    // expression and style codes boxed, a paragraph style in its own
+    // block, a shadow over the whole string), drawn at a point and in a
+    // rectangle; a text shape's paragraph style and attributes, its
+    // measuring option and its drawing.
+    {"attributedText",
+     "NSString *text = @\"t\";\nUIFont *font = nil;\nNSShadow *shadow = nil;\nUIColor *color = nil;\nCGFloat width = 2;\n"
+     "CGPoint origin = CGPointZero;\nCGRect frame = CGRectZero;\n",
+     R"x([BuildAttributedText(identifier: "s", text: AttributedString(string: "text", attributes: [
+           StringAttribute(name: StringAttributeFont(), location: 0, length: 1, value: "font"),
+           StringAttribute(name: StringAttributeParagraphStyle(), location: 0, length: 1, value: ParagraphStyle(alignment: 2, lineHeight: 14, paragraphSpacing: 6)),
+           StringAttribute(name: StringAttributeShadow(), location: 0, length: 1, value: "shadow"),
+           StringAttribute(name: StringAttributeUnderlineStyle(), location: 0, length: 1, value: 1),
+           StringAttribute(name: StringAttributeStrikethroughStyle(), location: 0, length: 1, value: 9),
+           StringAttribute(name: StringAttributeStrokeWidth(), location: 0, length: 1, value: "width"),
+           StringAttribute(name: StringAttributeColor(), location: 0, length: 1, value: "color"),
+           StringAttribute(name: StringAttributeStrokeColor(), location: 0, length: 1, value: BlackColor()),
+           StringAttribute(name: StringAttributeBackgroundColor(), location: 0, length: 1, value: "color"),
+           StringAttribute(name: StringAttributeUnderlineColor(), location: 0, length: 1, value: "color"),
+           StringAttribute(name: StringAttributeStrikethroughColor(), location: 0, length: 1, value: "color"),
+           StringAttribute(name: StringAttributeKerning(), location: 0, length: 1, value: 1.5),
+           StringAttribute(name: StringAttributeBaselineOffset(), location: 0, length: 1, value: -2),
+           StringAttribute(name: StringAttributeSuperscript(), location: 0, length: 1, value: 1),
+           StringAttribute(name: StringAttributeLigature(), location: 0, length: 1, value: 2),
+           StringAttribute(name: StringAttributeObliqueness(), location: 0, length: 1, value: 0.2),
+           StringAttribute(name: StringAttributeExpansion(), location: 0, length: 1, value: 0.1),
+           StringAttribute(name: StringAttributeParagraphStyle(), location: 0, length: 1, value: ParagraphStyle(alignment: 0))])),
+         AddAttribute(identifier: "s", name: StringAttributeShadow(), value: "shadow"),
+         DrawAttributedText(identifier: "s", point: "origin"), DrawAttributedText(identifier: "s", rectangle: "frame")])x",
+     "%1", nullptr, nullptr},
+    {"textShape", "UIFont *labelFont = nil;\nUIColor *textColor = nil;\nNSString *labelText = @\"t\";\nCGRect labelRect = CGRectZero;\n",
+     R"x([ParagraphStyleDeclaration(shape: "label", value: TextAlignment(value: 2)), TextAttributesDeclaration(shape: "label", color: "textColor", font: "labelFont"),
+         "CGRect measured = [labelText boundingRectWithSize: CGSizeMake(labelRect.size.width, INFINITY) options: ", TextRectUsesLineFragmentOrigin(), " attributes: labelTextAttributes context: nil];\n",
+         DrawText(rectangle: "measured", attributes: "labelTextAttributes")])x",
+     "%1", nullptr, nullptr},
 };
 
 // Members of one class: the rows' text (at "%1" of `use`) among the
@@ -722,6 +756,9 @@ TEST_F(RulegraftObjectiveCCheck, FixtureEmptyCanvas) { expectFixtureCompiles("em
 TEST_F(RulegraftObjectiveCCheck, FixtureEveryShape) { expectFixtureCompiles("everyShape"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureDashedStroke) { expectFixtureCompiles("dashedStroke"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureTransformedAndFaded) { expectFixtureCompiles("transformedAndFaded"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureTextAlignments) { expectFixtureCompiles("textAlignments"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureSystemFonts) { expectFixtureCompiles("systemFonts"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureShadows) { expectFixtureCompiles("shadows"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunPaths) { expectFixtureCompiles("runPaths"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunGroups) { expectFixtureCompiles("runGroups"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureGroups) { expectFixtureCompiles("groups"); }

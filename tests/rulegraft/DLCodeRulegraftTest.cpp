@@ -62,6 +62,15 @@ public:
 
     DGRuleList pruningRules() const override
     {
+        // In pruning, so the style-class modules' composing rules never see it.
+        if (configuration() && configuration()->isLooksmithClass()) {
+            // A document converts to its Looksmith node.
+            const auto looksmith = [](const DGTree*, DGRuleBindingsPtr&) {
+                g_genState.sawLooksmithClass = true;
+                return g_genState.composedLooksmith;
+            };
+            return {DGRule::matchWithBlock(DGNode::createWithChildren(u"Looksmith", {}), looksmith)};
+        }
         // In pruning, so the drawable module's composing rules never see it.
         if (g_genState.drawable)
             return {DGRule::matchWithBlock(DGNode::createWithChildren(u"DrawableCanvas", {}),
@@ -106,14 +115,6 @@ public:
         };
         rules << DGRule::matchWithBlock(DGNode::createWithChildren(u"GeneratorTestMethod", {}), method)
               << DGRule::matchWithBlock(DGNode::createWithChildren(u"Pruned", {}), method);
-        if (configuration() && configuration()->isLooksmithClass()) {
-            // A document converts to its Looksmith node.
-            const auto looksmith = [](const DGTree*, DGRuleBindingsPtr&) {
-                g_genState.sawLooksmithClass = true;
-                return g_genState.composedLooksmith;
-            };
-            rules << DGRule::matchWithBlock(DGNode::createWithChildren(u"Looksmith", {}), looksmith);
-        }
         return rules;
     }
 };

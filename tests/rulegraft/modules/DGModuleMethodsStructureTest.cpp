@@ -260,7 +260,7 @@ TEST(DGModuleMethodsStructure, PrintedAsJava)
          "missingColor missingGradient missingShadow missingImage"},
         {"the missing colour's declaration names it", R"x(Declaration{identifier: MissingColor{}, type: TypeColor{}, value: "Color.RED"})x",
          "int missingColor = Color.RED;\n"},
-        {"a call of another canvas's method", R"x(CallCanvas{identifier: "star", arguments: ["canvas", 2]})x", "Style.drawStar(canvas, 2f);\n"},
+        {"a call of another canvas's method", R"x(CallCanvas{identifier: "star", arguments: ["canvas", 2]})x", "Looksmith.drawStar(canvas, 2f);\n"},
     });
 }
 
