@@ -42,9 +42,9 @@ using namespace codecheck;
 
 namespace {
 
-// What the Apple framework modules will print and the text-shape rules'
-// placeholders of the shape's text and font, in the forms those give, until
-// they exist (drop each line when its module loads for iOS Objective-C).
+// What the Apple framework modules will print, in the forms those give,
+// until they exist (drop each line when its module loads for iOS
+// Objective-C).
 const char* const kAppleNamesStandIns = R"x(
 unparsing map:
 - TypeNumber() -> T"CGFloat"
@@ -66,12 +66,6 @@ unparsing map:
 - ResizedShadowScale() -> T"resizedShadowScale"
 - ShapePathBoundingRectangle() -> T"shapeRect"
 
-composing map:
-- ShapeText() -> T"labelText"
-- ShapeFont() -> T"labelFont"
-# The text module's answer where a drawing has no text (drop with that
-# module).
-- TextShape(text: null) -> DISCARD
 )x";
 
 class AppleNamesStandIns : public DGModule {
@@ -366,10 +360,12 @@ const Row kRows[] = {
          AddAttribute(identifier: "s", name: StringAttributeShadow(), value: "shadow"),
          DrawAttributedText(identifier: "s", point: "origin"), DrawAttributedText(identifier: "s", rectangle: "frame")])x",
      "%1", nullptr, nullptr},
+    // A shape's text as the strings module writes it, its string and font
+    // placeholders named as the text module substitutes them.
     {"textShape", "UIFont *labelFont = nil;\nUIColor *textColor = nil;\nNSString *labelText = @\"t\";\nCGRect labelRect = CGRectZero;\n",
-     R"x([ParagraphStyleDeclaration(shape: "label", value: TextAlignment(value: 2)), TextAttributesDeclaration(shape: "label", color: "textColor", font: "labelFont"),
+     R"x(ShapeTextSubstitute(substitution: "labelText", content: ShapeFontSubstitute(substitution: "labelFont", content: [ParagraphStyleDeclaration(shape: "label", value: TextAlignment(value: 2)), TextAttributesDeclaration(shape: "label", color: "textColor", font: "labelFont"),
          "CGRect measured = [labelText boundingRectWithSize: CGSizeMake(labelRect.size.width, INFINITY) options: ", TextRectUsesLineFragmentOrigin(), " attributes: labelTextAttributes context: nil];\n",
-         DrawText(rectangle: "measured", attributes: "labelTextAttributes")])x",
+         DrawText(rectangle: "measured", attributes: "labelTextAttributes")])))x",
      "%1", nullptr, nullptr},
 };
 
