@@ -762,6 +762,7 @@ TEST_F(RulegraftObjectiveCCheck, FixtureSymbols) { expectFixtureCompiles("symbol
 TEST_F(RulegraftObjectiveCCheck, FixtureRunSymbols) { expectFixtureCompiles("runSymbols"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunBlendModes) { expectFixtureCompiles("runBlendModes"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureDerivedColors) { expectFixtureCompiles("derivedColors"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureOffCentreGradient) { expectFixtureCompiles("offCentreGradient"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureGradientsAndImages) { expectFixtureCompiles("gradientsAndImages"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureImageFills) { expectFixtureCompiles("imageFills"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunImages) { expectFixtureCompiles("runImages"); }
