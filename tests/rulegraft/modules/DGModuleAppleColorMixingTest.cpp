@@ -121,6 +121,27 @@ composing map:
     }
 }
 
+// A derived colour of the style class as a property, once the derivation
+// module has made its value an expression: copy and opacity are still
+// their values, a highlight a getter that reads the parent's components.
+TEST(DGModuleAppleColorDerivation, StyleClassPropertiesOfDerivedColours)
+{
+    const ModuleRun run = derivationRun();
+    expectAppleComposed(
+        run, {{"copy", "ExpressionOfLibraryItem{item: LibraryColor{identifier: \"d\", isDerived: true, derivationComponents: null, "
+                       "value: ColorDerivationCopy{parent: " MIX_BASE "}}}", MIX_BASE},
+              {"opacity", "ExpressionOfLibraryItem{item: LibraryColor{identifier: \"d\", isDerived: true, derivationComponents: null, "
+                          "value: ColorDerivationOpacity{parent: " MIX_BASE ", amount: 0.4}}}",
+               "ColorWithAlpha{color: " MIX_BASE ", alpha: 0.4}"}});
+    const DGTreeRef highlight = run.compose(ruleTree(QStringLiteral(
+        "ExpressionOfLibraryItem{item: LibraryColor{identifier: \"d\", isDerived: true, derivationComponents: DeclareRGBComponents{color: " MIX_BASE
+        "}, value: ColorDerivationHighlight{parent: " MIX_BASE ", amount: 0.5}}}")));
+    ASSERT_TRUE(highlight && highlight->asNode(u"ClassPropertyGetterImplementation")) << appleDrawingText(highlight);
+    EXPECT_EQ(appleFound(highlight, u"DeclarationOfArrayOf4Numbers").size(), 1u) << appleDrawingText(highlight);
+    EXPECT_EQ(appleFound(highlight, u"Return").size(), 1u) << appleDrawingText(highlight);
+    EXPECT_TRUE(appleFound(highlight, u"UNEXPECTED").empty()) << appleDrawingText(highlight);
+}
+
 // ---- blending ------------------------------------------------------------------------------
 
 ModuleRun blendingRun(bool looksmith, quint64 target = 2)
