@@ -208,6 +208,16 @@ public:
             m_shown = secondsSinceEntry();
         if (visibleCanvasesDrawn(*view)) {
             m_done = true;
+            if (qEnvironmentVariableIsSet("DRAWLUME_WINDOW_BENCH_VERBOSE")) {
+                int canvases = 0, tiles = 0;
+                for (const auto& [key, regions] : view->canvasRegions()) {
+                    ++canvases;
+                    tiles += int(regions.size());
+                }
+                fprintf(stderr, "zoom %g, visible %g x %g, %d canvases with %d tiles, %zu caches\n", view->zoom(),
+                        view->visibleViewRect().width(), view->visibleViewRect().height(), canvases, tiles,
+                        view->canvasRegionManagers().size());
+            }
             // After the paint itself.
             QTimer::singleShot(0, [this] {
                 writeResult(QStringLiteral("%1 %2 %3").arg(m_shown).arg(secondsSinceEntry()).arg(peakResidentMegabytes()));
