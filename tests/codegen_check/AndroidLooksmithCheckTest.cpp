@@ -27,9 +27,10 @@ namespace {
 // name alone; the desk sections and the other helpers nothing.
 const char* const kAndroidLooksmithNeighbours = R"x(
 composing map:
-- LooksmithLibraryImplementation{library: LooksmithLibrary{testContent: $content}} -> $content
-- LooksmithLibraryImplementation{} -> Discard
-- LooksmithDesksSection{} -> Discard
+- LooksmithLibrary{testContent: $content} -> TestLibraryContent{content: $content}
+- LooksmithLibraryImplementation{library: TestLibraryContent{content: $content}} -> $content
+- TestDesk{name: $name, canvases: $canvases:Optional} -> HiddenDesk{canvases: $canvases}
+- LooksmithCanvasesSection{desk: HiddenDesk{}} -> Discard
 - ImageClass{searchTree: Contains(TypeDrawlumeBitmap{}, 1)} -> [NewLine{}, "class DrawlumeBitmap {}", NewLine{}]
 - ImageClass{} -> Discard
 - ColorClass{} -> Discard
@@ -106,12 +107,12 @@ QString alGenerate(const AlFixture& f, QString* fileName = nullptr)
     R"x(AddCanvasCache{identifier: "wave", content: [BlankLine{}, Method{interface: MethodInterface{isPrivate: false, isInstance: false, type: TypeNone{}, name: "drawWave", arguments: [MethodArgument{type: TypeDrawingContext{}, identifier: "canvas"}, MethodArgument{type: TypeRectangle{}, identifier: "targetFrame"}, MethodArgument{type: TypeResizingBehavior{insideClass: true}, identifier: "resizing"}]}, implementation: ReplaceCanvasCacheAccess{canvasIdentifier: "wave", content: [CanvasCacheRequest{type: TypeRectangle{}, value: Construct{type: TypeRectangle{}}, identifier: "resizedFrame"}, Statement{content: CallMethod{receiver: Looksmith{}, name: "resizingBehaviorApply", arguments: ["resizing", "targetFrame", "targetFrame", CanvasCacheAccess{identifier: "resizedFrame"}]}}, CanvasCacheRequest{type: TypePath{}, value: Construct{type: TypePath{}}, identifier: "bezierPath"}, Statement{content: CallMethod{receiver: CanvasCacheAccess{identifier: "bezierPath"}, name: "reset", arguments: []}}]}}, BlankLine{}, Method{interface: MethodInterface{isPrivate: true, isInstance: false, type: TypeNone{}, name: "drawSymbol", arguments: [MethodArgument{type: TypeDrawingContext{}, identifier: "canvas"}]}, implementation: ReplaceCanvasCacheAccess{canvasIdentifier: "symbol", content: [Statement{content: CallMethod{receiver: Looksmith{}, name: "drawWave", arguments: ["canvas", Construct{type: TypeRectangle{}}, ResizingBehaviorStretch{}]}}]}}]})x"
 
 constexpr const char* kAlNoRequirements = "LooksmithRequirements{resizingBehaviorEnum: false, usedImages: []}";
-constexpr const char* kAlOneDesk = R"x([Desk{name: "D", canvases: [Canvas{identifier: "c", isScalable: false}]}])x";
+constexpr const char* kAlOneDesk = R"x([TestDesk{name: "D", canvases: [Canvas{identifier: "c", isScalable: false}]}])x";
 
 const AlFixture kAlFixtures[] = {
     {"full", "Shapes", "com.example.shapes", "Ann", "Shop", "[" AL_PATH_METHOD "]",
      R"x(LooksmithRequirements{resizingBehaviorEnum: true, usedImages: [LibraryImage{identifier: "logo"}, LibraryImage{identifier: "wave"}]})x",
-     R"x([Desk{name: "D", canvases: [Canvas{identifier: "wave", isScalable: true, graphics: [AndroidBlendMode{humanName: "Multiply"}, AndroidBlendMode{humanName: "Screen"}]}]}, Desk{name: "E", canvases: [Canvas{identifier: "other", graphics: [AndroidBlendMode{humanName: "Multiply"}, AndroidBlendMode{humanName: "Normal"}]}]}])x"},
+     R"x([TestDesk{name: "D", canvases: [Canvas{identifier: "wave", isScalable: true, graphics: [AndroidBlendMode{humanName: "Multiply"}, AndroidBlendMode{humanName: "Screen"}]}]}, TestDesk{name: "E", canvases: [Canvas{identifier: "other", graphics: [AndroidBlendMode{humanName: "Multiply"}, AndroidBlendMode{humanName: "Normal"}]}]}])x"},
     // No package: no package line, the file in java/ itself; no author or company.
     {"noPackage", "DLNoPackage", "", "", "", "[]", kAlNoRequirements, kAlOneDesk},
     // Empty parts left out; "*/" and a line break in the comment's texts.
@@ -119,7 +120,7 @@ const AlFixture kAlFixtures[] = {
     // Only a symbol is scalable: the drawing method's ResizingBehavior
     // parameter needs the enum all the same.
     {"scalableSymbol", "Shapes", "com.example.symbol", "Ann", "", "[" AL_PATH_METHOD "]", kAlNoRequirements,
-     R"x([Desk{name: "D", canvases: [Canvas{identifier: "symbol", isScalable: false}, Canvas{identifier: "wave", isScalable: true}]}])x"},
+     R"x([TestDesk{name: "D", canvases: [Canvas{identifier: "symbol", isScalable: false}, Canvas{identifier: "wave", isScalable: true}]}])x"},
     // Nothing used: no global cache, no resizing sections.
     {"bare", "Bare", "com.example.bare", "Ann", "Shop", "[]", kAlNoRequirements, "[]"},
 };

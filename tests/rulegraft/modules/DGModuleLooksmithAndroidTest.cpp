@@ -28,14 +28,20 @@ DGConfigurationPtr laConfiguration(bool looksmithClass = true, const QString& id
     return configuration;
 }
 
-// What the class's other sections will hold until their modules exist: the
-// library's "testContent" stands for hand-composed class content, the desk
-// sections and the helper classes of other modules leave nothing.
+// What the class's other sections will hold until their modules exist,
+// and what the tests put in place of the library and the desks: the
+// library's "testContent" stands for hand-composed class content (turned
+// before the library section's own rule sees it); desks of tests about
+// other sections are hidden from the desk sections ("TestDesk", turned
+// before the sections see them) but stay in the searched trees; the helper
+// classes of other modules leave nothing. The drawing context's name is
+// the graphics modules'.
 const char* const kStandIns = R"x(
 composing map:
-- LooksmithLibraryImplementation{library: LooksmithLibrary{testContent: $content}} -> $content
-- LooksmithLibraryImplementation{} -> Discard
-- LooksmithDesksSection{} -> Discard
+- LooksmithLibrary{testContent: $content} -> TestLibraryContent{content: $content}
+- LooksmithLibraryImplementation{library: TestLibraryContent{content: $content}} -> $content
+- TestDesk{name: $name, canvases: $canvases:Optional} -> HiddenDesk{canvases: $canvases}
+- LooksmithCanvasesSection{desk: HiddenDesk{}} -> Discard
 - ColorClass{searchTree: Contains(TestUsesColor{}, 1)} -> ClassImplementation{class: "DrawlumeColor", content: [TypeAndroidColor{}]}
 - ColorClass{} -> Discard
 - GradientClass{} -> Discard
@@ -43,6 +49,8 @@ composing map:
 - RadialGradientClass{} -> Discard
 - ShadowClass{} -> Discard
 - ImageClass{} -> Discard
+unparsing map:
+- DrawingContext{} -> "canvas"
 )x";
 
 DGModulePtr laStandIns() { return DGModuleTestFromRules(QStringLiteral("Test: Android Looksmith Neighbours"), kStandIns); }
@@ -54,7 +62,7 @@ struct LaDocument {
     QString company = QStringLiteral("Shop");
     QString content = QStringLiteral("[]");  // hand-composed class content
     QString requirements = QStringLiteral("LooksmithRequirements{resizingBehaviorEnum: false, usedImages: []}");
-    QString desks = QStringLiteral("[Desk{name: \"Desk\", canvases: []}]");
+    QString desks = QStringLiteral("[TestDesk{name: \"Desk\", canvases: []}]");
 
     QString tree() const
     {
@@ -275,22 +283,22 @@ TEST_F(DGModuleLooksmithAndroid, GlobalCacheHoldsUsedImagesThenUsedBlendModes)
         QString desks;
         QStringList body;  // empty: no GlobalCache class
     } cases[] = {
-        {"no images, no blend modes", "[]", "[Desk{name: \"D\", canvases: [Canvas{identifier: \"c\", graphics: []}]}]", {}},
+        {"no images, no blend modes", "[]", "[TestDesk{name: \"D\", canvases: [Canvas{identifier: \"c\", graphics: []}]}]", {}},
         {"Multiply in two canvases",
          "[]",
-         QStringLiteral("[Desk{name: \"D\", canvases: [%1]}, Desk{name: \"E\", canvases: [%2]}]")
+         QStringLiteral("[TestDesk{name: \"D\", canvases: [%1]}, TestDesk{name: \"E\", canvases: [%2]}]")
              .arg(canvas(multiply.toUtf8().constData()), canvas(multiply.toUtf8().constData())),
          {"        static PorterDuffXfermode blendModeMultiply = new PorterDuffXfermode(PorterDuff.Mode.MULTIPLY);"}},
         {"Normal when used, in table order",
          "[]",
-         QStringLiteral("[Desk{name: \"D\", canvases: [%1]}]").arg(canvas((multiply + u',' + normal).toUtf8().constData())),
+         QStringLiteral("[TestDesk{name: \"D\", canvases: [%1]}]").arg(canvas((multiply + u',' + normal).toUtf8().constData())),
          {"        static PorterDuffXfermode blendModeNormal = new PorterDuffXfermode(PorterDuff.Mode.SRC_OVER);",
           "        static PorterDuffXfermode blendModeMultiply = new PorterDuffXfermode(PorterDuff.Mode.MULTIPLY);"}},
         {"no desks: the images alone", "[LibraryImage{identifier: \"logo\"}]", "[]",
          {"        static DrawlumeBitmap logo = new DrawlumeBitmap();"}},
         {"images first, in their order",
          "[LibraryImage{identifier: \"wave\"}, LibraryImage{identifier: \"logo\"}]",
-         QStringLiteral("[Desk{name: \"D\", canvases: [%1]}]").arg(canvas(multiply.toUtf8().constData())),
+         QStringLiteral("[TestDesk{name: \"D\", canvases: [%1]}]").arg(canvas(multiply.toUtf8().constData())),
          {"        static DrawlumeBitmap wave = new DrawlumeBitmap();", "        static DrawlumeBitmap logo = new DrawlumeBitmap();",
           "        static PorterDuffXfermode blendModeMultiply = new PorterDuffXfermode(PorterDuff.Mode.MULTIPLY);"}},
     };
@@ -322,7 +330,7 @@ TEST_F(DGModuleLooksmithAndroid, ResizingSectionsWhenACanvasIsScalable)
     for (const auto& c : cases) {
         LaDocument d;
         d.requirements = QStringLiteral("LooksmithRequirements{resizingBehaviorEnum: %1, usedImages: []}").arg(QString::fromUtf8(c.enumRequired));
-        d.desks = QStringLiteral("[Desk{name: \"D\", canvases: %1}]").arg(QString::fromUtf8(c.canvases));
+        d.desks = QStringLiteral("[TestDesk{name: \"D\", canvases: %1}]").arg(QString::fromUtf8(c.canvases));
         const QString text = laOnlyFile(laGenerate(d));
         EXPECT_EQ(text.count(QStringLiteral("    // Resizing Behavior\n")), c.sections ? 2 : 0) << c.what << "\n" << text.toStdString();
         EXPECT_EQ(text.contains(u"public enum ResizingBehavior {"), c.sections) << c.what;
