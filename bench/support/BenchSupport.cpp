@@ -2,6 +2,7 @@
 
 #include "app/DLAppDelegate.h"
 #include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/providers/DLValueProvider.h"
 #include "expressions/KXError.h"
@@ -41,33 +42,44 @@ std::shared_ptr<DLDocument> newDocument()
     return document;
 }
 
-MixedCanvas mixedCanvas(int count, bool translucent)
+namespace {
+
+struct MixedItems {
+    std::shared_ptr<DLColor> red, blue;
+    std::shared_ptr<DLGradient> fade;
+    std::shared_ptr<DLShadow> drop;
+};
+
+MixedItems addMixedItems(const std::shared_ptr<DLDocument>& document)
 {
-    MixedCanvas m;
-    m.document = benchsupport::newDocument();
-    m.canvas = m.document->allCanvases().front();
-    const auto library = m.document->library();
-    auto red = library->addColorWithName(QStringLiteral("Red"), platform::Color::colorWithSRGBRed(0.9, 0.1, 0.1));
-    auto blue = library->addColorWithName(QStringLiteral("Blue"), platform::Color::colorWithSRGBRed(0.1, 0.2, 0.9));
-    auto fade = library->addGradientWithName(QStringLiteral("Fade"), red, blue);
-    auto drop = library->addShadowWithName(QStringLiteral("Drop"), blue, 2, -2, 3, 0.5);
+    const auto library = document->library();
+    MixedItems items;
+    items.red = library->addColorWithName(QStringLiteral("Red"), platform::Color::colorWithSRGBRed(0.9, 0.1, 0.1));
+    items.blue = library->addColorWithName(QStringLiteral("Blue"), platform::Color::colorWithSRGBRed(0.1, 0.2, 0.9));
+    items.fade = library->addGradientWithName(QStringLiteral("Fade"), items.red, items.blue);
+    items.drop = library->addShadowWithName(QStringLiteral("Drop"), items.blue, 2, -2, 3, 0.5);
     auto size = library->addVariableWithName(QStringLiteral("size"), DLVariable::KindNumber);
     size->setDoubleValue(30);
+    return items;
+}
 
-    // One change for the whole set-up: the document refreshes its code and
-    // snapshots once, not after every graphic.
-    DLChangeBracket changes(m.document);
+void addMixedGraphics(const std::shared_ptr<DLCanvas>& canvas, const MixedItems& items, int count, bool translucent)
+{
+    const auto& red = items.red;
+    const auto& blue = items.blue;
+    const auto& fade = items.fade;
+    const auto& drop = items.drop;
     std::shared_ptr<DLGroup> group;
     for (int i = 0; i < count; ++i) {
         if (i % 10 == 0) {
-            group = DLGroup::groupWithCanvas(m.canvas);
-            m.canvas->rootGroup()->addGraphic(group);
+            group = DLGroup::groupWithCanvas(canvas);
+            canvas->rootGroup()->addGraphic(group);
         }
         std::shared_ptr<DLPathGraphic> shape;
         switch (i % 3) {
-        case 0: shape = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(m.canvas); break;
-        case 1: shape = DLGraphic::graphicWithCanvas<DLOval>(m.canvas); break;
-        default: shape = DLGraphic::graphicWithCanvas<DLStar>(m.canvas); break;
+        case 0: shape = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas); break;
+        case 1: shape = DLGraphic::graphicWithCanvas<DLOval>(canvas); break;
+        default: shape = DLGraphic::graphicWithCanvas<DLStar>(canvas); break;
         }
         group->addGraphic(shape);
         shape->setAnchorX((i % 20) * 25.0);
@@ -100,7 +112,38 @@ MixedCanvas mixedCanvas(int count, bool translucent)
             }
         }
     }
+}
+
+} // namespace
+
+MixedCanvas mixedCanvas(int count, bool translucent)
+{
+    MixedCanvas m;
+    m.document = benchsupport::newDocument();
+    m.canvas = m.document->allCanvases().front();
+    const MixedItems items = addMixedItems(m.document);
+    // One change for the whole set-up: the document refreshes its code and
+    // snapshots once, not after every graphic.
+    DLChangeBracket changes(m.document);
+    addMixedGraphics(m.canvas, items, count, translucent);
     return m;
+}
+
+std::shared_ptr<DLDocument> mixedDocument(int canvases, int count, quint64 usage)
+{
+    const std::shared_ptr<DLDocument> document = benchsupport::newDocument();
+    const MixedItems items = addMixedItems(document);
+    DLChangeBracket changes(document);
+    const std::shared_ptr<DLDesk> desk = document->desks().front();
+    for (int c = 0; c < canvases; ++c) {
+        std::shared_ptr<DLCanvas> canvas = c == 0 ? document->allCanvases().front() : DLCanvas::canvasWithDesk(desk);
+        if (c > 0)
+            desk->addCanvas(canvas);
+        canvas->setName(QStringLiteral("Canvas %1").arg(c + 1));
+        canvas->setUsage(usage);
+        addMixedGraphics(canvas, items, count, true);
+    }
+    return document;
 }
 
 } // namespace benchsupport

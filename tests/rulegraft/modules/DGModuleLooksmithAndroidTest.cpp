@@ -51,6 +51,7 @@ composing map:
 - ShadowClass{} -> Discard
 - ImageClass{} -> Discard
 - UseCurrentTransformationsIfNeeded{content: $content} -> $content
+- CurrentTransformationDeclaration{} -> Discard
 unparsing map:
 - DrawingContext{} -> "canvas"
 )x";
