@@ -1,6 +1,8 @@
 #pragma once
 // Shared set-up of the benchmark programs.
 
+#include <QtGlobal>
+
 #include <chrono>
 #include <memory>
 
