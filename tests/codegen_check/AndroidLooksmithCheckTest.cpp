@@ -7,8 +7,8 @@
 // resizingBehaviorApply as generated, run on the stand-ins' RectF in one
 // virtual machine. Classes with library images (read through a resource
 // class the test writes), desk sections and image methods, hand-made and
-// from the check's fixtures, compiled in one javac run; the image methods
-// run on the stand-ins' Bitmap and Canvas in one virtual machine.
+// from the check's fixtures, compiled in the same javac run; the image
+// methods run on the stand-ins' Bitmap and Canvas.
 
 #include "CheckFixtures.h"
 #include "CodeCheck.h"
@@ -39,9 +39,7 @@ namespace {
 // What other modules will write in the class: the library's "testContent"
 // stands for hand-composed class content; the desks of fixtures about
 // other sections ("TestDesk") are hidden from the desk sections; the
-// bitmap helper a class of the name alone; the other helpers nothing. The
-// drawing context's name and the transformation tracking are the graphics
-// modules'.
+// bitmap helper a class of the name alone; the other helpers nothing.
 const char* const kAndroidLooksmithNeighbours = R"x(
 composing map:
 - LooksmithLibrary{testContent: $content} -> TestLibraryContent{content: $content}
@@ -55,10 +53,6 @@ composing map:
 - LinearGradientClass{} -> Discard
 - RadialGradientClass{} -> Discard
 - ShadowClass{} -> Discard
-- UseCurrentTransformationsIfNeeded{content: $content} -> $content
-- CurrentTransformationDeclaration{} -> Discard
-unparsing map:
-- DrawingContext{} -> "canvas"
 )x";
 
 class AndroidLooksmithNeighbours : public DGModule {
@@ -150,7 +144,15 @@ const AlFixture kAlFixtures[] = {
     {"bare", "Bare", "com.example.bare", "Ann", "Shop", "[]", kAlNoRequirements, "[]"},
 };
 
-TEST(AndroidLooksmithCheck, GeneratedClassesCompile)
+// The documents of the check's fixtures need the application's defaults.
+class AndroidLooksmithCheck : public DocumentTest {
+protected:
+    // The classes with library images, desk sections and image methods, and
+    // the resource classes they read, added to the batch.
+    static void addSectionUnits(Batch& batch);
+};
+
+TEST_F(AndroidLooksmithCheck, GeneratedClassesCompile)
 {
     const QString missing = javaToolsMissing();
     DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
@@ -170,11 +172,12 @@ TEST(AndroidLooksmithCheck, GeneratedClassesCompile)
     EXPECT_TRUE(batch.units[2].text.startsWith(u"package com.example.parts;\n")) << batch.units[2].text.toStdString();
     EXPECT_TRUE(batch.units[3].text.contains(u"public enum ResizingBehavior")) << batch.units[3].text.toStdString();
     EXPECT_FALSE(batch.units[4].text.contains(u"GlobalCache")) << batch.units[4].text.toStdString();
+    addSectionUnits(batch);
     const Diagnostics diagnostics = checkJava({batch});
     EXPECT_TRUE(diagnostics.empty()) << describe(diagnostics).toStdString();
 }
 
-TEST(AndroidLooksmithCheck, ResizingBehaviorApplyPlacesTheRectangle)
+TEST_F(AndroidLooksmithCheck, ResizingBehaviorApplyPlacesTheRectangle)
 {
     const QString missing = javaRunToolsMissing();
     DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
@@ -291,15 +294,8 @@ enginefixtures::DocumentGeneration alGenerateDocument(const std::shared_ptr<DLDo
     return enginefixtures::generateDocument(DGProcessor::processorWithModules(configuration, modules), document);
 }
 
-class AndroidLooksmithSections : public DocumentTest {};
-
-TEST_F(AndroidLooksmithSections, ClassesWithLibraryImagesAndImageMethodsCompile)
+void AndroidLooksmithCheck::addSectionUnits(Batch& batch)
 {
-    const QString missing = javaToolsMissing();
-    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
-    Batch batch;
-    batch.label = QStringLiteral("Android style classes with sections");
-
     // Hand-made: library images (one of a mixed-case name) and canvases of
     // every kind of image method.
     const QByteArray desks = alImageDesks(false).toUtf8();
@@ -314,10 +310,14 @@ TEST_F(AndroidLooksmithSections, ClassesWithLibraryImagesAndImageMethodsCompile)
     batch.units.push_back(alResourceClass(QStringLiteral("com.example.images"), {QStringLiteral("logo"), QStringLiteral("myimage")}));
 
     // The check's fixtures as the application converts them, their canvas a
-    // drawing and an image, not set to scale (the resizing drawing is the
-    // graphics modules').
-    QStringList unsupported;
-    for (const char* name : {"emptyCanvas", "parameterKinds"}) {
+    // drawing and an image, set to scale where the fixture resizes. (The
+    // symbol fixture waits for the transparency-layer and blend-mode
+    // statements, which no Android module prints yet.)
+    const struct {
+        const char* name;
+        bool scales;
+    } fixtures[] = {{"emptyCanvas", false}, {"parameterKinds", false}, {"resizingForm", true}, {"resizingWithParameters", true}};
+    for (const auto& [name, scales] : fixtures) {
         const CheckFixture* fixture = nullptr;
         for (const CheckFixture& f : checkFixtures())
             if (std::strcmp(f.name, name) == 0)
@@ -329,7 +329,7 @@ TEST_F(AndroidLooksmithSections, ClassesWithLibraryImagesAndImageMethodsCompile)
         d.document->setPackageName(package);
         d.document->setLooksmithName(QStringLiteral("Looksmith"));
         d.canvas->setUsage(3);
-        d.canvas->setScaling(0);
+        d.canvas->setScaling(scales ? 1 : 0);
         testsupport::LogCapture log;
         const enginefixtures::DocumentGeneration generation = alGenerateDocument(d.document);
         ASSERT_EQ(generation.files.size(), 1u) << name;
@@ -346,11 +346,9 @@ TEST_F(AndroidLooksmithSections, ClassesWithLibraryImagesAndImageMethodsCompile)
             drawables << DLCanvasExporterVectorDrawables::drawablesIdentifierFromString(image->identifier());
         batch.units.push_back(alResourceClass(package, drawables));
     }
-    const Diagnostics diagnostics = checkJava({batch});
-    EXPECT_TRUE(diagnostics.empty()) << describe(diagnostics).toStdString();
 }
 
-TEST(AndroidLooksmithCheck, ImageMethodsMakeTheirBitmaps)
+TEST_F(AndroidLooksmithCheck, ImageMethodsMakeTheirBitmaps)
 {
     const QString missing = javaRunToolsMissing();
     DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());

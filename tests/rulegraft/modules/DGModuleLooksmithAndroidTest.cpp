@@ -35,8 +35,7 @@ DGConfigurationPtr laConfiguration(bool looksmithClass = true, const QString& id
 // before the library section's own rule sees it); desks of tests about
 // other sections are hidden from the desk sections ("TestDesk", turned
 // before the sections see them) but stay in the searched trees; the helper
-// classes of other modules leave nothing. The drawing context's name and
-// the transformation tracking are the graphics modules'.
+// classes of other modules leave nothing.
 const char* const kStandIns = R"x(
 composing map:
 - LooksmithLibrary{testContent: $content} -> TestLibraryContent{content: $content}
@@ -50,10 +49,6 @@ composing map:
 - RadialGradientClass{} -> Discard
 - ShadowClass{} -> Discard
 - ImageClass{} -> Discard
-- UseCurrentTransformationsIfNeeded{content: $content} -> $content
-- CurrentTransformationDeclaration{} -> Discard
-unparsing map:
-- DrawingContext{} -> "canvas"
 )x";
 
 DGModulePtr laStandIns() { return DGModuleTestFromRules(QStringLiteral("Test: Android Looksmith Neighbours"), kStandIns); }
