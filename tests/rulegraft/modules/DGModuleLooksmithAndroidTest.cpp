@@ -1,7 +1,8 @@
 // The Android style class: which configurations load its modules, the
 // file's name and package line, the imports, the header comment, the global
-// cache, the resizing sections and their content, the references' names
-// and the canvas cache. Hand-made Looksmith trees go through whole
+// cache, the resizing sections and their content, the references' names,
+// the canvas cache, the library section and its drawable names, the desk
+// sections with the pruning of unused canvases, and the image methods. Hand-made Looksmith trees go through whole
 // generations; single nodes through the modules' phases.
 #include "rulegraft/modules/ModuleRun.h"
 #include "rulegraft/modules/general/DGGeneralStrings.h"
