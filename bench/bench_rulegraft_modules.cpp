@@ -237,6 +237,6 @@ void BM_ModulesAndroidLooksmithClass(benchmark::State& state)
         state.SkipWithError("no style class was written");
     state.counters["characters"] = double(characters);
 }
-BENCHMARK(BM_ModulesAndroidLooksmithClass)->Args({1, 50})->Args({5, 50})->Args({20, 50})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModulesAndroidLooksmithClass)->Args({20, 50})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
