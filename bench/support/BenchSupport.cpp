@@ -2,6 +2,7 @@
 
 #include "app/DLAppDelegate.h"
 #include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/providers/DLValueProvider.h"
 #include "expressions/KXError.h"
@@ -111,6 +112,23 @@ MixedCanvas mixedCanvas(int count, bool translucent)
     DLChangeBracket changes(m.document);
     addMixedGraphics(m.canvas, count, style, translucent);
     return m;
+}
+
+std::shared_ptr<DLDocument> mixedDocument(int canvases, int count, quint64 usage)
+{
+    const std::shared_ptr<DLDocument> document = benchsupport::newDocument();
+    const MixedStyle style = addMixedStyle(*document->library());
+    DLChangeBracket changes(document);
+    const std::shared_ptr<DLDesk> desk = document->desks().front();
+    for (int c = 0; c < canvases; ++c) {
+        std::shared_ptr<DLCanvas> canvas = c == 0 ? document->allCanvases().front() : DLCanvas::canvasWithDesk(desk);
+        if (c > 0)
+            desk->addCanvas(canvas);
+        canvas->setName(QStringLiteral("Canvas %1").arg(c + 1));
+        canvas->setUsage(usage);
+        addMixedGraphics(canvas, count, style, true);
+    }
+    return document;
 }
 
 } // namespace benchsupport

@@ -1,6 +1,8 @@
 #pragma once
 // Shared set-up of the benchmark programs.
 
+#include <QtGlobal>
+
 #include <chrono>
 #include <memory>
 
@@ -68,5 +70,10 @@ struct MixedCanvas {
     std::shared_ptr<DLCanvas> canvas;
 };
 MixedCanvas mixedCanvas(int count, bool translucent = true);
+
+// A document of `canvases` such canvases of `count` graphics each, all in
+// the first desk, named "Canvas 1", "Canvas 2", …, each of the usage given
+// (1 a drawing, 2 an image, 3 both).
+std::shared_ptr<DLDocument> mixedDocument(int canvases, int count, quint64 usage);
 
 } // namespace benchsupport
