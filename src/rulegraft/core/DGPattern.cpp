@@ -251,6 +251,242 @@ bool dgMatch(const DGPatternVocabulary& v, const DGTree* pattern, const DGTree* 
 
 } // namespace
 
+// ---- guards ----------------------------------------------------------------------------
+// Each condition below restates one step of dgMatch for a single level, so
+// a tree it turns away is one the matcher would turn away too.
+
+struct DGPatternGuardBuilder {
+    using Accept = DGPatternGuard::Accept;
+    // Deep enough for any pattern a rule file writes; a deeper nest of
+    // bindings and alternatives just gives no condition.
+    static constexpr int maximumDepth = 8;
+
+    // The wildcard types (UnaryMinus, which also matches as a node, apart).
+    static bool isReserved(const DGPatternVocabulary& v, const DGTreeClass* c)
+    {
+        return c == v.any || c == v.none || c == v.optional || c == v.either || c == v.except || c == v.contains
+            || c == v.binding;
+    }
+
+    // The sub-patterns of a binding or the options of an alternative (a
+    // sequence's elements or the one tree); NO for none.
+    static bool elements(const DGTree* list, std::vector<const DGTree*>& out)
+    {
+        if (!list)
+            return false;
+        if (list->kind() == DGTreeClass::Kind::Sequence) {
+            for (const DGTree* element : *static_cast<const DGSequence*>(list))
+                out.push_back(element);
+        } else {
+            out.push_back(list);
+        }
+        return !out.empty();
+    }
+
+    // The sub-patterns of a binding with a name read in place; NO for
+    // others (a nameless binding matches placeholders without them).
+    bool bindingPatterns(const DGNode* binding, std::vector<const DGTree*>& out) const
+    {
+        const DGPatternVocabulary& v = dgVocabulary();
+        const DGTree* name = binding->child(v.name);
+        if (!name || !name->asString())
+            return false;
+        return elements(binding->child(v.patterns), out);
+    }
+
+    // The forms an operand matching the pattern can take (one of them);
+    // NO when the pattern sets none worth testing.
+    bool operandAccepts(const DGTree* pattern, std::vector<Accept>& out, int depth) const
+    {
+        if (!pattern || depth > maximumDepth)
+            return false;
+        const DGPatternVocabulary& v = dgVocabulary();
+        switch (pattern->kind()) {
+        case DGTreeClass::Kind::Meta: {
+            const DGTreeClass* represented = pattern->asMeta()->representedClass();
+            // A class with a kind of its own has subclasses of that kind only
+            // (Tree and Leaf, whose subclasses differ, are Abstract).
+            out.push_back({Accept::Kind::KindOfClass,
+                           represented ? represented->kind() : DGTreeClass::Kind::Abstract, represented, nullptr});
+            return true;
+        }
+        case DGTreeClass::Kind::Number:
+            out.push_back({Accept::Kind::Number, DGTreeClass::Kind::Number, nullptr, pattern,
+                           static_cast<const DGNumber*>(pattern)->value()});
+            return true;
+        case DGTreeClass::Kind::Null:
+        case DGTreeClass::Kind::Boolean:
+        case DGTreeClass::Kind::String:
+        case DGTreeClass::Kind::Data:
+            out.push_back({Accept::Kind::Leaf, pattern->kind(), nullptr, pattern});
+            return true;
+        case DGTreeClass::Kind::Node:
+            break;
+        default:
+            return false;
+        }
+        const auto* node = static_cast<const DGNode*>(pattern);
+        const DGTreeClass* c = node->treeClass();
+        if (c == v.plainNode) {
+            out.push_back({Accept::Kind::Node, DGTreeClass::Kind::Node, nullptr, nullptr});
+            return true;
+        }
+        if (c == v.unaryMinus) {
+            out.push_back({Accept::Kind::NegativeNumberOrClass, DGTreeClass::Kind::Abstract, c, nullptr});
+            return true;
+        }
+        if (!isReserved(v, c)) {
+            out.push_back({Accept::Kind::ExactClass, DGTreeClass::Kind::Node, c, nullptr});
+            return true;
+        }
+        std::vector<const DGTree*> subpatterns;
+        if (c == v.either) {
+            // Every option must give its forms: one without lets anything through.
+            if (!elements(node->child(v.options), subpatterns))
+                return false;
+            std::vector<Accept> all;
+            for (const DGTree* option : subpatterns) {
+                if (!operandAccepts(option, all, depth + 1))
+                    return false;
+            }
+            out.insert(out.end(), all.begin(), all.end());
+            return true;
+        }
+        if (c == v.binding && bindingPatterns(node, subpatterns)) {
+            // Every sub-pattern must match: the first with forms is a condition.
+            for (const DGTree* sub : subpatterns) {
+                if (operandAccepts(sub, out, depth + 1))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // Adds the shapes of a node the pattern can match; NO when the pattern
+    // gives none (the guard must then let every tree through).
+    bool addShapes(DGPatternGuard& guard, const DGTree* pattern, int depth) const
+    {
+        if (!pattern || pattern->kind() != DGTreeClass::Kind::Node || depth > maximumDepth)
+            return false;
+        const DGPatternVocabulary& v = dgVocabulary();
+        const auto* node = static_cast<const DGNode*>(pattern);
+        const DGTreeClass* c = node->treeClass();
+        std::vector<const DGTree*> subpatterns;
+        if (c == v.either) {
+            if (!elements(node->child(v.options), subpatterns))
+                return false;
+            for (const DGTree* option : subpatterns) {
+                if (!addShapes(guard, option, depth + 1))
+                    return false;
+            }
+            return true;
+        }
+        if (c == v.binding) {
+            if (!bindingPatterns(node, subpatterns))
+                return false;
+            for (const DGTree* sub : subpatterns) {
+                DGPatternGuard one;
+                if (addShapes(one, sub, depth + 1)) {
+                    append(guard, one);
+                    return true;
+                }
+            }
+            return false;
+        }
+        // A UnaryMinus pattern matches a node as any node pattern does (a
+        // negative number, not a node, is let through by mayMatch).
+        if (isReserved(v, c))
+            return false;
+        DGPatternGuard::Shape shape;
+        shape.nodeClass = c == v.plainNode ? nullptr : c;
+        shape.firstOperand = std::uint32_t(guard.m_operands.size());
+        for (const DGNode::Pair& pair : *node) {
+            DGPatternGuard::Operand operand;
+            operand.key = pair.key;
+            operand.firstAccept = std::uint32_t(guard.m_accepts.size());
+            std::vector<Accept> accepts;
+            if (!operandAccepts(pair.child, accepts, depth + 1))
+                continue;
+            operand.acceptCount = std::uint32_t(accepts.size());
+            guard.m_accepts.insert(guard.m_accepts.end(), accepts.begin(), accepts.end());
+            guard.m_operands.push_back(operand);
+        }
+        shape.operandCount = std::uint32_t(guard.m_operands.size()) - shape.firstOperand;
+        guard.m_shapes.push_back(shape);
+        return true;
+    }
+
+    static void append(DGPatternGuard& guard, const DGPatternGuard& other)
+    {
+        const auto operandBase = std::uint32_t(guard.m_operands.size());
+        const auto acceptBase = std::uint32_t(guard.m_accepts.size());
+        for (DGPatternGuard::Shape shape : other.m_shapes) {
+            shape.firstOperand += operandBase;
+            guard.m_shapes.push_back(shape);
+        }
+        for (DGPatternGuard::Operand operand : other.m_operands) {
+            operand.firstAccept += acceptBase;
+            guard.m_operands.push_back(operand);
+        }
+        guard.m_accepts.insert(guard.m_accepts.end(), other.m_accepts.begin(), other.m_accepts.end());
+    }
+};
+
+DGPatternGuard DGPatternGuard::forPattern(const DGTree* pattern)
+{
+    DGPatternGuard guard;
+    if (!DGPatternGuardBuilder().addShapes(guard, pattern, 0) || guard.m_operands.empty()) {
+        // No condition, or only the node classes, which the rewriter files
+        // its rules by already: nothing worth a test.
+        return DGPatternGuard();
+    }
+    guard.m_shapes.shrink_to_fit();
+    guard.m_operands.shrink_to_fit();
+    guard.m_accepts.shrink_to_fit();
+    const Shape& shape = guard.m_shapes.front();
+    if (guard.m_shapes.size() == 1 && shape.operandCount > 0) {
+        const Operand& first = guard.m_operands[shape.firstOperand];
+        if (first.acceptCount == 1) {
+            guard.m_quickKey = first.key;
+            guard.m_quickClass = shape.nodeClass;
+            guard.m_quickAccept = guard.m_accepts[first.firstAccept];
+            guard.m_quickIsPartial = shape.operandCount > 1;
+        }
+    }
+    return guard;
+}
+
+bool DGPatternGuard::mayMatchShapes(const DGTree* tree) const
+{
+    // Only nodes are judged: a UnaryMinus pattern also matches numbers.
+    if (!tree || tree->kind() != DGTreeClass::Kind::Node)
+        return true;
+    const auto* node = static_cast<const DGNode*>(tree);
+    const DGTreeClass* nodeClass = node->treeClass();
+    const Operand* const operands = m_operands.data();
+    const Accept* const forms = m_accepts.data();
+    for (const Shape& shape : m_shapes) {
+        if (shape.nodeClass && shape.nodeClass != nodeClass)
+            continue;
+        const Operand* operand = operands + shape.firstOperand;
+        const Operand* const lastOperand = operand + shape.operandCount;
+        for (; operand != lastOperand; ++operand) {
+            const DGTree* child = node->child(operand->key);
+            if (!child)
+                break; // every accepted form is a tree
+            const Accept* accept = forms + operand->firstAccept;
+            const Accept* const lastAccept = accept + operand->acceptCount;
+            while (accept != lastAccept && !accepts(*accept, child))
+                ++accept;
+            if (accept == lastAccept)
+                break;
+        }
+        if (operand == lastOperand)
+            return true;
+    }
+    return false;
+}
+
 bool DGPattern_matchesTree_bindings_(const DGTree* pattern, const DGTree* tree, DGRuleBindingsPtr* bindings)
 {
     return dgMatch(dgVocabulary(), pattern, tree, bindings);

@@ -219,6 +219,10 @@ DGTreeRef DGRewriterTransform(const DGRewriter* rewriter, const DGTree* tree, co
         current = DGTreeRef::retain(tree);
     }
     for (const DGRule* rule : rewriter->rulesForClass(current->treeClass())) {
+        // A try the guard turns away would fail its match: skipped, unless
+        // statistics count the tries.
+        if (!rule->guard().mayMatch(current) && !rule->stats())
+            continue;
         DGTreeRef result =
             DGRule_transformTree_pattern_handler_inRewriter(rule, current, rule->pattern(), rule->handler(), rewriter);
         if (result.get() != current.get()) {

@@ -58,6 +58,8 @@ public:
     virtual const char* className() const { return "DGRule"; }
 
     const DGTree* pattern() const { return m_pattern.get(); }
+    // The pattern's cheap necessary condition, worked out when the rule is made.
+    const DGPatternGuard& guard() const { return m_guard; }
     const DGRuleHandler& handler() const { return m_handler; }
     void setHandler(DGRuleHandler handler) { m_handler = std::move(handler); }
     DGRuleStatistics* stats() const { return m_stats.get(); }
@@ -114,12 +116,17 @@ public:
     static QStringList bindingNamesInTree(const DGTree* tree);
 
 protected:
-    DGRule(DGTreeRef pattern, DGRuleHandler handler) : m_pattern(std::move(pattern)), m_handler(std::move(handler)) {}
+    DGRule(DGTreeRef pattern, DGRuleHandler handler)
+        : m_pattern(std::move(pattern)), m_guard(DGPatternGuard::forPattern(m_pattern.get())),
+          m_handler(std::move(handler))
+    {
+    }
     template <class Kind>
     static DGRulePtr make(DGTreeRef pattern, DGRuleHandler handler);
 
 private:
     DGTreeRef m_pattern;
+    DGPatternGuard m_guard;
     DGRuleHandler m_handler;
     std::shared_ptr<DGRuleStatistics> m_stats;
     QString m_label;
