@@ -211,8 +211,8 @@ DGTreeRef DGRewriterTransform(const DGRewriter* rewriter, const DGTree* tree, co
         current = DGSequenceMapChanged(static_cast<const DGSequence*>(tree), [&](std::size_t, const DGTree* element) {
             return DGRewriterTransform(rewriter, element, bindings);
         });
-    } else if (const DGNode* node = tree->asNode()) {
-        current = DGNodeMapChanged(node, [&](DGKey, const DGTree* child) {
+    } else if (tree->kind() == DGTreeClass::Kind::Node) {
+        current = DGNodeMapChanged(static_cast<const DGNode*>(tree), [&](DGKey, const DGTree* child) {
             return DGRewriterTransform(rewriter, child, bindings);
         });
     } else {

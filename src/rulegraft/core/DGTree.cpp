@@ -56,9 +56,99 @@ DGTree::DGTree(const DGTreeClass* treeClass)
 {
 }
 
+// ---- blocks -----------------------------------------------------------------------
+// Most trees are small and short-lived (a rule's result, an expression built
+// to be evaluated), so each thread keeps a few hundred freed blocks of each
+// small size for its next trees instead of handing them back to the heap
+// and asking for them again. A small request is always rounded up to its
+// size class, and a block is filed by the size its tree needs (never more
+// than it has: a node may have room for pairs it dropped), so any block on
+// a list is large enough for the list's requests, whichever thread made it.
+// Builds with the address sanitizer hand every block straight back, so it
+// still sees each use after free.
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DG_TREE_BLOCKS_KEPT 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DG_TREE_BLOCKS_KEPT 0
+#endif
+#endif
+#ifndef DG_TREE_BLOCKS_KEPT
+#define DG_TREE_BLOCKS_KEPT 256
+#endif
+
+constexpr std::size_t dgBlockGranule = 16;
+constexpr std::size_t dgBlockClasses = 8; // 16, 32, … 128 bytes
+constexpr std::uint32_t dgBlocksKept = DG_TREE_BLOCKS_KEPT;
+
+// The size class of a request (dgBlockClasses and above: not kept).
+constexpr std::size_t dgBlockClass(std::size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / dgBlockGranule; }
+
+// Trivially destructible, so readable after the thread's lists are gone.
+thread_local bool t_blocksGone = false;
+
+struct DGTreeBlocks {
+    struct Free {
+        Free* next;
+    };
+    Free* heads[dgBlockClasses] = {};
+    std::uint32_t counts[dgBlockClasses] = {};
+
+    ~DGTreeBlocks()
+    {
+        t_blocksGone = true;
+        for (Free*& head : heads) {
+            while (Free* block = head) {
+                head = block->next;
+                ::operator delete(static_cast<void*>(block));
+            }
+        }
+    }
+};
+
+thread_local DGTreeBlocks t_blocks;
+
+void* dgAllocateBlock(std::size_t bytes)
+{
+    const std::size_t sizeClass = dgBlockClass(bytes);
+    if (sizeClass >= dgBlockClasses)
+        return ::operator new(bytes);
+    if (dgBlocksKept != 0 && !t_blocksGone) {
+        DGTreeBlocks& blocks = t_blocks;
+        if (DGTreeBlocks::Free* block = blocks.heads[sizeClass]) {
+            blocks.heads[sizeClass] = block->next;
+            --blocks.counts[sizeClass];
+            return block;
+        }
+    }
+    return ::operator new((sizeClass + 1) * dgBlockGranule);
+}
+
+// `bytes`: what the freed tree needed (its block has at least that much).
+void dgFreeBlock(void* memory, std::size_t bytes)
+{
+    const std::size_t sizeClass = dgBlockClass(bytes);
+    if (dgBlocksKept != 0 && sizeClass < dgBlockClasses && !t_blocksGone) {
+        DGTreeBlocks& blocks = t_blocks;
+        if (blocks.counts[sizeClass] < dgBlocksKept) {
+            auto* block = static_cast<DGTreeBlocks::Free*>(memory);
+            block->next = blocks.heads[sizeClass];
+            blocks.heads[sizeClass] = block;
+            ++blocks.counts[sizeClass];
+            return;
+        }
+    }
+    ::operator delete(memory);
+}
+
+} // namespace
+
 void* DGTree::allocate(std::size_t bytes)
 {
-    void* memory = ::operator new(bytes);
+    void* memory = dgAllocateBlock(bytes);
     if (DGTreeAccounting* accounting = DGTreeAccounting::current())
         accounting->treeMade(bytes);
     return memory;
@@ -132,34 +222,45 @@ private:
     static void free(const DGTree* tree)
     {
         auto* mutableTree = const_cast<DGTree*>(tree);
+        // What the tree needs, read before it goes.
+        std::size_t bytes = 0;
         switch (tree->kind()) {
         case DGTreeClass::Kind::Sequence:
+            bytes = sizeof(DGSequence) + static_cast<const DGSequence*>(tree)->count() * sizeof(DGTree*);
             for (const DGTree* element : *static_cast<const DGSequence*>(tree))
                 element->release();
             static_cast<DGSequence*>(mutableTree)->~DGSequence();
             break;
         case DGTreeClass::Kind::Node:
+            bytes = sizeof(DGNode) + static_cast<const DGNode*>(tree)->count() * sizeof(DGNode::Pair);
             for (const DGNode::Pair& pair : *static_cast<const DGNode*>(tree))
                 pair.child->release();
             static_cast<DGNode*>(mutableTree)->~DGNode();
             break;
         case DGTreeClass::Kind::String:
+            bytes = sizeof(DGString);
             static_cast<DGString*>(mutableTree)->~DGString();
             break;
         case DGTreeClass::Kind::Data:
+            bytes = sizeof(DGData);
             static_cast<DGData*>(mutableTree)->~DGData();
             break;
         case DGTreeClass::Kind::Number:
+            bytes = sizeof(DGNumber);
             static_cast<DGNumber*>(mutableTree)->~DGNumber();
             break;
         case DGTreeClass::Kind::Meta:
+            bytes = sizeof(DGMeta);
             static_cast<DGMeta*>(mutableTree)->~DGMeta();
             break;
         default:
+            // The null leaf and the booleans live for the process; a
+            // plain tree is the smallest.
+            bytes = sizeof(DGTree);
             mutableTree->~DGTree();
             break;
         }
-        ::operator delete(static_cast<void*>(mutableTree));
+        dgFreeBlock(mutableTree, bytes);
     }
 };
 
