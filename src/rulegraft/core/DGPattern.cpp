@@ -4,6 +4,7 @@
 #include "rulegraft/core/DGRewriter.h"
 
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -268,30 +269,31 @@ struct DGPatternGuardBuilder {
             || c == v.binding;
     }
 
-    // The sub-patterns of a binding or the options of an alternative (a
-    // sequence's elements or the one tree); NO for none.
-    static bool elements(const DGTree* list, std::vector<const DGTree*>& out)
+    using Elements = std::span<const DGTree* const>;
+
+    // The sub-patterns of a binding or the options of an alternative: a
+    // sequence's elements, or the one tree (kept in `single`); empty for none.
+    static Elements elements(const DGTree* list, const DGTree*& single)
     {
         if (!list)
-            return false;
+            return {};
         if (list->kind() == DGTreeClass::Kind::Sequence) {
-            for (const DGTree* element : *static_cast<const DGSequence*>(list))
-                out.push_back(element);
-        } else {
-            out.push_back(list);
+            const auto* sequence = static_cast<const DGSequence*>(list);
+            return Elements(sequence->begin(), sequence->end());
         }
-        return !out.empty();
+        single = list;
+        return Elements(&single, 1);
     }
 
-    // The sub-patterns of a binding with a name read in place; NO for
+    // The sub-patterns of a binding with a name read in place; empty for
     // others (a nameless binding matches placeholders without them).
-    bool bindingPatterns(const DGNode* binding, std::vector<const DGTree*>& out) const
+    static Elements bindingPatterns(const DGNode* binding, const DGTree*& single)
     {
         const DGPatternVocabulary& v = dgVocabulary();
         const DGTree* name = binding->child(v.name);
         if (!name || !name->asString())
-            return false;
-        return elements(binding->child(v.patterns), out);
+            return {};
+        return elements(binding->child(v.patterns), single);
     }
 
     // The forms an operand matching the pattern can take (one of them);
@@ -339,22 +341,24 @@ struct DGPatternGuardBuilder {
             out.push_back({Accept::Kind::ExactClass, DGTreeClass::Kind::Node, c, nullptr});
             return true;
         }
-        std::vector<const DGTree*> subpatterns;
+        const DGTree* single = nullptr;
         if (c == v.either) {
             // Every option must give its forms: one without lets anything through.
-            if (!elements(node->child(v.options), subpatterns))
+            const Elements subpatterns = elements(node->child(v.options), single);
+            if (subpatterns.empty())
                 return false;
-            std::vector<Accept> all;
+            const std::size_t start = out.size();
             for (const DGTree* option : subpatterns) {
-                if (!operandAccepts(option, all, depth + 1))
+                if (!operandAccepts(option, out, depth + 1)) {
+                    out.resize(start);
                     return false;
+                }
             }
-            out.insert(out.end(), all.begin(), all.end());
             return true;
         }
-        if (c == v.binding && bindingPatterns(node, subpatterns)) {
+        if (c == v.binding) {
             // Every sub-pattern must match: the first with forms is a condition.
-            for (const DGTree* sub : subpatterns) {
+            for (const DGTree* sub : bindingPatterns(node, single)) {
                 if (operandAccepts(sub, out, depth + 1))
                     return true;
             }
@@ -371,9 +375,10 @@ struct DGPatternGuardBuilder {
         const DGPatternVocabulary& v = dgVocabulary();
         const auto* node = static_cast<const DGNode*>(pattern);
         const DGTreeClass* c = node->treeClass();
-        std::vector<const DGTree*> subpatterns;
+        const DGTree* single = nullptr;
         if (c == v.either) {
-            if (!elements(node->child(v.options), subpatterns))
+            const Elements subpatterns = elements(node->child(v.options), single);
+            if (subpatterns.empty())
                 return false;
             for (const DGTree* option : subpatterns) {
                 if (!addShapes(guard, option, depth + 1))
@@ -382,9 +387,7 @@ struct DGPatternGuardBuilder {
             return true;
         }
         if (c == v.binding) {
-            if (!bindingPatterns(node, subpatterns))
-                return false;
-            for (const DGTree* sub : subpatterns) {
+            for (const DGTree* sub : bindingPatterns(node, single)) {
                 DGPatternGuard one;
                 if (addShapes(one, sub, depth + 1)) {
                     append(guard, one);
@@ -404,11 +407,11 @@ struct DGPatternGuardBuilder {
             DGPatternGuard::Operand operand;
             operand.key = pair.key;
             operand.firstAccept = std::uint32_t(guard.m_accepts.size());
-            std::vector<Accept> accepts;
-            if (!operandAccepts(pair.child, accepts, depth + 1))
+            if (!operandAccepts(pair.child, guard.m_accepts, depth + 1)) {
+                guard.m_accepts.resize(operand.firstAccept);
                 continue;
-            operand.acceptCount = std::uint32_t(accepts.size());
-            guard.m_accepts.insert(guard.m_accepts.end(), accepts.begin(), accepts.end());
+            }
+            operand.acceptCount = std::uint32_t(guard.m_accepts.size()) - operand.firstAccept;
             guard.m_operands.push_back(operand);
         }
         shape.operandCount = std::uint32_t(guard.m_operands.size()) - shape.firstOperand;
@@ -434,24 +437,40 @@ struct DGPatternGuardBuilder {
 
 DGPatternGuard DGPatternGuard::forPattern(const DGTree* pattern)
 {
+    // Worked out in lists the thread keeps (every rule of a module makes
+    // one guard), then copied as far as the inline test does not cover it.
+    thread_local DGPatternGuard scratch;
+    scratch.m_shapes.clear();
+    scratch.m_operands.clear();
+    scratch.m_accepts.clear();
     DGPatternGuard guard;
-    if (!DGPatternGuardBuilder().addShapes(guard, pattern, 0) || guard.m_operands.empty()) {
+    if (!DGPatternGuardBuilder().addShapes(scratch, pattern, 0) || scratch.m_operands.empty()) {
         // No condition, or only the node classes, which the rewriter files
         // its rules by already: nothing worth a test.
-        return DGPatternGuard();
+        return guard;
     }
-    guard.m_shapes.shrink_to_fit();
-    guard.m_operands.shrink_to_fit();
-    guard.m_accepts.shrink_to_fit();
-    const Shape& shape = guard.m_shapes.front();
-    if (guard.m_shapes.size() == 1 && shape.operandCount > 0) {
-        const Operand& first = guard.m_operands[shape.firstOperand];
+    const Shape& shape = scratch.m_shapes.front();
+    bool covered = false;
+    if (scratch.m_shapes.size() == 1 && shape.operandCount > 0) {
+        const Operand& first = scratch.m_operands[shape.firstOperand];
         if (first.acceptCount == 1) {
             guard.m_quickKey = first.key;
             guard.m_quickClass = shape.nodeClass;
-            guard.m_quickAccept = guard.m_accepts[first.firstAccept];
-            guard.m_quickIsPartial = shape.operandCount > 1;
+            guard.m_quickAccept = scratch.m_accepts[first.firstAccept];
+            covered = shape.operandCount == 1;
+            const Operand* second = shape.operandCount > 1 ? &scratch.m_operands[shape.firstOperand + 1] : nullptr;
+            if (second && second->acceptCount == 1) {
+                guard.m_secondQuickKey = second->key;
+                guard.m_secondQuickAccept = scratch.m_accepts[second->firstAccept];
+                covered = shape.operandCount == 2;
+            }
         }
+    }
+    guard.m_quickIsPartial = !covered && guard.m_quickKey;
+    if (!covered) {
+        guard.m_shapes = scratch.m_shapes;
+        guard.m_operands = scratch.m_operands;
+        guard.m_accepts = scratch.m_accepts;
     }
     return guard;
 }

@@ -106,10 +106,15 @@ public:
         const DGTree* child = node->child(m_quickKey);
         if (!child || !accepts(m_quickAccept, child))
             return false;
+        if (m_secondQuickKey) {
+            const DGTree* second = node->child(m_secondQuickKey);
+            if (!second || !accepts(m_secondQuickAccept, second))
+                return false;
+        }
         return !m_quickIsPartial || mayMatchShapes(tree);
     }
     // YES when the guard lets every tree through.
-    bool isEmpty() const { return m_shapes.empty(); }
+    bool isEmpty() const { return !m_quickKey && m_shapes.empty(); }
 
     // One accepted form of an operand.
     struct Accept {
@@ -175,11 +180,14 @@ private:
     std::vector<Shape> m_shapes;
     std::vector<Operand> m_operands;
     std::vector<Accept> m_accepts;
-    // The one shape's class (none: any node) and first operand's only form,
-    // copied out for the inline test; partial: more to test after it.
+    // The one shape's class (none: any node) and its first operands' only
+    // forms (up to two), copied out for the inline test; partial: more to
+    // test after them (in the lists above, which are empty otherwise).
     DGKey m_quickKey;
+    DGKey m_secondQuickKey;
     const DGTreeClass* m_quickClass = nullptr;
     Accept m_quickAccept;
+    Accept m_secondQuickAccept;
     bool m_quickIsPartial = false;
 };
 

@@ -64,6 +64,7 @@ DGTree::DGTree(const DGTreeClass* treeClass)
 // size class, and a block is filed by the size its tree needs (never more
 // than it has: a node may have room for pairs it dropped), so any block on
 // a list is large enough for the list's requests, whichever thread made it.
+// A block allocated while nothing is kept is rounded up all the same.
 // Builds with the address sanitizer hand every block straight back, so it
 // still sees each use after free.
 
@@ -80,28 +81,37 @@ namespace {
 #define DG_TREE_BLOCKS_KEPT 256
 #endif
 
-constexpr std::size_t dgBlockGranule = 16;
-constexpr std::size_t dgBlockClasses = 8; // 16, 32, … 128 bytes
+constexpr std::size_t dgBlockClasses = 8; // blocks of 24, 40, … 136 bytes
 constexpr std::uint32_t dgBlocksKept = DG_TREE_BLOCKS_KEPT;
 
-// The size class of a request (dgBlockClasses and above: not kept).
-constexpr std::size_t dgBlockClass(std::size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / dgBlockGranule; }
+// The size class of a request: class c holds blocks of 16c + 8 bytes,
+// which the heap serves from the same chunk as any request it covers (so a
+// rounded request costs no memory over the exact one). Classes from
+// dgBlockClasses up are not kept.
+constexpr std::size_t dgBlockClass(std::size_t bytes) { return (bytes + 7) / 16; }
+constexpr std::size_t dgBlockBytes(std::size_t sizeClass) { return 16 * sizeClass + 8; }
 
-// Trivially destructible, so readable after the thread's lists are gone.
-thread_local bool t_blocksGone = false;
+struct DGFreeBlock {
+    DGFreeBlock* next;
+};
 
-struct DGTreeBlocks {
-    struct Free {
-        Free* next;
-    };
-    Free* heads[dgBlockClasses] = {};
-    std::uint32_t counts[dgBlockClasses] = {};
+// Trivially destructible (no guard on the way in); its blocks go back to
+// the heap when the thread ends, through the sweeper below.
+struct DGTreeBlockLists {
+    DGFreeBlock* heads[dgBlockClasses];
+    std::uint32_t counts[dgBlockClasses];
+    bool sweeperSet;
+    bool gone; // the thread is ending: nothing more is kept
+};
+thread_local DGTreeBlockLists t_blockLists = {};
 
-    ~DGTreeBlocks()
+struct DGTreeBlockSweeper {
+    ~DGTreeBlockSweeper()
     {
-        t_blocksGone = true;
-        for (Free*& head : heads) {
-            while (Free* block = head) {
+        DGTreeBlockLists& lists = t_blockLists;
+        lists.gone = true;
+        for (DGFreeBlock*& head : lists.heads) {
+            while (DGFreeBlock* block = head) {
                 head = block->next;
                 ::operator delete(static_cast<void*>(block));
             }
@@ -109,35 +119,39 @@ struct DGTreeBlocks {
     }
 };
 
-thread_local DGTreeBlocks t_blocks;
-
 void* dgAllocateBlock(std::size_t bytes)
 {
     const std::size_t sizeClass = dgBlockClass(bytes);
     if (sizeClass >= dgBlockClasses)
         return ::operator new(bytes);
-    if (dgBlocksKept != 0 && !t_blocksGone) {
-        DGTreeBlocks& blocks = t_blocks;
-        if (DGTreeBlocks::Free* block = blocks.heads[sizeClass]) {
-            blocks.heads[sizeClass] = block->next;
-            --blocks.counts[sizeClass];
+    if constexpr (dgBlocksKept != 0) {
+        DGTreeBlockLists& lists = t_blockLists;
+        if (DGFreeBlock* block = lists.heads[sizeClass]) {
+            lists.heads[sizeClass] = block->next;
+            --lists.counts[sizeClass];
             return block;
         }
     }
-    return ::operator new((sizeClass + 1) * dgBlockGranule);
+    return ::operator new(dgBlockBytes(sizeClass));
 }
 
 // `bytes`: what the freed tree needed (its block has at least that much).
 void dgFreeBlock(void* memory, std::size_t bytes)
 {
     const std::size_t sizeClass = dgBlockClass(bytes);
-    if (dgBlocksKept != 0 && sizeClass < dgBlockClasses && !t_blocksGone) {
-        DGTreeBlocks& blocks = t_blocks;
-        if (blocks.counts[sizeClass] < dgBlocksKept) {
-            auto* block = static_cast<DGTreeBlocks::Free*>(memory);
-            block->next = blocks.heads[sizeClass];
-            blocks.heads[sizeClass] = block;
-            ++blocks.counts[sizeClass];
+    if constexpr (dgBlocksKept != 0) {
+        DGTreeBlockLists& lists = t_blockLists;
+        if (sizeClass < dgBlockClasses && lists.counts[sizeClass] < dgBlocksKept && !lists.gone) {
+            if (!lists.sweeperSet) {
+                // The first kept block: the thread's end sweeps the lists.
+                thread_local DGTreeBlockSweeper sweeper;
+                (void)sweeper;
+                lists.sweeperSet = true;
+            }
+            auto* block = static_cast<DGFreeBlock*>(memory);
+            block->next = lists.heads[sizeClass];
+            lists.heads[sizeClass] = block;
+            ++lists.counts[sizeClass];
             return;
         }
     }
