@@ -5,11 +5,18 @@
 // 10 ms), and the same for iOS Objective-C and iOS Swift 4 (the same goal).
 // Also the path instructions of a 1,000-point Bézier outline
 // without autoresizing, composed by the Android Java target's processor
-// (goal: below 2 ms).
+// (goal: below 2 ms). And a canvas of 200 graphics (fills, strokes,
+// gradients, groups of ten) exported as a vector drawable, the document's
+// processor already made (goal: below 25 ms).
+#include "export/DLCanvasExporter.h"
+#include "model/document/DLCanvas.h"
+#include "platform/Services.h"
 #include "rulegraft/DGModule.h"
 #include "rulegraft/DGProcessor.h"
 #include "rulegraft/core/DGContainers.h"
 #include "rulegraft/modules/DGRuleFile.h"
+
+#include "support/BenchSupport.h"
 
 #include <QList>
 
@@ -167,5 +174,35 @@ void BM_ModulesPathInstructions(benchmark::State& state)
     state.counters["instructions"] = double(instructions);
 }
 BENCHMARK(BM_ModulesPathInstructions)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The exporter's whole road for one canvas: the canvas's tree, the
+// drawable rules, the XML printed. The first export makes the document's
+// processor, which later exports reuse; it runs before the timing.
+void BM_ModulesVectorDrawableExport(benchmark::State& state)
+{
+    // Each run also posts its hand-over to the main thread's queue; run
+    // here, between iterations, it releases what it holds.
+    const auto executor = std::make_shared<platform::ManualExecutor>();
+    const platform::ServicesScope services(platform::Services{.executor = executor});
+    const benchsupport::MixedCanvas m = benchsupport::mixedCanvas(int(state.range(0)));
+    const auto exporter = DLCanvasExporterVectorDrawables::exporterWithSuffix(QString(), 1, 0);
+    const QString name = exporter->filenameForCanvasName(m.canvas->name());
+    std::size_t bytes = exporter->resourcesForCanvas(*m.canvas, nullptr, platform::ValueDictionary())[name].size();
+    for (auto _ : state) {
+        const DLExportedResources resources = exporter->resourcesForCanvas(*m.canvas, nullptr, platform::ValueDictionary());
+        const auto file = resources.find(name);
+        bytes = file == resources.end() ? 0 : std::size_t(file->second.size());
+        benchmark::DoNotOptimize(bytes);
+        state.PauseTiming();
+        executor->runPending();
+        state.ResumeTiming();
+    }
+    if (bytes == 0)
+        state.SkipWithError("no drawable was written");
+    state.counters["bytes"] = double(bytes);
+}
+// The engine works on threads of its own: the CPU column counts the whole
+// process, the time column is wall time.
+BENCHMARK(BM_ModulesVectorDrawableExport)->Arg(200)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "rulegraft/DGConfiguration.h"
 #include "rulegraft/DGProcessor.h"
 #include "rulegraft/DGResult.h"
+#include "rulegraft/DLCodeRulegraft.h"
 #include "rulegraft/core/DGContainers.h"
 #include "rulegraft/core/DGConversion.h"
 
@@ -276,7 +277,10 @@ public:
         const DGTreeRef nameParts = DGSequence::createWithCount(std::size_t(m_nameParts.size()), [&](std::size_t i) {
             return DGConvertToTree(m_nameParts[qsizetype(i)].isNull() ? QStringLiteral("") : m_nameParts[qsizetype(i)]);
         });
-        const DGTreeRef drawable = DGNode::createWithChildren(u"DrawableCanvas", {{canvas, DGConvertToTree(m_canvas)}});
+        static const DGKey origin("origin");
+        const DGTreeRef drawable = DGNode::createWithChildren(
+            u"DrawableCanvas",
+            {{canvas, DLCodeRulegraft::drawableCanvasTree(m_canvas)}, {origin, DLCodeRulegraft::drawableOriginOfCanvas(*m_canvas)}});
         const DGTreeRef file = DGNode::createWithChildren(u"File", {{name, nameParts}, {content, drawable}});
         return DGNode::createWithChildren(u"SourceFiles", {{files, DGSequence::createWithChildren({file})}});
     }

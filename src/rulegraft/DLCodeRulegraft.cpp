@@ -1,6 +1,7 @@
 #include "rulegraft/DLCodeRulegraft.h"
 
 #include "rulegraft/DGProcessor.h"
+#include "rulegraft/core/DGContainers.h"
 
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"
@@ -8,6 +9,8 @@
 #include "model/graphics/DLGraphic.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLLibraryItem.h"
+
+#include <cmath>
 
 DL_DEFINE_CLASS(DLCodeRulegraftLooksmith)
 DL_DEFINE_CLASS(DLCodeRulegraft)
@@ -172,10 +175,76 @@ std::shared_ptr<DGProcessor> DLCodeRulegraft::processor() const
 DGTreeRef DLCodeRulegraft::convertToTree() const
 {
     if (dynamic_cast<const DLCanvas*>(m_object.get())) {
-        static const DGKey canvasKey("canvas");
+        static const DGKey canvasKey("canvas"), originKey("origin");
+        if (m_configuration && m_configuration->isDrawables())
+            return DGNode::createWithChildren(u"StandaloneDrawingMethod",
+                                              {{canvasKey, drawableCanvasTree(std::static_pointer_cast<DLCanvas>(m_object))},
+                                               {originKey, drawableOriginOfCanvas(static_cast<const DLCanvas&>(*m_object))}});
         return DGNode::createWithChildren(u"StandaloneDrawingMethod", {{canvasKey, DGConvertToTree(m_object)}});
     }
     return DGConvertToTree(m_object);
+}
+
+DGTreeRef DLCodeRulegraft::drawableOriginOfCanvas(const DLCanvas& canvas)
+{
+    // Where the origin sits, counted from the top left corner; a canvas
+    // counting upwards is turned over about it.
+    const platform::Point origin = canvas.origin();
+    const double x = origin.x, y = canvas.height() - origin.y;
+    const double vertical = canvas.isFlipped() ? 1 : -1;
+    if (!std::isfinite(x) || !std::isfinite(y) || (x == 0 && y == 0 && vertical == 1))
+        return DGNode::createWithChildren(u"IdentityTransform", {});
+    return DGNode::createWithChildren(
+        u"Transform",
+        {{DGKey("rotation"), DGNumberWithReal(0)},
+         {DGKey("scale"), DGNode::createWithChildren(u"Scale", {{DGKey("horizontal"), DGNumberWithReal(1)},
+                                                                 {DGKey("vertical"), DGNumberWithReal(vertical)}})},
+         {DGKey("offset"), DGNode::createWithChildren(u"Point", {{DGKey("x"), DGNumberWithReal(x)},
+                                                                 {DGKey("y"), DGNumberWithReal(y)}})}});
+}
+
+namespace {
+
+// The graphics of a Canvas or Group tree with every Shape's and Group's
+// Transform rotation negated, nested groups included.
+DGTreeRef drawablesTurnedRotations(const DGTree* tree)
+{
+    static const DGKey graphicsKey("graphics"), transformKey("transform"), rotationKey("rotation"), valueKey("value");
+    const DGNode* node = tree ? tree->asNode() : nullptr;
+    if (!node)
+        return DGTreeRef::retain(tree);
+    return DGNodeMapChanged(node, [&](DGKey key, const DGTree* child) -> DGTreeRef {
+        if (key == graphicsKey) {
+            const DGSequence* graphics = child ? child->asSequence().get() : nullptr;
+            if (!graphics)
+                return DGTreeRef::retain(child);
+            return DGSequenceMapChanged(graphics, [](std::size_t, const DGTree* graphic) -> DGTreeRef {
+                const DGNode* g = graphic ? graphic->asNode() : nullptr;
+                if (!g || !(g->hasType(u"Shape") || g->hasType(u"Group")))
+                    return DGTreeRef::retain(graphic);
+                return drawablesTurnedRotations(graphic);
+            });
+        }
+        if (key == transformKey && child && child->asNode(u"Transform")) {
+            const DGNode* transform = child->asNode(u"Transform");
+            const DGTree* rotation = transform->child(rotationKey);
+            if (!rotation)
+                return DGTreeRef::retain(child);
+            return transform->nodeWithKey(rotationKey,
+                                          DGNode::createWithChildren(u"UnaryMinus", {{valueKey, DGTreeRef::retain(rotation)}}));
+        }
+        return DGTreeRef::retain(child);
+    });
+}
+
+} // namespace
+
+DGTreeRef DLCodeRulegraft::drawableCanvasTree(const std::shared_ptr<DLCanvas>& canvas)
+{
+    const DGTreeRef tree = DGConvertToTree(canvas);
+    if (!canvas || canvas->isFlipped())
+        return tree;
+    return drawablesTurnedRotations(tree.get());
 }
 
 // ---- warnings -----------------------------------------------------------------------

@@ -76,6 +76,21 @@ public:
     // without a configuration.
     static std::shared_ptr<DLCodeRulegraft> codeForObject(platform::ObjectPtr object, DGConfigurationPtr configuration);
 
+    // ---- vector drawables
+    // A drawable's viewport counts y downwards from its top left corner,
+    // whichever way the canvas counts, and the engine writes coordinates
+    // from the canvas's origin: `origin` of the drawable (this tree, from
+    // both roads) moves them to where the origin sits in the viewport and
+    // turns a canvas counting upwards over: a Transform, or
+    // IdentityTransform{} for a flipped canvas with its origin at the top
+    // left.
+    static DGTreeRef drawableOriginOfCanvas(const DLCanvas& canvas);
+    // The canvas's tree as the drawable takes it: inside the turned-over
+    // origin group of a canvas counting upwards, a rotation turns the other
+    // way, so there every group's and shape's rotation is negated
+    // (UnaryMinus{value}); a flipped canvas's tree is the canvas's own.
+    static DGTreeRef drawableCanvasTree(const std::shared_ptr<DLCanvas>& canvas);
+
     // The interface part empty, then the object and the configuration.
     void initWithObject(platform::ObjectPtr object, DGConfigurationPtr configuration);
 

@@ -16,6 +16,7 @@
 #include "app/AppTestSupport.h"
 #include "codegen/DLCodeProcedural.h"
 #include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGroup.h"
 #include "model/library/DLImage.h"
 #include "model/library/DLLibrary.h"
 #include "render/DLCanvasRenderer.h"

@@ -12,6 +12,7 @@
 #include "rulegraft/DGModule.h"
 #include "rulegraft/DGPrinter.h"
 #include "rulegraft/DGProcessor.h"
+#include "rulegraft/core/DGContainers.h"
 #include "rulegraft/core/DGRewriter.h"
 #include "rulegraft/modules/DGRuleFile.h"
 #include "rulegraft/modules/DrawingTargetStandIn.h"
@@ -40,6 +41,8 @@ QString javaPrinted(const char* notation, bool withDrawingTarget = false)
     }();
     static const DGProcessorPtr drawing = [] {
         const DGConfigurationPtr java = DGConfiguration::configurationForTarget(256);
+        // The whole class's name, which references to the style class print.
+        java->setLooksmithIdentifier(QStringLiteral("Style"));
         DGModuleSet modules = DGModule::modulesForConfiguration(java);
         modules.push_back(DGModuleTestDrawingTarget());
         return DGProcessor::processorWithModules(java, modules);
@@ -55,6 +58,95 @@ QString javaPrinted(const char* notation, bool withDrawingTarget = false)
     const DGTreeRef unparsed = composed ? processor->unparsingRewriter()->transformTree(composed, &stop) : DGTreeRef();
     EXPECT_EQ(stop, DGRewriteStop::None) << notation;
     return processor->printer()->codeFromTree(unparsed);
+}
+
+// The code of one canvas ("Code.java") as the Android Java target
+// composes it, with stand-ins for the modules still to come: the cache
+// section leaves its methods as they are, cache accesses name the field of
+// "CacheFor" and the capitalised identifier, requests print nothing, and
+// the drawing target's stand-in names the drawing canvas and the context.
+// The requests found in the composed tree become that class's static
+// fields, written before the method, as the cache module will write them.
+const char* const kCanvasCodeNeighbours = R"x(
+unparsing map:
+- `AddCanvasCache{content: $content}` → $content
+- `CanvasCacheAccess{identifier: $identifier}` → `["CacheForCanvas1.", $identifier]`
+- `CanvasCacheRequest{}` → DISCARD
+)x";
+
+class CanvasCodeNeighbours : public DGModule {
+public:
+    CanvasCodeNeighbours() : m_file(DGRuleFile::parse(QStringLiteral("CanvasCodeNeighbours.rules"), QString::fromUtf8(kCanvasCodeNeighbours)))
+    {
+        EXPECT_TRUE(m_file->isValid()) << m_file->error().toStdString();
+    }
+    QString name() const override { return QStringLiteral("Canvas code: neighbours"); }
+    bool shouldLoad() const override { return true; }
+    DGModuleMap unparsingMap() const override { return m_file->map(DGRulePhase::Unparsing); }
+
+private:
+    std::shared_ptr<const DGRuleFile> m_file;
+};
+
+void canvasCodeRequests(const DGTree* tree, const DGProcessorPtr& processor, QStringList& fields)
+{
+    if (!tree)
+        return;
+    if (tree->kind() == DGTreeClass::Kind::Sequence) {
+        for (const DGTree* element : *static_cast<const DGSequence*>(tree))
+            canvasCodeRequests(element, processor, fields);
+        return;
+    }
+    const DGNode* node = tree->asNode();
+    if (!node)
+        return;
+    if (node->type() == u"CanvasCacheRequest") {
+        const auto printed = [&](const char* key) {
+            const DGTree* child = DGNodeChildForKey(node, DGKey(key));
+            return processor->printer()->codeFromTree(child ? processor->unparsingRewriter()->transformTree(child) : DGTreeRef());
+        };
+        fields << QStringLiteral("    static %1 %2 = %3;\n").arg(printed("type"), printed("identifier"), printed("value"));
+        return;
+    }
+    for (const auto& pair : *node)
+        canvasCodeRequests(pair.child, processor, fields);
+}
+
+// The cache class and the text of "Code.java" for a Canvas tree.
+QString canvasCode(const char* canvas)
+{
+    static const DGProcessorPtr processor = [] {
+        const DGConfigurationPtr java = DGConfiguration::configurationForTarget(256);
+        DGModuleSet modules = DGModule::modulesForConfiguration(java);
+        modules.push_back(std::make_shared<CanvasCodeNeighbours>());
+        modules.push_back(DGModuleTestDrawingTarget());
+        return DGProcessor::processorWithModules(java, modules);
+    }();
+    const auto file = DGRuleFile::parse(QStringLiteral("tree"), QStringLiteral("composing cleanup:\nStandaloneDrawingMethod{canvas: %1}\n").arg(QString::fromUtf8(canvas)));
+    EXPECT_TRUE(file->isValid()) << file->error().toStdString();
+    const DGPatternList trees = file->cleanup(DGRulePhase::Composing);
+    if (trees.isEmpty())
+        return QString();
+    DGRewriteStop stop = DGRewriteStop::None;
+    const DGTreeRef composed = processor->composingRewriter()->transformTree(processor->pruningRewriter()->transformTree(trees.front(), &stop), &stop);
+    EXPECT_EQ(stop, DGRewriteStop::None);
+    QStringList fields;
+    canvasCodeRequests(composed, processor, fields);
+    // One file, "Code.java": its content.
+    const DGNode* result = composed ? composed->asNode(u"RulegraftResult") : nullptr;
+    const DGTree* sources = DGNodeChildForKey(result, DGKey("sources"));
+    const DGSequence* list = sources && sources->kind() == DGTreeClass::Kind::Sequence ? static_cast<const DGSequence*>(sources) : nullptr;
+    EXPECT_TRUE(list && list->count() == 1) << (composed ? composed->description().toStdString() : std::string());
+    if (!list || list->count() != 1)
+        return QString();
+    const DGTree* source = (*list)[0];
+    const QString name = processor->printer()->codeFromTree(processor->unparsingRewriter()->transformTree(DGNodeChildForKey(source->asNode(), DGKey("name"))));
+    EXPECT_EQ(name, QStringLiteral("Code.java"));
+    const QString text = processor->printer()->codeFromTree(processor->unparsingRewriter()->transformTree(DGNodeChildForKey(source->asNode(), DGKey("content")), &stop));
+    // Once the cache module writes the class itself, its text is taken.
+    if (text.contains(QStringLiteral("class CacheForCanvas1")))
+        return text;
+    return QStringLiteral("static class CacheForCanvas1 {\n") + fields.join(QString()) + QStringLiteral("}\n") + text;
 }
 
 Unit javaUnit(const char* name, JavaForm form, const QString& text)
@@ -278,9 +370,9 @@ TEST(JavaCheck, WholeClassCompiles)
         "implementation: Return{value: String{content: \"Style\"}}}, "
         "Method{interface: DrawingMethodInterface{isInstance: false, isPrivate: false, canvas: " DL_STAR_CANVAS("") "}, "
         "implementation: DrawingMethodImplementation{canvas: " DL_STAR_CANVAS(
-            ", locals: LocalItems{variables: [LibraryVariable{identifier: \"half\", value: Divide{left: \"width\", right: 2}}]}, "
+            ", locals: LocalItems{variables: [LibraryVariable{identifier: \"half\", type: Type{identifier: 2}, value: Divide{left: \"width\", right: 2}}]}, "
             "graphics: [CommentedSection{title: \"Star\", content: Statement{content: CallMethod{receiver: \"canvas\", name: \"drawOval\", "
-            "arguments: [Rectangle{x: 0, y: 0, width: \"half\", height: 10}, \"paint\"]}}}]") "}}, "
+            "arguments: [Rectangle{x: 0, y: 0, width: \"half\", height: 10}, Construct{type: TypePaint{}}]}}}]") "}}, "
         "Method{interface: MethodInterface{isInstance: false, type: TypeNone{}, name: \"drawTwice\", "
         "arguments: [MethodArgument{type: TypeDrawingContext{}, identifier: \"canvas\"}]}, "
         "implementation: [CallCanvas{identifier: \"star\", arguments: [\"canvas\", 2]}, "
@@ -295,8 +387,29 @@ TEST(JavaCheck, WholeClassCompiles)
                              "    public static void drawStar(Canvas canvas, float width) {\n", "        float half = width / 2f;\n",
                              "        Style.drawStar(canvas, 2f);\n", "        Style.drawStar(canvas, Style.scale);\n"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\nin:\n" << text.toStdString();
-    const Diagnostics diagnostics = checkJava({Batch{QStringLiteral("Java class"), {javaUnit("style", JavaForm::File, text)}}});
-    EXPECT_TRUE(diagnostics.empty()) << describe(diagnostics).toStdString() << "\n" << text.toStdString();
+
+    // The code of one canvas, compiled as members beside the class: a
+    // method with the context parameter (the canvas draws text), a local
+    // variable, a frame set to its design rectangle and one resized in the
+    // frame passed in.
+    const QString code = canvasCode(
+        "Canvas{identifier: \"canvas1\", hasTextOrImage: true, "
+        "arguments: [CanvasParameter{identifier: \"outer\", type: Type{identifier: 10}, value: Rectangle{x: 0, y: 0, width: 200, height: 100}}], "
+        "locals: LocalItems{variables: [LibraryVariable{identifier: \"half\", name: \"Half\", isLocal: true, type: Type{identifier: 2}, value: 50}]}, "
+        "graphics: [FrameVariable{identifier: \"outer\", name: \"Outer\", isLocal: false, type: Type{identifier: 10}, value: Rectangle{x: 0, y: 0, width: 200, height: 100}}, "
+        "FrameVariable{identifier: \"inner\", name: \"Inner\", isLocal: true, type: Type{identifier: 10}, value: Rectangle{x: 10, y: 20, width: 100, height: 50}, "
+        "autoresizing: Autoresizing{identifier: \"outer\", name: \"Outer\", rectangle: Rectangle{x: 0, y: 0, width: 200, height: 100}, onlyMoves: false, "
+        "flexibles: Springs{x: SpringAxis{position: false, dimension: true, remainder: false}, y: SpringAxis{position: false, dimension: false, remainder: true}}}}, "
+        "FrameVariable{identifier: \"fixed\", name: \"Fixed\", isLocal: true, type: Type{identifier: 10}, value: Rectangle{x: 1, y: 2, width: 3, height: 4}, autoresizing: Null}]}");
+    for (const char* line : {"static RectF inner = new RectF();\n", "void drawCanvas1(Canvas canvas, Context context, RectF outer) {\n",
+                             "    float half = 50f;\n", "    RectF inner = CacheForCanvas1.inner;\n", "    inner.set(outer.left + 10f,\n",
+                             "    fixed.set(1f, 2f, 4f, 6f);\n"})
+        EXPECT_TRUE(code.contains(QString::fromUtf8(line))) << line << "\nin:\n" << code.toStdString();
+    EXPECT_FALSE(code.contains(QStringLiteral("// Outer"))) << "the frame passed in has no section:\n" << code.toStdString();
+
+    const Diagnostics diagnostics = checkJava({Batch{QStringLiteral("Java class"), {javaUnit("style", JavaForm::File, text),
+                                                                                    javaUnit("canvasCode", JavaForm::Members, code)}}});
+    EXPECT_TRUE(diagnostics.empty()) << describe(diagnostics).toStdString() << "\n" << text.toStdString() << "\n" << code.toStdString();
 }
 
 TEST(JavaCheck, BlamesTheFaultyUnitByLine)

@@ -42,9 +42,9 @@ using namespace codecheck;
 
 namespace {
 
-// What the Apple framework modules will print and the Foundation strings
-// module's format message, in the forms those give, until they exist (drop
-// each line when its module loads for iOS Objective-C).
+// What the Apple framework modules will print and the text-shape rules'
+// placeholders of the shape's text and font, in the forms those give, until
+// they exist (drop each line when its module loads for iOS Objective-C).
 const char* const kAppleNamesStandIns = R"x(
 unparsing map:
 - TypeNumber() -> T"CGFloat"
@@ -58,20 +58,21 @@ unparsing map:
 - ImageClass() -> T"UIImage"
 - PathClass() -> T"UIBezierPath"
 - ShadowClass() -> T"NSShadow"
-- AttributedStringClass() -> T"NSMutableAttributedString"
-- ParagraphStyleClass() -> T"NSMutableParagraphStyle"
 - UserInterfaceFramework() -> T"UIKit"
 - TypeCGColor() -> CoreType(type: TypeCGColorStruct())
 - TypeCGColorStruct() -> T"CGColor"
-- TypeGradient() -> CoreType(type: TypeGradientStruct())
-- TypeGradientStruct() -> T"CGGradient"
 - TypeDrawingContext() -> CoreType(type: TypeDrawingContextStruct())
 - TypeDrawingContextStruct() -> T"CGContext"
 - ResizedShadowScale() -> T"resizedShadowScale"
-- IdentifierOfLibraryItem(item: $item, suffix: $suffix) -> T"$item$suffix"
+- ShapePathBoundingRectangle() -> T"shapeRect"
 
 composing map:
-- StringWithFormat(format: $format, arguments: $arguments) -> CallMethod(receiver: StringClass(), name: T"string", joiner: T"With", argument: MethodArgument(name: T"format", value: [String(content: $format), T",_", $arguments]))
+- ShapeText() -> T"labelText"
+- ShapeFont() -> T"labelFont"
+# The text and colour-blending modules' answers where a drawing has no text
+# and blends no colours (drop with those modules).
+- TextShape(text: null) -> DISCARD
+- BlendedColorClosureConditionedDeclaration(searchTree: $searchTree:except(contains(BlendedColorClosure(), at least 1))) -> DISCARD
 )x";
 
 class AppleNamesStandIns : public DGModule {
@@ -306,8 +307,71 @@ const Row kRows[] = {
     // define it (as the blending row does).
     {"shadows",
      "CGContextRef context = NULL;\nUIColor *color = nil;\nCGRect rect = CGRectZero;\nUIBezierPath *path = nil;\nCGFloat resizedShadowScale = 2;\n",
-     R"x([MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "color", offset: "offset", radius: 2)), ShadowDeclaration(identifier: "shadow", color: "color", opacity: 1, offset: SizeMake(width: 1, height: 2), radius: 3), Declaration(type: TypeShadow(), identifier: "inlined", value: InlineShadow(color: "color", offset: SizeMake(width: 0, height: 1), radius: 2)), ApplyShadowUsingFunction(shadow: "shadow"), ApplyScaledShadow(shadow: "inlined"), ApplyNoShadow(), ApplyInnerShadow(shadow: "shadow", rectangle: "rect", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: "shadow"), path: "path")])])x",
+     R"x([MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "color", offset: "offset", radius: 2)), ShadowDeclaration(identifier: "shadow", color: "color", opacity: 1, offset: SizeMake(width: 1, height: 2), radius: 3), Declaration(type: TypeShadow(), identifier: "inlined", value: InlineShadow(color: "color", offset: SizeMake(width: 0, height: 1), radius: 2)), ApplyShadowUsingFunction(shadow: "shadow"), ApplyScaledShadow(shadow: "inlined"), ApplyNoShadow(), ApplyInnerShadow(shadow: LibraryShadow(name: "shadow", identifier: "shadow", isLocal: true), rectangle: "rect", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: LibraryShadow(name: "shadow", identifier: "shadow", isLocal: true)), path: "path")])])x",
      "#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n%1#pragma pop_macro(\"nil\")\n", nullptr, nullptr},
+    // Images and fonts: fills fixed and tiled, under a shadow, and resizable
+    // (at the shape rectangle's origin), drawn once and tiled; images by
+    // name, their modes, size and Core Graphics image; system fonts by
+    // weight, italics through the font descriptor and a font by name. The
+    // transparency layer passes nil as the blending row does.
+    {"imagesAndFonts",
+     "#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n"
+     "CGContextRef context = NULL;\nUIImage *image = nil;\nUIBezierPath *path = nil;\nNSShadow *shadow = nil;\nCGRect shapeRect = CGRectZero;\n"
+     "UIFont *font = nil;\n",
+     R"x([ApplyImageFillWithShadow(image: "image", shadow: null, options: ImageOptions(isTiled: false, isResizable: false, position: Point(x: 10, y: 20), offset: Point(x: 5, y: 5)), path: "path"), ApplyImageFillWithShadow(image: "image", shadow: null, options: ImageOptions(isTiled: true, isResizable: false, position: Point(x: 10, y: 20), offset: Point(x: 0, y: 0)), path: "path"), ApplyImageFillWithShadow(image: MakeImage(name: String(content: "quarters.png")), shadow: "shadow", options: ImageOptions(isTiled: false, isResizable: false, position: Point(x: 10, y: 20), offset: Point(x: 5, y: 5)), path: "path"), NestedDrawingState(content: [ApplyImageFill(image: "image", options: ImageOptions(isTiled: false, isResizable: true, position: Point(x: 10, y: 20), offset: Point(x: 5, y: 6))), ApplyImageFill(image: "image", options: ImageOptions(isTiled: true, isResizable: true, position: Point(x: 10, y: 20), offset: Point(x: 5, y: 6)))]), "image = ", MakeImage(name: String(content: "logo.png")), ";\nimage = [image imageWithRenderingMode:", ImageRenderingModeTemplate(), "];\nimage = [image imageWithRenderingMode:", ImageRenderingModeOriginal(), "];\nimage = [image imageWithRenderingMode:", ImageRenderingModeAutomatic(), "];\nimage = [image resizableImageWithCapInsets:UIEdgeInsetsZero resizingMode:", ImageResizingModeStretch(), "];\nCGSize size = ", ImageSize(image: "image"), ";\nCGImageRef cgImage = ", ImageGetCGImage(image: "image"), ";\n", "font = ", Font(name: 'SFUIDisplay-Semibold', size: 17), ";\n", "font = ", Font(name: 'SFUIText-Regular', size: 12), ";\n", "font = ", Font(name: 'SFUIText-Bold', size: 12), ";\n", "font = ", Font(name: 'SFUIText-Italic', size: 12), ";\n", "font = ", Font(name: 'SFUIText-BoldItalic', size: 12), ";\n", "font = ", Font(name: 'Avenir-Medium', displayName: 'Avenir Medium', size: 14), ";\n", "font = ", SystemFont(weight: FontWeightUltraLight(), size: 12), ";\n", "font = ", ItalicSystemFont(weight: FontWeightSemiBold(), size: 12), ";\n"])x",
+     "%1#pragma pop_macro(\"nil\")\n", nullptr, nullptr},
+    // Gradients: the short and the general declaration, an inline
+    // gradient, and a fill of every kind, fixed and resizable, one with a
+    // shadow (each path of its own: the resizable fills declare names after
+    // their path). The colour space and the layer's auxiliary info are nil,
+    // taken as Apple's headers define it (as the blending row does).
+    {"gradients",
+     "CGContextRef context = NULL;\nUIColor *c1 = nil, *c2 = nil, *c3 = nil;\nNSShadow *shadow = nil;\nCGRect shapeRect = CGRectZero;\n"
+     "UIBezierPath *linePath = nil, *anglePath = nil, *ringPath = nil, *ovalPath = nil, *stretchPath = nil, *squarePath = nil, *turnedPath = nil;\n",
+     R"x([GradientDeclaration(identifier: "gradient", colors: ["c1", "c2"], locations: [0, 1]), GradientDeclaration(identifier: "gradient2", colors: ["c1", "c2", "c3"], locations: [0, 0.5, 1]), Declaration(type: TypeGradient(), identifier: "inlined", value: InlineGradient(start: "c1", end: "c2")),
+         ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "linePath", options: TwoPointGradientOptions(isResizable: false, middlePoint: Point(x: 60, y: 45), size: Size(width: 100, height: 50), startPoint: Point(x: -50, y: 0), endPoint: Point(x: 50, y: 10))),
+         ApplyGradientFillWithShadow(gradient: "gradient2", shadow: null, path: "anglePath", options: AngularGradientOptions(isResizable: false, angle: 90, normalizedAngle: 90, middlePoint: Point(x: 60, y: 45), startPoint: Point(x: 0, y: -25), endPoint: Point(x: 0, y: 25))),
+         ApplyGradientFillWithShadow(gradient: "inlined", shadow: "shadow", path: "ringPath", options: CircularGradientOptions(isResizable: false, middlePoint: Point(x: 60, y: 45), size: Size(width: 100, height: 50), startPoint: Point(x: 0, y: 0), endPoint: Point(x: 10, y: 0), startRadius: 0, endRadius: 50)),
+         ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "ovalPath", options: CircularGradientOptions(isResizable: true, middlePoint: Point(x: 60, y: 45), size: Size(width: 100, height: 50), startPoint: Point(x: 0, y: 0), endPoint: Point(x: 10, y: 0), startRadius: 0, endRadius: 50)),
+         ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "stretchPath", options: TwoPointGradientOptions(isResizable: true, middlePoint: Point(x: 60, y: 45), size: Size(width: 100, height: 50), startPoint: Point(x: -50, y: 0), endPoint: Point(x: 50, y: 10))),
+         ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "squarePath", options: AngularGradientOptions(isResizable: true, angle: 270, normalizedAngle: 270, middlePoint: Point(x: 60, y: 45), startPoint: Point(x: 0, y: 25), endPoint: Point(x: 0, y: -25))),
+         ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "turnedPath", options: AngularGradientOptions(isResizable: true, angle: 45, normalizedAngle: 45, middlePoint: Point(x: 60, y: 45), startPoint: Point(x: -20, y: -20), endPoint: Point(x: 20, y: 20)))])x",
+     "#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n%1#pragma pop_macro(\"nil\")\n", nullptr, nullptr},
+    // Text: one attributed string given every attribute (numbers, an
+    // expression and style codes boxed, a paragraph style in its own
+    // block, a shadow over the whole string), drawn at a point and in a
+    // rectangle; a text shape's paragraph style and attributes, its
+    // measuring option and its drawing.
+    {"attributedText",
+     "NSString *text = @\"t\";\nUIFont *font = nil;\nNSShadow *shadow = nil;\nUIColor *color = nil;\nCGFloat width = 2;\n"
+     "CGPoint origin = CGPointZero;\nCGRect frame = CGRectZero;\n",
+     R"x([BuildAttributedText(identifier: "s", text: AttributedString(string: "text", attributes: [
+           StringAttribute(name: StringAttributeFont(), location: 0, length: 1, value: "font"),
+           StringAttribute(name: StringAttributeParagraphStyle(), location: 0, length: 1, value: ParagraphStyle(alignment: 2, lineHeight: 14, paragraphSpacing: 6)),
+           StringAttribute(name: StringAttributeShadow(), location: 0, length: 1, value: "shadow"),
+           StringAttribute(name: StringAttributeUnderlineStyle(), location: 0, length: 1, value: 1),
+           StringAttribute(name: StringAttributeStrikethroughStyle(), location: 0, length: 1, value: 9),
+           StringAttribute(name: StringAttributeStrokeWidth(), location: 0, length: 1, value: "width"),
+           StringAttribute(name: StringAttributeColor(), location: 0, length: 1, value: "color"),
+           StringAttribute(name: StringAttributeStrokeColor(), location: 0, length: 1, value: BlackColor()),
+           StringAttribute(name: StringAttributeBackgroundColor(), location: 0, length: 1, value: "color"),
+           StringAttribute(name: StringAttributeUnderlineColor(), location: 0, length: 1, value: "color"),
+           StringAttribute(name: StringAttributeStrikethroughColor(), location: 0, length: 1, value: "color"),
+           StringAttribute(name: StringAttributeKerning(), location: 0, length: 1, value: 1.5),
+           StringAttribute(name: StringAttributeBaselineOffset(), location: 0, length: 1, value: -2),
+           StringAttribute(name: StringAttributeSuperscript(), location: 0, length: 1, value: 1),
+           StringAttribute(name: StringAttributeLigature(), location: 0, length: 1, value: 2),
+           StringAttribute(name: StringAttributeObliqueness(), location: 0, length: 1, value: 0.2),
+           StringAttribute(name: StringAttributeExpansion(), location: 0, length: 1, value: 0.1),
+           StringAttribute(name: StringAttributeParagraphStyle(), location: 0, length: 1, value: ParagraphStyle(alignment: 0))])),
+         AddAttribute(identifier: "s", name: StringAttributeShadow(), value: "shadow"),
+         DrawAttributedText(identifier: "s", point: "origin"), DrawAttributedText(identifier: "s", rectangle: "frame")])x",
+     "%1", nullptr, nullptr},
+    {"textShape", "UIFont *labelFont = nil;\nUIColor *textColor = nil;\nNSString *labelText = @\"t\";\nCGRect labelRect = CGRectZero;\n",
+     R"x([ParagraphStyleDeclaration(shape: "label", value: TextAlignment(value: 2)), TextAttributesDeclaration(shape: "label", color: "textColor", font: "labelFont"),
+         "CGRect measured = [labelText boundingRectWithSize: CGSizeMake(labelRect.size.width, INFINITY) options: ", TextRectUsesLineFragmentOrigin(), " attributes: labelTextAttributes context: nil];\n",
+         DrawText(rectangle: "measured", attributes: "labelTextAttributes")])x",
+     "%1", nullptr, nullptr},
 };
 
 // Members of one class: the rows' text (at "%1" of `use`) among the
@@ -415,6 +479,16 @@ const char* const kLooksmithClassNames[] = {"Looksmith", "DLEngineStyle"};
 
 const QRegularExpression methodHead(QStringLiteral("^[-+] ?\\("));
 
+// A fixture's text with nil as Apple's headers define it (a null void
+// pointer, which passes for a Core Foundation argument such as a
+// transparency layer's auxiliary info; GNUstep's is an object pointer), as
+// the blending and shadow rows take it; the lines keep their numbers.
+QString withApplesNil(const QString& name, const QString& text)
+{
+    return QStringLiteral("#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n#line 1 \"%1.m\"\n").arg(name) + text +
+           QStringLiteral("\n#pragma pop_macro(\"nil\")\n");
+}
+
 QString rowUnitText(const QString& locals, const QString& use, const QString& printed)
 {
     return locals + QString(use).replace(QStringLiteral("%1"), printed);
@@ -451,7 +525,7 @@ const EngineCheck& engineCheck()
                 made.printed[{label, name}] = generation.text;
                 Unit unit;
                 unit.name = name + u'-' + label;
-                unit.text = generation.text;
+                unit.text = withApplesNil(unit.name, generation.text);
                 unit.allowedMarkers = fixture->markers;
                 unit.ownTranslationUnit = fixture->definesGlobalFunctions;
                 batch.units.push_back(unit);
@@ -682,9 +756,19 @@ TEST_F(RulegraftObjectiveCCheck, FixtureEmptyCanvas) { expectFixtureCompiles("em
 TEST_F(RulegraftObjectiveCCheck, FixtureEveryShape) { expectFixtureCompiles("everyShape"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureDashedStroke) { expectFixtureCompiles("dashedStroke"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureTransformedAndFaded) { expectFixtureCompiles("transformedAndFaded"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureTextAlignments) { expectFixtureCompiles("textAlignments"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureSystemFonts) { expectFixtureCompiles("systemFonts"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureShadows) { expectFixtureCompiles("shadows"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunPaths) { expectFixtureCompiles("runPaths"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunGroups) { expectFixtureCompiles("runGroups"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunBlendModes) { expectFixtureCompiles("runBlendModes"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureGradientsAndImages) { expectFixtureCompiles("gradientsAndImages"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureImageFills) { expectFixtureCompiles("imageFills"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureRunImages) { expectFixtureCompiles("runImages"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureParameterKinds) { expectFixtureCompiles("parameterKinds"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureSharedItems) { expectFixtureCompiles("sharedItems"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureMadeItemBindings) { expectFixtureCompiles("madeItemBindings"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureConditionalBindings) { expectFixtureCompiles("conditionalBindings"); }
 
 // The check itself: a row the compiler refuses is blamed by name and line.
 TEST_F(RulegraftObjectiveCCheck, BlamesAFaultyRow)

@@ -556,6 +556,10 @@ private:
             m_pos += 2;
             entry.kind = Entry::SubMap;
             parseInlineCases(entry);
+        } else if (isIdent(peek(), u"map")
+                   && (isPunct(peek(1), u"{") || (isIdent(peek(1), u"on") && peek(2).kind == Tok::Binding))) {
+            entry.kind = Entry::SubMap;
+            parseBracedCases(entry);
         } else {
             entry.kind = Entry::Replace;
             entry.replacement = parseTree();
@@ -602,6 +606,65 @@ private:
                 break;
             next();
         }
+    }
+
+    // "map {K -> V; …; None -> D}": the cases in braces, separated by ";"
+    // (a last ";" may stand before the brace), the key None (also
+    // "default", "otherwise") the default. "map on $x: {K -> V; …}" is short
+    // for keys "$x:K", the default excepted. A "default D" after the brace
+    // is the default too, as coded rules write it.
+    void parseBracedCases(Entry& entry)
+    {
+        const Token& map = next();
+        QString on;
+        if (isIdent(peek(), u"on")) {
+            next();
+            on = next().text;
+            if (isPunct(peek(), u":"))
+                next();
+        }
+        const Token& open = peek();
+        expectPunct(u"{", QStringLiteral("expected '{' after 'map'"));
+        bool hasDefault = false;
+        auto addDefault = [&](const Token& at, DGTreeRef value) {
+            if (hasDefault)
+                fail(at, QStringLiteral("a second default in the map of line %1").arg(map.line));
+            hasDefault = true;
+            entry.cases.emplace_back(DGTreeRef::retain(DGPatternNone()), std::move(value));
+        };
+        while (!isPunct(peek(), u"}")) {
+            const Token& start = peek();
+            if (start.kind == Tok::End)
+                fail(start, QStringLiteral("expected '}' to close the map of line %1").arg(open.line));
+            DGTreeRef key;
+            bool isDefault = false;
+            if (isIdent(start, u"default") || isIdent(start, u"otherwise")) {
+                next();
+                isDefault = true;
+            } else {
+                key = parseTree();
+                isDefault = key.get() == DGPatternNone();
+            }
+            if (peek().kind != Tok::Arrow)
+                fail(peek(), QStringLiteral("expected '->' after the key of a map case"));
+            next();
+            DGTreeRef value = parseTree();
+            if (isDefault)
+                addDefault(start, std::move(value));
+            else
+                entry.cases.emplace_back(on.isEmpty() ? std::move(key) : DGPattern::bindingNamed(on, {key}), std::move(value));
+            if (isPunct(peek(), u";"))
+                next();
+            else if (!isPunct(peek(), u"}"))
+                fail(peek(), QStringLiteral("expected ';' or '}' after a case of the map of line %1").arg(map.line));
+        }
+        next();
+        if (isIdent(peek(), u"default") && !peek().lineStart) {
+            const Token& word = next();
+            addDefault(word, parseTree());
+        }
+        if (entry.cases.empty())
+            fail(open, QStringLiteral("a map without cases"));
     }
 
     // "; when config.setting is YES" (or NO, true, false; "config." may be

@@ -58,7 +58,9 @@
 // matched tree; "otherwise" is the default. The cases may also stand on the
 // entry's line: "P → sub-map: $x:any → A; (k: 1) → B; default → C", or
 // without "sub-map:", "P → $x:"" → A; otherwise → C" (a replacement
-// followed by an arrow is the first case's key).
+// followed by an arrow is the first case's key), or in braces, "P → map
+// {$x:true → A; (k: 1) → B; None → C}", "P → map on $x: {"" → A; None →
+// C}" (keys "$x:…" but None) and "P → map {…} default C".
 //
 // An entry that a boolean setting picks ends in a guard, "; when
 // config.setting is YES" (or NO): the setting is a parameter, and the entry

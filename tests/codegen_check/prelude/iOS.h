@@ -21,6 +21,23 @@ typedef NSString* NSAttributedStringKey;
 extern NSAttributedStringKey const NSFontAttributeName;
 extern NSAttributedStringKey const NSForegroundColorAttributeName;
 extern NSAttributedStringKey const NSParagraphStyleAttributeName;
+extern NSAttributedStringKey const NSShadowAttributeName;
+extern NSAttributedStringKey const NSUnderlineStyleAttributeName;
+extern NSAttributedStringKey const NSStrikethroughStyleAttributeName;
+extern NSAttributedStringKey const NSStrokeWidthAttributeName;
+extern NSAttributedStringKey const NSStrokeColorAttributeName;
+extern NSAttributedStringKey const NSBackgroundColorAttributeName;
+extern NSAttributedStringKey const NSUnderlineColorAttributeName;
+extern NSAttributedStringKey const NSStrikethroughColorAttributeName;
+extern NSAttributedStringKey const NSKernAttributeName;
+extern NSAttributedStringKey const NSBaselineOffsetAttributeName;
+extern NSAttributedStringKey const NSLigatureAttributeName;
+extern NSAttributedStringKey const NSObliquenessAttributeName;
+extern NSAttributedStringKey const NSExpansionAttributeName;
+// AppKit's key: UIKit declares no superscript attribute. The attributed
+// strings the engine writes may name it (their records come from documents
+// of either platform), so it is declared here for them to compile.
+extern NSAttributedStringKey const NSSuperscriptAttributeName;
 typedef CGFloat UIFontWeight;
 extern const UIFontWeight UIFontWeightUltraLight, UIFontWeightThin, UIFontWeightLight, UIFontWeightRegular,
     UIFontWeightMedium, UIFontWeightSemibold, UIFontWeightBold, UIFontWeightHeavy, UIFontWeightBlack;
@@ -74,7 +91,15 @@ enum { kNilOptions = 0 };
 - (void)setStroke;
 @end
 
+typedef uint32_t UIFontDescriptorSymbolicTraits;
+enum { UIFontDescriptorTraitItalic = 1u << 0 };
+@interface UIFontDescriptor : NSObject <NSCopying>
+- (UIFontDescriptor*)fontDescriptorWithSymbolicTraits: (UIFontDescriptorSymbolicTraits)symbolicTraits;
+@end
+
 @interface UIFont : NSObject <NSCopying>
++ (UIFont*)fontWithDescriptor: (UIFontDescriptor*)descriptor size: (CGFloat)pointSize;
+@property (nonatomic, readonly) UIFontDescriptor* fontDescriptor;
 + (UIFont*)fontWithName: (NSString*)fontName size: (CGFloat)fontSize;
 + (UIFont*)systemFontOfSize: (CGFloat)fontSize;
 + (UIFont*)boldSystemFontOfSize: (CGFloat)fontSize;

@@ -271,6 +271,10 @@ TEST(DGModuleDrawables, Gradients)
          "<item android:color=\"#FF0000FF\" android:offset=\"0\" />\n<item android:color=\"#FFFF0000\" android:offset=\"1\" />"},
         {"radial 50 to 10: offsets 0.2 and 1", gradientShape(redBlue, QStringLiteral("[0, 1]"), radial("50", "10")),
          "<item android:color=\"#FF0000FF\" android:offset=\"0.2\" />\n<item android:color=\"#FFFF0000\" android:offset=\"1\" />"},
+        // The start circle's size counts unflipped too: red at 0 lies on the
+        // circle of radius 10, a tenth of the way out.
+        {"radial 10 to 100: offsets 0.1 and 1", gradientShape(redBlue, QStringLiteral("[0, 1]"), radial("10", "100")),
+         "<item android:color=\"#FFFF0000\" android:offset=\"0.1\" />\n<item android:color=\"#FF0000FF\" android:offset=\"1\" />"},
         {"equal radii: not flipped", gradientShape(redBlue, QStringLiteral("[0.25, 1]"), radial("20", "20")),
          "android:gradientRadius=\"20\"\nandroid:centerX=\"103\"\nandroid:centerY=\"204\">\n<item android:color=\"#FFFF0000\" android:offset=\"0.25\" />"},
         {"linear: centre plus the relative points",
@@ -383,9 +387,33 @@ TEST_F(DGModuleDrawablesExport, ShapesOfARealCanvas)
         line = line.trimmed();
     const QString document_ = lines.join(u'\n');
     for (const char* has : {"<!-- My Icon 2 -->", "<!-- box -->\n<path\nandroid:name=\"box\"\nandroid:pathData=\"M ",
-                            "<!-- turned -->\n<group\nandroid:name=\"turned-transform\"\nandroid:rotation=\"-30\""})
+                            // Inside the turned-over origin group a rotation
+                            // counts the other way round.
+                            "<!-- turned -->\n<group\nandroid:name=\"turned-transform\"\nandroid:rotation=\"30\""})
         EXPECT_TRUE(document_.contains(QLatin1String(has))) << has << "\n" << document_.toStdString();
     EXPECT_FALSE(document_.contains(QStringLiteral("ghost"))) << document_.toStdString();
+    // The canvas counts upwards from its lower left corner, the viewport
+    // downwards from the top: the content is turned over about the origin
+    // (written as it was, the box would stand upside down).
+    const QString turnedOver = QStringLiteral("<group\nandroid:name=\"%1-origin\"\nandroid:translateY=\"%2\"\nandroid:scaleY=\"-1\">")
+                                   .arg(canvas->identifier())
+                                   .arg(canvas->height());
+    EXPECT_TRUE(document_.contains(turnedOver)) << turnedOver.toStdString() << "\n" << document_.toStdString();
     for (const QString& line : log.lines)
         EXPECT_FALSE(line.contains(QStringLiteral("Unsupported node"))) << line.toStdString();
+
+    // Flipped with the origin at the top left: no origin group; moved, the
+    // origin group moves the content there without turning it.
+    canvas->setIsFlipped(true);
+    canvas->setOrigin({0, canvas->height()});
+    document->undoManager().endAutomaticGrouping();
+    const QString flipped = QString::fromUtf8(exporter->resourcesForCanvas(*canvas, nullptr, platform::ValueDictionary()).begin()->second);
+    EXPECT_FALSE(flipped.contains(QStringLiteral("-origin"))) << flipped.toStdString();
+    EXPECT_TRUE(flipped.contains(QStringLiteral("android:rotation=\"-30\""))) << flipped.toStdString();
+    canvas->setOrigin({5, canvas->height() - 7});
+    document->undoManager().endAutomaticGrouping();
+    const QString moved = QString::fromUtf8(exporter->resourcesForCanvas(*canvas, nullptr, platform::ValueDictionary()).begin()->second);
+    EXPECT_TRUE(moved.contains(QStringLiteral("android:translateX=\"5\"")) && moved.contains(QStringLiteral("android:translateY=\"7\"")))
+        << moved.toStdString();
+    EXPECT_FALSE(moved.contains(QStringLiteral("scaleY=\"-1\""))) << moved.toStdString();
 }

@@ -168,11 +168,15 @@ TEST_F(DGModuleLooksmith, LoadsForTheStyleClassOfEveryAppleTarget)
         const DGConfigurationPtr configuration = DGConfiguration::configurationForDocument(*d);
         configuration->setIsLooksmithClass(c.looksmithClass);
         QStringList loaded;
-        for (const DGModulePtr& module : DGModule::modulesForConfiguration(configuration))
+        QStringList classes;
+        for (const DGModulePtr& module : DGModule::modulesForConfiguration(configuration)) {
             loaded << module->name();
+            classes << module->className();
+        }
         EXPECT_EQ(loaded.contains(QStringLiteral("Looksmith: Structure (UIKit or AppKit)")), c.structure)
             << c.target << " " << c.looksmithClass;
-        EXPECT_EQ(loaded.contains(QStringLiteral("Looksmith: Referencing")), c.referencing) << c.target << " " << c.looksmithClass;
+        // By class: Android's referencing module has the same display name.
+        EXPECT_EQ(classes.contains(kLooksmithReferencing), c.referencing) << c.target << " " << c.looksmithClass;
     }
 }
 

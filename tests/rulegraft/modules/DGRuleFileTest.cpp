@@ -95,6 +95,10 @@ TEST(DGRuleFileNotation, EverySpellingReadsAsItsTree)
         {"OneOf[A{} | B{}]", rfEither({a, b})},
         {"either(A{} | B{})", rfEither({a, b})},
         {"EITHER(A{}, B{})", rfEither({a, b})},
+        {"OneOf(A{} | B{})", rfEither({a, b})},
+        {"OneOf(None | false)", rfEither({none, DGFalseTree()})},
+        {"$s:Contains(OneOf(A{} | B{}), 1)", rfBind("s", {DGPattern::patternMatchingTreeThatContains(rfEither({a, b}), 1)})},
+        {"{item: Except(A{})}", rfUntyped({{u"item", DGPattern::patternMatchingAnythingExcept(a)}})},
         {"except(A{})", DGPattern::patternMatchingAnythingExcept(a)},
         {"EXCEPT(A{})", DGPattern::patternMatchingAnythingExcept(a)},
         {"contains(A{}, 1)", DGPattern::patternMatchingTreeThatContains(a, 1)},
@@ -110,6 +114,8 @@ TEST(DGRuleFileNotation, EverySpellingReadsAsItsTree)
         {"each($s, wrap: W{}, replace: [$s])", DGNodeEachWrapReplace(rfBind("s"), rfNode(u"W"), rfSeq({rfBind("s")}))},
         {"each($s, join: \", \", replace: $s)", DGNodeEachJoinReplace(rfBind("s"), rfStr(", "), rfBind("s"))},
         {"EachJoin(each: $s, join: J{}, replace: $s)", DGNodeEachJoinReplace(rfBind("s"), rfNode(u"J"), rfBind("s"))},
+        {"EachWrap(each: $s, wrap: W{item: $s}, replace: C{content: $s})",
+         DGNodeEachWrapReplace(rfBind("s"), rfNode(u"W", {{u"item", rfBind("s")}}), rfNode(u"C", {{u"content", rfBind("s")}}))},
     };
     for (const auto& c : cases) {
         const DGTreeRef read = ruleTree(QString::fromUtf8(c.text));
@@ -210,6 +216,61 @@ ShapeSection{alwaysNest: $alwaysNest?}
         {"[Visibility{}, Visibility{visibility: NULL}]", "[]"},
         {"Visibility{visibility: Public{}}", "NULL"},
         {"[ShapeSection{alwaysNest: true}, ShapeSection{}]", "[Nested{}, Flat{}]"},
+    };
+    for (const auto& run : runs) {
+        const DGTreeRef result = rewriter->transformTree(ruleTree(QString::fromUtf8(run.input)));
+        EXPECT_TRUE(DGTree::equal(result, ruleTree(QString::fromUtf8(run.expected)))) << run.input << " gave " << rfText(result);
+    }
+}
+
+TEST(DGRuleFileNotation, BracedMapsReadAsSubMaps)
+{
+    // The braced forms: keys on a binding or on the whole match, "map on
+    // $x:" putting the binding before every key but the default, a default
+    // written None, default or after the brace, over several lines.
+    const auto file = rfParse(R"(composing map:
+- T{inside: $inside:Optional} -> map {$inside:true -> "in"; None -> Out{}}
+- C{author: $author} -> map on $author: {"" -> Anonymous{}; None -> Named{name: $author}}
+- S{tree: $tree} -> map on $tree: {Contains(OneOf(A{} | B{}), 1) -> Found{};
+    None -> Discard;}
+- K{} -> map {{kind: 1} -> One{}} default Other{}
+| `R{}` | `map {{kind: 2} -> Two{}; otherwise -> Rest{}}` |
+)");
+    ASSERT_TRUE(file->isValid()) << file->error().toStdString();
+    const DGModuleMap map = file->map(DGRulePhase::Composing);
+    ASSERT_EQ(map.size(), 5u);
+    const DGTreeRef none = rfShared(DGPatternNone());
+    const std::vector<std::vector<std::pair<DGTreeRef, DGTreeRef>>> expected = {
+        {{rfBind("inside", {DGTrueTree()}), rfStr("in")}, {none, rfNode(u"Out")}},
+        {{rfBind("author", {rfStr("")}), rfNode(u"Anonymous")}, {none, rfNode(u"Named", {{u"name", rfBind("author")}})}},
+        {{rfBind("tree", {DGPattern::patternMatchingTreeThatContains(rfEither({rfNode(u"A"), rfNode(u"B")}), 1)}),
+          rfNode(u"Found")},
+         {none, rfShared(DGDiscard())}},
+        {{rfUntyped({{u"kind", rfNum(1)}}), rfNode(u"One")}, {none, rfNode(u"Other")}},
+        {{rfUntyped({{u"kind", rfNum(2)}}), rfNode(u"Two")}, {none, rfNode(u"Rest")}},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const DGRuleMap* cases = std::get_if<DGRuleMap>(&map[i].second);
+        ASSERT_TRUE(cases) << i;
+        ASSERT_EQ(cases->size(), expected[i].size()) << i;
+        for (std::size_t k = 0; k < expected[i].size(); ++k) {
+            EXPECT_TRUE(DGTree::equal((*cases)[k].first, expected[i][k].first)) << i << "." << k << ": " << rfText((*cases)[k].first);
+            EXPECT_TRUE(DGTree::equal((*cases)[k].second, expected[i][k].second)) << i << "." << k << ": " << rfText((*cases)[k].second);
+        }
+    }
+
+    // As rules: the key on a binding tests the bound tree; an unbound
+    // optional binding falls to the default.
+    const auto rewriter = DGRewriter::rewriterWithRules(DGModule::buildRulesFromMap(map));
+    const struct {
+        const char* input;
+        const char* expected;
+    } runs[] = {
+        {"T{inside: true}", "\"in\""},
+        {"[T{inside: false}, T{}]", "[Out{}, Out{}]"},
+        {"[C{author: \"\"}, C{author: \"Ann\"}]", "[Anonymous{}, Named{name: \"Ann\"}]"},
+        {"[S{tree: [X{}, [B{}]]}, S{tree: [X{}]}]", "[Found{}]"},
+        {"[K{kind: 1}, K{kind: 3}]", "[One{}, Other{}]"},
     };
     for (const auto& run : runs) {
         const DGTreeRef result = rewriter->transformTree(ruleTree(QString::fromUtf8(run.input)));
@@ -336,6 +397,12 @@ TEST(DGRuleFileErrors, MalformedFilesNameTheFileAndLine)
         {"composing map:\n- contains(A{}) → D{}\n", "test.rules:2: expected ',' and a count in 'contains'"},
         {"composing map:\n- A{} → B{} % C{}\n", "test.rules:2: unexpected character '%'"},
         {"composing map: extra\n", "test.rules:1: a section header stands alone on its line"},
+        {"composing map:\n- A{} → map {B{} → C{}; None → D{}; default → E{}}\n", "test.rules:2: a second default in the map of line 2"},
+        {"composing map:\n- A{} → map {B{} → C{}} default D{}; default E{}\n", "test.rules:2: expected the end of the entry"},
+        {"composing map:\n- A{} → map {B{} C{}}\n", "test.rules:2: expected '->' after the key of a map case, found 'C'"},
+        {"composing map:\n- A{} → map {B{} → C{} D{}}\n", "test.rules:2: expected ';' or '}' after a case of the map of line 2, found 'D'"},
+        {"composing map:\n- A{} → map on $x: {B{} → C{}\n", "test.rules:2: expected ';' or '}' after a case of the map of line 2"},
+        {"composing map:\n- A{} → map {}\n", "test.rules:2: a map without cases"},
     };
     const std::string deep = "composing map:\n- " + std::string(300, '[') + "1" + std::string(300, ']') + " → A{}\n";
     EXPECT_TRUE(rfParse(deep.c_str())->error().startsWith(u"test.rules:2: trees nested more than 256 levels deep"));

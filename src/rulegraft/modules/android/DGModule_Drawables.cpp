@@ -79,6 +79,22 @@ DGTreeRef drawablesGradientItemsMaybeFlip(const DGTree*, DGRuleBindingsPtr& bind
             }));
         }
         result = flipped;
+    } else if (gradient && didFlip && !didFlip->boolean() && std::isfinite(R) && std::isfinite(r) && r > 0 && r < R) {
+        // Unflipped with a start circle of some size: the model's stops run
+        // from the small circle to the large one, the format's from the
+        // centre, so location L lies at (r + (R − r) L) / R; written as it
+        // stands, the whole gradient would shift towards the centre.
+        if (const DGTree* locationsTree = gradient->child(locationsKey)) {
+            const DGRef<DGSequence> locations = locationsTree->asSequence();
+            result = DGRef<DGNode>::retain(gradient)->nodeWithKey(
+                locationsKey, DGSequence::createWithCount(locations->count(), [&](std::size_t i) {
+                    const DGTree* old = locations->at(std::int64_t(i));
+                    const double L = old ? old->real() : NAN;
+                    if (!std::isfinite(L))
+                        return DGTreeRef::retain(old);
+                    return DGNumberWithReal((r + (R - r) * L) / R);
+                }));
+        }
     }
     return DGNode::createWithChildren(u"DrawablesGradientItems", {{fillKey, result}});
 }
