@@ -476,6 +476,39 @@ TEST(DGMathEvaluator, GuardedRulesGiveWhatEveryTryGives)
     }
 }
 
+// A rule works its guard out at its first try: threads that start on a
+// fresh evaluator together race for it, and each still gets the answers.
+TEST(DGMathEvaluator, GuardsWorkedOutWhileSeveralThreadsEvaluate)
+{
+    const auto everyTry = DGMathEvaluator::evaluatorWithOptions(0);
+    auto statistics = std::make_shared<EveryTryStatistics>();
+    for (const DGRulePtr& rule : everyTry->rules())
+        rule->setStats(statistics);
+    std::mt19937_64 random(5);
+    std::vector<DGTreeRef> inputs;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 400; ++i) {
+        inputs.push_back(randomExpression(random, 1 + i % 4));
+        expected.push_back(text(everyTry->evaluate(inputs.back())));
+    }
+    const auto fresh = DGMathEvaluator::evaluatorWithOptions(0);
+    bool right[4] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            bool ok = true;
+            for (std::size_t i = 0; i < inputs.size(); ++i)
+                ok = ok && text(fresh->evaluate(inputs[(i + std::size_t(t) * 97) % inputs.size()]))
+                        == expected[(i + std::size_t(t) * 97) % inputs.size()];
+            right[t] = ok;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < 4; ++t)
+        EXPECT_TRUE(right[t]) << t;
+}
+
 // ---- real world: every folding row against Python's math module ------------------------
 
 enum class RowKind { Number, Comparison, Logic, Branch };

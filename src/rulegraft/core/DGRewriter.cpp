@@ -221,7 +221,7 @@ DGTreeRef DGRewriterTransform(const DGRewriter* rewriter, const DGTree* tree, co
     for (const DGRule* rule : rewriter->rulesForClass(current->treeClass())) {
         // A try the guard turns away would fail its match: skipped, unless
         // statistics count the tries.
-        if (!rule->guard().mayMatch(current) && !rule->stats())
+        if (!rule->stats() && !rule->mayMatch(current))
             continue;
         DGTreeRef result =
             DGRule_transformTree_pattern_handler_inRewriter(rule, current, rule->pattern(), rule->handler(), rewriter);
