@@ -3,8 +3,9 @@
 // with modifiers and superclass, if and else, for, return, switch, enums)
 // and comments whose text javac would otherwise read as Unicode escapes or
 // end early; every type declared, and calls, constructions, casts and
-// literals in use; and the check itself shown to blame a faulty unit by its
-// line.
+// literals in use; a style class's drawing methods of resizable canvases and
+// the symbols that call them; and the check itself shown to blame a faulty
+// unit by its line.
 
 #include "CodeCheck.h"
 
@@ -147,6 +148,92 @@ QString canvasCode(const char* canvas)
     if (text.contains(QStringLiteral("class CacheForCanvas1")))
         return text;
     return QStringLiteral("static class CacheForCanvas1 {\n") + fields.join(QString()) + QStringLiteral("}\n") + text;
+}
+
+// A style class of resizable drawing methods, the class's own resizing
+// section and canvas caches made by the style-class modules; stand-ins
+// until the graphics and blending modules exist: a drawing state as save
+// and restore, moves and clips as nothing, the blend mode 0.
+const char* const kResizingClassNeighbours = R"x(
+composing map:
+- `BlendMode{blendMode: 0}` → `AndroidBlendMode{humanName: "Normal", androidName: "SRC_OVER"}`
+
+unparsing map:
+- `NestedDrawingState{content: $content}` → `[Statement{content: "canvas.save()"}, $content, Statement{content: "canvas.restore()"}]`
+- `ApplyTransform{}` → DISCARD
+- `ApplyRectangularClip{}` → DISCARD
+)x";
+
+QString resizingStyleClass()
+{
+    static const DGProcessorPtr processor = [] {
+        const DGConfigurationPtr java = DGConfiguration::configurationForTarget(256);
+        java->setIsLooksmithClass(true);
+        java->setLooksmithIdentifier(QStringLiteral("ResizingStyle"));
+        DGModuleSet modules = DGModule::modulesForConfiguration(java);
+        class Neighbours : public DGModule {
+        public:
+            Neighbours() : m_file(DGRuleFile::parse(QStringLiteral("ResizingClassNeighbours.rules"), QString::fromUtf8(kResizingClassNeighbours)))
+            {
+                EXPECT_TRUE(m_file->isValid()) << m_file->error().toStdString();
+            }
+            QString name() const override { return QStringLiteral("Resizing class: neighbours"); }
+            bool shouldLoad() const override { return true; }
+            DGModuleMap composingMap() const override { return m_file->map(DGRulePhase::Composing); }
+            DGModuleMap unparsingMap() const override { return m_file->map(DGRulePhase::Unparsing); }
+
+        private:
+            std::shared_ptr<const DGRuleFile> m_file;
+        };
+        modules.push_back(std::make_shared<Neighbours>());
+        modules.push_back(DGModuleTestDrawingTarget());
+        return DGProcessor::processorWithModules(java, modules);
+    }();
+    // "tile" resizes and draws text; "panel" has a symbol frame; "host"
+    // draws a symbol of each and resizes not.
+#define DL_TILE                                                                                                                  \
+    "Canvas{identifier: \"tile\", hasTextOrImage: true, arguments: [CanvasParameter{identifier: \"width\", type: TypeNumber{}, value: 10}], " \
+    "locals: LocalItems{}, graphics: [CommentedSection{title: \"Line\", content: Statement{content: CallMethod{receiver: \"canvas\", "        \
+    "name: \"drawOval\", arguments: [Rectangle{x: 0, y: 0, width: \"width\", height: 40}, Construct{type: TypePaint{}}]}}}], image: ImageOptions{size: Size{width: 120, height: 40}}}"
+#define DL_PANEL                                                                                                                 \
+    "Canvas{identifier: \"panel\", hasTextOrImage: false, arguments: [CanvasParameter{identifier: \"frame\", type: Type{identifier: 10}, "     \
+    "value: Rectangle{x: 0, y: 0, width: 80, height: 30}, isRootFrame: true}], locals: LocalItems{}, graphics: [], "                         \
+    "image: ImageOptions{size: Size{width: 80, height: 30}}}"
+#define DL_HOST                                                                                                                  \
+    "Canvas{identifier: \"host\", hasTextOrImage: true, locals: LocalItems{}, image: ImageOptions{size: Size{width: 100, height: 100}}, "    \
+    "graphics: [Symbol{name: \"Tile\", identifier: \"symbol1\", isVisible: true, rectangle: Rectangle{x: 10, y: 20, width: 60, height: 20}, " \
+    "autoresizing: Null, opacity: 1, blendMode: 0, canvas: ReferencedCanvas{identifier: \"tile\", isDownwards: false, isScalable: true, "     \
+    "isResizable: false, hasTextOrImage: true, origin: Point{x: 0, y: 0}, size: Size{width: 120, height: 40}, "                              \
+    "arguments: [MethodArgument{identifier: \"width\", value: 2}]}}, "                                                                       \
+    "Symbol{name: \"Panel\", identifier: \"symbol2\", isVisible: true, rectangle: Rectangle{x: 10, y: 50, width: 60, height: 20}, "          \
+    "autoresizing: Null, opacity: 1, blendMode: 0, canvas: ReferencedCanvas{identifier: \"panel\", isDownwards: false, isScalable: false, "  \
+    "isResizable: true, hasTextOrImage: false, origin: Point{x: 5, y: 5}, size: Size{width: 80, height: 30}, "                              \
+    "arguments: [MethodArgument{identifier: \"frame\", value: SymbolFrameArgument{origin: Point{x: 5, y: 5}}}]}}]}"
+#define DL_METHODS(identifier, flag, canvas)                                                                                      \
+    "AddCanvasCache{identifier: \"" identifier "\", content: [BlankLine{}, "                                                         \
+    "Method{interface: AuxiliaryDrawingMethodInterface{wantsResizing: " flag ", isInstance: false, isPrivate: false, canvas: " canvas "}, " \
+    "implementation: AuxiliaryDrawingMethodImplementation{wantsResizing: " flag ", canvas: " canvas "}}, BlankLine{}, "                      \
+    "Method{interface: MainDrawingMethodInterface{wantsResizing: " flag ", isInstance: false, isPrivate: false, canvas: " canvas "}, "         \
+    "implementation: MainDrawingMethodImplementation{wantsResizing: " flag ", canvas: " canvas "}}]}"
+    const char* const tree =
+        "[\"import android.content.*;\", NewLine{}, \"import android.graphics.*;\", NewLine{}, "
+        "ClassImplementation{visibility: Public{}, class: \"ResizingStyle\", content: [ResizingBehaviorInterface{}, NewLine{}, "
+        "ResizingBehaviorImplementation{}, " DL_METHODS("tile", "true", DL_TILE) ", " DL_METHODS("panel", "false", DL_PANEL) ", "
+        DL_METHODS("host", "false", DL_HOST) "]}]";
+#undef DL_TILE
+#undef DL_PANEL
+#undef DL_HOST
+#undef DL_METHODS
+    const auto file = DGRuleFile::parse(QStringLiteral("tree"), QStringLiteral("composing cleanup:\n") + QString::fromUtf8(tree) + u'\n');
+    EXPECT_TRUE(file->isValid()) << file->error().toStdString();
+    const DGPatternList trees = file->cleanup(DGRulePhase::Composing);
+    if (trees.isEmpty())
+        return QString();
+    DGRewriteStop stop = DGRewriteStop::None;
+    const DGTreeRef composed = processor->composingRewriter()->transformTree(trees.front(), &stop);
+    const DGTreeRef unparsed = composed ? processor->unparsingRewriter()->transformTree(composed, &stop) : DGTreeRef();
+    EXPECT_EQ(stop, DGRewriteStop::None);
+    return processor->printer()->codeFromTree(unparsed);
 }
 
 Unit javaUnit(const char* name, JavaForm form, const QString& text)
@@ -407,9 +494,28 @@ TEST(JavaCheck, WholeClassCompiles)
         EXPECT_TRUE(code.contains(QString::fromUtf8(line))) << line << "\nin:\n" << code.toStdString();
     EXPECT_FALSE(code.contains(QStringLiteral("// Outer"))) << "the frame passed in has no section:\n" << code.toStdString();
 
+    // The drawing methods of a style class's canvases: a resizable one's two
+    // overloads (the auxiliary calling the main one with its rectangle and
+    // AspectFit, the main one fitting the drawing into the target frame by
+    // the cached rectangles), and the calls of a symbol of it (a target
+    // rectangle and Stretch) and of a canvas with a symbol frame (its frame).
+    const QString resizing = resizingStyleClass();
+    for (const char* line : {"    public static void drawTile(Canvas canvas, Context context, float width) {\n",
+                             "        ResizingStyle.drawTile(canvas, context, new RectF(0f, 0f, 120f, 40f), ResizingBehavior.AspectFit, width);\n",
+                             "    public static void drawTile(Canvas canvas, Context context, RectF targetFrame, ResizingBehavior resizing, float width) {\n",
+                             "        ResizingStyle.resizingBehaviorApply(resizing, CacheForTile.originalFrame, targetFrame, resizedFrame);\n",
+                             "private static RectF originalFrame = new RectF(0f, 0f, 120f, 40f);\n",
+                             "RectF symbol1TargetRect = CacheForHost.symbol1TargetRect;\n",
+                             "ResizingStyle.drawTile(canvas, context, symbol1TargetRect, ResizingBehavior.Stretch, 2f);\n",
+                             "ResizingStyle.drawPanel(canvas, new RectF(-5f, -5f, "})
+        EXPECT_TRUE(resizing.contains(QString::fromUtf8(line))) << line << "\nin:\n" << resizing.toStdString();
+    EXPECT_EQ(resizing.count(QStringLiteral("void drawPanel(")), 1) << resizing.toStdString();
+
     const Diagnostics diagnostics = checkJava({Batch{QStringLiteral("Java class"), {javaUnit("style", JavaForm::File, text),
-                                                                                    javaUnit("canvasCode", JavaForm::Members, code)}}});
-    EXPECT_TRUE(diagnostics.empty()) << describe(diagnostics).toStdString() << "\n" << text.toStdString() << "\n" << code.toStdString();
+                                                                                    javaUnit("canvasCode", JavaForm::Members, code),
+                                                                                    javaUnit("resizingStyle", JavaForm::File, resizing)}}});
+    EXPECT_TRUE(diagnostics.empty()) << describe(diagnostics).toStdString() << "\n" << text.toStdString() << "\n" << code.toStdString()
+                                     << "\n" << resizing.toStdString();
 }
 
 TEST(JavaCheck, BlamesTheFaultyUnitByLine)
