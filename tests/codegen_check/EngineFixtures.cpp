@@ -8,6 +8,10 @@
 #include "rulegraft/conversion/DGModelConversion.h"
 #include "rulegraft/core/DGConversion.h"
 #include "rulegraft/core/DGRewriter.h"
+#include "rulegraft/modules/DGRuleFile.h"
+#include "model/document/DLDocument.h"
+
+#include <gtest/gtest.h>
 
 #include <QSet>
 
@@ -48,6 +52,39 @@ DGConfigurationPtr engineConfiguration(quint64 target, qint64 swiftVersion)
     configuration->setLanguageVersion(DGConfiguration::languageVersionFromDLSwiftVersion(swiftVersion));
     return configuration;
 }
+
+namespace {
+
+// The library module's item forms in Objective-C, for the library classes
+// (generateLibraryClass) while no loaded module gives them, and only then.
+const char* const kLibraryItemFormsStandIn = R"x(
+composing map:
+- TypeOfLibraryItem{item: $item} →
+  - when `$item` matches `LibraryColor{}`: `TypeColor{}`
+  - when `$item` matches `LibraryGradient{}`: `"CGGradientRef"`
+  - when `$item` matches `LibraryShadow{}`: `TypeShadow{}`
+  - otherwise: `TypeImage{}`
+- ValueOfLibraryItem{item: LibraryImage{identifier: $identifier}} → MakeImage{name: String{content: $identifier}}
+- LooksmithLibraryItemDeclaration{identifier: $variable, item: $item} →
+  - when `$item` matches `LibraryColor{}`: `Assignment{left: $variable, right: Retain{value: "[UIColor colorWithRed: 1 green: 0.5 blue: 0 alpha: 1]"}}`
+  - when `$item` matches `LibraryGradient{}`: `Assignment{left: $variable, right: "CGGradientCreateWithColors(NULL, (__bridge CFArrayRef)@[(id)UIColor.redColor.CGColor, (id)UIColor.blueColor.CGColor], NULL)"}`
+  - otherwise: `Assignment{left: $variable, right: "[NSShadow new]"}`
+)x";
+
+class LibraryItemFormsStandIn : public DGModule {
+public:
+    QString name() const override { return QStringLiteral("Test: Library Item Forms Stand-in"); }
+    bool shouldLoad() const override { return true; }
+    DGModuleMap composingMap() const override
+    {
+        static const std::shared_ptr<const DGRuleFile> parsed =
+            DGRuleFile::parse(QStringLiteral("ItemFormsStandIn.rules"), QString::fromUtf8(kLibraryItemFormsStandIn));
+        EXPECT_TRUE(parsed->isValid()) << parsed->error().toStdString();
+        return parsed->map(DGRulePhase::Composing);
+    }
+};
+
+} // namespace
 
 namespace {
 
@@ -179,6 +216,31 @@ QString unsupportedLine(const QString& fixture, const QString& label, const Engi
 {
     return QStringLiteral("UNSUPPORTED %1 (%2): no loaded module prints %3")
         .arg(fixture, label, generation.unprinted.join(QStringLiteral(", ")));
+}
+
+DocumentGeneration generateLibraryClass(bool manual, const QString& className, const QString& library)
+{
+    const DGConfigurationPtr configuration = DGConfiguration::configurationForTarget(DLDocument::TargetIOSObjectiveC);
+    configuration->setUsesManualMemoryManagement(manual);
+    configuration->setIsLooksmithClass(true);
+    configuration->setLooksmithIdentifier(className);
+    const QString text = QStringLiteral("Looksmith{metadata: LooksmithMetadata{project: \"Check\", author: \"A\", company: \"C\", "
+                                        "date: Date{UNIX: 1772627400}, app: \"Drawlume\", version: \"1.0\", website: "
+                                        "\"https://example.org\"}, library: %1, desks: []}")
+                             .arg(library);
+    const auto file = DGRuleFile::parse(QStringLiteral("tree"), QStringLiteral("composing cleanup:\n") + text + u'\n');
+    const DGPatternList trees = file->cleanup(DGRulePhase::Composing);
+    const DGTreeRef tree = trees.isEmpty() ? DGTreeRef() : trees.front();
+    DGModuleSet modules = DGModule::modulesForConfiguration(configuration);
+    DocumentGeneration generation = generateDocumentTree(DGProcessor::processorWithModules(configuration, modules), tree);
+    bool formsMissing = false;
+    for (const char* form : {"TypeOfLibraryItem", "ValueOfLibraryItem", "LooksmithLibraryItemDeclaration"})
+        formsMissing = formsMissing || generation.unprinted.contains(QLatin1String(form));
+    if (formsMissing) {
+        modules.push_back(std::make_shared<LibraryItemFormsStandIn>());
+        generation = generateDocumentTree(DGProcessor::processorWithModules(configuration, modules), tree);
+    }
+    return generation;
 }
 
 } // namespace enginefixtures

@@ -149,70 +149,9 @@ std::shared_ptr<DLDocument> rlDocument(const RlDocument& made, quint64 target)
 // A class of every kind of library item and nothing else, so that its
 // cache, initialiser and accessors are compiled whatever sections other
 // modules still leave unprinted around them.
-const char* const kRlLibraryClassTree =
-    R"x(Looksmith{metadata: LooksmithMetadata{project: "Check", author: "A", company: "C", date: Date{UNIX: 1772627400},
-  app: "Drawlume", version: "1.0", website: "https://example.org"},
-  library: LooksmithLibrary{colors: [LibraryColor{identifier: "tint"}, LibraryColor{identifier: "ink"}], gradients: [LibraryGradient{identifier: "fade"}],
-    shadows: [LibraryShadow{identifier: "glow"}], images: [LibraryImage{identifier: "logo"}]},
-  desks: [], requirements: LooksmithRequirements{mixingColors: NO, oneLineShadows: NO, settingShadows: NO, resizingBehaviorEnum: NO, usedImages: []}})x";
-
-// The library module's item forms in Objective-C, for the class above
-// while no loaded module gives them (used only then).
-const char* const kRlItemFormsStandIn = R"x(
-composing map:
-- TypeOfLibraryItem{item: $item} →
-  - when `$item` matches `LibraryColor{}`: `TypeColor{}`
-  - when `$item` matches `LibraryGradient{}`: `"CGGradientRef"`
-  - when `$item` matches `LibraryShadow{}`: `TypeShadow{}`
-  - otherwise: `TypeImage{}`
-- ValueOfLibraryItem{item: LibraryImage{identifier: $identifier}} → MakeImage{name: String{content: $identifier}}
-- LooksmithLibraryItemDeclaration{identifier: $variable, item: $item} →
-  - when `$item` matches `LibraryColor{}`: `Assignment{left: $variable, right: Retain{value: "[UIColor colorWithRed: 1 green: 0.5 blue: 0 alpha: 1]"}}`
-  - when `$item` matches `LibraryGradient{}`: `Assignment{left: $variable, right: "CGGradientCreateWithColors(NULL, (__bridge CFArrayRef)@[(id)UIColor.redColor.CGColor, (id)UIColor.blueColor.CGColor], NULL)"}`
-  - otherwise: `Assignment{left: $variable, right: "[NSShadow new]"}`
-)x";
-
-class RlItemFormsStandIn : public DGModule {
-public:
-    QString name() const override { return QStringLiteral("Test: Library Item Forms Stand-in"); }
-    bool shouldLoad() const override { return true; }
-    DGModuleMap composingMap() const override
-    {
-        static const std::shared_ptr<const DGRuleFile> parsed =
-            DGRuleFile::parse(QStringLiteral("ItemFormsStandIn.rules"), QString::fromUtf8(kRlItemFormsStandIn));
-        EXPECT_TRUE(parsed->isValid()) << parsed->error().toStdString();
-        return parsed->map(DGRulePhase::Composing);
-    }
-};
-
-// The library class under the memory model and name: its header and
-// implementation, and what no loaded module printed.
-enginefixtures::DocumentGeneration rlLibraryClass(bool manual, const QString& className)
-{
-    const DGConfigurationPtr configuration = DGConfiguration::configurationForTarget(DLDocument::TargetIOSObjectiveC);
-    configuration->setUsesManualMemoryManagement(manual);
-    configuration->setIsLooksmithClass(true);
-    configuration->setLooksmithIdentifier(className);
-    const auto file = DGRuleFile::parse(QStringLiteral("tree"), QStringLiteral("composing cleanup:\n") +
-                                                                     QString::fromUtf8(kRlLibraryClassTree) + u'\n');
-    const DGPatternList trees = file->cleanup(DGRulePhase::Composing);
-    const DGTreeRef tree = trees.isEmpty() ? DGTreeRef() : trees.front();
-    testsupport::LogCapture log;
-    DGModuleSet modules = DGModule::modulesForConfiguration(configuration);
-    enginefixtures::DocumentGeneration generation =
-        enginefixtures::generateDocumentTree(DGProcessor::processorWithModules(configuration, modules), tree);
-    const QStringList forms = {QStringLiteral("TypeOfLibraryItem"), QStringLiteral("ValueOfLibraryItem"),
-                               QStringLiteral("LooksmithLibraryItemDeclaration")};
-    bool formsMissing = false;
-    for (const QString& form : forms)
-        formsMissing = formsMissing || generation.unprinted.contains(form);
-    if (formsMissing) {
-        auto standIn = std::make_shared<RlItemFormsStandIn>();
-        modules.push_back(standIn);
-        generation = enginefixtures::generateDocumentTree(DGProcessor::processorWithModules(configuration, modules), tree);
-    }
-    return generation;
-}
+const char* const kRlEveryKind =
+    R"x(LooksmithLibrary{colors: [LibraryColor{identifier: "tint"}, LibraryColor{identifier: "ink"}], gradients: [LibraryGradient{identifier: "fade"}],
+    shadows: [LibraryShadow{identifier: "glow"}], images: [LibraryImage{identifier: "logo"}]})x";
 
 // A class's text with nil as Apple's headers define it (a null void
 // pointer, which initialises a Core Foundation reference such as a cached
@@ -283,7 +222,9 @@ const RlCheck& rlCheck()
             // section nobody prints leaves nothing).
             for (const char* className : kRlClassNames) {
                 const QString name = QString::fromLatin1(className);
-                const enginefixtures::DocumentGeneration generation = rlLibraryClass(model.manual, name);
+                testsupport::LogCapture log;
+                const enginefixtures::DocumentGeneration generation =
+                    enginefixtures::generateLibraryClass(model.manual, name, QString::fromUtf8(kRlEveryKind));
                 const QString text = generation.text(name + QStringLiteral(".h")) + u'\n' +
                                      generation.text(name + QStringLiteral(".m"))
                                          .remove(QRegularExpression(QStringLiteral("#import \"[^\"]*\\.h\"\\n")));
