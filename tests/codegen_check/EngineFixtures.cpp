@@ -71,17 +71,34 @@ composing map:
   - otherwise: `Assignment{left: $variable, right: "[NSShadow new]"}`
 )x";
 
+// The same in Swift: the expression of each item's class property.
+const char* const kSwiftLibraryItemFormsStandIn = R"x(
+composing map:
+- ExpressionOfLibraryItem{item: $item} →
+  - when `$item` matches `LibraryColor{}`: `"UIColor(red: 1, green: 0.5, blue: 0, alpha: 1)"`
+  - when `$item` matches `LibraryGradient{}`: `"CGGradient(colorsSpace: nil, colors: [UIColor.red.cgColor, UIColor.blue.cgColor] as CFArray, locations: nil)!"`
+  - when `$item` matches `LibraryShadow{}`: `"NSShadow()"`
+  - when `$item` matches `LibraryImage{identifier: $identifier}`: `MakeImage{name: String{content: $identifier}}`
+)x";
+
 class LibraryItemFormsStandIn : public DGModule {
 public:
+    explicit LibraryItemFormsStandIn(bool swift) : m_swift(swift) {}
     QString name() const override { return QStringLiteral("Test: Library Item Forms Stand-in"); }
     bool shouldLoad() const override { return true; }
     DGModuleMap composingMap() const override
     {
-        static const std::shared_ptr<const DGRuleFile> parsed =
+        static const std::shared_ptr<const DGRuleFile> objectiveC =
             DGRuleFile::parse(QStringLiteral("ItemFormsStandIn.rules"), QString::fromUtf8(kLibraryItemFormsStandIn));
+        static const std::shared_ptr<const DGRuleFile> swift =
+            DGRuleFile::parse(QStringLiteral("SwiftItemFormsStandIn.rules"), QString::fromUtf8(kSwiftLibraryItemFormsStandIn));
+        const std::shared_ptr<const DGRuleFile>& parsed = m_swift ? swift : objectiveC;
         EXPECT_TRUE(parsed->isValid()) << parsed->error().toStdString();
         return parsed->map(DGRulePhase::Composing);
     }
+
+private:
+    bool m_swift;
 };
 
 } // namespace
@@ -222,6 +239,16 @@ DocumentGeneration generateLibraryClass(bool manual, const QString& className, c
 {
     const DGConfigurationPtr configuration = DGConfiguration::configurationForTarget(DLDocument::TargetIOSObjectiveC);
     configuration->setUsesManualMemoryManagement(manual);
+    return generateLibraryClass(configuration, className, library);
+}
+
+DocumentGeneration generateSwiftLibraryClass(qint64 swiftVersion, const QString& className, const QString& library)
+{
+    return generateLibraryClass(engineConfiguration(DLDocument::TargetIOSSwift, swiftVersion), className, library);
+}
+
+DocumentGeneration generateLibraryClass(const DGConfigurationPtr& configuration, const QString& className, const QString& library)
+{
     configuration->setIsLooksmithClass(true);
     configuration->setLooksmithIdentifier(className);
     const QString text = QStringLiteral("Looksmith{metadata: LooksmithMetadata{project: \"Check\", author: \"A\", company: \"C\", "
@@ -234,10 +261,10 @@ DocumentGeneration generateLibraryClass(bool manual, const QString& className, c
     DGModuleSet modules = DGModule::modulesForConfiguration(configuration);
     DocumentGeneration generation = generateDocumentTree(DGProcessor::processorWithModules(configuration, modules), tree);
     bool formsMissing = false;
-    for (const char* form : {"TypeOfLibraryItem", "ValueOfLibraryItem", "LooksmithLibraryItemDeclaration"})
+    for (const char* form : {"TypeOfLibraryItem", "ValueOfLibraryItem", "ExpressionOfLibraryItem", "LooksmithLibraryItemDeclaration"})
         formsMissing = formsMissing || generation.unprinted.contains(QLatin1String(form));
     if (formsMissing) {
-        modules.push_back(std::make_shared<LibraryItemFormsStandIn>());
+        modules.push_back(std::make_shared<LibraryItemFormsStandIn>(configuration->isSwift()));
         generation = generateDocumentTree(DGProcessor::processorWithModules(configuration, modules), tree);
     }
     return generation;

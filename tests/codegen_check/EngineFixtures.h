@@ -68,6 +68,13 @@ DocumentGeneration generateDocumentTree(const DGProcessorPtr& processor, const D
 // runs from red to blue, a shadow is a new one, an image loads by its
 // identifier.
 DocumentGeneration generateLibraryClass(bool manual, const QString& className, const QString& library);
+// The same in iOS Swift of the version code (30, 40): a colour is (1, 0.5,
+// 0), a gradient red to blue, a shadow a new one, an image loaded by its
+// identifier.
+DocumentGeneration generateSwiftLibraryClass(qint64 swiftVersion, const QString& className, const QString& library);
+// The same for any configuration (style class, class name set here).
+DocumentGeneration generateLibraryClass(const DGConfigurationPtr& configuration, const QString& className,
+                                        const QString& library);
 
 // "name (label): unprinted A, B" lines for the report of unsupported fixtures.
 QString unsupportedLine(const QString& fixture, const QString& label, const EngineGeneration& generation);

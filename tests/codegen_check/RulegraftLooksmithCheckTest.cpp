@@ -256,6 +256,18 @@ const RlCheck& rlCheck()
                     }
                     batch.units.push_back(Unit{unitName + u'-' + label, text, name});
                 }
+            // The library class, parsed whatever is left unprinted.
+            for (const char* className : kRlClassNames) {
+                const QString name = QString::fromLatin1(className);
+                testsupport::LogCapture log;
+                const enginefixtures::DocumentGeneration generation =
+                    enginefixtures::generateSwiftLibraryClass(version, name, QString::fromUtf8(kRlEveryKind));
+                const QString text = generation.text(name + QStringLiteral(".swift"));
+                made.printed[{label, QStringLiteral("libraryClass-") + name}] = text;
+                for (const QString& type : generation.unprinted)
+                    made.libraryClassUnprinted << QStringLiteral("%1 (%2, %3)").arg(type, name, label);
+                batch.units.push_back(Unit{QStringLiteral("libraryClass-") + name + u'-' + label, text, name});
+            }
             swift.push_back(batch);
         }
         made.objectiveCMissing = objectiveCToolsMissing();
@@ -334,11 +346,12 @@ void rlExpectChecked(const char* document)
     }
 }
 
-// The library class compiles under both memory models and names: static
+// The library class compiles under both memory models and names, and
+// parses in Swift 3 and 4: static
 // cache variables, the initialiser filling them, and accessors (the
 // image's filling its variable on first use, retaining it under manual
 // memory management only).
-TEST_F(RulegraftLooksmithCheck, LibraryClassCompiles)
+TEST_F(RulegraftLooksmithCheck, LibraryClassCompilesAndParses)
 {
     for (const RlMemoryModel& model : kRlMemoryModels)
         for (const char* className : kRlClassNames) {
@@ -356,9 +369,26 @@ TEST_F(RulegraftLooksmithCheck, LibraryClassCompiles)
                 EXPECT_TRUE(lines.contains(line)) << model.label << " " << className << ": " << line.toStdString() << "\n"
                                                   << printed.toStdString();
         }
+    // Swift: one static constant per item, images too, and no cache.
+    for (const char* variant : {"Swift 3", "Swift 4"})
+        for (const char* className : kRlClassNames) {
+            const QString& printed =
+                rlCheck().printed.at({QString::fromLatin1(variant), QStringLiteral("libraryClass-") + QString::fromLatin1(className)});
+            QStringList lines;
+            for (const QString& line : printed.split(u'\n'))
+                lines << line.trimmed();
+            for (const QString& line : {QStringLiteral("static let tint = UIColor(red: 1, green: 0.5, blue: 0, alpha: 1)"),
+                                        QStringLiteral("static let glow = NSShadow()")})
+                EXPECT_TRUE(lines.contains(line)) << variant << " " << className << ": " << line.toStdString() << "\n"
+                                                  << printed.toStdString();
+            EXPECT_FALSE(printed.contains(QStringLiteral("initialize"))) << printed.toStdString();
+        }
     DL_REQUIRE_TOOL(rlCheck().objectiveCMissing.isEmpty(), rlCheck().objectiveCMissing.toStdString());
     const Diagnostics found = rlDiagnosticsOf(rlCheck().objectiveC, QStringLiteral("libraryClass"));
     EXPECT_TRUE(found.empty()) << describe(found).toStdString();
+    DL_REQUIRE_TOOL(rlCheck().swiftMissing.isEmpty(), rlCheck().swiftMissing.toStdString());
+    const Diagnostics parsed = rlDiagnosticsOf(rlCheck().swift, QStringLiteral("libraryClass"));
+    EXPECT_TRUE(parsed.empty()) << describe(parsed).toStdString();
     QStringList unprinted = rlCheck().libraryClassUnprinted;
     unprinted.removeDuplicates();
     if (!unprinted.isEmpty())
