@@ -235,37 +235,19 @@ QString unsupportedLine(const QString& fixture, const QString& label, const Engi
         .arg(fixture, label, generation.unprinted.join(QStringLiteral(", ")));
 }
 
-DocumentGeneration generateLibraryClass(bool manual, const QString& className, const QString& library)
-{
-    const DGConfigurationPtr configuration = DGConfiguration::configurationForTarget(DLDocument::TargetIOSObjectiveC);
-    configuration->setUsesManualMemoryManagement(manual);
-    return generateLibraryClass(configuration, className, library);
-}
-
-DocumentGeneration generateSwiftLibraryClass(qint64 swiftVersion, const QString& className, const QString& library)
-{
-    return generateLibraryClass(engineConfiguration(DLDocument::TargetIOSSwift, swiftVersion), className, library);
-}
-
-DocumentGeneration generateLibraryClass(const DGConfigurationPtr& configuration, const QString& className, const QString& library)
+DocumentGeneration generateLibraryClass(const DGConfigurationPtr& configuration, const QString& className,
+                                        const std::shared_ptr<DLDocument>& document)
 {
     configuration->setIsLooksmithClass(true);
     configuration->setLooksmithIdentifier(className);
-    const QString text = QStringLiteral("Looksmith{metadata: LooksmithMetadata{project: \"Check\", author: \"A\", company: \"C\", "
-                                        "date: Date{UNIX: 1772627400}, app: \"Drawlume\", version: \"1.0\", website: "
-                                        "\"https://example.org\"}, library: %1, desks: []}")
-                             .arg(library);
-    const auto file = DGRuleFile::parse(QStringLiteral("tree"), QStringLiteral("composing cleanup:\n") + text + u'\n');
-    const DGPatternList trees = file->cleanup(DGRulePhase::Composing);
-    const DGTreeRef tree = trees.isEmpty() ? DGTreeRef() : trees.front();
     DGModuleSet modules = DGModule::modulesForConfiguration(configuration);
-    DocumentGeneration generation = generateDocumentTree(DGProcessor::processorWithModules(configuration, modules), tree);
+    DocumentGeneration generation = generateDocument(DGProcessor::processorWithModules(configuration, modules), document);
     bool formsMissing = false;
     for (const char* form : {"TypeOfLibraryItem", "ValueOfLibraryItem", "ExpressionOfLibraryItem", "LooksmithLibraryItemDeclaration"})
         formsMissing = formsMissing || generation.unprinted.contains(QLatin1String(form));
     if (formsMissing) {
         modules.push_back(std::make_shared<LibraryItemFormsStandIn>(configuration->isSwift()));
-        generation = generateDocumentTree(DGProcessor::processorWithModules(configuration, modules), tree);
+        generation = generateDocument(DGProcessor::processorWithModules(configuration, modules), document);
     }
     return generation;
 }

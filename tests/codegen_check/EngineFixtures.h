@@ -60,21 +60,15 @@ DocumentGeneration generateDocument(const DGProcessorPtr& processor, const std::
 // The same for a document tree made by hand (a Looksmith tree).
 DocumentGeneration generateDocumentTree(const DGProcessorPtr& processor, const DGTreeRef& tree);
 
-// The iOS Objective-C style class of a document of library items alone
-// (the library in the rule notation, a LooksmithLibrary; no desks, no
-// requirements) under the memory model and class name. While no loaded
-// module gives the library module's item forms (type, value, declaration),
-// forms of the test's own stand in: a colour is (1, 0.5, 0), a gradient
-// runs from red to blue, a shadow is a new one, an image loads by its
-// identifier.
-DocumentGeneration generateLibraryClass(bool manual, const QString& className, const QString& library);
-// The same in iOS Swift of the version code (30, 40): a colour is (1, 0.5,
-// 0), a gradient red to blue, a shadow a new one, an image loaded by its
-// identifier.
-DocumentGeneration generateSwiftLibraryClass(qint64 swiftVersion, const QString& className, const QString& library);
-// The same for any configuration (style class, class name set here).
+// The style class of the document for the configuration under the class
+// name, meant for documents whose canvases the class does not use (their
+// sections leave nothing while no module prints them). While no loaded
+// module gives the library module's item forms (type, value, expression,
+// declaration), forms of the test's own stand in: a colour is (1, 0.5, 0),
+// a gradient runs from red to blue, a shadow is a new one, an image loads
+// by its identifier.
 DocumentGeneration generateLibraryClass(const DGConfigurationPtr& configuration, const QString& className,
-                                        const QString& library);
+                                        const std::shared_ptr<DLDocument>& document);
 
 // "name (label): unprinted A, B" lines for the report of unsupported fixtures.
 QString unsupportedLine(const QString& fixture, const QString& label, const EngineGeneration& generation);

@@ -1199,9 +1199,19 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
     // engine's forms (the class's own drawing methods come with the canvas
     // sections): the canvas filled with that library colour, as ours draws it.
     {
+        // A document whose class offers the colour and draws nothing (its
+        // canvas is not the class's).
+        const std::shared_ptr<DLDocument> document = newDocument();
+        document->setOperatingSystem(DLDocument::TargetIOSObjectiveC);
+        document->allCanvases().front()->setUsage(0);
+        document->library()
+            ->addColorWithName(QStringLiteral("tint"), platform::Color::colorWithRed(1, 0.5, 0))
+            ->setUsage(DLLibraryItem::UsageStyleClass);
+        const DGConfigurationPtr configuration = enginefixtures::engineConfiguration(DLDocument::TargetIOSObjectiveC, 0);
+        configuration->setUsesManualMemoryManagement(false);
         testsupport::LogCapture log;
-        const enginefixtures::DocumentGeneration library = enginefixtures::generateLibraryClass(
-            false, QStringLiteral("DLRunLibrary"), QStringLiteral("LooksmithLibrary{colors: [LibraryColor{identifier: \"tint\"}]}"));
+        const enginefixtures::DocumentGeneration library =
+            enginefixtures::generateLibraryClass(configuration, QStringLiteral("DLRunLibrary"), document);
         // Without the framework import (the unit's prelude stands for it)
         // and without the implementation's import of the header.
         const QString classText = QString(library.text(QStringLiteral("DLRunLibrary.h")) + u'\n' + library.text(QStringLiteral("DLRunLibrary.m")))

@@ -38,6 +38,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -146,12 +147,27 @@ std::shared_ptr<DLDocument> rlDocument(const RlDocument& made, quint64 target)
     return document;
 }
 
-// A class of every kind of library item and nothing else, so that its
-// cache, initialiser and accessors are compiled whatever sections other
-// modules still leave unprinted around them.
-const char* const kRlEveryKind =
-    R"x(LooksmithLibrary{colors: [LibraryColor{identifier: "tint"}, LibraryColor{identifier: "ink"}], gradients: [LibraryGradient{identifier: "fade"}],
-    shadows: [LibraryShadow{identifier: "glow"}], images: [LibraryImage{identifier: "logo"}]})x";
+// A document whose class offers library items of every kind and draws
+// nothing (its canvas is not the class's), so that the cache, initialiser
+// and accessors are checked whatever sections other modules still leave
+// unprinted around them.
+std::shared_ptr<DLDocument> rlLibraryDocument(quint64 target)
+{
+    const std::shared_ptr<DLDocument> document = RulegraftLooksmithCheck::newDocument();
+    document->setOperatingSystem(target);
+    document->setProjectName(QStringLiteral("Check"));
+    document->allCanvases().front()->setUsage(0);
+    const std::shared_ptr<DLLibrary> library = document->library();
+    auto tint = library->addColorWithName(QStringLiteral("tint"), platform::Color::colorWithRed(1, 0.5, 0));
+    auto ink = library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithWhite(0.2));
+    auto fade = library->addGradientWithName(QStringLiteral("fade"), tint, ink);
+    auto glow = library->addShadowWithName(QStringLiteral("glow"), ink, 2, 3, 4, 0.5);
+    auto logo = library->addImageWithName(QStringLiteral("logo"));
+    logo->addImageResource(rlPngResource(1));
+    for (const std::shared_ptr<DLLibraryItem>& item : std::initializer_list<std::shared_ptr<DLLibraryItem>>{tint, ink, fade, glow, logo})
+        item->setUsage(DLLibraryItem::UsageStyleClass);
+    return document;
+}
 
 // A class's text with nil as Apple's headers define it (a null void
 // pointer, which initialises a Core Foundation reference such as a cached
@@ -223,8 +239,10 @@ const RlCheck& rlCheck()
             for (const char* className : kRlClassNames) {
                 const QString name = QString::fromLatin1(className);
                 testsupport::LogCapture log;
-                const enginefixtures::DocumentGeneration generation =
-                    enginefixtures::generateLibraryClass(model.manual, name, QString::fromUtf8(kRlEveryKind));
+                const DGConfigurationPtr configuration = DGConfiguration::configurationForTarget(DLDocument::TargetIOSObjectiveC);
+                configuration->setUsesManualMemoryManagement(model.manual);
+                const enginefixtures::DocumentGeneration generation = enginefixtures::generateLibraryClass(
+                    configuration, name, rlLibraryDocument(DLDocument::TargetIOSObjectiveC));
                 const QString text = generation.text(name + QStringLiteral(".h")) + u'\n' +
                                      generation.text(name + QStringLiteral(".m"))
                                          .remove(QRegularExpression(QStringLiteral("#import \"[^\"]*\\.h\"\\n")));
@@ -260,8 +278,9 @@ const RlCheck& rlCheck()
             for (const char* className : kRlClassNames) {
                 const QString name = QString::fromLatin1(className);
                 testsupport::LogCapture log;
-                const enginefixtures::DocumentGeneration generation =
-                    enginefixtures::generateSwiftLibraryClass(version, name, QString::fromUtf8(kRlEveryKind));
+                const enginefixtures::DocumentGeneration generation = enginefixtures::generateLibraryClass(
+                    enginefixtures::engineConfiguration(DLDocument::TargetIOSSwift, version), name,
+                    rlLibraryDocument(DLDocument::TargetIOSSwift));
                 const QString text = generation.text(name + QStringLiteral(".swift"));
                 made.printed[{label, QStringLiteral("libraryClass-") + name}] = text;
                 for (const QString& type : generation.unprinted)
@@ -360,14 +379,19 @@ TEST_F(RulegraftLooksmithCheck, LibraryClassCompilesAndParses)
             QStringList lines;
             for (const QString& line : printed.split(u'\n'))
                 lines << line.trimmed();
-            const QString logo = model.manual ? QStringLiteral("+ (UIImage*)logo { return _logo ?: (_logo = [[UIImage imageNamed: @\"logo\"] retain]); }")
-                                              : QStringLiteral("+ (UIImage*)logo { return _logo ?: (_logo = [UIImage imageNamed: @\"logo\"]); }");
             for (const QString& line : {QStringLiteral("static UIColor* _tint = nil;"), QStringLiteral("static UIColor* _ink = nil;"),
                                         QStringLiteral("static UIImage* _logo = nil;"), QStringLiteral("+ (void)initialize"),
                                         QStringLiteral("+ (UIColor*)tint;"), QStringLiteral("+ (UIColor*)tint { return _tint; }"),
-                                        QStringLiteral("+ (NSShadow*)glow { return _glow; }"), logo})
+                                        QStringLiteral("+ (NSShadow*)glow { return _glow; }")})
                 EXPECT_TRUE(lines.contains(line)) << model.label << " " << className << ": " << line.toStdString() << "\n"
                                                   << printed.toStdString();
+            // The image fills its variable on first use, retained under
+            // manual memory management only.
+            const auto logo = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+                return line.startsWith(QStringLiteral("+ (UIImage*)logo { return _logo ?: (_logo = "));
+            });
+            ASSERT_NE(logo, lines.end()) << printed.toStdString();
+            EXPECT_EQ(logo->endsWith(QStringLiteral(" retain]); }")), model.manual) << logo->toStdString();
         }
     // Swift: one static constant per item, images too, and no cache.
     for (const char* variant : {"Swift 3", "Swift 4"})
@@ -377,10 +401,10 @@ TEST_F(RulegraftLooksmithCheck, LibraryClassCompilesAndParses)
             QStringList lines;
             for (const QString& line : printed.split(u'\n'))
                 lines << line.trimmed();
-            for (const QString& line : {QStringLiteral("static let tint = UIColor(red: 1, green: 0.5, blue: 0, alpha: 1)"),
-                                        QStringLiteral("static let glow = NSShadow()")})
-                EXPECT_TRUE(lines.contains(line)) << variant << " " << className << ": " << line.toStdString() << "\n"
-                                                  << printed.toStdString();
+            for (const char* item : {"tint", "ink", "fade", "glow", "logo"})
+                EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+                    return line.startsWith(QStringLiteral("static let %1 = ").arg(QLatin1String(item)));
+                })) << variant << " " << className << ": " << item << "\n" << printed.toStdString();
             EXPECT_FALSE(printed.contains(QStringLiteral("initialize"))) << printed.toStdString();
         }
     DL_REQUIRE_TOOL(rlCheck().objectiveCMissing.isEmpty(), rlCheck().objectiveCMissing.toStdString());
