@@ -17,6 +17,8 @@
 // compared the same way. Fixtures whose iOS drawing the engine cannot make
 // yet are named by EngineMakesTheIOSFixtures; hand-written iOS drawings in
 // the engine's forms prove the shim and the stand-in's gradients meanwhile.
+// The drawing methods of the engine's iOS style class of each fixture the
+// engine draws run the same way, as the class holds them.
 
 #include "CheckFixtures.h"
 #include "EngineFixtures.h"
@@ -358,6 +360,32 @@ QString iOSRunName(const char* fixture, bool flipped)
     return QString::fromLatin1(fixture) + (flipped ? QStringLiteral("-flipped") : QString()) + QStringLiteral("-iOS");
 }
 
+// The drawing methods of the engine's iOS style class of the document (the
+// "Canvas Drawings" section of its implementation, automatic reference
+// counting), with the canvas offered as a drawing; empty when the class has
+// none. The class's other sections are left out: the drawing methods are
+// run as the class holds them.
+QString iOSEngineClassDrawings(const CheckDocument& d)
+{
+    d.canvas->setUsage(1);
+    const DGConfigurationPtr configuration = enginefixtures::engineConfiguration(DLDocument::TargetIOSObjectiveC, 0);
+    configuration->setUsesManualMemoryManagement(false);
+    configuration->setIsLooksmithClass(true);
+    configuration->setLooksmithIdentifier(QStringLiteral("Looksmith"));
+    testsupport::LogCapture log;
+    const enginefixtures::DocumentGeneration generation =
+        enginefixtures::generateDocument(enginefixtures::engineProcessor(configuration), d.document);
+    const QString text = generation.text(QStringLiteral("Looksmith.m"));
+    const QString mark = QStringLiteral("#pragma mark - Canvas Drawings\n");
+    const qsizetype from = text.indexOf(mark);
+    if (from < 0)
+        return {};
+    qsizetype to = text.indexOf(QStringLiteral("#pragma mark"), from + mark.size());
+    if (to < 0)
+        to = text.lastIndexOf(QStringLiteral("@end"));
+    return to < 0 ? QString() : text.mid(from + mark.size(), to - from - mark.size());
+}
+
 class GNUstepRunCheck : public DocumentTest {
 protected:
     // The generated code draws relative to the canvas's origin, our renderer
@@ -370,7 +398,10 @@ protected:
     // The unit's text in a class of its own (deriving from the style class,
     // whose name its code sends to), and a function drawing it; false when
     // its method takes parameters the run cannot give.
-    static bool wrap(RunCanvas& run, const QString& text, int index, const QString& symbolMethods = {})
+    // A method name given picks the method among those of that name only
+    // (a style class's text holds other canvases' methods too).
+    static bool wrap(RunCanvas& run, const QString& text, int index, const QString& symbolMethods = {},
+                     const QString& methodName = {})
     {
         const QString className = QString::fromLatin1(run.iOS ? "DLRunIOSUnit%1" : "DLRunUnit%1").arg(index);
         static const QRegularExpression methodLine(QStringLiteral("^[-+] ?\\(void\\)[^\\n]*$"),
@@ -380,6 +411,9 @@ protected:
         // The method with the most parameters is the one the others call.
         for (auto it = methodLine.globalMatch(text); it.hasNext();) {
             const QString line = it.next().captured(0);
+            if (!methodName.isEmpty() &&
+                !QRegularExpression(QStringLiteral("\\)\\s*") + methodName + QStringLiteral("(?:\\b|With)")).match(line).hasMatch())
+                continue;
             if (line.count(QLatin1Char(':')) >= header.count(QLatin1Char(':')))
                 header = line;
         }
@@ -490,6 +524,28 @@ protected:
                     continue;
                 EXPECT_TRUE(wrap(run, drawing.text, index, drawing.symbolMethods))
                     << qPrintable(run.name) << ":\n" << qPrintable(drawing.text);
+                if (!run.source.isEmpty())
+                    runs.push_back(std::move(run));
+            }
+        // The same fixtures' drawing methods as the engine's iOS style class
+        // holds them (the canvases it shows as symbols among them), where
+        // the engine makes the canvas's drawing.
+        for (const RunnableFixture& runnable : engineIOSFixtures)
+            for (bool flipped : {false, true}) {
+                if (!(flipped ? runnable.flipped : runnable.unflipped))
+                    continue;
+                RunCanvas run;
+                run.iOS = true;
+                run.document = newRunDocument(*fixtureNamed(runnable.name), flipped);
+                run.name = iOSRunName(runnable.name, flipped) + QStringLiteral("-Looksmith");
+                run.ours = ourPicture(*run.document.canvas);
+                const int index = int(runs.size());
+                if (!iOSEngineDrawing(processor, run.document, index).unprinted.isEmpty())
+                    continue;
+                const QString drawings = iOSEngineClassDrawings(run.document);
+                const QString method = QStringLiteral("draw") + run.document.canvas->identifier().left(1).toUpper() +
+                                       run.document.canvas->identifier().mid(1);
+                EXPECT_TRUE(wrap(run, drawings, index, {}, method)) << qPrintable(run.name) << ":\n" << qPrintable(drawings);
                 if (!run.source.isEmpty())
                     runs.push_back(std::move(run));
             }

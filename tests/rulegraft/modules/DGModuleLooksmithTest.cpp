@@ -268,16 +268,17 @@ TEST_F(DGModuleLooksmith, EmptyDocumentSkeleton)
 }
 
 // The composed files: the sections in their order, the cache slot by
-// language, and the sections each requirement switches on.
+// language, and the sections each requirement switches on (the canvas
+// sections of a document without desks are empty marked sections).
 TEST_F(DGModuleLooksmith, SectionsInTheirOrderAndByRequirement)
 {
     const QString header = QStringLiteral("Comment Comment Comment Comment Comment Comment Comment Comment Comment Comment");
     const QString interfaceClass =
         QStringLiteral("ClassInterface{BlankLine BlankLine LooksmithIBOutletInterface %1%2 "
-                       "LooksmithDesksSection LooksmithDesksSection}");
+                       "MarkedSection MarkedSection}");
     const QString implementationClass =
-        QStringLiteral("ClassImplementation{BlankLine BlankLine%1 %2 LooksmithDesksSection "
-                       "LooksmithDesksSection%3 LooksmithIBOutletImplementation}");
+        QStringLiteral("ClassImplementation{BlankLine BlankLine%1 %2 MarkedSection "
+                       "MarkedSection%3 LooksmithIBOutletImplementation}");
     const QString cache = QStringLiteral(" LooksmithCache LooksmithInitialization");
     // The library's four sections, each left for the general modules to
     // drop when empty (none of them loaded here).
