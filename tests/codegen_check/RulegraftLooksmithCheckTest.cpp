@@ -10,11 +10,11 @@
 // a category of the test's own declaring the class members the drawing
 // reads, the check's derived colours) are compiled under both memory
 // models and two class names, in one compiler run per memory model, and
-// parsed for Swift 3 and 4 in one parser run; a class the loaded modules
-// cannot print whole is UNSUPPORTED with the node types and never passes.
-// A class that offers library items of every kind and draws nothing is
-// compiled and parsed whatever other sections leave unprinted, so its
-// cache, initialiser and accessors are checked now.
+// parsed for Swift 3 and 4 in one parser run, whatever sections are left
+// unprinted (a node nobody prints leaves nothing); a class the loaded
+// modules cannot print whole is then UNSUPPORTED with the node types and
+// never passes. So is a class that offers library items of every kind and
+// draws nothing, which checks the cache, initialiser and accessors alone.
 
 #include "CheckFixtures.h"
 #include "CodeCheck.h"
@@ -523,11 +523,9 @@ const RlCheck& rlCheck()
                                 .remove(QRegularExpression(QStringLiteral("#import \"[^\"]*\\.h\"\\n")));
                     const QString unitName = QString::fromLatin1(d.name) + u'-' + name;
                     made.printed[{label, unitName}] = text;
-                    if (!generation.unprinted.isEmpty()) {
+                    if (!generation.unprinted.isEmpty())
                         made.unsupported[QString::fromLatin1(d.name)]
                             << QStringLiteral("%1 (%2, %3)").arg(generation.unprinted.join(QStringLiteral(", ")), name, label);
-                        continue;
-                    }
                     batch.units.push_back(Unit{unitName + u'-' + label, rlWithApplesNil(unitName + u'-' + label, text), name});
                 }
             // The library class, compiled whatever is left unprinted (a
@@ -563,11 +561,9 @@ const RlCheck& rlCheck()
                     const QString text = generation.text(name + QStringLiteral(".swift"));
                     const QString unitName = QString::fromLatin1(d.name) + u'-' + name;
                     made.printed[{label, unitName}] = text;
-                    if (!generation.unprinted.isEmpty()) {
+                    if (!generation.unprinted.isEmpty())
                         made.unsupported[QString::fromLatin1(d.name)]
                             << QStringLiteral("%1 (%2, %3)").arg(generation.unprinted.join(QStringLiteral(", ")), name, label);
-                        continue;
-                    }
                     batch.units.push_back(Unit{unitName + u'-' + label, text, name});
                 }
             // The library class, parsed whatever is left unprinted.
@@ -639,7 +635,7 @@ void rlExpectLines(const RlLines& expected)
 }
 
 // Compiled and parsed; a document whose classes the loaded modules cannot
-// print whole is UNSUPPORTED, with what nobody prints.
+// print whole is then UNSUPPORTED, with what nobody prints.
 void rlExpectChecked(const char* document)
 {
     const QString name = QString::fromLatin1(document);
