@@ -2,11 +2,11 @@
 // stand-ins: every case of the module tests (drawing states, path calls,
 // tracked transformations) as canvas1's "Code.java", and the code panel's
 // "Code.java" of the check's documents, in one javac run per test. A
-// document whose code still holds a node no module prints yet (colours,
-// layers, shadows, gradients, images) or uses a helper class or a drawing
+// document whose code still holds a node no module prints yet (layers,
+// shadows, gradients, images) or uses a helper class or a drawing
 // method of the style class is named and left out of the run; the ones that print whole must
-// compile. A second pass stands in for the normal blend mode, colours and
-// absent shadows, so the shapes themselves are compiled too.
+// compile. A second pass stands in for the normal blend mode and absent
+// shadows, so the shapes themselves are compiled too.
 
 #include "CodeCheck.h"
 #include "CheckFixtures.h"
@@ -72,10 +72,10 @@ QStringList unprintedNodes(const QStringList& log)
 }
 
 // Loads for every configuration while `g_colorAndBlendStandIn` is set: the
-// normal blend mode and every RGB colour as the colour and blending modules
-// still to come will give them (a colour as black), and no shadow statement
-// for a shape without shadows, as the shadow module will, so that the
-// shapes' own drawing is no longer lost inside an unprinted layer.
+// normal blend mode as the blending module still to come will give it,
+// and no shadow statement for a shape without shadows, as the shadow module
+// will, so that the shapes' own drawing is no longer lost inside an
+// unprinted layer. (Colours are the colour module's own now.)
 std::atomic<bool> g_colorAndBlendStandIn{false};
 class ColorAndBlendStandIn : public DGModule {
 public:
@@ -83,7 +83,6 @@ public:
         : m_file(DGRuleFile::parse(QStringLiteral("ColorAndBlendStandIn.rules"), QStringLiteral(R"x(
 composing map:
 - `BlendMode{blendMode: 0}` → `AndroidBlendMode{humanName: "Normal", androidName: "SRC_OVER"}`
-- `ColorRGB{}` → `JavaConstant{receiver: "Color", name: "BLACK"}`
 - `ApplyShadow{shadow: NULL}` → DISCARD
 - `ApplyInnerShadow{shadow: NULL}` → DISCARD
 )x")))
