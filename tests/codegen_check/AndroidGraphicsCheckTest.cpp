@@ -5,8 +5,8 @@
 // document whose code still holds a node no module prints yet (layers,
 // shadows, gradients, images) or uses a helper class or a drawing
 // method of the style class is named and left out of the run; the ones that print whole must
-// compile. A second pass stands in for the normal blend mode and absent
-// shadows, so the shapes themselves are compiled too.
+// compile. A second pass stands in for absent shadows, so the shapes
+// themselves are compiled too.
 
 #include "CodeCheck.h"
 #include "CheckFixtures.h"
@@ -71,18 +71,16 @@ QStringList unprintedNodes(const QStringList& log)
     return QStringList(found.begin(), found.end());
 }
 
-// Loads for every configuration while `g_colorAndBlendStandIn` is set: the
-// normal blend mode as the blending module still to come will give it,
-// and no shadow statement for a shape without shadows, as the shadow module
-// will, so that the shapes' own drawing is no longer lost inside an
-// unprinted layer. (Colours are the colour module's own now.)
+// Loads for every configuration while `g_colorAndBlendStandIn` is set: no
+// shadow statement for a shape without shadows, as the shadow module will
+// give, so that the shapes' own drawing compiles. (Colours and layers are
+// their modules' own now.)
 std::atomic<bool> g_colorAndBlendStandIn{false};
 class ColorAndBlendStandIn : public DGModule {
 public:
     ColorAndBlendStandIn()
         : m_file(DGRuleFile::parse(QStringLiteral("ColorAndBlendStandIn.rules"), QStringLiteral(R"x(
 composing map:
-- `BlendMode{blendMode: 0}` → `AndroidBlendMode{humanName: "Normal", androidName: "SRC_OVER"}`
 - `ApplyShadow{shadow: NULL}` → DISCARD
 - `ApplyInnerShadow{shadow: NULL}` → DISCARD
 )x")))
