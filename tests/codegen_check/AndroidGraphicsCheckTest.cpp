@@ -127,6 +127,10 @@ protected:
             static const QRegularExpression helper(QStringLiteral("\\bDrawlume[A-Z][A-Za-z]*"));
             if (const auto match = helper.match(text); match.hasMatch())
                 nodes << QStringLiteral("(helper class %1)").arg(match.captured(0));
+            // Nor the shared transfer modes, which the style class's
+            // global cache declares.
+            if (text.contains(QStringLiteral("GlobalCache.")))
+                nodes << QStringLiteral("(uses the style class's GlobalCache)");
             // Nor are the drawing methods a symbol calls.
             static const QRegularExpression styleCall(QStringLiteral("\\b([A-Z][A-Za-z0-9]*)\\.draw[A-Z]"));
             if (const auto match = styleCall.match(text); match.hasMatch())

@@ -1,12 +1,16 @@
 package android.graphics;
 
 public class Canvas {
+    public static final int ALL_SAVE_FLAG = 0x1F;
+
     public Canvas() {}
 
     public int getWidth() { return 0; }
     public int getHeight() { return 0; }
 
     public int save() { return 0; }
+    public int saveLayer(RectF bounds, Paint paint, int saveFlags) { return 0; }
+    public int saveLayerAlpha(RectF bounds, int alpha, int saveFlags) { return 0; }
     public void restore() {}
     public void restoreToCount(int saveCount) {}
 
