@@ -7,16 +7,19 @@
 // without autoresizing, composed by the Android Java target's processor
 // (goal: below 2 ms). And a canvas of 200 graphics (fills, strokes,
 // gradients, groups of ten) exported as a vector drawable, the document's
-// processor already made (goal: below 25 ms). And the Android Java canvas
-// code of a canvas of 200 graphics, every module of the target registered,
-// the document's processor already made (goal: below 50 ms).
+// processor already made (goal: below 25 ms). And the Android style class
+// of a document of 20 canvases of 50 mixed graphics each, every canvas a
+// drawing and an image, with every Android module registered (goal: below
+// 250 ms). And the Android Java canvas code of a canvas of 200 graphics,
+// every module of the target registered, the document's processor already
+// made (goal: below 50 ms).
 #include "export/DLCanvasExporter.h"
-#include "model/document/DLDocument.h"
-#include "rulegraft/DLCodeRulegraft.h"
 #include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "platform/Services.h"
 #include "rulegraft/DGModule.h"
 #include "rulegraft/DGProcessor.h"
+#include "rulegraft/DLCodeRulegraft.h"
 #include "rulegraft/core/DGContainers.h"
 #include "rulegraft/modules/DGRuleFile.h"
 
@@ -209,6 +212,34 @@ void BM_ModulesVectorDrawableExport(benchmark::State& state)
 // process, the time column is wall time.
 BENCHMARK(BM_ModulesVectorDrawableExport)->Arg(200)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
+// The application's whole road for the Android style class: the document's
+// tree, every rule module the Android Java target loads, the Java file
+// printed. The first generation makes the processor, which later ones
+// reuse; it runs before the timing.
+void BM_ModulesAndroidLooksmithClass(benchmark::State& state)
+{
+    const auto executor = std::make_shared<platform::ManualExecutor>();
+    const platform::ServicesScope services(platform::Services{.executor = executor});
+    const std::shared_ptr<DLDocument> document = benchsupport::mixedDocument(int(state.range(0)), int(state.range(1)), 3);
+    document->setOperatingSystem(DLDocument::TargetAndroidJava);
+    const auto generate = [&] {
+        const auto code = DLCodeRulegraft::looksmithForDocument(document);
+        return code ? std::size_t(code->resources().value(platform::Value(code->mainResource())).toString().size()) : std::size_t(0);
+    };
+    std::size_t characters = generate();
+    executor->runPending();
+    for (auto _ : state) {
+        characters = generate();
+        benchmark::DoNotOptimize(characters);
+        state.PauseTiming();
+        executor->runPending();
+        state.ResumeTiming();
+    }
+    if (characters == 0)
+        state.SkipWithError("no style class was written");
+    state.counters["characters"] = double(characters);
+}
+BENCHMARK(BM_ModulesAndroidLooksmithClass)->Args({20, 50})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The code panel's road for one Android canvas: the canvas's tree through
 // every module of Android Java, printed as "Code.java". The first

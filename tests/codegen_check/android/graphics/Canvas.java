@@ -3,10 +3,18 @@ package android.graphics;
 public class Canvas {
     public static final int ALL_SAVE_FLAG = 0x1F;
 
-    public Canvas() {}
+    private final Bitmap bitmap;
 
-    public int getWidth() { return 0; }
-    public int getHeight() { return 0; }
+    public Canvas() { bitmap = null; }
+    // The canvas draws into the bitmap and takes its size.
+    public Canvas(Bitmap bitmap) {
+        if (bitmap == null)
+            throw new NullPointerException("bitmap");
+        this.bitmap = bitmap;
+    }
+
+    public int getWidth() { return bitmap == null ? 0 : bitmap.getWidth(); }
+    public int getHeight() { return bitmap == null ? 0 : bitmap.getHeight(); }
 
     public int save() { return 0; }
     public int saveLayer(RectF bounds, Paint paint, int saveFlags) { return 0; }
