@@ -51,28 +51,16 @@ endfunction()
 # its own (include directories, definitions) is compiled alone, as before.
 # File-local names (anonymous namespaces, static functions, macros, using
 # directives) must therefore be distinct within a folder.
-# Files whose file-local helpers still repeat another file's names (the same
-# helper written out in each file) are compiled alone until the helpers are
-# shared or renamed:
+# A helper that several files of a folder need lives once in a header of the
+# folder's own (src/model/graphics/DLGraphicsFileHelpers.h,
+# src/Quillbox/QBX/QBXCompilerHelpers.h and the like), named in each file by
+# a using-declaration. Files whose file-local helpers still repeat another
+# file's names are compiled alone until the helpers are shared or renamed:
 set(DRAWLUME_UNITY_ALONE
-    Quillbox/QBX/QBXCompilerFrame.cpp Quillbox/QBX/QBXCompilerSymbol.cpp
-    Quillbox/QBX/QBXCompilerVariable.cpp Quillbox/QBX/QBXInterpretPaint.cpp
     codegen/targets/DLCodeSwift.cpp codegen/targets/DLCodeTargetContainers.cpp
     codegen/targets/DLCodeTargetPathGraphic.cpp codegen/targets/DLCodeTargetShadow.cpp
-    codegen/targets/DLCodeTargetOutlines.cpp
-    foundation/DLStopWatch.cpp model/document/DLCanvasOverlay.cpp
-    model/editing/DLMagnetController.cpp model/editing/DLStaticMagnetLine.cpp
-    model/editing/DLStaticMagnetPointsAndGrids.cpp model/graphics/DLRectangularGraphicSetters.cpp
-    Quillbox/QBX/QBXCompilerPathGraphic.cpp codegen/DLCodeProceduralGroup.cpp
-    codegen/targets/DLCodeTargetGradient.cpp model/graphics/DLBezierFrames.cpp
-    model/graphics/DLBezierHandles.cpp model/graphics/DLBezierProviders.cpp
-    Quillbox/QBX/QBXCompilerPathPainting.cpp Quillbox/QBX/QBXCompilerRectangularGraphic.cpp
-    Quillbox/QBX/QBXCompilerLibraryVisitors.cpp
-    codegen/targets/DLCodeTargetRectangularGraphic.cpp codegen/targets/DLCodeTargetFills.cpp
-    codegen/DLCodeProceduralOutline.cpp
-    model/graphics/DLGraphicBindings.cpp model/graphics/DLBezierEditing.cpp
-    platform/ValueTransformer.cpp platform/QImageBitmap.cpp platform/Context.cpp
-    Quillbox/QBDocument.cpp)
+    codegen/targets/DLCodeTargetOutlines.cpp codegen/targets/DLCodeTargetGradient.cpp
+    codegen/targets/DLCodeTargetRectangularGraphic.cpp codegen/targets/DLCodeTargetFills.cpp)
 function(drawlume_unity_batches target root size)
   if(NOT DRAWLUME_UNITY_LIBRARIES)
     return()
