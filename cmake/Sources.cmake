@@ -54,13 +54,10 @@ endfunction()
 # A helper that several files of a folder need lives once in a header of the
 # folder's own (src/model/graphics/DLGraphicsFileHelpers.h,
 # src/Quillbox/QBX/QBXCompilerHelpers.h and the like), named in each file by
-# a using-declaration. Files whose file-local helpers still repeat another
-# file's names are compiled alone until the helpers are shared or renamed:
-set(DRAWLUME_UNITY_ALONE
-    codegen/targets/DLCodeSwift.cpp codegen/targets/DLCodeTargetContainers.cpp
-    codegen/targets/DLCodeTargetPathGraphic.cpp codegen/targets/DLCodeTargetShadow.cpp
-    codegen/targets/DLCodeTargetOutlines.cpp codegen/targets/DLCodeTargetGradient.cpp
-    codegen/targets/DLCodeTargetRectangularGraphic.cpp codegen/targets/DLCodeTargetFills.cpp)
+# a using-declaration. A file whose file-local helpers would repeat another
+# file's names can be listed here to be compiled alone until they are shared
+# or renamed (none is now):
+set(DRAWLUME_UNITY_ALONE)
 function(drawlume_unity_batches target root size)
   if(NOT DRAWLUME_UNITY_LIBRARIES)
     return()
