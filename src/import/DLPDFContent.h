@@ -390,6 +390,9 @@ public:
     // (width with the font's kerning minus without); cached per font, size
     // and pair. Precondition: two characters.
     static double kerningOfString(const QString& pair, const std::optional<platform::Font>& font);
+    static double kerningOfPair(QChar first, QChar second, const std::optional<platform::Font>& font,
+                                const QString& fontKey);
+    static QString kerningFontKey(const std::optional<platform::Font>& font);
 
 private:
     // What a page's content and the contents of its forms and patterns share

@@ -612,44 +612,89 @@ platform::ParagraphStyle DLPDFContent::paragraphStyleWithLeading(double multiple
 
 void DLPDFContent::removeDefaultKerning(platform::AttributedString& text, double tolerance)
 {
+    const qsizetype n = text.length();
+    if (n < 2)
+        return;
+    // One pass over the runs: a text of thousands of kerned characters is
+    // rebuilt once, not once per character.
     const QString& string = text.string();
-    for (qsizetype i = 0; i + 1 < text.length(); ++i) {
-        const platform::TextAttributes attributes = text.attributesAtIndex(i);
-        const double kern = attributes.kern.value_or(0);
-        const double standard = kerningOfString(string.mid(i, 2), attributes.font);
-        const double difference = kern - standard;
-        const double threshold = (attributes.font ? attributes.font->pointSize() : 0) * tolerance;
-        std::optional<double> result;
-        if (std::fabs(difference) > threshold)
-            result = kern == 0 ? 0.0 : difference;
-        if (result == attributes.kern)
-            continue;
-        text.modifyAttributes(platform::Range{i, 1}, [&](platform::TextAttributes& a) { a.kern = result; });
+    platform::AttributedString result;
+    bool changed = false;
+    for (const platform::AttributedString::Run& run : text.runs()) {
+        const qsizetype runEnd = std::min<qsizetype>(run.range.end(), n);
+        const std::optional<platform::Font>& font = run.attributes.font;
+        const QString fontKey = kerningFontKey(font);
+        const double threshold = (font ? font->pointSize() : 0) * tolerance;
+        const std::optional<double> kern = run.attributes.kern;
+        qsizetype segmentStart = run.range.location;
+        std::optional<double> segmentKern = kern;
+        auto flush = [&](qsizetype end) {
+            if (end <= segmentStart)
+                return;
+            platform::TextAttributes attributes = run.attributes;
+            attributes.kern = segmentKern;
+            result.append(string.mid(segmentStart, end - segmentStart), attributes);
+        };
+        for (qsizetype i = run.range.location; i < runEnd; ++i) {
+            std::optional<double> value = kern;
+            if (i + 1 < n) {
+                const double standard = kerningOfPair(string.at(i), string.at(i + 1), font, fontKey);
+                const double difference = kern.value_or(0) - standard;
+                std::optional<double> removed;
+                if (std::fabs(difference) > threshold)
+                    removed = kern.value_or(0) == 0 ? 0.0 : difference;
+                value = removed;
+            }
+            if (value != kern)
+                changed = true;
+            if (value != segmentKern) {
+                flush(i);
+                segmentStart = i;
+                segmentKern = value;
+            }
+        }
+        flush(runEnd);
     }
+    if (changed)
+        text = std::move(result);
+}
+
+QString DLPDFContent::kerningFontKey(const std::optional<platform::Font>& font)
+{
+    if (!font || font->isNull())
+        return {};
+    return font->fontName() + QLatin1Char('@') + QString::number(font->pointSize(), 'g', 17);
 }
 
 double DLPDFContent::kerningOfString(const QString& pair, const std::optional<platform::Font>& font)
 {
     DL_PRECONDITION(pair.size() == 2);
+    return kerningOfPair(pair.at(0), pair.at(1), font, kerningFontKey(font));
+}
+
+double DLPDFContent::kerningOfPair(QChar first, QChar second, const std::optional<platform::Font>& font,
+                                   const QString& fontKey)
+{
     if (!font || font->isNull())
         return 0;
     // A line break ends the line: no pair to kern.
-    for (QChar c : pair) {
+    for (QChar c : {first, second}) {
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029))
             return 0;
     }
     static std::mutex mutex;
-    static QHash<QString, QHash<QString, double>> caches;
-    const QString fontKey = font->fontName() + QLatin1Char('@') + QString::number(font->pointSize(), 'g', 17);
+    static QHash<QString, QHash<quint32, double>> caches;
+    const quint32 pairKey = (quint32(first.unicode()) << 16) | second.unicode();
     {
         std::lock_guard<std::mutex> lock(mutex);
         const auto cache = caches.constFind(fontKey);
         if (cache != caches.cend()) {
-            const auto found = cache->constFind(pair);
+            const auto found = cache->constFind(pairKey);
             if (found != cache->cend())
                 return *found;
         }
     }
+    const QString pair = QString(first) + second;
     platform::TextAttributes attributes;
     attributes.font = *font;
     const double kerned = platform::TextLayout(platform::AttributedString(pair, attributes), 0).usedRect().size.width;
@@ -660,6 +705,6 @@ double DLPDFContent::kerningOfString(const QString& pair, const std::optional<pl
     // Entries may go at any time; they are measured again.
     if (caches.size() > 4096)
         caches.clear();
-    caches[fontKey].insert(pair, kerning);
+    caches[fontKey].insert(pairKey, kerning);
     return kerning;
 }

@@ -189,13 +189,22 @@ void AttributedString::append(const AttributedString& other)
         *this = other;
         return;
     }
+    if (other.m_text.isEmpty())
+        return;
+    // Both sides are normalised already, so only the seam can merge: text
+    // built piece by piece stays linear in its length.
     const qsizetype offset = m_text.size();
     m_text += other.m_text;
-    for (Run r : other.m_runs) {
-        r.range.location += offset;
-        m_runs.push_back(std::move(r));
+    for (const Run& r : other.m_runs) {
+        if (r.range.length <= 0)
+            continue;
+        const Range shifted{r.range.location + offset, r.range.length};
+        if (!m_runs.empty() && m_runs.back().range.end() == shifted.location
+            && m_runs.back().attributes == r.attributes)
+            m_runs.back().range.length += shifted.length;
+        else
+            m_runs.push_back(Run{shifted, r.attributes});
     }
-    normalize();
 }
 
 void AttributedString::append(const QString& text, const TextAttributes& attributes)

@@ -15,9 +15,40 @@
 #include "platform/KeyValue.h"
 #include "model/graphics/DLGraphic.h"
 
+#include "rulegraft/DGModule.h"
+#include "rulegraft/core/DGRule.h"
+
 #include <QFile>
 
+#include <atomic>
+#include <mutex>
+
 namespace {
+
+// While on, the Android style class's generation gives no files: the
+// document's tree is discarded before composing, as a target whose modules
+// write nothing would leave it.
+std::atomic<bool> g_androidWithoutFiles{false};
+
+class AndroidWithoutFilesModule : public DGModule {
+public:
+    QString name() const override { return QStringLiteral("Window setup test: Android without files"); }
+    bool shouldLoad() const override { return g_androidWithoutFiles.load() && configuration() && configuration()->isAndroid(); }
+    DGRuleList pruningRules() const override { return {DGRule::discard(DGNode::createWithChildren(u"Looksmith", {}))}; }
+};
+
+// Switches the module on for its life.
+struct AndroidWithoutFiles {
+    AndroidWithoutFiles()
+    {
+        static std::once_flag registered;
+        std::call_once(registered, [] { DGModule::registerClass<AndroidWithoutFilesModule>(QStringLiteral("AndroidWithoutFilesModule")); });
+        g_androidWithoutFiles = true;
+    }
+    ~AndroidWithoutFiles() { g_androidWithoutFiles = false; }
+    AndroidWithoutFiles(const AndroidWithoutFiles&) = delete;
+    AndroidWithoutFiles& operator=(const AndroidWithoutFiles&) = delete;
+};
 
 // Records what the document asks of its window.
 class FakeWindow : public DLDocumentWindowSupport {
@@ -204,11 +235,12 @@ TEST_F(WindowSetupTest, StyleClassTargetsShowTheStyleClassEvenWithTheCanvasShown
     EXPECT_EQ(document->code(), nullptr) << "no canvas code while the style class is shown";
 
     // A target whose generation gives no files keeps going and shows no
-    // code, not the code of the target chosen before it. The Android
-    // targets' own modules are not in the program, so the rule engine's
+    // code, not the code of the target chosen before it. Android Java's
+    // style class is made to give none here, so the rule engine's
     // processor reports that nothing composed to a result.
     const int shown = window().codeShown;
     testsupport::ExpectSoftAssertions engineReports;
+    const AndroidWithoutFiles withoutFiles;
     document->setOperatingSystem(DLDocument::TargetAndroidJava);
     EXPECT_EQ(window().codeShown, shown + 1);
     EXPECT_TRUE(window().shownResources.isEmpty());
@@ -218,12 +250,12 @@ TEST_F(WindowSetupTest, StyleClassTargetsShowTheStyleClassEvenWithTheCanvasShown
 }
 
 // Switching from a target with code to one whose generation gives no files
-// (Android Java, whose drawing modules are not in the program yet), in
-// either part of the code panel (a canvas's code or the style class),
-// empties the panel.
+// (Android Java, made to give none here), in either part of the code panel
+// (a canvas's code or the style class), empties the panel.
 TEST_F(WindowSetupTest, ATargetWithoutFilesShowsNoCodeOfTheTargetBefore)
 {
     testsupport::ExpectSoftAssertions engineReports;
+    const AndroidWithoutFiles withoutFiles;
     struct Case {
         const char* name;
         quint64 before;

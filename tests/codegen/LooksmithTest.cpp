@@ -106,7 +106,8 @@ class LooksmithTestEngineModule : public DGModule {
 public:
     QString name() const override { return QStringLiteral("Looksmith Test"); }
     bool shouldLoad() const override { return g_looksmithModuleActive.load(); }
-    DGRuleList composingRules() const override
+    // In pruning, so the style-class modules' composing rules never see it.
+    DGRuleList pruningRules() const override
     {
         const bool styleClass = configuration() && configuration()->isLooksmithClass();
         return {DGRule::matchWithBlock(DGNode::createWithChildren(u"Looksmith", {}),

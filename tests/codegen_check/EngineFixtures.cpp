@@ -17,9 +17,13 @@ namespace enginefixtures {
 
 std::vector<const CheckFixture*> engineFixtures()
 {
-    static const char* const names[] = {"emptyCanvas", "everyShape", "dashedStroke", "transformedAndFaded",
-                                        "runPaths",    "runGroups",  "runBlendModes",
-                                        "gradientsAndImages", "imageFills", "runImages"};
+    // Text, fonts and shadows are compiled and parsed only: nothing runs
+    // the engine's drawing of them.
+    static const char* const names[] = {"emptyCanvas",        "everyShape",     "dashedStroke",     "transformedAndFaded",
+                                        "runPaths",           "runGroups",      "runBlendModes",
+                                        "gradientsAndImages", "imageFills",     "runImages",
+                                        "parameterKinds",     "sharedItems",    "madeItemBindings", "conditionalBindings",
+                                        "textAlignments",     "systemFonts",    "shadows"};
     std::vector<const CheckFixture*> found;
     for (const char* name : names) {
         const CheckFixture* fixture = nullptr;

@@ -26,9 +26,10 @@ using namespace codecheck;
 namespace engineswiftcheck {
 namespace {
 
-// The Apple framework names the Swift modules print through, until the
-// framework modules exist; loaded after every real module, so a real rule
-// for the same node comes first.
+// The Apple framework names the Swift modules print through and the
+// text-shape rules' placeholders of the shape's text and font, until their
+// modules exist; loaded after every real module, so a real rule for the
+// same node comes first.
 const char* const kFrameworkNames = R"x(
 unparsing map:
 - TypeNumber() -> T"CGFloat"
@@ -42,28 +43,31 @@ unparsing map:
 - ImageClass() -> T"UIImage"
 - PathClass() -> T"UIBezierPath"
 - ShadowClass() -> T"NSShadow"
-- AttributedStringClass() -> T"NSMutableAttributedString"
-- ParagraphStyleClass() -> T"NSMutableParagraphStyle"
 - TypeCGColor() -> CoreType(type: TypeCGColorStruct())
 - TypeCGColorStruct() -> T"CGColor"
 - UserInterfaceFramework() -> T"UIKit"
-- TypeUnderlineStyle() -> T"NSUnderlineStyle"
 - ResizedShadowScale() -> T"resizedShadowScale"
-- IdentifierOfLibraryItem(item: $item, suffix: $suffix) -> T"$item$suffix"
 - ShapePathBoundingRectangle() -> T"shapeRect"
-- AlternateApplyShadowForResizableMethod(original: $original) -> $original
+
+composing map:
+- ShapeText() -> T"labelText"
+- ShapeFont() -> T"labelFont"
 )x";
 
 class FrameworkNamesModule : public DGModule {
 public:
     QString name() const override { return QStringLiteral("Test: Framework Names"); }
     bool shouldLoad() const override { return true; }
-    DGModuleMap unparsingMap() const override
+    DGModuleMap composingMap() const override { return file()->map(DGRulePhase::Composing); }
+    DGModuleMap unparsingMap() const override { return file()->map(DGRulePhase::Unparsing); }
+
+private:
+    static const std::shared_ptr<const DGRuleFile>& file()
     {
-        static const std::shared_ptr<const DGRuleFile> file =
+        static const std::shared_ptr<const DGRuleFile> parsed =
             DGRuleFile::parse(QStringLiteral("FrameworkNames.rules"), QString::fromUtf8(kFrameworkNames));
-        EXPECT_TRUE(file->isValid()) << file->error().toStdString();
-        return file->map(DGRulePhase::Unparsing);
+        EXPECT_TRUE(parsed->isValid()) << parsed->error().toStdString();
+        return parsed;
     }
 };
 
@@ -83,6 +87,22 @@ private:
 };
 
 DGModulePtr drawingModule(const std::string& rules) { return std::make_shared<RulesModule>(rules); }
+
+// The text and colour-blending modules' answers where a drawing has no text
+// and blends no colours, until those modules exist (drop with them).
+const char* const kDrawingStandIns = R"x(
+composing map:
+- TextShape(text: null) -> DISCARD
+- BlendedColorClosureConditionedDeclaration(searchTree: $searchTree:except(contains(BlendedColorClosure(), at least 1))) -> DISCARD
+)x";
+
+// Every module that loads for the configuration, then the stand-ins above.
+DGProcessorPtr fixtureProcessor(const DGConfigurationPtr& configuration)
+{
+    DGModuleSet modules = DGModule::modulesForConfiguration(configuration);
+    modules.push_back(drawingModule(kDrawingStandIns));
+    return DGProcessor::processorWithModules(configuration, modules);
+}
 
 struct Configuration {
     const char* label;
@@ -327,9 +347,40 @@ const Row kRows[] = {
     // shadow, the shadow set through the context, its scaled form, clearing
     // and an inner shadow around a fill; the shadow-class category.
     {"shadows",
-     R"x([MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "color", offset: "offset", radius: 2)), ShadowDeclaration(identifier: "shadow", color: "color", opacity: 1, offset: SizeMake(width: 1, height: 2), radius: 3), Declaration(type: TypeShadow(), identifier: "inlined", value: InlineShadow(color: "color", offset: SizeMake(width: 0, height: 1), radius: 2)), ApplyShadowUsingFunction(shadow: "shadow"), ApplyScaledShadow(shadow: "inlined"), ApplyNoShadow(), ApplyInnerShadow(shadow: "shadow", rectangle: "rect", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: "shadow"), path: "path")])])x",
+     R"x([MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "color", offset: "offset", radius: 2)), ShadowDeclaration(identifier: "shadow", color: "color", opacity: 1, offset: SizeMake(width: 1, height: 2), radius: 3), Declaration(type: TypeShadow(), identifier: "inlined", value: InlineShadow(color: "color", offset: SizeMake(width: 0, height: 1), radius: 2)), ApplyShadowUsingFunction(shadow: "shadow"), ApplyScaledShadow(shadow: "inlined"), ApplyNoShadow(), ApplyInnerShadow(shadow: LibraryShadow(name: "shadow", identifier: "shadow", isLocal: true), rectangle: "rect", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: LibraryShadow(name: "shadow", identifier: "shadow", isLocal: true)), path: "path")])])x",
      "func drawShadows(context: CGContext, color: UIColor, rect: CGRect, path: UIBezierPath, resizedShadowScale: CGFloat) {\n%1}\n"},
     {"shadowCategory", "ShadowClassExtensionImplementation()", "%1"},
+    // Text: one attributed string given every attribute, drawn at a point
+    // and in a rectangle; a text shape's paragraph style, attributes,
+    // measuring option and drawing.
+    {"attributedText",
+     R"x([BuildAttributedText(identifier: "s", text: AttributedString(string: "text", attributes: [
+           StringAttribute(name: StringAttributeFont(), location: 0, length: 1, value: "font"),
+           StringAttribute(name: StringAttributeParagraphStyle(), location: 0, length: 1, value: ParagraphStyle(alignment: 2, lineHeight: 14, paragraphSpacing: 6)),
+           StringAttribute(name: StringAttributeShadow(), location: 0, length: 1, value: "shadow"),
+           StringAttribute(name: StringAttributeUnderlineStyle(), location: 0, length: 1, value: 1),
+           StringAttribute(name: StringAttributeStrikethroughStyle(), location: 0, length: 1, value: 9),
+           StringAttribute(name: StringAttributeStrokeWidth(), location: 0, length: 1, value: "width"),
+           StringAttribute(name: StringAttributeColor(), location: 0, length: 1, value: "color"),
+           StringAttribute(name: StringAttributeStrokeColor(), location: 0, length: 1, value: BlackColor()),
+           StringAttribute(name: StringAttributeBackgroundColor(), location: 0, length: 1, value: "color"),
+           StringAttribute(name: StringAttributeUnderlineColor(), location: 0, length: 1, value: "color"),
+           StringAttribute(name: StringAttributeStrikethroughColor(), location: 0, length: 1, value: "color"),
+           StringAttribute(name: StringAttributeKerning(), location: 0, length: 1, value: 1.5),
+           StringAttribute(name: StringAttributeBaselineOffset(), location: 0, length: 1, value: -2),
+           StringAttribute(name: StringAttributeSuperscript(), location: 0, length: 1, value: 1),
+           StringAttribute(name: StringAttributeLigature(), location: 0, length: 1, value: 2),
+           StringAttribute(name: StringAttributeObliqueness(), location: 0, length: 1, value: 0.2),
+           StringAttribute(name: StringAttributeExpansion(), location: 0, length: 1, value: 0.1),
+           StringAttribute(name: StringAttributeParagraphStyle(), location: 0, length: 1, value: ParagraphStyle(alignment: 0))])),
+         AddAttribute(identifier: "s", name: StringAttributeShadow(), value: "shadow"),
+         DrawAttributedText(identifier: "s", point: "origin"), DrawAttributedText(identifier: "s", rectangle: "frame")])x",
+     "func drawText(text: String, font: UIFont, shadow: NSShadow, color: UIColor, width: CGFloat, origin: CGPoint, frame: CGRect) {\n%1}\n"},
+    {"textShape",
+     R"x([ParagraphStyleDeclaration(shape: "label", value: TextAlignment(value: 2)), TextAttributesDeclaration(shape: "label", color: "textColor", font: "labelFont"),
+         "let measured = labelText.boundingRect(with: CGSize(width: labelRect.width, height: CGFloat.infinity), options: ", TextRectUsesLineFragmentOrigin(), ", attributes: labelTextAttributes, context: nil)\n",
+         DrawText(rectangle: "measured", attributes: "labelTextAttributes")])x",
+     "func drawLabel(labelFont: UIFont, textColor: UIColor, labelText: NSString, labelRect: CGRect) {\n%1}\n"},
     // Images and fonts: fills fixed and tiled, under a shadow, and resizable
     // (at the shape rectangle's origin), drawn once and tiled; images by name,
     // their modes, size and Core Graphics image; system fonts by weight,
@@ -411,8 +462,9 @@ TEST_F(EngineSwiftCheck, RowsAndFixturesParse)
                                    .arg(batch.label, generation.unprinted.join(QStringLiteral(", ")));
         }
 
-        // The engine's fixtures, with the registered modules alone.
-        const DGProcessorPtr engine = enginefixtures::engineProcessor(configuration);
+        // The engine's fixtures, with the registered modules and the
+        // drawing stand-ins.
+        const DGProcessorPtr engine = fixtureProcessor(configuration);
         for (const CheckFixture* fixture : enginefixtures::engineFixtures()) {
             for (bool flipped : {false, true}) {
                 const CheckDocument d = checkDocument(newDocument(), *fixture, flipped);
@@ -442,6 +494,11 @@ TEST_F(EngineSwiftCheck, RowsAndFixturesParse)
     EXPECT_EQ(textOf("negatedNegation"), "let v = -(-w)\n");
     EXPECT_EQ(textOf("nan"), "let v = CGFloat.nan\n");
     EXPECT_EQ(textOf("declarationWithoutAutorelease"), "let gradient = made!\nlet x: CGFloat = 1\n");
+    // The attribute names by version.
+    EXPECT_NE(textOf("attributedText", 0).find("s.addAttribute(NSKernAttributeName, value: 1.5, range: NSRange(location: 0, length: 1))"),
+              std::string::npos) << textOf("attributedText", 0);
+    EXPECT_NE(textOf("attributedText", 1).find("s.addAttribute(.kern, value: 1.5, range: NSRange(location: 0, length: 1))"), std::string::npos)
+        << textOf("attributedText", 1);
     // The strings forms are the same in both versions.
     for (std::size_t configuration : {0, 1}) {
         EXPECT_EQ(textOf("textsCompared", configuration), "let v = title != \"Untitled\" && a == b\n");
@@ -494,18 +551,20 @@ TEST_F(EngineSwiftCheck, FixtureGenerationNamesWhatIsLeftUnprinted)
     };
     for (const auto& c : cases) {
         const std::string rules = std::string("composing map:\n- StandaloneDrawingMethod(canvas: any) -> ") + c.drawing + "\n";
+        // Before the registered modules, whose drawing-method rules would
+        // otherwise answer the canvas first.
         DGModuleSet modules = DGModule::modulesForConfiguration(configuration);
-        modules.push_back(drawingModule(rules));
+        modules.insert(modules.begin(), drawingModule(rules));
         const enginefixtures::EngineGeneration generation =
             enginefixtures::generateCanvas(DGProcessor::processorWithModules(configuration, modules), d.canvas);
         EXPECT_EQ(generation.text.toStdString(), std::string(c.text)) << c.what;
         EXPECT_EQ(generation.unprinted, c.unprinted) << c.what << ": " << generation.unprinted.join(u',').toStdString();
     }
-    // Without any module for the drawing, the drawing's own node is named.
+    // With the registered modules alone the drawing method is answered; what
+    // is still left unprinted lies inside it.
     const enginefixtures::EngineGeneration bare =
         enginefixtures::generateCanvas(DGProcessor::processorWithModules(configuration, DGModule::modulesForConfiguration(configuration)), d.canvas);
-    if (!bare.supported())
-        EXPECT_EQ(bare.unprinted, QStringList{QStringLiteral("StandaloneDrawingMethod")});
+    EXPECT_FALSE(bare.unprinted.contains(QStringLiteral("StandaloneDrawingMethod"))) << bare.unprinted.join(u',').toStdString();
 }
 
 } // namespace

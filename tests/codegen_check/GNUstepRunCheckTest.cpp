@@ -10,12 +10,23 @@
 // NSGradient's negative angles the wrong way, places rectangle dashes apart
 // from Core Graphics and lays text out in its own fonts: canvases with those
 // stay compile-only (README, "Generated-code check").
+//
+// The engine's iOS Objective-C runs in the same program: compiled in a unit
+// of its own against the iOS prelude, over the UIKit shim (run/UIKitShim.m),
+// each canvas drawn with UIKit's context (origin top left, y down) and
+// compared the same way. Fixtures whose iOS drawing the engine cannot make
+// yet are named by EngineMakesTheIOSFixtures; hand-written iOS drawings in
+// the engine's forms prove the shim and the stand-in's gradients meanwhile.
+// The drawing methods of the engine's iOS style class of each fixture the
+// engine draws run the same way, as the class holds them.
 
 #include "CheckFixtures.h"
+#include "EngineFixtures.h"
 
 #include "app/AppTestSupport.h"
 #include "codegen/DLCodeProcedural.h"
 #include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGroup.h"
 #include "model/library/DLImage.h"
 #include "model/library/DLLibrary.h"
 #include "render/DLCanvasRenderer.h"
@@ -32,6 +43,8 @@
 
 #include <map>
 
+// Named, so that no unity batch meets its helpers beside another file's.
+namespace gnusteprunCheck {
 namespace {
 
 // The check's fixtures whose drawing GNUstep carries out as Core Graphics
@@ -99,7 +112,8 @@ struct MethodCall {
     QString text;      // the message without its receiver
 };
 
-bool callOfMethod(const QString& header, const DLCanvas& canvas, const QString& className, MethodCall* call)
+bool callOfMethod(const QString& header, const DLCanvas& canvas, const QString& className, bool iOS,
+                  MethodCall* call)
 {
     static const QRegularExpression method(QStringLiteral("^([-+]) ?\\(void\\)\\s*(\\w+)(.*)$"));
     const QRegularExpressionMatch m = method.match(header.trimmed());
@@ -118,7 +132,7 @@ bool callOfMethod(const QString& header, const DLCanvas& canvas, const QString& 
     while (parts.hasNext()) {
         const QRegularExpressionMatch p = parts.next();
         QString value;
-        if (p.captured(2) == QLatin1String("NSRect")) {
+        if (p.captured(2) == QLatin1String("NSRect") || p.captured(2) == QLatin1String("CGRect")) {
             platform::Rect rect(0, 0, canvas.width(), canvas.height());
             if (p.captured(3) != QLatin1String("targetFrame")) {
                 bool found = false;
@@ -135,7 +149,8 @@ bool callOfMethod(const QString& header, const DLCanvas& canvas, const QString& 
                 if (!found)
                     return false;
             }
-            value = QStringLiteral("NSMakeRect(%1, %2, %3, %4)")
+            value = QStringLiteral("%1(%2, %3, %4, %5)")
+                        .arg(iOS ? QStringLiteral("CGRectMake") : QStringLiteral("NSMakeRect"))
                         .arg(rect.origin.x).arg(rect.origin.y).arg(rect.size.width).arg(rect.size.height);
         } else if (p.captured(2).endsWith(QLatin1String("ResizingBehavior"))) {
             value = p.captured(2) + QStringLiteral("Stretch");
@@ -157,6 +172,9 @@ struct RunCanvas {
     // ("failed …" text) or "differs"; empty for a drawing that must match.
     QString expected;
     long lowestOff = 0;  // for "differs": the pixels that must count
+    // iOS Objective-C, compiled in a unit of its own against the iOS
+    // prelude and drawn with UIKit's context (origin top left, y down).
+    bool iOS = false;
 };
 
 // Our renderer's picture of the whole canvas.
@@ -168,6 +186,201 @@ platform::Bitmap ourPicture(DLCanvas& canvas)
         return {};
     return renderer->bitmapForRect(platform::Rect(0, 0, canvas.width(), canvas.height()), 1,
                                    DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
+}
+
+// The picture with every pixel faded by `alpha`, as drawing it under a
+// context's alpha leaves it where no two of its graphics overlap.
+platform::Bitmap fadedPicture(const platform::Bitmap& bitmap, double alpha)
+{
+    platform::Bitmap faded(bitmap.width(), bitmap.height());
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x) {
+            const uint32_t p = bitmap.pixelPremultiplied(x, y);
+            uint32_t q = 0;
+            for (int shift : {0, 8, 16, 24})
+                q |= uint32_t(std::lround(((p >> shift) & 0xFF) * alpha)) << shift;
+            faded.setPixelPremultiplied(x, y, q);
+        }
+    return faded;
+}
+
+// The fixtures whose iOS Objective-C the engine's drawing is run for, on
+// both canvases (derived colours join once the engine derives colours).
+// Symbols run unflipped only, as in the macOS run; gradients run on both,
+// drawn by Core Graphics calls rather than NSGradient's angles.
+const RunnableFixture engineIOSFixtures[] = {
+    {"emptyCanvas", true, true}, {"everyShape", true, true},    {"transformedAndFaded", true, true},
+    {"runPaths", true, true},    {"runGroups", true, true},     {"runBlendModes", true, true},
+    {"runSymbols", true, false}, {"runGradients", true, true}, {"runImages", true, true},
+};
+
+// The gradient options' extents: red to blue along x from 40 to 80 in the
+// top band (the axis alone), the middle one (both sides extended) and the
+// bottom one (extended before the start), and in the right half a ring
+// from radius 10 to 30 about (180, 60), neither side extended.
+const char* const kIOSGradientExtents = R"x(CGContextRef context = UIGraphicsGetCurrentContext();
+CGGradientRef g = CGGradientCreateWithColors(nil, (__bridge CFArrayRef)@[(__bridge id)UIColor.redColor.CGColor, (__bridge id)UIColor.blueColor.CGColor], nil);
+CGContextSaveGState(context);
+CGContextClipToRect(context, CGRectMake(0, 0, 120, 40));
+CGContextDrawLinearGradient(context, g,
+    CGPointMake(40, 20),
+    CGPointMake(80, 20),
+    kNilOptions);
+CGContextRestoreGState(context);
+CGContextSaveGState(context);
+CGContextClipToRect(context, CGRectMake(0, 40, 120, 40));
+CGContextDrawLinearGradient(context, g,
+    CGPointMake(40, 60),
+    CGPointMake(80, 60),
+    kCGGradientDrawsBeforeStartLocation|kCGGradientDrawsAfterEndLocation);
+CGContextRestoreGState(context);
+CGContextSaveGState(context);
+CGContextClipToRect(context, CGRectMake(0, 80, 120, 40));
+CGContextDrawLinearGradient(context, g,
+    CGPointMake(40, 100),
+    CGPointMake(80, 100),
+    kCGGradientDrawsBeforeStartLocation);
+CGContextRestoreGState(context);
+CGContextSaveGState(context);
+CGContextClipToRect(context, CGRectMake(120, 0, 120, 120));
+CGContextDrawRadialGradient(context, g,
+    CGPointMake(180, 60), 10,
+    CGPointMake(180, 60), 30,
+    kNilOptions);
+CGContextRestoreGState(context);
+CGGradientRelease(g);
+)x";
+
+platform::Bitmap gradientExtentsPicture()
+{
+    platform::Bitmap bitmap(240, 120);
+    const auto colorAt = [](double t) {
+        const uint32_t blue = uint32_t(std::lround(255 * t));
+        return 0xFF000000u | (255 - blue) << 16 | blue;
+    };
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 240; ++x) {
+            double t;
+            bool painted;
+            if (x < 120) {
+                t = (x + 0.5 - 40) / 40;
+                const int band = y / 40;
+                painted = band == 1 || (t <= 1 && (band == 2 || t >= 0));
+            } else {
+                t = (std::hypot(x + 0.5 - 180, y + 0.5 - 60) - 10) / 20;
+                painted = t >= 0 && t <= 1;
+            }
+            if (painted)
+                bitmap.setPixelPremultiplied(x, y, colorAt(std::clamp(t, 0.0, 1.0)));
+        }
+    return bitmap;
+}
+
+// The colour constructions: four upright bands, by hue, by grey, a system
+// colour at half alpha and another system colour.
+const char* const kIOSColors = R"x(//// Color Declarations
+UIColor *byHue = [UIColor colorWithHue:0.5 saturation:1 brightness:1 alpha:1];
+UIColor *grey = [UIColor colorWithWhite:0.5 alpha:1];
+UIColor *halfBlue = [UIColor.blueColor colorWithAlphaComponent:0.5];
+
+//// bands Drawing
+[byHue setFill];
+[[UIBezierPath bezierPathWithRect:CGRectMake(0, 0, 60, 120)] fill];
+[grey setFill];
+[[UIBezierPath bezierPathWithRect:CGRectMake(60, 0, 60, 120)] fill];
+[halfBlue setFill];
+[[UIBezierPath bezierPathWithRect:CGRectMake(120, 0, 60, 120)] fill];
+[UIColor.orangeColor setFill];
+[[UIBezierPath bezierPathWithRect:CGRectMake(180, 0, 60, 120)] fill];
+)x";
+
+platform::Bitmap colorsPicture()
+{
+    platform::Bitmap bitmap(240, 120);
+    const uint32_t bands[] = {0xFF00FFFFu, 0xFF808080u, 0x80000080u, 0xFFFF8000u};
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 240; ++x)
+            bitmap.setPixelPremultiplied(x, y, bands[x / 60]);
+    return bitmap;
+}
+
+// iOS Objective-C as a document configures it: automatic reference counting.
+DGProcessorPtr iOSEngineProcessor()
+{
+    const DGConfigurationPtr configuration =
+        enginefixtures::engineConfiguration(DLDocument::TargetIOSObjectiveC, 0);
+    configuration->setUsesManualMemoryManagement(false);
+    return enginefixtures::engineProcessor(configuration);
+}
+
+// The engine's iOS drawing of a canvas, with the drawing methods of the
+// canvases it shows as symbols in a category of the style class; the node
+// types no loaded module prints in any of them, empty when all were made.
+struct IOSEngineDrawing {
+    QString text;
+    QString symbolMethods;
+    QStringList unprinted;
+};
+
+IOSEngineDrawing iOSEngineDrawing(const DGProcessorPtr& processor, const CheckDocument& d, int index)
+{
+    IOSEngineDrawing drawing;
+    const enginefixtures::EngineGeneration main = enginefixtures::generateCanvas(processor, d.canvas);
+    drawing.unprinted = main.unprinted;
+    drawing.text = main.text;
+    QString declarations, definitions;
+    int k = 0;
+    for (const auto& provider : d.canvas->usedSymbolProviders()) {
+        const enginefixtures::EngineGeneration symbol = enginefixtures::generateCanvas(processor, provider);
+        drawing.unprinted += symbol.unprinted;
+        if (!symbol.supported())
+            continue;
+        static const QRegularExpression header(QStringLiteral("^\\+ ?\\(void\\)[^\\n]*$"),
+                                               QRegularExpression::MultilineOption);
+        for (auto it = header.globalMatch(symbol.text); it.hasNext();)
+            declarations += it.next().captured(0).trimmed() + QStringLiteral(";\n");
+        definitions += QStringLiteral("@implementation Looksmith (DLRunIOSSymbols%1_%2)\n#line 1 \"%3.m\"\n%4\n@end\n")
+                           .arg(index)
+                           .arg(k++)
+                           .arg(provider->identifier(), symbol.text);
+    }
+    drawing.unprinted.removeDuplicates();
+    drawing.unprinted.sort();
+    if (!definitions.isEmpty())
+        drawing.symbolMethods =
+            QStringLiteral("@interface Looksmith (DLRunIOSSymbols%1)\n%2@end\n").arg(index).arg(declarations) + definitions;
+    return drawing;
+}
+
+QString iOSRunName(const char* fixture, bool flipped)
+{
+    return QString::fromLatin1(fixture) + (flipped ? QStringLiteral("-flipped") : QString()) + QStringLiteral("-iOS");
+}
+
+// The drawing methods of the engine's iOS style class of the document (the
+// "Canvas Drawings" section of its implementation, automatic reference
+// counting), with the canvas offered as a drawing; empty when the class has
+// none. The class's other sections are left out: the drawing methods are
+// run as the class holds them.
+QString iOSEngineClassDrawings(const CheckDocument& d)
+{
+    d.canvas->setUsage(1);
+    const DGConfigurationPtr configuration = enginefixtures::engineConfiguration(DLDocument::TargetIOSObjectiveC, 0);
+    configuration->setUsesManualMemoryManagement(false);
+    configuration->setIsLooksmithClass(true);
+    configuration->setLooksmithIdentifier(QStringLiteral("Looksmith"));
+    testsupport::LogCapture log;
+    const enginefixtures::DocumentGeneration generation =
+        enginefixtures::generateDocument(enginefixtures::engineProcessor(configuration), d.document);
+    const QString text = generation.text(QStringLiteral("Looksmith.m"));
+    const QString mark = QStringLiteral("#pragma mark - Canvas Drawings\n");
+    const qsizetype from = text.indexOf(mark);
+    if (from < 0)
+        return {};
+    qsizetype to = text.indexOf(QStringLiteral("#pragma mark"), from + mark.size());
+    if (to < 0)
+        to = text.lastIndexOf(QStringLiteral("@end"));
+    return to < 0 ? QString() : text.mid(from + mark.size(), to - from - mark.size());
 }
 
 class GNUstepRunCheck : public DocumentTest {
@@ -182,9 +395,12 @@ protected:
     // The unit's text in a class of its own (deriving from the style class,
     // whose name its code sends to), and a function drawing it; false when
     // its method takes parameters the run cannot give.
-    static bool wrap(RunCanvas& run, const QString& text, int index, const QString& symbolMethods = {})
+    // A method name given picks the method among those of that name only
+    // (a style class's text holds other canvases' methods too).
+    static bool wrap(RunCanvas& run, const QString& text, int index, const QString& symbolMethods = {},
+                     const QString& methodName = {})
     {
-        const QString className = QStringLiteral("DLRunUnit%1").arg(index);
+        const QString className = QString::fromLatin1(run.iOS ? "DLRunIOSUnit%1" : "DLRunUnit%1").arg(index);
         static const QRegularExpression methodLine(QStringLiteral("^[-+] ?\\(void\\)[^\\n]*$"),
                                                    QRegularExpression::MultilineOption);
         QString body = text;
@@ -192,6 +408,9 @@ protected:
         // The method with the most parameters is the one the others call.
         for (auto it = methodLine.globalMatch(text); it.hasNext();) {
             const QString line = it.next().captured(0);
+            if (!methodName.isEmpty() &&
+                !QRegularExpression(QStringLiteral("\\)\\s*") + methodName + QStringLiteral("(?:\\b|With)")).match(line).hasMatch())
+                continue;
             if (line.count(QLatin1Char(':')) >= header.count(QLatin1Char(':')))
                 header = line;
         }
@@ -200,15 +419,21 @@ protected:
             body = header + QStringLiteral("\n{\n") + text + QStringLiteral("\n}\n");
         }
         MethodCall call;
-        if (!callOfMethod(header, *run.document.canvas, className, &call))
+        if (!callOfMethod(header, *run.document.canvas, className, run.iOS, &call))
             return false;
+        // An iOS drawing's function is called from the other unit's table.
         run.source = symbolMethods +
                      QStringLiteral("@interface %1 : Looksmith\n@end\n@implementation %1\n#line 1 \"%2.m\"\n%3\n@end\n"
-                                    "static void dlRunDraw%4(void)\n{\n    [%5 %6];\n}\n")
-                         .arg(className, run.name, body)
-                         .arg(index)
+                                    "%4void %5(void)\n{\n    [%6 %7];\n}\n")
+                         .arg(className, run.name, body, run.iOS ? QString() : QStringLiteral("static "),
+                              drawFunction(run, index))
                          .arg(call.receiver, call.text);
         return true;
+    }
+
+    static QString drawFunction(const RunCanvas& run, size_t index)
+    {
+        return QString::fromLatin1(run.iOS ? "dlRunIOSDraw%1" : "dlRunDraw%1").arg(index);
     }
 
     // The drawing methods of the canvases the canvas shows as symbols, in a
@@ -278,6 +503,49 @@ protected:
                 }
             }
         }
+        // The engine's iOS drawings of the fixtures it makes; the others
+        // are named by EngineMakesTheIOSFixtures.
+        const DGProcessorPtr processor = iOSEngineProcessor();
+        for (const RunnableFixture& runnable : engineIOSFixtures)
+            for (bool flipped : {false, true}) {
+                if (!(flipped ? runnable.flipped : runnable.unflipped))
+                    continue;
+                RunCanvas run;
+                run.iOS = true;
+                run.document = newRunDocument(*fixtureNamed(runnable.name), flipped);
+                run.name = iOSRunName(runnable.name, flipped);
+                run.ours = ourPicture(*run.document.canvas);
+                const int index = int(runs.size());
+                const IOSEngineDrawing drawing = iOSEngineDrawing(processor, run.document, index);
+                if (!drawing.unprinted.isEmpty())
+                    continue;
+                EXPECT_TRUE(wrap(run, drawing.text, index, drawing.symbolMethods))
+                    << qPrintable(run.name) << ":\n" << qPrintable(drawing.text);
+                if (!run.source.isEmpty())
+                    runs.push_back(std::move(run));
+            }
+        // The same fixtures' drawing methods as the engine's iOS style class
+        // holds them (the canvases it shows as symbols among them), where
+        // the engine makes the canvas's drawing.
+        for (const RunnableFixture& runnable : engineIOSFixtures)
+            for (bool flipped : {false, true}) {
+                if (!(flipped ? runnable.flipped : runnable.unflipped))
+                    continue;
+                RunCanvas run;
+                run.iOS = true;
+                run.document = newRunDocument(*fixtureNamed(runnable.name), flipped);
+                run.name = iOSRunName(runnable.name, flipped) + QStringLiteral("-Looksmith");
+                run.ours = ourPicture(*run.document.canvas);
+                const int index = int(runs.size());
+                if (!iOSEngineDrawing(processor, run.document, index).unprinted.isEmpty())
+                    continue;
+                const QString drawings = iOSEngineClassDrawings(run.document);
+                const QString method = QStringLiteral("draw") + run.document.canvas->identifier().left(1).toUpper() +
+                                       run.document.canvas->identifier().mid(1);
+                EXPECT_TRUE(wrap(run, drawings, index, {}, method)) << qPrintable(run.name) << ":\n" << qPrintable(drawings);
+                if (!run.source.isEmpty())
+                    runs.push_back(std::move(run));
+            }
         return runs;
     }
 
@@ -285,27 +553,38 @@ protected:
     static ::testing::AssertionResult buildAndRun(const std::vector<RunCanvas>& runs, const QString& folder,
                                                    QStringList* lines)
     {
+        // The macOS canvases and the table in one unit, the iOS canvases
+        // in another: the two preludes cannot meet.
         QString source = QStringLiteral("#import \"macOS.h\"\n#include \"RunHarness.h\"\n");
+        QString iOSSource = QStringLiteral("#import \"iOS.h\"\n#include \"RunHarness.h\"\n");
         QString table;
         for (size_t i = 0; i < runs.size(); ++i) {
-            source += runs[i].source;
-            table += QStringLiteral("    {\"%1\", %2, %3, %4, dlRunDraw%5},\n")
+            if (runs[i].iOS) {
+                iOSSource += runs[i].source;
+                source += QStringLiteral("void %1(void);\n").arg(drawFunction(runs[i], i));
+            } else {
+                source += runs[i].source;
+            }
+            // UIKit's context is a flipped one.
+            table += QStringLiteral("    {\"%1\", %2, %3, %4, %5},\n")
                          .arg(runs[i].name)
                          .arg(int(runs[i].document.canvas->width()))
                          .arg(int(runs[i].document.canvas->height()))
-                         .arg(runs[i].document.canvas->isFlipped() ? 1 : 0)
-                         .arg(i);
+                         .arg(runs[i].iOS || runs[i].document.canvas->isFlipped() ? 1 : 0)
+                         .arg(drawFunction(runs[i], i));
         }
         source += QStringLiteral("#line 1 \"canvas table\"\nconst DLRunCanvas dlRunCanvases[] = {\n%1};\n"
                                  "const int dlRunCanvasCount = %2;\n")
                       .arg(table)
                       .arg(runs.size());
         const QString file = folder + QStringLiteral("canvases.m");
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return ::testing::AssertionFailure() << "cannot write " << file.toStdString();
-        out.write(source.toUtf8());
-        out.close();
+        const QString iOSFile = folder + QStringLiteral("ios-canvases.m");
+        for (const auto& [path, text] : {std::pair(file, source), std::pair(iOSFile, iOSSource)}) {
+            QFile out(path);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
+            out.write(text.toUtf8());
+        }
 
         const QString dir = runSourceDir();
         QStringList arguments = {QStringLiteral("-fobjc-runtime=gcc"),
@@ -314,8 +593,9 @@ protected:
                                  QStringLiteral("-I") + dir + QStringLiteral("/run")};
         arguments += splitFlags(QStringLiteral("gnustep-config"), {QStringLiteral("--objc-flags")});
         arguments += splitFlags(QStringLiteral("pkg-config"), {QStringLiteral("--cflags"), QStringLiteral("cairo")});
-        arguments += {file, dir + QStringLiteral("/run/RunHarness.m"), dir + QStringLiteral("/run/RunStyleClass.m"),
-                      dir + QStringLiteral("/run/CoreGraphicsStandIn.m"), QStringLiteral("-o"),
+        arguments += {file, iOSFile, dir + QStringLiteral("/run/RunHarness.m"), dir + QStringLiteral("/run/RunStyleClass.m"),
+                      dir + QStringLiteral("/run/CoreGraphicsStandIn.m"), dir + QStringLiteral("/run/UIKitShim.m"),
+                      QStringLiteral("-o"),
                       folder + QStringLiteral("canvases")};
         arguments += splitFlags(QStringLiteral("gnustep-config"), {QStringLiteral("--gui-libs")});
         arguments += splitFlags(QStringLiteral("pkg-config"), {QStringLiteral("--libs"), QStringLiteral("cairo")});
@@ -365,6 +645,471 @@ void savePicture(const platform::Bitmap& bitmap, const QString& path)
             image.setPixel(x, y, bitmap.pixelPremultiplied(x, y));
     image.save(path);
 }
+
+// iOS drawings written by hand in the forms the engine prints, drawn with
+// UIKit's context beside the fixtures' pictures of the flipped canvas, whose
+// code space is the same (the numbers are those of the flipped canvas's
+// macOS code): they prove the UIKit shim and the stand-in's gradients while
+// the engine cannot yet make a whole drawing.
+const char* const kIOSEveryShape = R"x(- (void)drawCanvas1WithPieFrame:(CGRect)pieFrame
+{
+    //// General Declarations
+    CGContextRef context = UIGraphicsGetCurrentContext();
+
+    //// Color Declarations
+    UIColor *paper = [UIColor colorWithRed:1 green:0.9 blue:0.8 alpha:1];
+    UIColor *ink = [UIColor colorWithRed:0.073 green:0.073 blue:0.073 alpha:1];
+
+    //// plainBox Drawing
+    CGContextSaveGState(context);
+    CGContextTranslateCTM(context, 5, -5);
+
+    UIBezierPath *plainBoxPath = [UIBezierPath bezierPathWithRect:CGRectMake(0, 80, 40, 20)];
+    [paper setFill];
+    [plainBoxPath fill];
+    [ink setStroke];
+    plainBoxPath.lineWidth = 1;
+    [plainBoxPath stroke];
+
+    CGContextRestoreGState(context);
+
+
+    //// roundBox Drawing
+    CGContextSaveGState(context);
+    CGContextTranslateCTM(context, 50, -5);
+
+    UIBezierPath *roundBoxPath = [UIBezierPath bezierPathWithRoundedRect:CGRectMake(0, 80, 40, 20) cornerRadius:6];
+    [paper setFill];
+    [roundBoxPath fill];
+    [ink setStroke];
+    roundBoxPath.lineWidth = 1;
+    [roundBoxPath stroke];
+
+    CGContextRestoreGState(context);
+
+
+    //// partlyRoundBox Drawing
+    CGContextSaveGState(context);
+    CGContextTranslateCTM(context, 95, -5);
+
+    UIBezierPath *partlyRoundBoxPath = [UIBezierPath bezierPathWithRoundedRect:CGRectMake(0, 80, 40, 20) byRoundingCorners:UIRectCornerTopLeft|UIRectCornerBottomRight cornerRadii:CGSizeMake(6, 6)];
+    [paper setFill];
+    [partlyRoundBoxPath fill];
+    [ink setStroke];
+    partlyRoundBoxPath.lineWidth = 1;
+    [partlyRoundBoxPath stroke];
+
+    CGContextRestoreGState(context);
+
+
+    //// fullOval Drawing
+    CGContextSaveGState(context);
+    CGContextTranslateCTM(context, 140, -5);
+
+    UIBezierPath *fullOvalPath = [UIBezierPath bezierPathWithOvalInRect:CGRectMake(0, 80, 40, 20)];
+    [paper setFill];
+    [fullOvalPath fill];
+    [ink setStroke];
+    fullOvalPath.lineWidth = 1;
+    [fullOvalPath stroke];
+
+    CGContextRestoreGState(context);
+
+
+    //// openArc Drawing
+    CGContextSaveGState(context);
+    CGContextTranslateCTM(context, 185, -5);
+
+    CGRect openArcRect = CGRectMake(0, 80, 40, 20);
+    UIBezierPath *openArcPath = [UIBezierPath bezierPathWithArcCenter:CGPointZero radius:openArcRect.size.width / 2 startAngle:-30 * M_PI/180 endAngle:-200 * M_PI/180 clockwise:YES];
+    CGAffineTransform openArcPathArcTransform = CGAffineTransformMakeTranslation(CGRectGetMidX(openArcRect), CGRectGetMidY(openArcRect));
+    openArcPathArcTransform = CGAffineTransformScale(openArcPathArcTransform, 1, openArcRect.size.height / openArcRect.size.width);
+    [openArcPath applyTransform:openArcPathArcTransform];
+
+    [ink setStroke];
+    openArcPath.lineWidth = 1;
+    [openArcPath stroke];
+
+    CGContextRestoreGState(context);
+
+
+    //// pie Drawing
+    CGContextSaveGState(context);
+    CGContextTranslateCTM(context, CGRectGetMinX(pieFrame) + 10, CGRectGetMinY(pieFrame) + 60);
+
+    CGRect pieRect = CGRectMake(0, 70, 30, 30);
+    UIBezierPath *piePath = [UIBezierPath bezierPathWithArcCenter:CGPointZero radius:pieRect.size.width / 2 startAngle:0 endAngle:-270 * M_PI/180 clockwise:YES];
+    [piePath addLineToPoint:CGPointZero];
+    [piePath closePath];
+    CGAffineTransform piePathArcTransform = CGAffineTransformMakeTranslation(CGRectGetMidX(pieRect), CGRectGetMidY(pieRect));
+    piePathArcTransform = CGAffineTransformScale(piePathArcTransform, 1, pieRect.size.height / pieRect.size.width);
+    [piePath applyTransform:piePathArcTransform];
+
+    [paper setFill];
+    [piePath fill];
+    [ink setStroke];
+    piePath.lineWidth = 1;
+    [piePath stroke];
+
+    CGContextRestoreGState(context);
+
+
+    //// hexagon Drawing
+    CGContextSaveGState(context);
+    CGContextTranslateCTM(context, 130, -50);
+
+    UIBezierPath *hexagonPath = [UIBezierPath bezierPath];
+    [hexagonPath moveToPoint:CGPointMake(15, 70)];
+    [hexagonPath addLineToPoint:CGPointMake(27.99, 77.5)];
+    [hexagonPath addLineToPoint:CGPointMake(27.99, 92.5)];
+    [hexagonPath addLineToPoint:CGPointMake(15, 100)];
+    [hexagonPath addLineToPoint:CGPointMake(2.01, 92.5)];
+    [hexagonPath addLineToPoint:CGPointMake(2.01, 77.5)];
+    [hexagonPath closePath];
+    [paper setFill];
+    [hexagonPath fill];
+    [ink setStroke];
+    hexagonPath.lineWidth = 1;
+    [hexagonPath stroke];
+
+    CGContextRestoreGState(context);
+
+
+    //// star Drawing
+    CGContextSaveGState(context);
+    CGContextTranslateCTM(context, 170, -50);
+
+    UIBezierPath *starPath = [UIBezierPath bezierPath];
+    [starPath moveToPoint:CGPointMake(15, 70)];
+    [starPath addLineToPoint:CGPointMake(20.29, 77.72)];
+    [starPath addLineToPoint:CGPointMake(29.27, 80.36)];
+    [starPath addLineToPoint:CGPointMake(23.56, 87.78)];
+    [starPath addLineToPoint:CGPointMake(23.82, 97.14)];
+    [starPath addLineToPoint:CGPointMake(15, 94)];
+    [starPath addLineToPoint:CGPointMake(6.18, 97.14)];
+    [starPath addLineToPoint:CGPointMake(6.44, 87.78)];
+    [starPath addLineToPoint:CGPointMake(0.73, 80.36)];
+    [starPath addLineToPoint:CGPointMake(9.71, 77.72)];
+    [starPath closePath];
+    [paper setFill];
+    [starPath fill];
+    [ink setStroke];
+    starPath.lineWidth = 1;
+    [starPath stroke];
+
+    CGContextRestoreGState(context);
+
+
+    //// wave Drawing
+    UIBezierPath *wavePath = [UIBezierPath bezierPath];
+    [wavePath moveToPoint:CGPointMake(200, -50)];
+    [wavePath addCurveToPoint:CGPointMake(230, -80) controlPoint1:CGPointMake(220, -50) controlPoint2:CGPointMake(230, -60)];
+    [wavePath addLineToPoint:CGPointMake(200, -80)];
+    [wavePath addLineToPoint:CGPointMake(200, -50)];
+    [wavePath closePath];
+    [paper setFill];
+    [wavePath fill];
+    [ink setStroke];
+    wavePath.lineWidth = 1;
+    [wavePath stroke];
+}
+)x";
+
+const char* const kIOSTransformedAndFaded = R"x(+ (void)drawCanvas1
+{
+//// General Declarations
+CGContextRef context = UIGraphicsGetCurrentContext();
+
+//// Color Declarations
+UIColor *paper = [UIColor colorWithRed:0.9 green:0.9 blue:1 alpha:1];
+
+//// turned Drawing
+CGContextSaveGState(context);
+CGContextTranslateCTM(context, 40, -40);
+CGContextRotateCTM(context, -30 * M_PI/180);
+CGContextScaleCTM(context, 1.5, 0.5);
+
+UIBezierPath *turnedPath = [UIBezierPath bezierPathWithRect:CGRectMake(0, 80, 40, 20)];
+[paper setFill];
+[turnedPath fill];
+
+CGContextRestoreGState(context);
+
+
+//// faded Drawing
+CGContextSaveGState(context);
+CGContextTranslateCTM(context, 100, -20);
+
+CGContextSaveGState(context);
+CGContextSetAlpha(context, 0.5);
+
+UIBezierPath *fadedPath = [UIBezierPath bezierPathWithOvalInRect:CGRectMake(0, 60, 40, 40)];
+[paper setFill];
+[fadedPath fill];
+
+CGContextRestoreGState(context);
+
+CGContextRestoreGState(context);
+
+
+//// blended Drawing
+CGContextSaveGState(context);
+CGContextTranslateCTM(context, 150, -20);
+
+CGContextSaveGState(context);
+CGContextSetAlpha(context, 0.75);
+CGContextSetBlendMode(context, kCGBlendModeXOR);
+CGContextBeginTransparencyLayer(context, nil);
+
+UIBezierPath *blendedPath = [UIBezierPath bezierPathWithRect:CGRectMake(0, 60, 40, 40)];
+[paper setFill];
+[blendedPath fill];
+[paper setStroke];
+blendedPath.lineWidth = 1;
+[blendedPath stroke];
+
+CGContextEndTransparencyLayer(context);
+CGContextRestoreGState(context);
+
+CGContextRestoreGState(context);
+
+
+//// lighter Drawing
+CGContextSaveGState(context);
+CGContextTranslateCTM(context, 190, -60);
+CGContextRotateCTM(context, 15 * M_PI/180);
+
+CGContextSaveGState(context);
+CGContextSetBlendMode(context, kCGBlendModePlusLighter);
+
+UIBezierPath *lighterPath = [UIBezierPath bezierPathWithOvalInRect:CGRectMake(0, 60, 40, 40)];
+[paper setFill];
+[lighterPath fill];
+
+CGContextRestoreGState(context);
+
+CGContextRestoreGState(context);
+
+}
+)x";
+
+const char* const kIOSRunPaths = R"x(+ (void)drawCanvas1
+{
+//// General Declarations
+CGContextRef context = UIGraphicsGetCurrentContext();
+
+//// Color Declarations
+UIColor *paper = [UIColor colorWithRed:0.9 green:0.7 blue:0.3 alpha:1];
+UIColor *ink = [UIColor colorWithRed:0.1 green:0.2 blue:0.5 alpha:1];
+
+//// twoParts Drawing
+UIBezierPath *twoPartsPath = [UIBezierPath bezierPath];
+[twoPartsPath moveToPoint:CGPointMake(10, -10)];
+[twoPartsPath addCurveToPoint:CGPointMake(70, -20) controlPoint1:CGPointMake(30, -60) controlPoint2:CGPointMake(60, 0)];
+[twoPartsPath addLineToPoint:CGPointMake(80, -50)];
+[twoPartsPath moveToPoint:CGPointMake(100, -10)];
+[twoPartsPath addLineToPoint:CGPointMake(150, -10)];
+[twoPartsPath addCurveToPoint:CGPointMake(120, -60) controlPoint1:CGPointMake(160, -40) controlPoint2:CGPointMake(140, -60)];
+[twoPartsPath addLineToPoint:CGPointMake(100, -10)];
+[twoPartsPath closePath];
+[paper setFill];
+[twoPartsPath fill];
+[ink setStroke];
+twoPartsPath.lineWidth = 3;
+twoPartsPath.lineCapStyle = kCGLineCapRound;
+twoPartsPath.lineJoinStyle = kCGLineJoinBevel;
+[twoPartsPath stroke];
+
+
+//// thickStar Drawing
+CGContextSaveGState(context);
+CGContextTranslateCTM(context, 170, -20);
+
+UIBezierPath *thickStarPath = [UIBezierPath bezierPath];
+[thickStarPath moveToPoint:CGPointMake(25, 50)];
+[thickStarPath addLineToPoint:CGPointMake(33.82, 62.86)];
+[thickStarPath addLineToPoint:CGPointMake(48.78, 67.27)];
+[thickStarPath addLineToPoint:CGPointMake(39.27, 79.64)];
+[thickStarPath addLineToPoint:CGPointMake(39.69, 95.23)];
+[thickStarPath addLineToPoint:CGPointMake(25, 90)];
+[thickStarPath addLineToPoint:CGPointMake(10.31, 95.23)];
+[thickStarPath addLineToPoint:CGPointMake(10.73, 79.64)];
+[thickStarPath addLineToPoint:CGPointMake(1.22, 67.27)];
+[thickStarPath addLineToPoint:CGPointMake(16.18, 62.86)];
+[thickStarPath closePath];
+[ink setStroke];
+thickStarPath.lineWidth = 4;
+thickStarPath.lineJoinStyle = kCGLineJoinRound;
+[thickStarPath stroke];
+
+CGContextRestoreGState(context);
+
+}
+)x";
+
+const char* const kIOSGradients = R"x(+ (void)drawCanvas1
+{
+//// General Declarations
+CGContextRef context = UIGraphicsGetCurrentContext();
+
+//// Color Declarations
+UIColor *start = [UIColor colorWithRed:1 green:0.8 blue:0 alpha:1];
+UIColor *end = [UIColor colorWithRed:0 green:0.2 blue:0.9 alpha:1];
+
+//// Gradient Declarations
+CGGradientRef shine = CGGradientCreateWithColors(nil, (__bridge CFArrayRef)@[(__bridge id)start.CGColor, (__bridge id)end.CGColor], nil);
+
+//// flat Drawing
+UIBezierPath *flatPath = [UIBezierPath bezierPathWithRect:CGRectMake(10, 20, 50, 60)];
+CGContextSaveGState(context);
+[flatPath addClip];
+CGContextDrawLinearGradient(context, shine,
+    CGPointMake(10, 50),
+    CGPointMake(60, 50),
+    kNilOptions);
+CGContextRestoreGState(context);
+
+
+//// slanted Drawing
+UIBezierPath *slantedPath = [UIBezierPath bezierPathWithRect:CGRectMake(65, 20, 50, 60)];
+CGContextSaveGState(context);
+[slantedPath addClip];
+CGContextDrawLinearGradient(context, shine,
+    CGPointMake(58.26, 31.67),
+    CGPointMake(121.74, 68.33),
+    kCGGradientDrawsBeforeStartLocation|kCGGradientDrawsAfterEndLocation);
+CGContextRestoreGState(context);
+
+
+//// upright Drawing
+UIBezierPath *uprightPath = [UIBezierPath bezierPathWithRect:CGRectMake(120, 20, 50, 60)];
+CGContextSaveGState(context);
+[uprightPath addClip];
+CGContextDrawLinearGradient(context, shine,
+    CGPointMake(145, 80),
+    CGPointMake(145, 20),
+    kCGGradientDrawsBeforeStartLocation|kCGGradientDrawsAfterEndLocation);
+CGContextRestoreGState(context);
+
+
+//// radial Drawing
+UIBezierPath *radialPath = [UIBezierPath bezierPathWithRect:CGRectMake(175, 20, 50, 60)];
+CGContextSaveGState(context);
+[radialPath addClip];
+CGContextDrawRadialGradient(context, shine,
+    CGPointMake(195, 50), 10,
+    CGPointMake(205, 45), 25,
+    kCGGradientDrawsBeforeStartLocation|kCGGradientDrawsAfterEndLocation);
+CGContextRestoreGState(context);
+
+
+//// Cleanup
+CGGradientRelease(shine);
+}
+)x";
+
+const char* const kIOSGradientsFaded = R"x(+ (void)drawCanvas1
+{
+//// General Declarations
+CGContextRef context = UIGraphicsGetCurrentContext();
+CGContextSetAlpha(context, CGColorGetAlpha([UIColor colorWithWhite:0 alpha:0.5].CGColor));
+CGContextSetBlendMode(context, kCGBlendModeNormal);
+
+//// Color Declarations
+UIColor *start = [UIColor colorWithRed:1 green:0.8 blue:0 alpha:1];
+UIColor *end = [UIColor colorWithRed:0 green:0.2 blue:0.9 alpha:1];
+
+//// Gradient Declarations
+CGGradientRef shine = CGGradientCreateWithColors(nil, (__bridge CFArrayRef)@[(__bridge id)start.CGColor, (__bridge id)end.CGColor], nil);
+
+//// flat Drawing
+UIBezierPath *flatPath = [UIBezierPath bezierPathWithRect:CGRectMake(10, 20, 50, 60)];
+CGContextSaveGState(context);
+[flatPath addClip];
+CGContextDrawLinearGradient(context, shine,
+    CGPointMake(10, 50),
+    CGPointMake(60, 50),
+    kNilOptions);
+CGContextRestoreGState(context);
+
+
+//// slanted Drawing
+UIBezierPath *slantedPath = [UIBezierPath bezierPathWithRect:CGRectMake(65, 20, 50, 60)];
+CGContextSaveGState(context);
+[slantedPath addClip];
+CGContextDrawLinearGradient(context, shine,
+    CGPointMake(58.26, 31.67),
+    CGPointMake(121.74, 68.33),
+    kCGGradientDrawsBeforeStartLocation|kCGGradientDrawsAfterEndLocation);
+CGContextRestoreGState(context);
+
+
+//// upright Drawing
+UIBezierPath *uprightPath = [UIBezierPath bezierPathWithRect:CGRectMake(120, 20, 50, 60)];
+CGContextSaveGState(context);
+[uprightPath addClip];
+CGContextDrawLinearGradient(context, shine,
+    CGPointMake(145, 80),
+    CGPointMake(145, 20),
+    kCGGradientDrawsBeforeStartLocation|kCGGradientDrawsAfterEndLocation);
+CGContextRestoreGState(context);
+
+
+//// radial Drawing
+UIBezierPath *radialPath = [UIBezierPath bezierPathWithRect:CGRectMake(175, 20, 50, 60)];
+CGContextSaveGState(context);
+[radialPath addClip];
+CGContextDrawRadialGradient(context, shine,
+    CGPointMake(195, 50), 10,
+    CGPointMake(205, 45), 25,
+    kCGGradientDrawsBeforeStartLocation|kCGGradientDrawsAfterEndLocation);
+CGContextRestoreGState(context);
+
+
+//// Cleanup
+CGGradientRelease(shine);
+}
+)x";
+
+const char* const kIOSImages = R"x(+ (void)drawCanvas1
+{
+//// General Declarations
+CGContextRef context = UIGraphicsGetCurrentContext();
+
+//// Image Declarations
+UIImage *quarters = [UIImage imageNamed:@"quarters.png"];
+
+//// pictureBox Drawing
+CGContextSaveGState(context);
+CGContextTranslateCTM(context, 20, -20);
+
+UIBezierPath *pictureBoxPath = [UIBezierPath bezierPathWithRect:CGRectMake(0, 84, 24, 16)];
+CGContextSaveGState(context);
+[pictureBoxPath addClip];
+[quarters drawAtPoint:CGPointMake(0, 84)];
+CGContextRestoreGState(context);
+
+CGContextRestoreGState(context);
+
+
+//// pictureOval Drawing
+CGContextSaveGState(context);
+CGContextTranslateCTM(context, 80, -30);
+
+CGContextSaveGState(context);
+CGContextSetAlpha(context, 0.6);
+
+UIBezierPath *pictureOvalPath = [UIBezierPath bezierPathWithOvalInRect:CGRectMake(0, 50, 60, 50)];
+CGContextSaveGState(context);
+[pictureOvalPath addClip];
+[quarters drawAtPoint:CGPointMake(0, 50)];
+CGContextRestoreGState(context);
+
+CGContextRestoreGState(context);
+
+CGContextRestoreGState(context);
+}
+)x";
 
 TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
 {
@@ -458,6 +1203,50 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
         ASSERT_TRUE(wrap(run, QString::fromLatin1(k.text), int(runs.size())));
         runs.push_back(std::move(run));
     }
+    // The hand-written iOS drawings, against the fixture's picture of the
+    // flipped canvas (blank when none is named), and faulty ones.
+    const QString everyShapeWithBox = QString::fromLatin1(kIOSEveryShape).trimmed().chopped(1) +
+                                      QStringLiteral("    [UIColor.redColor setFill];\n"
+                                                     "    [[UIBezierPath bezierPathWithRect:CGRectMake(10, 10, 40, 20)] fill];\n}\n");
+    const struct {
+        const char* name;
+        QString text;
+        const char* fixture;
+        const char* expected = "";
+        long lowestOff = 0;
+        double alpha = 1;  // what our picture is faded by
+        // The picture to match instead of the fixture's.
+        platform::Bitmap (*picture)() = nullptr;
+    } iOSKnown[] = {
+        {"iosEveryShape", QString::fromLatin1(kIOSEveryShape), "everyShape"},
+        {"iosTransformedAndFaded", QString::fromLatin1(kIOSTransformedAndFaded), "transformedAndFaded"},
+        {"iosRunPaths", QString::fromLatin1(kIOSRunPaths), "runPaths"},
+        {"iosImages", QString::fromLatin1(kIOSImages), "runImages"},
+        {"iosGradients", QString::fromLatin1(kIOSGradients), "runGradientsTurned"},
+        {"iosGradientsFaded", QString::fromLatin1(kIOSGradientsFaded), "runGradientsTurned", "", 0, 0.5},
+        {"iosGradientExtents", QString::fromLatin1(kIOSGradientExtents), nullptr, "", 0, 1, gradientExtentsPicture},
+        {"iosColors", QString::fromLatin1(kIOSColors), nullptr, "", 0, 1, colorsPicture},
+        // The shapes with a 40 × 20 box too, less its antialiased rim.
+        {"knownIOSExtraBox", everyShapeWithBox, "everyShape", "differs", 38 * 18},
+        {"knownIOSBlank", QString(), "everyShape", "differs", 200},
+        // A function and a message the shim lacks, each named.
+        {"knownIOSMissingFunction", QStringLiteral("UIRectFill(CGRectMake(0, 0, 10, 10));\n"), nullptr, "calls UIRectFill"},
+        {"knownIOSMissingMethod", QStringLiteral("UIBezierPath *p = [UIBezierPath bezierPath];\n[p removeAllPoints];\n"),
+         nullptr, "removeAllPoints"},
+    };
+    for (const auto& k : iOSKnown) {
+        RunCanvas run;
+        run.iOS = true;
+        run.name = QString::fromLatin1(k.name);
+        run.document = newRunDocument(*fixtureNamed(k.fixture ? k.fixture : "emptyCanvas"), true);
+        run.ours = k.picture ? k.picture()
+                   : k.fixture ? fadedPicture(ourPicture(*run.document.canvas), k.alpha)
+                               : platform::Bitmap(int(run.document.canvas->width()), int(run.document.canvas->height()));
+        run.expected = QString::fromLatin1(k.expected);
+        run.lowestOff = k.lowestOff;
+        ASSERT_TRUE(wrap(run, k.text, int(runs.size())));
+        runs.push_back(std::move(run));
+    }
     const QString missing = runToolsMissing();
     DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
     const QString folder = testsupport::outputPath(QStringLiteral("codegen_check/run/"));
@@ -515,6 +1304,29 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
     }
 }
 
+// The fixtures whose iOS drawing the engine cannot make yet, each named with
+// what no loaded module prints: reported, never passed. The run draws the
+// others.
+TEST_F(GNUstepRunCheck, EngineMakesTheIOSFixtures)
+{
+    const DGProcessorPtr processor = iOSEngineProcessor();
+    QStringList unsupported;
+    for (const RunnableFixture& runnable : engineIOSFixtures)
+        for (bool flipped : {false, true}) {
+            if (!(flipped ? runnable.flipped : runnable.unflipped))
+                continue;
+            const CheckDocument d = newRunDocument(*fixtureNamed(runnable.name), flipped);
+            enginefixtures::EngineGeneration generation;
+            generation.unprinted = iOSEngineDrawing(processor, d, 0).unprinted;
+            if (!generation.supported())
+                unsupported << enginefixtures::unsupportedLine(iOSRunName(runnable.name, flipped),
+                                                               QStringLiteral("iOS Objective-C, ARC"), generation);
+        }
+    if (!unsupported.isEmpty())
+        GTEST_SKIP() << "UNSUPPORTED iOS drawings the run cannot draw yet:\n"
+                     << unsupported.join(QLatin1Char('\n')).toStdString();
+}
+
 // ---- the comparison
 
 // A 12 × 12 picture: transparent, with an opaque grey box whose left edge
@@ -559,3 +1371,4 @@ TEST(RunPictureComparison, CountsOnlyWhatAntialiasingCannotExplain)
 }
 
 } // namespace
+} // namespace gnusteprunCheck

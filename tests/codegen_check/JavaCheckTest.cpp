@@ -3,8 +3,9 @@
 // with modifiers and superclass, if and else, for, return, switch, enums)
 // and comments whose text javac would otherwise read as Unicode escapes or
 // end early; every type declared, and calls, constructions, casts and
-// literals in use; and the check itself shown to blame a faulty unit by its
-// line.
+// literals in use; a style class's drawing methods of resizable canvases and
+// the symbols that call them; and the check itself shown to blame a faulty
+// unit by its line.
 
 #include "CodeCheck.h"
 
@@ -12,6 +13,7 @@
 #include "rulegraft/DGModule.h"
 #include "rulegraft/DGPrinter.h"
 #include "rulegraft/DGProcessor.h"
+#include "rulegraft/core/DGContainers.h"
 #include "rulegraft/core/DGRewriter.h"
 #include "rulegraft/modules/DGRuleFile.h"
 #include "rulegraft/modules/DrawingTargetStandIn.h"
@@ -40,6 +42,8 @@ QString javaPrinted(const char* notation, bool withDrawingTarget = false)
     }();
     static const DGProcessorPtr drawing = [] {
         const DGConfigurationPtr java = DGConfiguration::configurationForTarget(256);
+        // The whole class's name, which references to the style class print.
+        java->setLooksmithIdentifier(QStringLiteral("Style"));
         DGModuleSet modules = DGModule::modulesForConfiguration(java);
         modules.push_back(DGModuleTestDrawingTarget());
         return DGProcessor::processorWithModules(java, modules);
@@ -54,6 +58,181 @@ QString javaPrinted(const char* notation, bool withDrawingTarget = false)
     const DGTreeRef composed = processor->composingRewriter()->transformTree(trees.front(), &stop);
     const DGTreeRef unparsed = composed ? processor->unparsingRewriter()->transformTree(composed, &stop) : DGTreeRef();
     EXPECT_EQ(stop, DGRewriteStop::None) << notation;
+    return processor->printer()->codeFromTree(unparsed);
+}
+
+// The code of one canvas ("Code.java") as the Android Java target
+// composes it, with stand-ins for the modules still to come: the cache
+// section leaves its methods as they are, cache accesses name the field of
+// "CacheFor" and the capitalised identifier, requests print nothing, and
+// the drawing target's stand-in names the drawing canvas and the context.
+// The requests found in the composed tree become that class's static
+// fields, written before the method, as the cache module will write them.
+const char* const kCanvasCodeNeighbours = R"x(
+unparsing map:
+- `AddCanvasCache{content: $content}` → $content
+- `CanvasCacheAccess{identifier: $identifier}` → `["CacheForCanvas1.", $identifier]`
+- `CanvasCacheRequest{}` → DISCARD
+)x";
+
+class CanvasCodeNeighbours : public DGModule {
+public:
+    CanvasCodeNeighbours() : m_file(DGRuleFile::parse(QStringLiteral("CanvasCodeNeighbours.rules"), QString::fromUtf8(kCanvasCodeNeighbours)))
+    {
+        EXPECT_TRUE(m_file->isValid()) << m_file->error().toStdString();
+    }
+    QString name() const override { return QStringLiteral("Canvas code: neighbours"); }
+    bool shouldLoad() const override { return true; }
+    DGModuleMap unparsingMap() const override { return m_file->map(DGRulePhase::Unparsing); }
+
+private:
+    std::shared_ptr<const DGRuleFile> m_file;
+};
+
+void canvasCodeRequests(const DGTree* tree, const DGProcessorPtr& processor, QStringList& fields)
+{
+    if (!tree)
+        return;
+    if (tree->kind() == DGTreeClass::Kind::Sequence) {
+        for (const DGTree* element : *static_cast<const DGSequence*>(tree))
+            canvasCodeRequests(element, processor, fields);
+        return;
+    }
+    const DGNode* node = tree->asNode();
+    if (!node)
+        return;
+    if (node->type() == u"CanvasCacheRequest") {
+        const auto printed = [&](const char* key) {
+            const DGTree* child = DGNodeChildForKey(node, DGKey(key));
+            return processor->printer()->codeFromTree(child ? processor->unparsingRewriter()->transformTree(child) : DGTreeRef());
+        };
+        fields << QStringLiteral("    static %1 %2 = %3;\n").arg(printed("type"), printed("identifier"), printed("value"));
+        return;
+    }
+    for (const auto& pair : *node)
+        canvasCodeRequests(pair.child, processor, fields);
+}
+
+// The cache class and the text of "Code.java" for a Canvas tree.
+QString canvasCode(const char* canvas)
+{
+    static const DGProcessorPtr processor = [] {
+        const DGConfigurationPtr java = DGConfiguration::configurationForTarget(256);
+        DGModuleSet modules = DGModule::modulesForConfiguration(java);
+        modules.push_back(std::make_shared<CanvasCodeNeighbours>());
+        modules.push_back(DGModuleTestDrawingTarget());
+        return DGProcessor::processorWithModules(java, modules);
+    }();
+    const auto file = DGRuleFile::parse(QStringLiteral("tree"), QStringLiteral("composing cleanup:\nStandaloneDrawingMethod{canvas: %1}\n").arg(QString::fromUtf8(canvas)));
+    EXPECT_TRUE(file->isValid()) << file->error().toStdString();
+    const DGPatternList trees = file->cleanup(DGRulePhase::Composing);
+    if (trees.isEmpty())
+        return QString();
+    DGRewriteStop stop = DGRewriteStop::None;
+    const DGTreeRef composed = processor->composingRewriter()->transformTree(processor->pruningRewriter()->transformTree(trees.front(), &stop), &stop);
+    EXPECT_EQ(stop, DGRewriteStop::None);
+    QStringList fields;
+    canvasCodeRequests(composed, processor, fields);
+    // One file, "Code.java": its content.
+    const DGNode* result = composed ? composed->asNode(u"RulegraftResult") : nullptr;
+    const DGTree* sources = DGNodeChildForKey(result, DGKey("sources"));
+    const DGSequence* list = sources && sources->kind() == DGTreeClass::Kind::Sequence ? static_cast<const DGSequence*>(sources) : nullptr;
+    EXPECT_TRUE(list && list->count() == 1) << (composed ? composed->description().toStdString() : std::string());
+    if (!list || list->count() != 1)
+        return QString();
+    const DGTree* source = (*list)[0];
+    const QString name = processor->printer()->codeFromTree(processor->unparsingRewriter()->transformTree(DGNodeChildForKey(source->asNode(), DGKey("name"))));
+    EXPECT_EQ(name, QStringLiteral("Code.java"));
+    const QString text = processor->printer()->codeFromTree(processor->unparsingRewriter()->transformTree(DGNodeChildForKey(source->asNode(), DGKey("content")), &stop));
+    // Once the cache module writes the class itself, its text is taken.
+    if (text.contains(QStringLiteral("class CacheForCanvas1")))
+        return text;
+    return QStringLiteral("static class CacheForCanvas1 {\n") + fields.join(QString()) + QStringLiteral("}\n") + text;
+}
+
+// A style class of resizable drawing methods, the class's own resizing
+// section and canvas caches made by the style-class modules; stand-ins
+// until the graphics and blending modules exist: a drawing state as save
+// and restore, moves and clips as nothing, the blend mode 0.
+const char* const kResizingClassNeighbours = R"x(
+composing map:
+- `BlendMode{blendMode: 0}` → `AndroidBlendMode{humanName: "Normal", androidName: "SRC_OVER"}`
+
+unparsing map:
+- `NestedDrawingState{content: $content}` → `[Statement{content: "canvas.save()"}, $content, Statement{content: "canvas.restore()"}]`
+- `ApplyTransform{}` → DISCARD
+- `ApplyRectangularClip{}` → DISCARD
+)x";
+
+QString resizingStyleClass()
+{
+    static const DGProcessorPtr processor = [] {
+        const DGConfigurationPtr java = DGConfiguration::configurationForTarget(256);
+        java->setIsLooksmithClass(true);
+        java->setLooksmithIdentifier(QStringLiteral("ResizingStyle"));
+        DGModuleSet modules = DGModule::modulesForConfiguration(java);
+        class Neighbours : public DGModule {
+        public:
+            Neighbours() : m_file(DGRuleFile::parse(QStringLiteral("ResizingClassNeighbours.rules"), QString::fromUtf8(kResizingClassNeighbours)))
+            {
+                EXPECT_TRUE(m_file->isValid()) << m_file->error().toStdString();
+            }
+            QString name() const override { return QStringLiteral("Resizing class: neighbours"); }
+            bool shouldLoad() const override { return true; }
+            DGModuleMap composingMap() const override { return m_file->map(DGRulePhase::Composing); }
+            DGModuleMap unparsingMap() const override { return m_file->map(DGRulePhase::Unparsing); }
+
+        private:
+            std::shared_ptr<const DGRuleFile> m_file;
+        };
+        modules.push_back(std::make_shared<Neighbours>());
+        modules.push_back(DGModuleTestDrawingTarget());
+        return DGProcessor::processorWithModules(java, modules);
+    }();
+    // "tile" resizes and draws text; "panel" has a symbol frame; "host"
+    // draws a symbol of each and resizes not.
+#define DL_TILE                                                                                                                  \
+    "Canvas{identifier: \"tile\", hasTextOrImage: true, arguments: [CanvasParameter{identifier: \"width\", type: TypeNumber{}, value: 10}], " \
+    "locals: LocalItems{}, graphics: [CommentedSection{title: \"Line\", content: Statement{content: CallMethod{receiver: \"canvas\", "        \
+    "name: \"drawOval\", arguments: [Rectangle{x: 0, y: 0, width: \"width\", height: 40}, Construct{type: TypePaint{}}]}}}], image: ImageOptions{size: Size{width: 120, height: 40}}}"
+#define DL_PANEL                                                                                                                 \
+    "Canvas{identifier: \"panel\", hasTextOrImage: false, arguments: [CanvasParameter{identifier: \"frame\", type: Type{identifier: 10}, "     \
+    "value: Rectangle{x: 0, y: 0, width: 80, height: 30}, isRootFrame: true}], locals: LocalItems{}, graphics: [], "                         \
+    "image: ImageOptions{size: Size{width: 80, height: 30}}}"
+#define DL_HOST                                                                                                                  \
+    "Canvas{identifier: \"host\", hasTextOrImage: true, locals: LocalItems{}, image: ImageOptions{size: Size{width: 100, height: 100}}, "    \
+    "graphics: [Symbol{name: \"Tile\", identifier: \"symbol1\", isVisible: true, rectangle: Rectangle{x: 10, y: 20, width: 60, height: 20}, " \
+    "autoresizing: Null, opacity: 1, blendMode: 0, canvas: ReferencedCanvas{identifier: \"tile\", isDownwards: false, isScalable: true, "     \
+    "isResizable: false, hasTextOrImage: true, origin: Point{x: 0, y: 0}, size: Size{width: 120, height: 40}, "                              \
+    "arguments: [MethodArgument{identifier: \"width\", value: 2}]}}, "                                                                       \
+    "Symbol{name: \"Panel\", identifier: \"symbol2\", isVisible: true, rectangle: Rectangle{x: 10, y: 50, width: 60, height: 20}, "          \
+    "autoresizing: Null, opacity: 1, blendMode: 0, canvas: ReferencedCanvas{identifier: \"panel\", isDownwards: false, isScalable: false, "  \
+    "isResizable: true, hasTextOrImage: false, origin: Point{x: 5, y: 5}, size: Size{width: 80, height: 30}, "                              \
+    "arguments: [MethodArgument{identifier: \"frame\", value: SymbolFrameArgument{origin: Point{x: 5, y: 5}}}]}}]}"
+#define DL_METHODS(identifier, flag, canvas)                                                                                      \
+    "AddCanvasCache{identifier: \"" identifier "\", content: [BlankLine{}, "                                                         \
+    "Method{interface: AuxiliaryDrawingMethodInterface{wantsResizing: " flag ", isInstance: false, isPrivate: false, canvas: " canvas "}, " \
+    "implementation: AuxiliaryDrawingMethodImplementation{wantsResizing: " flag ", canvas: " canvas "}}, BlankLine{}, "                      \
+    "Method{interface: MainDrawingMethodInterface{wantsResizing: " flag ", isInstance: false, isPrivate: false, canvas: " canvas "}, "         \
+    "implementation: MainDrawingMethodImplementation{wantsResizing: " flag ", canvas: " canvas "}}]}"
+    const char* const tree =
+        "[\"import android.content.*;\", NewLine{}, \"import android.graphics.*;\", NewLine{}, "
+        "ClassImplementation{visibility: Public{}, class: \"ResizingStyle\", content: [ResizingBehaviorInterface{}, NewLine{}, "
+        "ResizingBehaviorImplementation{}, " DL_METHODS("tile", "true", DL_TILE) ", " DL_METHODS("panel", "false", DL_PANEL) ", "
+        DL_METHODS("host", "false", DL_HOST) "]}]";
+#undef DL_TILE
+#undef DL_PANEL
+#undef DL_HOST
+#undef DL_METHODS
+    const auto file = DGRuleFile::parse(QStringLiteral("tree"), QStringLiteral("composing cleanup:\n") + QString::fromUtf8(tree) + u'\n');
+    EXPECT_TRUE(file->isValid()) << file->error().toStdString();
+    const DGPatternList trees = file->cleanup(DGRulePhase::Composing);
+    if (trees.isEmpty())
+        return QString();
+    DGRewriteStop stop = DGRewriteStop::None;
+    const DGTreeRef composed = processor->composingRewriter()->transformTree(trees.front(), &stop);
+    const DGTreeRef unparsed = composed ? processor->unparsingRewriter()->transformTree(composed, &stop) : DGTreeRef();
+    EXPECT_EQ(stop, DGRewriteStop::None);
     return processor->printer()->codeFromTree(unparsed);
 }
 
@@ -278,9 +457,9 @@ TEST(JavaCheck, WholeClassCompiles)
         "implementation: Return{value: String{content: \"Style\"}}}, "
         "Method{interface: DrawingMethodInterface{isInstance: false, isPrivate: false, canvas: " DL_STAR_CANVAS("") "}, "
         "implementation: DrawingMethodImplementation{canvas: " DL_STAR_CANVAS(
-            ", locals: LocalItems{variables: [LibraryVariable{identifier: \"half\", value: Divide{left: \"width\", right: 2}}]}, "
+            ", locals: LocalItems{variables: [LibraryVariable{identifier: \"half\", type: Type{identifier: 2}, value: Divide{left: \"width\", right: 2}}]}, "
             "graphics: [CommentedSection{title: \"Star\", content: Statement{content: CallMethod{receiver: \"canvas\", name: \"drawOval\", "
-            "arguments: [Rectangle{x: 0, y: 0, width: \"half\", height: 10}, \"paint\"]}}}]") "}}, "
+            "arguments: [Rectangle{x: 0, y: 0, width: \"half\", height: 10}, Construct{type: TypePaint{}}]}}}]") "}}, "
         "Method{interface: MethodInterface{isInstance: false, type: TypeNone{}, name: \"drawTwice\", "
         "arguments: [MethodArgument{type: TypeDrawingContext{}, identifier: \"canvas\"}]}, "
         "implementation: [CallCanvas{identifier: \"star\", arguments: [\"canvas\", 2]}, "
@@ -295,8 +474,48 @@ TEST(JavaCheck, WholeClassCompiles)
                              "    public static void drawStar(Canvas canvas, float width) {\n", "        float half = width / 2f;\n",
                              "        Style.drawStar(canvas, 2f);\n", "        Style.drawStar(canvas, Style.scale);\n"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\nin:\n" << text.toStdString();
-    const Diagnostics diagnostics = checkJava({Batch{QStringLiteral("Java class"), {javaUnit("style", JavaForm::File, text)}}});
-    EXPECT_TRUE(diagnostics.empty()) << describe(diagnostics).toStdString() << "\n" << text.toStdString();
+
+    // The code of one canvas, compiled as members beside the class: a
+    // method with the context parameter (the canvas draws text), a local
+    // variable, a frame set to its design rectangle and one resized in the
+    // frame passed in.
+    const QString code = canvasCode(
+        "Canvas{identifier: \"canvas1\", hasTextOrImage: true, "
+        "arguments: [CanvasParameter{identifier: \"outer\", type: Type{identifier: 10}, value: Rectangle{x: 0, y: 0, width: 200, height: 100}}], "
+        "locals: LocalItems{variables: [LibraryVariable{identifier: \"half\", name: \"Half\", isLocal: true, type: Type{identifier: 2}, value: 50}]}, "
+        "graphics: [FrameVariable{identifier: \"outer\", name: \"Outer\", isLocal: false, type: Type{identifier: 10}, value: Rectangle{x: 0, y: 0, width: 200, height: 100}}, "
+        "FrameVariable{identifier: \"inner\", name: \"Inner\", isLocal: true, type: Type{identifier: 10}, value: Rectangle{x: 10, y: 20, width: 100, height: 50}, "
+        "autoresizing: Autoresizing{identifier: \"outer\", name: \"Outer\", rectangle: Rectangle{x: 0, y: 0, width: 200, height: 100}, onlyMoves: false, "
+        "flexibles: Springs{x: SpringAxis{position: false, dimension: true, remainder: false}, y: SpringAxis{position: false, dimension: false, remainder: true}}}}, "
+        "FrameVariable{identifier: \"fixed\", name: \"Fixed\", isLocal: true, type: Type{identifier: 10}, value: Rectangle{x: 1, y: 2, width: 3, height: 4}, autoresizing: Null}]}");
+    for (const char* line : {"static RectF inner = new RectF();\n", "void drawCanvas1(Canvas canvas, Context context, RectF outer) {\n",
+                             "    float half = 50f;\n", "    RectF inner = CacheForCanvas1.inner;\n", "    inner.set(outer.left + 10f,\n",
+                             "    fixed.set(1f, 2f, 4f, 6f);\n"})
+        EXPECT_TRUE(code.contains(QString::fromUtf8(line))) << line << "\nin:\n" << code.toStdString();
+    EXPECT_FALSE(code.contains(QStringLiteral("// Outer"))) << "the frame passed in has no section:\n" << code.toStdString();
+
+    // The drawing methods of a style class's canvases: a resizable one's two
+    // overloads (the auxiliary calling the main one with its rectangle and
+    // AspectFit, the main one fitting the drawing into the target frame by
+    // the cached rectangles), and the calls of a symbol of it (a target
+    // rectangle and Stretch) and of a canvas with a symbol frame (its frame).
+    const QString resizing = resizingStyleClass();
+    for (const char* line : {"    public static void drawTile(Canvas canvas, Context context, float width) {\n",
+                             "        ResizingStyle.drawTile(canvas, context, new RectF(0f, 0f, 120f, 40f), ResizingBehavior.AspectFit, width);\n",
+                             "    public static void drawTile(Canvas canvas, Context context, RectF targetFrame, ResizingBehavior resizing, float width) {\n",
+                             "        ResizingStyle.resizingBehaviorApply(resizing, CacheForTile.originalFrame, targetFrame, resizedFrame);\n",
+                             "private static RectF originalFrame = new RectF(0f, 0f, 120f, 40f);\n",
+                             "RectF symbol1TargetRect = CacheForHost.symbol1TargetRect;\n",
+                             "ResizingStyle.drawTile(canvas, context, symbol1TargetRect, ResizingBehavior.Stretch, 2f);\n",
+                             "ResizingStyle.drawPanel(canvas, new RectF(-5f, -5f, "})
+        EXPECT_TRUE(resizing.contains(QString::fromUtf8(line))) << line << "\nin:\n" << resizing.toStdString();
+    EXPECT_EQ(resizing.count(QStringLiteral("void drawPanel(")), 1) << resizing.toStdString();
+
+    const Diagnostics diagnostics = checkJava({Batch{QStringLiteral("Java class"), {javaUnit("style", JavaForm::File, text),
+                                                                                    javaUnit("canvasCode", JavaForm::Members, code),
+                                                                                    javaUnit("resizingStyle", JavaForm::File, resizing)}}});
+    EXPECT_TRUE(diagnostics.empty()) << describe(diagnostics).toStdString() << "\n" << text.toStdString() << "\n" << code.toStdString()
+                                     << "\n" << resizing.toStdString();
 }
 
 TEST(JavaCheck, BlamesTheFaultyUnitByLine)

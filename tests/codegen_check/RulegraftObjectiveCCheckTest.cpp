@@ -42,9 +42,9 @@ using namespace codecheck;
 
 namespace {
 
-// What the Apple framework modules will print and the Foundation strings
-// module's format message, in the forms those give, until they exist (drop
-// each line when its module loads for iOS Objective-C).
+// What the Apple framework modules will print and the text-shape rules'
+// placeholders of the shape's text and font, in the forms those give, until
+// they exist (drop each line when its module loads for iOS Objective-C).
 const char* const kAppleNamesStandIns = R"x(
 unparsing map:
 - TypeNumber() -> T"CGFloat"
@@ -58,20 +58,21 @@ unparsing map:
 - ImageClass() -> T"UIImage"
 - PathClass() -> T"UIBezierPath"
 - ShadowClass() -> T"NSShadow"
-- AttributedStringClass() -> T"NSMutableAttributedString"
-- ParagraphStyleClass() -> T"NSMutableParagraphStyle"
 - UserInterfaceFramework() -> T"UIKit"
 - TypeCGColor() -> CoreType(type: TypeCGColorStruct())
 - TypeCGColorStruct() -> T"CGColor"
 - TypeDrawingContext() -> CoreType(type: TypeDrawingContextStruct())
 - TypeDrawingContextStruct() -> T"CGContext"
 - ResizedShadowScale() -> T"resizedShadowScale"
-- IdentifierOfLibraryItem(item: $item, suffix: $suffix) -> T"$item$suffix"
 - ShapePathBoundingRectangle() -> T"shapeRect"
-- AlternateApplyShadowForResizableMethod(original: $original) -> $original
 
 composing map:
-- StringWithFormat(format: $format, arguments: $arguments) -> CallMethod(receiver: StringClass(), name: T"string", joiner: T"With", argument: MethodArgument(name: T"format", value: [String(content: $format), T",_", $arguments]))
+- ShapeText() -> T"labelText"
+- ShapeFont() -> T"labelFont"
+# The text and colour-blending modules' answers where a drawing has no text
+# and blends no colours (drop with those modules).
+- TextShape(text: null) -> DISCARD
+- BlendedColorClosureConditionedDeclaration(searchTree: $searchTree:except(contains(BlendedColorClosure(), at least 1))) -> DISCARD
 )x";
 
 class AppleNamesStandIns : public DGModule {
@@ -306,7 +307,7 @@ const Row kRows[] = {
     // define it (as the blending row does).
     {"shadows",
      "CGContextRef context = NULL;\nUIColor *color = nil;\nCGRect rect = CGRectZero;\nUIBezierPath *path = nil;\nCGFloat resizedShadowScale = 2;\n",
-     R"x([MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "color", offset: "offset", radius: 2)), ShadowDeclaration(identifier: "shadow", color: "color", opacity: 1, offset: SizeMake(width: 1, height: 2), radius: 3), Declaration(type: TypeShadow(), identifier: "inlined", value: InlineShadow(color: "color", offset: SizeMake(width: 0, height: 1), radius: 2)), ApplyShadowUsingFunction(shadow: "shadow"), ApplyScaledShadow(shadow: "inlined"), ApplyNoShadow(), ApplyInnerShadow(shadow: "shadow", rectangle: "rect", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: "shadow"), path: "path")])])x",
+     R"x([MakeShadowClosureConditionedDeclaration(searchTree: InlineShadow(color: "color", offset: "offset", radius: 2)), ShadowDeclaration(identifier: "shadow", color: "color", opacity: 1, offset: SizeMake(width: 1, height: 2), radius: 3), Declaration(type: TypeShadow(), identifier: "inlined", value: InlineShadow(color: "color", offset: SizeMake(width: 0, height: 1), radius: 2)), ApplyShadowUsingFunction(shadow: "shadow"), ApplyScaledShadow(shadow: "inlined"), ApplyNoShadow(), ApplyInnerShadow(shadow: LibraryShadow(name: "shadow", identifier: "shadow", isLocal: true), rectangle: "rect", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: LibraryShadow(name: "shadow", identifier: "shadow", isLocal: true)), path: "path")])])x",
      "#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n%1#pragma pop_macro(\"nil\")\n", nullptr, nullptr},
     // Images and fonts: fills fixed and tiled, under a shadow, and resizable
     // (at the shape rectangle's origin), drawn once and tiled; images by
@@ -336,6 +337,41 @@ const Row kRows[] = {
          ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "squarePath", options: AngularGradientOptions(isResizable: true, angle: 270, normalizedAngle: 270, middlePoint: Point(x: 60, y: 45), startPoint: Point(x: 0, y: 25), endPoint: Point(x: 0, y: -25))),
          ApplyGradientFillWithShadow(gradient: "gradient", shadow: null, path: "turnedPath", options: AngularGradientOptions(isResizable: true, angle: 45, normalizedAngle: 45, middlePoint: Point(x: 60, y: 45), startPoint: Point(x: -20, y: -20), endPoint: Point(x: 20, y: 20)))])x",
      "#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n%1#pragma pop_macro(\"nil\")\n", nullptr, nullptr},
+    // Text: one attributed string given every attribute (numbers, an
+    // expression and style codes boxed, a paragraph style in its own
+    // block, a shadow over the whole string), drawn at a point and in a
+    // rectangle; a text shape's paragraph style and attributes, its
+    // measuring option and its drawing.
+    {"attributedText",
+     "NSString *text = @\"t\";\nUIFont *font = nil;\nNSShadow *shadow = nil;\nUIColor *color = nil;\nCGFloat width = 2;\n"
+     "CGPoint origin = CGPointZero;\nCGRect frame = CGRectZero;\n",
+     R"x([BuildAttributedText(identifier: "s", text: AttributedString(string: "text", attributes: [
+           StringAttribute(name: StringAttributeFont(), location: 0, length: 1, value: "font"),
+           StringAttribute(name: StringAttributeParagraphStyle(), location: 0, length: 1, value: ParagraphStyle(alignment: 2, lineHeight: 14, paragraphSpacing: 6)),
+           StringAttribute(name: StringAttributeShadow(), location: 0, length: 1, value: "shadow"),
+           StringAttribute(name: StringAttributeUnderlineStyle(), location: 0, length: 1, value: 1),
+           StringAttribute(name: StringAttributeStrikethroughStyle(), location: 0, length: 1, value: 9),
+           StringAttribute(name: StringAttributeStrokeWidth(), location: 0, length: 1, value: "width"),
+           StringAttribute(name: StringAttributeColor(), location: 0, length: 1, value: "color"),
+           StringAttribute(name: StringAttributeStrokeColor(), location: 0, length: 1, value: BlackColor()),
+           StringAttribute(name: StringAttributeBackgroundColor(), location: 0, length: 1, value: "color"),
+           StringAttribute(name: StringAttributeUnderlineColor(), location: 0, length: 1, value: "color"),
+           StringAttribute(name: StringAttributeStrikethroughColor(), location: 0, length: 1, value: "color"),
+           StringAttribute(name: StringAttributeKerning(), location: 0, length: 1, value: 1.5),
+           StringAttribute(name: StringAttributeBaselineOffset(), location: 0, length: 1, value: -2),
+           StringAttribute(name: StringAttributeSuperscript(), location: 0, length: 1, value: 1),
+           StringAttribute(name: StringAttributeLigature(), location: 0, length: 1, value: 2),
+           StringAttribute(name: StringAttributeObliqueness(), location: 0, length: 1, value: 0.2),
+           StringAttribute(name: StringAttributeExpansion(), location: 0, length: 1, value: 0.1),
+           StringAttribute(name: StringAttributeParagraphStyle(), location: 0, length: 1, value: ParagraphStyle(alignment: 0))])),
+         AddAttribute(identifier: "s", name: StringAttributeShadow(), value: "shadow"),
+         DrawAttributedText(identifier: "s", point: "origin"), DrawAttributedText(identifier: "s", rectangle: "frame")])x",
+     "%1", nullptr, nullptr},
+    {"textShape", "UIFont *labelFont = nil;\nUIColor *textColor = nil;\nNSString *labelText = @\"t\";\nCGRect labelRect = CGRectZero;\n",
+     R"x([ParagraphStyleDeclaration(shape: "label", value: TextAlignment(value: 2)), TextAttributesDeclaration(shape: "label", color: "textColor", font: "labelFont"),
+         "CGRect measured = [labelText boundingRectWithSize: CGSizeMake(labelRect.size.width, INFINITY) options: ", TextRectUsesLineFragmentOrigin(), " attributes: labelTextAttributes context: nil];\n",
+         DrawText(rectangle: "measured", attributes: "labelTextAttributes")])x",
+     "%1", nullptr, nullptr},
 };
 
 // Members of one class: the rows' text (at "%1" of `use`) among the
@@ -443,6 +479,16 @@ const char* const kLooksmithClassNames[] = {"Looksmith", "DLEngineStyle"};
 
 const QRegularExpression methodHead(QStringLiteral("^[-+] ?\\("));
 
+// A fixture's text with nil as Apple's headers define it (a null void
+// pointer, which passes for a Core Foundation argument such as a
+// transparency layer's auxiliary info; GNUstep's is an object pointer), as
+// the blending and shadow rows take it; the lines keep their numbers.
+QString withApplesNil(const QString& name, const QString& text)
+{
+    return QStringLiteral("#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n#line 1 \"%1.m\"\n").arg(name) + text +
+           QStringLiteral("\n#pragma pop_macro(\"nil\")\n");
+}
+
 QString rowUnitText(const QString& locals, const QString& use, const QString& printed)
 {
     return locals + QString(use).replace(QStringLiteral("%1"), printed);
@@ -479,7 +525,7 @@ const EngineCheck& engineCheck()
                 made.printed[{label, name}] = generation.text;
                 Unit unit;
                 unit.name = name + u'-' + label;
-                unit.text = generation.text;
+                unit.text = withApplesNil(unit.name, generation.text);
                 unit.allowedMarkers = fixture->markers;
                 unit.ownTranslationUnit = fixture->definesGlobalFunctions;
                 batch.units.push_back(unit);
@@ -710,12 +756,19 @@ TEST_F(RulegraftObjectiveCCheck, FixtureEmptyCanvas) { expectFixtureCompiles("em
 TEST_F(RulegraftObjectiveCCheck, FixtureEveryShape) { expectFixtureCompiles("everyShape"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureDashedStroke) { expectFixtureCompiles("dashedStroke"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureTransformedAndFaded) { expectFixtureCompiles("transformedAndFaded"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureTextAlignments) { expectFixtureCompiles("textAlignments"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureSystemFonts) { expectFixtureCompiles("systemFonts"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureShadows) { expectFixtureCompiles("shadows"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunPaths) { expectFixtureCompiles("runPaths"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunGroups) { expectFixtureCompiles("runGroups"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunBlendModes) { expectFixtureCompiles("runBlendModes"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureGradientsAndImages) { expectFixtureCompiles("gradientsAndImages"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureImageFills) { expectFixtureCompiles("imageFills"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunImages) { expectFixtureCompiles("runImages"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureParameterKinds) { expectFixtureCompiles("parameterKinds"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureSharedItems) { expectFixtureCompiles("sharedItems"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureMadeItemBindings) { expectFixtureCompiles("madeItemBindings"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureConditionalBindings) { expectFixtureCompiles("conditionalBindings"); }
 
 // The check itself: a row the compiler refuses is blamed by name and line.
 TEST_F(RulegraftObjectiveCCheck, BlamesAFaultyRow)

@@ -394,6 +394,38 @@ TEST(PDFTextRuns, KerningThatRepeatsTheFontsIsRemoved)
     EXPECT_EQ(kernAt(plain, 0), std::nullopt);
 }
 
+// Each character is judged by its own run's font and kern, whatever the runs
+// around it; the last character has no pair and keeps what it had.
+TEST(PDFTextRuns, KerningIsJudgedPerCharacterAcrossRuns)
+{
+    const platform::Font font = platform::Font::fontWithName(QStringLiteral("Helvetica"), 20);
+    const double av = DLPDFContent::kerningOfString(QStringLiteral("AV"), font);
+    ASSERT_LT(av, -0.1);
+    // "AVAV": the first A placed as the font kerns it, the first V plainly,
+    // the second A with extra spacing, the last V with a kern of its own.
+    platform::AttributedString text = helveticaText(QStringLiteral("AVAV"), 20);
+    text.modifyAttributes(platform::Range{0, 1}, [&](platform::TextAttributes& a) { a.kern = av; });
+    text.modifyAttributes(platform::Range{2, 1}, [&](platform::TextAttributes& a) { a.kern = av + 1; });
+    text.modifyAttributes(platform::Range{3, 1}, [&](platform::TextAttributes& a) { a.kern = 2.5; });
+    const double va = DLPDFContent::kerningOfString(QStringLiteral("VA"), font);
+    DLPDFContent::removeDefaultKerning(text, 0.00005);
+    EXPECT_EQ(kernAt(text, 0), std::nullopt);
+    if (std::fabs(va) > 20 * 0.00005) {
+        ASSERT_TRUE(kernAt(text, 1).has_value());
+        EXPECT_EQ(*kernAt(text, 1), 0.0);
+    } else {
+        EXPECT_EQ(kernAt(text, 1), std::nullopt);
+    }
+    ASSERT_TRUE(kernAt(text, 2).has_value());
+    EXPECT_NEAR(*kernAt(text, 2), 1.0, 1e-9);
+    ASSERT_TRUE(kernAt(text, 3).has_value());
+    EXPECT_EQ(*kernAt(text, 3), 2.5);
+    EXPECT_EQ(text.string(), QStringLiteral("AVAV"));
+    // Runs stay normalised: no two neighbours alike.
+    for (std::size_t i = 1; i < text.runs().size(); ++i)
+        EXPECT_FALSE(text.runs()[i - 1].attributes == text.runs()[i].attributes);
+}
+
 TEST(PDFTextRuns, ShadowIsATextAttribute)
 {
     pdfcontenttest::PageFile file = pageWithContent("BT /F1 10 Tf probe (Hi) Tj ET", kHelvetica, {kHelveticaObject});

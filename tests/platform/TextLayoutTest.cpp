@@ -123,6 +123,38 @@ TEST(AttributedString, RunsSplitAndMerge)
     EXPECT_FALSE(s.attributesAtIndex(11).font.has_value());
 }
 
+// Text is built piece by piece (an import appends every shown string), so
+// appending only merges at the seam; the result must still be normalised.
+TEST(AttributedString, AppendMergesOnlyEqualNeighboursAtTheSeam)
+{
+    const Color red = Color::colorWithSRGBRed(1, 0, 0, 1);
+    TextAttributes plain;
+    TextAttributes colored;
+    colored.foregroundColor = red;
+
+    AttributedString s(QStringLiteral("ab"), plain);
+    s.append(QStringLiteral("cd"), plain);  // equal: one run
+    ASSERT_EQ(s.runs().size(), 1u);
+    EXPECT_EQ(s.runs()[0].range, (Range{0, 4}));
+
+    AttributedString tail(QStringLiteral("ef"), colored);
+    tail.append(QStringLiteral("gh"), plain);
+    s.append(tail);  // differs at the seam: its two runs follow, shifted
+    ASSERT_EQ(s.runs().size(), 3u);
+    EXPECT_EQ(s.runs()[1].range, (Range{4, 2}));
+    EXPECT_EQ(s.runs()[2].range, (Range{6, 2}));
+    EXPECT_EQ(s.string(), QStringLiteral("abcdefgh"));
+
+    s.append(QString(), colored);  // nothing appended, no empty run
+    EXPECT_EQ(s.runs().size(), 3u);
+    EXPECT_EQ(s.runs().back().range.end(), s.length());
+
+    AttributedString empty;
+    empty.append(QStringLiteral("x"), colored);  // an empty receiver takes the other whole
+    ASSERT_EQ(empty.runs().size(), 1u);
+    EXPECT_EQ(empty.runs()[0].attributes.foregroundColor, red);
+}
+
 TEST(TextLayout, AlignmentNumbersFromStoredValues)
 {
     EXPECT_EQ(textAlignmentFromInt(0), TextAlignment::Left);

@@ -62,6 +62,15 @@ public:
 
     DGRuleList pruningRules() const override
     {
+        // In pruning, so the style-class modules' composing rules never see it.
+        if (configuration() && configuration()->isLooksmithClass()) {
+            // A document converts to its Looksmith node.
+            const auto looksmith = [](const DGTree*, DGRuleBindingsPtr&) {
+                g_genState.sawLooksmithClass = true;
+                return g_genState.composedLooksmith;
+            };
+            return {DGRule::matchWithBlock(DGNode::createWithChildren(u"Looksmith", {}), looksmith)};
+        }
         // In pruning, so the drawable module's composing rules never see it.
         if (g_genState.drawable)
             return {DGRule::matchWithBlock(DGNode::createWithChildren(u"DrawableCanvas", {}),
@@ -77,8 +86,15 @@ public:
                                          DGNode::createWithChildren(u"Ping", {})),
                     DGRule::matchReplace(DGNode::createWithChildren(u"Ping", {}), DGNode::createWithChildren(u"Pong", {})),
                     DGRule::matchReplace(DGNode::createWithChildren(u"Pong", {}), DGNode::createWithChildren(u"Ping", {}))};
-        if (!g_genState.slowEntered && !g_genState.overlong)
-            return {};
+        if (!g_genState.slowEntered && !g_genState.overlong) {
+            // The root renamed while pruning, so that the drawing target's own
+            // rule for a canvas's code never takes it: the test's composing
+            // rule meets the canvas composed by every other module.
+            return {DGRule::matchWithBlock(DGNode::createWithChildren(u"StandaloneDrawingMethod", {}),
+                                           [](const DGTree* tree, DGRuleBindingsPtr&) {
+                                               return DGTreeRef(tree->asNode()->nodeWithType(u"GeneratorTestMethod"));
+                                           })};
+        }
         return {DGRule::matchWithBlock(DGNode::createWithChildren(u"StandaloneDrawingMethod", {}),
                                        [](const DGTree*, DGRuleBindingsPtr&) {
                                            if (g_genState.slowEntered) {
@@ -97,16 +113,8 @@ public:
             g_genState.seenTree = DGTreeRef::retain(tree);
             return g_genState.composed;
         };
-        rules << DGRule::matchWithBlock(DGNode::createWithChildren(u"StandaloneDrawingMethod", {}), method)
+        rules << DGRule::matchWithBlock(DGNode::createWithChildren(u"GeneratorTestMethod", {}), method)
               << DGRule::matchWithBlock(DGNode::createWithChildren(u"Pruned", {}), method);
-        if (configuration() && configuration()->isLooksmithClass()) {
-            // A document converts to its Looksmith node.
-            const auto looksmith = [](const DGTree*, DGRuleBindingsPtr&) {
-                g_genState.sawLooksmithClass = true;
-                return g_genState.composedLooksmith;
-            };
-            rules << DGRule::matchWithBlock(DGNode::createWithChildren(u"Looksmith", {}), looksmith);
-        }
         return rules;
     }
 };
@@ -287,18 +295,20 @@ TEST_F(DLCodeRulegraftTest, TheCommonFactoryGeneratesTheWholeCanvasWithItsDocume
     code->generate();
     EXPECT_EQ(code->mainResource(), u"A.java"_s);
     // The engine met the whole canvas, wrapped in the generator's root. The
-    // Java configuration's own modules compose bottom-up before the test's
-    // rule sees the root: the canvas's children are composed by then (its
-    // static math folded, its local items made sections), as those modules
-    // alone compose them.
+    // Java configuration's own modules prune and compose bottom-up before
+    // the test's rule sees the root: the canvas's children are composed by
+    // then (its static math folded, its local items made sections), as
+    // those modules alone compose them.
     const DGTreeRef expected =
         DGNode::createWithChildren(u"StandaloneDrawingMethod", {{DGKey("canvas"), DGConvertToTree(first)}});
     DGModuleSet ownModules;
     for (const DGModulePtr& module : DGModule::modulesForConfiguration(code->configuration()))
         if (module->name() != u"Generator Test")
             ownModules.push_back(module);
-    const DGTreeRef expectedFolded =
-        DGProcessor::processorWithModules(code->configuration(), ownModules)->composingRewriter()->transformTree(expected);
+    const DGProcessorPtr own = DGProcessor::processorWithModules(code->configuration(), ownModules);
+    const DGTreeRef renamed = DGNode::createWithChildren(
+        u"GeneratorTestMethod", {{DGKey("canvas"), own->pruningRewriter()->transformTree(DGConvertToTree(first))}});
+    const DGTreeRef expectedFolded = own->composingRewriter()->transformTree(renamed);
     ASSERT_TRUE(g_genState.seenTree);
     EXPECT_TRUE(DGTree::equal(g_genState.seenTree.get(), expectedFolded.get()))
         << g_genState.seenTree->description().toStdString() << "\ninstead of\n"

@@ -21,6 +21,23 @@ typedef NSString* NSAttributedStringKey;
 extern NSAttributedStringKey const NSFontAttributeName;
 extern NSAttributedStringKey const NSForegroundColorAttributeName;
 extern NSAttributedStringKey const NSParagraphStyleAttributeName;
+extern NSAttributedStringKey const NSShadowAttributeName;
+extern NSAttributedStringKey const NSUnderlineStyleAttributeName;
+extern NSAttributedStringKey const NSStrikethroughStyleAttributeName;
+extern NSAttributedStringKey const NSStrokeWidthAttributeName;
+extern NSAttributedStringKey const NSStrokeColorAttributeName;
+extern NSAttributedStringKey const NSBackgroundColorAttributeName;
+extern NSAttributedStringKey const NSUnderlineColorAttributeName;
+extern NSAttributedStringKey const NSStrikethroughColorAttributeName;
+extern NSAttributedStringKey const NSKernAttributeName;
+extern NSAttributedStringKey const NSBaselineOffsetAttributeName;
+extern NSAttributedStringKey const NSLigatureAttributeName;
+extern NSAttributedStringKey const NSObliquenessAttributeName;
+extern NSAttributedStringKey const NSExpansionAttributeName;
+// AppKit's key: UIKit declares no superscript attribute. The attributed
+// strings the engine writes may name it (their records come from documents
+// of either platform), so it is declared here for them to compile.
+extern NSAttributedStringKey const NSSuperscriptAttributeName;
 typedef CGFloat UIFontWeight;
 extern const UIFontWeight UIFontWeightUltraLight, UIFontWeightThin, UIFontWeightLight, UIFontWeightRegular,
     UIFontWeightMedium, UIFontWeightSemibold, UIFontWeightBold, UIFontWeightHeavy, UIFontWeightBlack;

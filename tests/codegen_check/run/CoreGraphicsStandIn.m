@@ -1,4 +1,4 @@
-// The Core Graphics calls generated macOS code makes, carried out on
+// The Core Graphics calls generated macOS and iOS code makes, carried out on
 // GNUstep's AppKit with its cairo back-end, so generated drawing can run and
 // be pictured. Written from the public API reference of each call.
 //
@@ -11,7 +11,7 @@
 // a blend mode outside a layer applies to each fill and stroke on its own,
 // as Core Graphics applies it, through the same one-operation layer.
 // Shadows are not drawn: GNUstep has none. Images are drawn through AppKit's
-// own image drawing.
+// own image drawing, gradients through NSGradient's.
 
 #import <AppKit/AppKit.h>
 #include "CoreGraphics.h"
@@ -556,6 +556,160 @@ void CGContextDrawImage(CGContextRef c, CGRect rect, CGImageRef image)
     DL_RUN_PAINT([(NSImage*)image drawInRect: rect fromRect: NSZeroRect operation: NSCompositeSourceOver fraction: 1]);
 }
 
+// ---- colours and gradients: a Core Graphics colour is an AppKit colour
+// (the iOS shim's CGColor answers the one it wraps), a gradient is an
+// NSGradient, and each Core Foundation object is an Objective-C object,
+// retained and released as one.
+
+static void dlRunReport(const char* call)
+{
+    if (!dlRunUnsupportedCall)
+        dlRunUnsupportedCall = call;
+}
+
+CFTypeRef CFRetain(CFTypeRef object)
+{
+    if (!object)
+        dlRunReport("CFRetain without an object");
+    return object ? (CFTypeRef)[(id)object retain] : NULL;
+}
+void CFRelease(CFTypeRef object)
+{
+    if (!object)
+        dlRunReport("CFRelease without an object");
+    [(id)object release];
+}
+CFTypeRef CFAutorelease(CFTypeRef object)
+{
+    if (!object)
+        dlRunReport("CFAutorelease without an object");
+    return object ? (CFTypeRef)[(id)object autorelease] : NULL;
+}
+
+CGFloat CGColorGetAlpha(CGColorRef color)
+{
+    if (![(id)color isKindOfClass: [NSColor class]]) {
+        dlRunReport("CGColorGetAlpha without a colour");
+        return 1;
+    }
+    return [(NSColor*)color alphaComponent];
+}
+
+// The colours at the locations, or evenly from 0 to 1 when none are given.
+// The colour space is Core Graphics' default one (none is passed) or the
+// device's: both are sRGB to the run.
+CGGradientRef CGGradientCreateWithColors(CGColorSpaceRef space, CFArrayRef colors, const CGFloat* locations)
+{
+    NSArray* list = (NSArray*)colors;
+    const NSUInteger count = [list count];
+    if (count < 2) {
+        dlRunReport("CGGradientCreateWithColors with fewer than two colours");
+        return NULL;
+    }
+    for (id color in list)
+        if (![color isKindOfClass: [NSColor class]]) {
+            dlRunReport("CGGradientCreateWithColors with something not a colour");
+            return NULL;
+        }
+    CGFloat* even = NULL;
+    if (!locations) {
+        even = malloc(count * sizeof *even);
+        for (NSUInteger i = 0; i < count; ++i)
+            even[i] = (CGFloat)i / (count - 1);
+    }
+    NSGradient* gradient = [[NSGradient alloc] initWithColors: list
+                                                  atLocations: locations ? locations : even
+                                                   colorSpace: [NSColorSpace genericRGBColorSpace]];
+    free(even);
+    return (CGGradientRef)gradient;
+}
+CGGradientRef CGGradientRetain(CGGradientRef gradient) { return (CGGradientRef)[(id)gradient retain]; }
+void CGGradientRelease(CGGradientRef gradient) { [(id)gradient release]; }
+
+// GNUstep's NSGradient paints beyond both ends of the axis whatever its
+// options, as Core Graphics does only when asked. A side Core Graphics
+// leaves unpainted is given a stretch of the axis of its own, beyond the
+// gradient's end, in clear colour, which the painting then extends: the
+// axis runs from `t0` to `t1` of the original one (0 and 1 where the side
+// is painted), and the stops move along with it.
+static NSGradient* dlRunGradientOnAxis(NSGradient* gradient, CGFloat t0, CGFloat t1)
+{
+    const NSInteger count = [gradient numberOfColorStops];
+    NSMutableArray* colors = [NSMutableArray array];
+    CGFloat* locations = malloc((count + 4) * sizeof *locations);
+    NSInteger n = 0;
+    const CGFloat length = t1 - t0, step = 1e-4;
+    for (NSInteger i = 0; i < count; ++i) {
+        NSColor* color = nil;
+        CGFloat location = 0;
+        [gradient getColor: &color location: &location atIndex: i];
+        const CGFloat moved = (location - t0) / length;
+        if (i == 0 && t0 < 0) {
+            [colors addObject: [color colorWithAlphaComponent: 0]];
+            locations[n++] = 0;
+            [colors addObject: [color colorWithAlphaComponent: 0]];
+            locations[n++] = fmax(0, moved - step);
+        }
+        [colors addObject: color];
+        locations[n++] = moved;
+        if (i == count - 1 && t1 > 1) {
+            [colors addObject: [color colorWithAlphaComponent: 0]];
+            locations[n++] = fmin(1, moved + step);
+            [colors addObject: [color colorWithAlphaComponent: 0]];
+            locations[n++] = 1;
+        }
+    }
+    NSGradient* moved = [[[NSGradient alloc] initWithColors: colors
+                                                atLocations: locations
+                                                 colorSpace: [gradient colorSpace]] autorelease];
+    free(locations);
+    return moved;
+}
+
+static CGPoint dlRunAlong(CGPoint start, CGPoint end, CGFloat t)
+{
+    return CGPointMake(start.x + t * (end.x - start.x), start.y + t * (end.y - start.y));
+}
+
+// Each one painting operation under the state's alpha and blend mode.
+void CGContextDrawLinearGradient(CGContextRef c, CGGradientRef gradient, CGPoint startPoint, CGPoint endPoint,
+                                 CGGradientDrawingOptions options)
+{
+    if (!gradient) {
+        dlRunReport("CGContextDrawLinearGradient without a gradient");
+        return;
+    }
+    const CGFloat t0 = (options & kCGGradientDrawsBeforeStartLocation) ? 0 : -1;
+    const CGFloat t1 = (options & kCGGradientDrawsAfterEndLocation) ? 1 : 2;
+    NSGradient* painted = dlRunGradientOnAxis((NSGradient*)gradient, t0, t1);
+    DL_RUN_PAINT([painted drawFromPoint: dlRunAlong(startPoint, endPoint, t0)
+                                toPoint: dlRunAlong(startPoint, endPoint, t1)
+                                options: NSGradientDrawsBeforeStartingLocation | NSGradientDrawsAfterEndingLocation]);
+}
+// The circles between and beyond the two have their radii in proportion;
+// an unpainted side's stretch ends where the radius reaches 0, past which
+// nothing is painted anyway.
+void CGContextDrawRadialGradient(CGContextRef c, CGGradientRef gradient, CGPoint startCenter, CGFloat startRadius,
+                                 CGPoint endCenter, CGFloat endRadius, CGGradientDrawingOptions options)
+{
+    if (!gradient) {
+        dlRunReport("CGContextDrawRadialGradient without a gradient");
+        return;
+    }
+    CGFloat t0 = 0, t1 = 1;
+    if (!(options & kCGGradientDrawsBeforeStartLocation))
+        t0 = startRadius >= endRadius ? -1 : -fmin(1, startRadius / (endRadius - startRadius));
+    if (!(options & kCGGradientDrawsAfterEndLocation))
+        t1 = endRadius >= startRadius ? 2 : 1 + fmin(1, endRadius / (startRadius - endRadius));
+    NSGradient* painted = dlRunGradientOnAxis((NSGradient*)gradient, t0, t1);
+    const CGFloat r0 = startRadius + t0 * (endRadius - startRadius), r1 = startRadius + t1 * (endRadius - startRadius);
+    DL_RUN_PAINT([painted drawFromCenter: dlRunAlong(startCenter, endCenter, t0)
+                                  radius: fmax(0, r0)
+                                toCenter: dlRunAlong(startCenter, endCenter, t1)
+                                  radius: fmax(0, r1)
+                                 options: NSGradientDrawsBeforeStartingLocation | NSGradientDrawsAfterEndingLocation]);
+}
+
 // ---- calls the check draws nothing with: a drawing that makes one is
 // reported, so it cannot pass for drawn
 
@@ -569,10 +723,6 @@ const char* dlRunUnsupportedCall;
         result;                                                                                            \
     }
 
-DL_RUN_UNSUPPORTED(void CGContextDrawLinearGradient(CGContextRef c, CGGradientRef g, CGPoint s, CGPoint e,
-                                                    CGGradientDrawingOptions o), )
-DL_RUN_UNSUPPORTED(void CGContextDrawRadialGradient(CGContextRef c, CGGradientRef g, CGPoint sc, CGFloat sr,
-                                                    CGPoint ec, CGFloat er, CGGradientDrawingOptions o), )
 DL_RUN_UNSUPPORTED(void CGContextDrawTiledImage(CGContextRef c, CGRect rect, CGImageRef image), )
 DL_RUN_UNSUPPORTED(void CGContextSetFillColorWithColor(CGContextRef c, CGColorRef color), )
 DL_RUN_UNSUPPORTED(void CGContextSetStrokeColorWithColor(CGContextRef c, CGColorRef color), )
@@ -585,26 +735,18 @@ DL_RUN_UNSUPPORTED(void CGContextReplacePathWithStrokedPath(CGContextRef c), )
 DL_RUN_UNSUPPORTED(void CGContextFillPath(CGContextRef c), )
 DL_RUN_UNSUPPORTED(void CGContextStrokePath(CGContextRef c), )
 DL_RUN_UNSUPPORTED(CGColorRef CGColorCreateCopyWithAlpha(CGColorRef color, CGFloat alpha), return NULL)
-DL_RUN_UNSUPPORTED(CGFloat CGColorGetAlpha(CGColorRef color), return 1)
 DL_RUN_UNSUPPORTED(const CGFloat* CGColorGetComponents(CGColorRef color), return NULL)
 DL_RUN_UNSUPPORTED(size_t CGColorGetNumberOfComponents(CGColorRef color), return 0)
 DL_RUN_UNSUPPORTED(CGColorRef CGColorRetain(CGColorRef color), return color)
 DL_RUN_UNSUPPORTED(void CGColorRelease(CGColorRef color), )
 DL_RUN_UNSUPPORTED(CGColorSpaceRef CGColorSpaceCreateDeviceRGB(void), return NULL)
 DL_RUN_UNSUPPORTED(void CGColorSpaceRelease(CGColorSpaceRef space), )
-DL_RUN_UNSUPPORTED(CGGradientRef CGGradientCreateWithColors(CGColorSpaceRef s, CFArrayRef colors, const CGFloat* l),
-                   return NULL)
 DL_RUN_UNSUPPORTED(CGGradientRef CGGradientCreateWithColorComponents(CGColorSpaceRef s, const CGFloat* c,
                                                                      const CGFloat* l, size_t n),
                    return NULL)
-DL_RUN_UNSUPPORTED(CGGradientRef CGGradientRetain(CGGradientRef gradient), return gradient)
-DL_RUN_UNSUPPORTED(void CGGradientRelease(CGGradientRef gradient), )
 DL_RUN_UNSUPPORTED(CGRect CGPathGetBoundingBox(CGPathRef path), return CGRectNull)
 DL_RUN_UNSUPPORTED(CGRect CGPathGetPathBoundingBox(CGPathRef path), return CGRectNull)
 DL_RUN_UNSUPPORTED(size_t CGImageGetWidth(CGImageRef image), return 0)
 DL_RUN_UNSUPPORTED(size_t CGImageGetHeight(CGImageRef image), return 0)
 DL_RUN_UNSUPPORTED(CGImageRef CGImageCreateWithImageInRect(CGImageRef image, CGRect rect), return NULL)
 DL_RUN_UNSUPPORTED(void CGImageRelease(CGImageRef image), )
-DL_RUN_UNSUPPORTED(void CFRelease(CFTypeRef object), )
-DL_RUN_UNSUPPORTED(CFTypeRef CFRetain(CFTypeRef object), return object)
-DL_RUN_UNSUPPORTED(CFTypeRef CFAutorelease(CFTypeRef object), return object)

@@ -6,7 +6,7 @@ typedef struct {
     const char* name;
     int width;
     int height;
-    int flipped;
+    int flipped;  // y down from the top, as UIKit's context always is
     void (*draw)(void);
 } DLRunCanvas;
 

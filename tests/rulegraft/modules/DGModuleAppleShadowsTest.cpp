@@ -183,14 +183,10 @@ TEST(DGModuleAppleShadows, InnerShadow)
     }
 
     // Printed: save, clip, shadow cleared, alpha, the layers, restore. The
-    // library item's identifier is the drawing-statement modules'; a
-    // stand-in joins it with the suffix as they do.
-    const ModuleRun objectiveC = ModuleRun::everyModule(
-        configuration(Language::ObjectiveC),
-        {DGModuleTestFromRules(QStringLiteral("Test: Library Item Identifiers"),
-                               "composing map:\n- IdentifierOfLibraryItem(item: $item, suffix: $suffix) -> T\"$item$suffix\"\n")});
+    // library module names the opaque colour after the shadow item.
+    const ModuleRun objectiveC = ModuleRun::everyModule(configuration(Language::ObjectiveC));
     const QString printed = objectiveC.print(ruleTree(QStringLiteral(
-        R"(ApplyInnerShadow(shadow: "s", rectangle: "r", content: [Statement(content: "drawn")]))")));
+        R"(ApplyInnerShadow(shadow: LibraryShadow(name: "s", identifier: "s", isLocal: true), rectangle: "r", content: [Statement(content: "drawn")]))")));
     EXPECT_EQ(printed.toStdString(),
               "CGContextSaveGState(context);\n"
               "UIRectClip(r);\n"

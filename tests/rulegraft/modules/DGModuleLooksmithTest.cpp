@@ -168,11 +168,15 @@ TEST_F(DGModuleLooksmith, LoadsForTheStyleClassOfEveryAppleTarget)
         const DGConfigurationPtr configuration = DGConfiguration::configurationForDocument(*d);
         configuration->setIsLooksmithClass(c.looksmithClass);
         QStringList loaded;
-        for (const DGModulePtr& module : DGModule::modulesForConfiguration(configuration))
+        QStringList classes;
+        for (const DGModulePtr& module : DGModule::modulesForConfiguration(configuration)) {
             loaded << module->name();
+            classes << module->className();
+        }
         EXPECT_EQ(loaded.contains(QStringLiteral("Looksmith: Structure (UIKit or AppKit)")), c.structure)
             << c.target << " " << c.looksmithClass;
-        EXPECT_EQ(loaded.contains(QStringLiteral("Looksmith: Referencing")), c.referencing) << c.target << " " << c.looksmithClass;
+        // By class: Android's referencing module has the same display name.
+        EXPECT_EQ(classes.contains(kLooksmithReferencing), c.referencing) << c.target << " " << c.looksmithClass;
     }
 }
 
@@ -264,16 +268,17 @@ TEST_F(DGModuleLooksmith, EmptyDocumentSkeleton)
 }
 
 // The composed files: the sections in their order, the cache slot by
-// language, and the sections each requirement switches on.
+// language, and the sections each requirement switches on (the canvas
+// sections of a document without desks are empty marked sections).
 TEST_F(DGModuleLooksmith, SectionsInTheirOrderAndByRequirement)
 {
     const QString header = QStringLiteral("Comment Comment Comment Comment Comment Comment Comment Comment Comment Comment");
     const QString interfaceClass =
         QStringLiteral("ClassInterface{BlankLine BlankLine LooksmithIBOutletInterface LooksmithLibraryInterface%1 "
-                       "LooksmithDesksSection LooksmithDesksSection}");
+                       "MarkedSection MarkedSection}");
     const QString implementationClass =
-        QStringLiteral("ClassImplementation{BlankLine BlankLine%1 LooksmithLibraryImplementation LooksmithDesksSection "
-                       "LooksmithDesksSection%2 LooksmithIBOutletImplementation}");
+        QStringLiteral("ClassImplementation{BlankLine BlankLine%1 LooksmithLibraryImplementation MarkedSection "
+                       "MarkedSection%2 LooksmithIBOutletImplementation}");
     const QString cache = QStringLiteral(" LooksmithCache LooksmithInitialization");
     const QString resizing = QStringLiteral(" MarkedSection BlankLine");
     const QString color = QStringLiteral(" BlankLine BlankLine BlankLine ColorClassExtension%1");

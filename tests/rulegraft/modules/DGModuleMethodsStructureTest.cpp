@@ -241,14 +241,13 @@ TEST(DGModuleMethodsStructure, PrintedAsJava)
         {"the whole method",
          "Method{interface: DrawingMethodInterface{isInstance: false, isPrivate: false, canvas: Canvas{identifier: \"star\", arguments: [" STAR_PARAMETER "]}}, "
          "implementation: DrawingMethodImplementation{canvas: Canvas{identifier: \"star\", arguments: [" STAR_PARAMETER "], "
-         "locals: LocalItems{variables: [LibraryVariable{identifier: \"half\", value: Divide{left: \"width\", right: 2}}]}, "
+         "locals: LocalItems{variables: [LibraryVariable{identifier: \"half\", type: Type{identifier: 2}, value: Divide{left: \"width\", right: 2}}]}, "
          "graphics: [CommentedSection{title: \"Star\", content: Statement{content: CallMethod{receiver: \"canvas\", name: \"drawOval\", arguments: [Rectangle{x: 0, y: 0, width: \"half\", height: 10}, \"paint\"]}}}]}}}",
          // The blank lines hold the indentation: the printer keeps a line of
-         // nothing but spaces.
+         // nothing but spaces. The body asks for none of the general
+         // declarations (its paint is a name of its own), so that section
+         // and its comment are left out.
          "public static void drawStar(Canvas canvas, float width) {\n"
-         "    // General Declarations\n"
-         "    Paint paint = new Paint();\n"
-         "    \n"
          "    // Local Variables\n"
          "    float half = width / 2f;\n"
          "    \n"
@@ -256,13 +255,12 @@ TEST(DGModuleMethodsStructure, PrintedAsJava)
          "    canvas.drawOval(new RectF(0f, 0f, half, 10f), paint);\n"
          "    \n"
          "}\n"},
-        {"an empty body", R"x(DrawingMethodImplementation{canvas: Canvas{identifier: "star"}})x",
-         "// General Declarations\nPaint paint = new Paint();\n\n// Empty.\n"},
+        {"an empty body", R"x(DrawingMethodImplementation{canvas: Canvas{identifier: "star"}})x", "// Empty.\n"},
         {"the substitutes' names", R"x([Missing{type: 5}, " ", Missing{type: 6}, " ", Missing{type: 7}, " ", Missing{type: 8}])x",
          "missingColor missingGradient missingShadow missingImage"},
         {"the missing colour's declaration names it", R"x(Declaration{identifier: MissingColor{}, type: TypeColor{}, value: "Color.RED"})x",
          "int missingColor = Color.RED;\n"},
-        {"a call of another canvas's method", R"x(CallCanvas{identifier: "star", arguments: ["canvas", 2]})x", "Style.drawStar(canvas, 2f);\n"},
+        {"a call of another canvas's method", R"x(CallCanvas{identifier: "star", arguments: ["canvas", 2]})x", "Looksmith.drawStar(canvas, 2f);\n"},
     });
 }
 

@@ -4,7 +4,10 @@
 // argument "Canvas canvas", a Paint as the general declarations, an images
 // section like the colour section, declarations of local colours (black)
 // and variables (their value), and the body wrappers of the Java structure
-// module unwrapped. The style class prints as "Style".
+// module unwrapped. Where the Android Java modules load, their own rules
+// for these nodes come first; the stand-in then only gives what no module
+// writes yet: no current-transformation stack, and the names of the drawing
+// canvas and the context.
 
 #include "rulegraft/DGModule.h"
 #include "rulegraft/modules/DGRuleFile.h"
@@ -24,9 +27,11 @@ composing map:
 - LibraryItemDeclaration{item: LibraryVariable{identifier: $identifier, value: $value}} -> Declaration{type: TypeNumber{}, identifier: $identifier, value: $value}
 - UseCurrentTransformationsIfNeeded{content: $content} -> $content
 - ReplaceCanvasCacheAccess{content: $content} -> $content
+- CurrentTransformationDeclaration{} -> DISCARD
 
 unparsing map:
-- Looksmith{} -> "Style"
+- DrawingContext{} -> "canvas"
+- ContextIdentifier{} -> "context"
 )x";
 
 inline DGModulePtr DGModuleTestDrawingTarget()

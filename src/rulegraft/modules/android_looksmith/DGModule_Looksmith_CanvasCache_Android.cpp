@@ -1,0 +1,69 @@
+// Looksmith: CanvasCache Android. The drawing code's cache requests become
+// the fields of a nested class per canvas and its accesses reads of those
+// fields. Loaded for every Android Java generation. The rules are in
+// LooksmithCanvasCacheAndroid.rules; the handler that gathers a canvas's
+// requests into its class is here.
+#include "rulegraft/modules/DGRuleFile.h"
+
+#include "rulegraft/core/DGRewriter.h"
+
+namespace {
+
+DGTreeRef cacheNode(QStringView type, std::initializer_list<DGNodeEntry> entries = {})
+{
+    return DGNode::createWithChildren(type, entries);
+}
+
+// AddCanvasCache{identifier, content}: the cache class of the requests the
+// content holds, in the finder's pre-order, one field each (a request that
+// lacks a child declares nothing), followed by a line break and the content.
+DGTreeRef cacheClass(const DGTree*, DGRuleBindingsPtr& bindings)
+{
+    static const DGKey typeKey(u"type");
+    static const DGKey valueKey(u"value");
+    static const DGKey identifierKey(u"identifier");
+    const DGTreeRef any = DGTreeRef::retain(DGPatternAny());
+    const DGTreeRef request
+        = cacheNode(u"CanvasCacheRequest", {{u"type", any}, {u"value", any}, {u"identifier", any}});
+    const DGTree* content = bindings ? bindings->value(u"content") : nullptr;
+    QList<DGTreeRef> declarations;
+    if (content) {
+        for (const DGTreeRef& found : DGFinder(DGTreeRef::retain(content)).allTreesMatchingPattern(request)) {
+            const DGNode* r = found->asNode();
+            if (!r)
+                continue;
+            declarations.append(cacheNode(u"DeclareClassProperty", {{u"type", DGTreeRef::retain(r->child(typeKey))},
+                                                               {u"value", DGTreeRef::retain(r->child(valueKey))},
+                                                               {u"identifier", DGTreeRef::retain(r->child(identifierKey))},
+                                                               {u"isPrivate", DGTrueTree()}}));
+        }
+    }
+    const DGTreeRef visibility = DGSequence::createWithChildren({cacheNode(u"Private"), cacheNode(u"Space"), cacheNode(u"Static")});
+    return DGSequence::createWithChildren(
+        {cacheNode(u"ClassImplementation",
+              {{u"visibility", visibility},
+               {u"class", cacheNode(u"CanvasCacheClassName", {{u"identifier", DGPattern::bindingNamed(QStringLiteral("identifier"))}})},
+               {u"content", DGSequence::createWithChildren(declarations)}}),
+         cacheNode(u"NewLine"), DGPattern::bindingNamed(QStringLiteral("content"))});
+}
+
+} // namespace
+
+class DGModule_Looksmith_CanvasCache_Android : public DGRuleFileModule {
+public:
+    DGModule_Looksmith_CanvasCache_Android()
+        : DGRuleFileModule(QStringLiteral("android_looksmith/LooksmithCanvasCacheAndroid.rules"))
+    {
+    }
+    QString name() const override { return QStringLiteral("Looksmith: CanvasCache Android"); }
+    bool shouldLoad() const override
+    {
+        const DGConfigurationPtr& configuration = this->configuration();
+        return configuration && configuration->isAndroid() && configuration->isJava();
+    }
+
+protected:
+    DGRuleFile::Code code() const override { return {{{QStringLiteral("cacheClass"), &cacheClass}}, {}}; }
+};
+
+DG_MODULE(DGModule_Looksmith_CanvasCache_Android)

@@ -1,0 +1,550 @@
+// Apple drawing statements: the drawing methods of Apple targets, the shape
+// sections and the paint statements. The modules run rule by rule on
+// hand-made trees (their own vocabulary, compared as whole trees), and over
+// the generated-code check's documents (CheckFixtures) as one canvas's code
+// is asked for, under the configurations of the application's four Apple
+// targets: 1 (macOS Objective-C), 2 (iOS Objective-C), 64 (macOS Swift) and
+// 128 (iOS Swift).
+#include "rulegraft/modules/AppleDrawingRun.h"
+
+#include "codegen_check/CheckFixtures.h"
+
+#include "app/AppTestSupport.h"
+#include "rulegraft/DGConversionCache.h"
+#include "rulegraft/conversion/DGModelConversion.h"
+#include "rulegraft/core/DGConversion.h"
+#include "rulegraft/core/DGFinder.h"
+#include "rulegraft/math/DGAutoresizer.h"
+#include "support/TestSupport.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace appledrawing;
+
+// ---- loading ---------------------------------------------------------------------------
+
+TEST(DGModuleAppleDrawingLoading, EveryAppleTargetLoadsTheFourModulesAndNoOtherTargetDoes)
+{
+    const char* const modules[] = {"DGModule_Methods_SwiftOrObjectiveC", "DGModule_Methods_UIKit", "DGModule_Shapes",
+                                   "DGModule_Paints"};
+    for (quint64 target : kAppleTargets)
+        for (const char* module : modules)
+            EXPECT_TRUE(appleLoads(QString::fromLatin1(module), appleConfiguration(target))) << module << " for " << target;
+    // Java (the Android targets) and the other engine target load none.
+    for (quint64 target : {256, 512})
+        for (const char* module : modules)
+            EXPECT_FALSE(appleLoads(QString::fromLatin1(module), appleConfiguration(target))) << module << " for " << target;
+    // Shapes and paints are this application's: another host's documents
+    // are drawn by their own modules; the method modules still answer.
+    const DGConfigurationPtr other = appleConfiguration(2);
+    other->setApplication(2);
+    EXPECT_FALSE(appleLoads(u"DGModule_Shapes", other));
+    EXPECT_FALSE(appleLoads(u"DGModule_Paints", other));
+    EXPECT_TRUE(appleLoads(u"DGModule_Methods_SwiftOrObjectiveC", other));
+    EXPECT_TRUE(appleLoads(u"DGModule_Methods_UIKit", other));
+}
+
+// ---- drawing methods ---------------------------------------------------------------------
+
+TEST(DGModuleAppleDrawingMethods, DefaultArgumentsAndStandaloneShape)
+{
+    for (quint64 target : kAppleTargets) {
+        const ModuleRun run = ModuleRun::withModules({QStringLiteral("DGModule_Methods_SwiftOrObjectiveC")}, {}, appleConfiguration(target));
+        const std::string label = " (target " + std::to_string(target) + ")";
+        expectAppleComposed(
+            run,
+            {{"default arguments, whatever their children", R"x([DefaultDrawingMethodArguments{canvas: Canvas{identifier: "c"}}, DefaultDrawingMethodArguments{}])x", "[]"},
+             {"no parameters: the body alone", R"x(StandaloneDrawingMethod{canvas: Canvas{identifier: "c", arguments: []}})x",
+              R"x(CodeFragment{content: DrawingMethodImplementation{canvas: Canvas{identifier: "c", arguments: []}}})x"},
+             {"one parameter: a whole instance method",
+              R"x(StandaloneDrawingMethod{canvas: Canvas{identifier: "c", arguments: [CanvasParameter{identifier: "p"}]}})x",
+              R"x(CodeFragment{content: Method{interface: DrawingMethodInterface{isInstance: true, canvas: Canvas{identifier: "c", arguments: [CanvasParameter{identifier: "p"}]}}, implementation: DrawingMethodImplementation{canvas: Canvas{identifier: "c", arguments: [CanvasParameter{identifier: "p"}]}}}})x"}},
+            label.c_str());
+    }
+}
+
+TEST(DGModuleAppleDrawingMethods, GeneralDeclarationsAndLocalImagesAlikeForUIKitAndAppKit)
+{
+    for (quint64 target : kAppleTargets) {
+        const ModuleRun run = ModuleRun::withModules({QStringLiteral("DGModule_Methods_UIKit")}, {}, appleConfiguration(target));
+        const std::string label = " (target " + std::to_string(target) + ")";
+        expectAppleComposed(
+            run,
+            {{"five requests in order, each with the search tree", R"x(LocalGeneralSectionDeclarations{searchTree: [T{}]})x",
+              R"x([DrawingContextConditionedDeclaration{searchTree: [T{}]}, DrawingBaseTransformConditionedDeclaration{searchTree: [T{}]}, BlendedColorClosureConditionedDeclaration{searchTree: [T{}]}, MakeShadowClosureConditionedDeclaration{searchTree: [T{}]}, FastFloorConditionedDeclaration{searchTree: [T{}]}])x"},
+             {"the own images only, then the missing image",
+              R"x(LocalImagesSection{images: [LibraryImage{identifier: "a"}, LibraryImage{identifier: "b"}], allImages: [LibraryImage{identifier: "c"}], searchTree: [X{value: MissingImage{}}]})x",
+              R"x(CommentedSection{title: "Local Images", content: [LibraryItemDeclarations{items: [LibraryImage{identifier: "a"}, LibraryImage{identifier: "b"}]}, MissingImageDeclaration{}]})x"},
+             {"no missing image", R"x(LocalImagesSection{images: [LibraryImage{identifier: "a"}], searchTree: [X{}]})x",
+              R"x(CommentedSection{title: "Local Images", content: LibraryItemDeclarations{items: [LibraryImage{identifier: "a"}]}})x"},
+             {"no search tree", R"x(LocalImagesSection{images: [LibraryImage{identifier: "a"}]})x",
+              R"x(CommentedSection{title: "Local Images", content: LibraryItemDeclarations{items: [LibraryImage{identifier: "a"}]}})x"}},
+            label.c_str());
+    }
+}
+
+// The framework modules keep a declaration only where the method's code
+// uses it; the blending closure and the fast floor are answered by the
+// colour-blending and language modules, not loaded here.
+TEST(DGModuleAppleDrawingMethods, UIKitKeepsTheDeclarationsTheBodyUses)
+{
+    const ModuleRun run = ModuleRun::withModules({QStringLiteral("DGModule_Methods_UIKit"), QStringLiteral("DGModule_Context_CGContext"),
+                                                  QStringLiteral("DGModule_Transforms_CGContext"), QStringLiteral("DGModule_Shadows_Extension")},
+                                                 {}, appleConfiguration(2));
+    const struct {
+        const char* what;
+        const char* searchTree;
+        const char* types;
+    } cases[] = {
+        {"nothing used", "[Statement{content: \"x\"}]", "BlendedColorClosureConditionedDeclaration FastFloorConditionedDeclaration"},
+        {"the context only", "[Statement{content: DrawingContext{}}, Statement{content: DrawingContext{}}]",
+         "Declaration:DrawingContext BlendedColorClosureConditionedDeclaration FastFloorConditionedDeclaration"},
+        {"the base transform and the shadow closure", "[Statement{content: [DrawingBaseTransform{}, MakeShadowClosure{}]}]",
+         "Declaration:DrawingBaseTransform BlendedColorClosureConditionedDeclaration ClosureDeclaration:MakeShadowClosure FastFloorConditionedDeclaration"},
+    };
+    for (const auto& c : cases) {
+        const DGTreeRef composed = appleDrawingFlat(
+            run.compose(ruleTree(QStringLiteral("LocalGeneralSectionDeclarations{searchTree: %1}").arg(QLatin1String(c.searchTree)))));
+        QStringList types;
+        if (composed && composed->kind() == DGTreeClass::Kind::Sequence)
+            for (const DGTree* element : *composed->asSequence()) {
+                const DGNode* node = element->asNode();
+                QString type = node ? node->type() : QStringLiteral("?");
+                const DGTree* identifierTree = appleChild(node, "identifier");
+                if (const DGNode* identifier = identifierTree ? identifierTree->asNode() : nullptr)
+                    type += u':' + identifier->type();
+                types << type;
+            }
+        EXPECT_EQ(types.join(u' ').toStdString(), c.types) << c.what << "\n" << appleDrawingText(composed);
+    }
+}
+
+// ---- drawing methods of the check's documents -------------------------------------------------
+
+// The modules a drawing method's skeleton goes through: these, the general
+// method structure and sequences (the argument list made flat).
+ModuleRun appleMethodsRun(quint64 target)
+{
+    return ModuleRun::withModules({QStringLiteral("DGModule_Methods_SwiftOrObjectiveC"), QStringLiteral("DGModule_Methods_UIKit"),
+                                   QStringLiteral("DGModule_Methods_Structure"), QStringLiteral("DGModule_General_Sequences")},
+                                  {}, appleConfiguration(target));
+}
+
+class DGModuleAppleDrawingFixtures : public DocumentTest {
+protected:
+    // The fixture's canvas as one canvas's code is asked for.
+    static DGTreeRef standalone(const char* fixture)
+    {
+        const CheckDocument d = checkDocument(newDocument(), appleDrawingFixture(fixture), false);
+        DGRegisterModelConverters();
+        DGConversionCache::Scope scope;
+        return DGNode::createWithChildren(u"StandaloneDrawingMethod", {{DGKey("canvas"), DGConvertToTree(d.canvas)}});
+    }
+    static QStringList identifiers(const DGTree* sequence)
+    {
+        QStringList names;
+        if (sequence && sequence->kind() == DGTreeClass::Kind::Sequence)
+            for (const DGTree* element : *sequence->asSequence()) {
+                const DGTree* identifier = appleChild(element, "identifier");
+                names << (identifier ? identifier->string().value_or(QStringLiteral("?")) : QStringLiteral("?"));
+            }
+        return names;
+    }
+};
+
+TEST_F(DGModuleAppleDrawingFixtures, CanvasWithoutParametersGivesItsStatementsOnly)
+{
+    const DGTreeRef tree = standalone("transformedAndFaded");
+    for (quint64 target : kAppleTargets) {
+        const DGTreeRef composed = appleMethodsRun(target).compose(tree);
+        const DGNode* fragment = composed ? composed->asNode(u"CodeFragment") : nullptr;
+        ASSERT_TRUE(fragment) << target << "\n" << appleDrawingText(composed);
+        EXPECT_TRUE(appleFound(composed, u"Method").empty()) << target;
+        EXPECT_TRUE(appleFound(composed, u"MethodInterface").empty()) << target;
+        const DGTree* body = appleChild(fragment, "content");
+        ASSERT_TRUE(body && body->asNode(u"DrawingMethodImplementationTransformation")) << target << "\n" << appleDrawingText(composed);
+        // The general declarations come first, then the local sections and
+        // the graphics' sections.
+        const std::vector<DGTreeRef> sections = appleFound(body, u"CommentedSection");
+        ASSERT_FALSE(sections.empty());
+        EXPECT_TRUE(DGTree::equal(appleChild(sections.front(), "title"), ruleTree(QStringLiteral("\"General Declarations\"")))) << target;
+        EXPECT_EQ(appleFound(body, u"DrawingContextConditionedDeclaration").size(), 1u) << target;
+        EXPECT_TRUE(appleFound(body, u"LocalGeneralSectionDeclarations").empty()) << target;
+        EXPECT_TRUE(appleFound(body, u"LocalImagesSection").empty()) << target;
+    }
+}
+
+// everyShape's canvas has one parameter (the frame of its pie, which the
+// caller passes); parameterKinds has one of every kind. The method's
+// arguments are the canvas's parameters and nothing else.
+TEST_F(DGModuleAppleDrawingFixtures, CanvasWithParametersGivesAnInstanceMethodOfExactlyThose)
+{
+    for (const char* fixture : {"everyShape", "parameterKinds"}) {
+        const DGTreeRef tree = standalone(fixture);
+        const QStringList parameters = identifiers(appleChild(appleChild(tree, "canvas"), "arguments"));
+        ASSERT_FALSE(parameters.isEmpty()) << fixture;
+        for (quint64 target : kAppleTargets) {
+            const DGTreeRef composed = appleMethodsRun(target).compose(tree);
+            const DGTree* method = appleChild(composed, "content");
+            ASSERT_TRUE(method && method->asNode(u"Method")) << fixture << " " << target << "\n" << appleDrawingText(composed);
+            const DGTree* interface = appleChild(method, "interface");
+            ASSERT_TRUE(interface && interface->asNode(u"MethodInterface")) << fixture << " " << target;
+            EXPECT_TRUE(DGTree::equal(appleChild(interface, "isInstance"), DGBooleanWithBool(true))) << fixture;
+            EXPECT_FALSE(appleChild(interface, "isPrivate")) << fixture;
+            const DGTree* arguments = appleChild(interface, "arguments");
+            EXPECT_EQ(identifiers(arguments), parameters) << fixture << " " << target << "\n" << appleDrawingText(arguments);
+            for (const DGTreeRef& argument : appleFound(arguments, u"MethodArgument"))
+                EXPECT_FALSE(appleFound(argument, u"DrawingContext").size()) << fixture << ": no context argument";
+        }
+    }
+    // A canvas without parameters as a member of the style class: a method
+    // without arguments.
+    const DGTreeRef interface = appleMethodsRun(2).compose(
+        ruleTree(QStringLiteral(R"x(DrawingMethodInterface{isInstance: false, canvas: Canvas{identifier: "icon", arguments: []}})x")));
+    EXPECT_TRUE(DGTree::equal(appleChild(interface, "arguments"), ruleTree(QStringLiteral("[]")))) << appleDrawingText(interface);
+}
+
+// Through every module of the four targets: the requests of the drawing
+// statements are all answered, whatever is still left for modules to come
+// (library items, text, the blending closure).
+TEST_F(DGModuleAppleDrawingFixtures, EveryModuleAnswersTheDrawingRequests)
+{
+    const char* const fixtures[] = {"emptyCanvas", "everyShape", "dashedStroke", "transformedAndFaded", "runPaths", "runGroups", "runBlendModes",
+                                    "shadows", "gradients", "conditionalBindings"};
+    const char* const answered[] = {"StandaloneDrawingMethod", "DefaultDrawingMethodArguments", "LocalGeneralSectionDeclarations",
+                                    "LocalImagesSection", "DrawingContextConditionedDeclaration", "MakeShadowClosureConditionedDeclaration",
+                                    "DrawingBaseTransformConditionedDeclaration", "HiddenShape", "Shape", "ShapeSection", "ShapeSectionContent",
+                                    "ShapeSectionContentWithRectangle", "ShapePathBoundingRectangleDeclaration", "ShapePathBoundingRectangle",
+                                    "ShapeTransformWithNesting", "ShapeTransparencyLayer", "ShapeTransform", "ApplyShapeOffset",
+                                    "MakeAutoresizingBounds", "FillPath", "StrokePath", "SetPathFillExtra", "ApplyFillWithShadow",
+                                    "ApplyColorFillWithShadow", "ApplyColorStrokeWithShadow"};
+    for (const char* fixture : fixtures) {
+        const DGTreeRef tree = standalone(fixture);
+        for (quint64 target : kAppleTargets) {
+            const ModuleRun run = ModuleRun::everyModule(appleConfiguration(target));
+            testsupport::LogCapture log;
+            const DGTreeRef composed = run.compose(run.prune(tree));
+            ASSERT_TRUE(composed) << fixture << " " << target;
+            EXPECT_TRUE(log.lines.isEmpty()) << fixture << " " << target << ": " << log.lines.join(u'\n').toStdString();
+            // A fill chosen by an expression is a paint of no known kind:
+            // its marker (which carries the unresolved statement) is all
+            // that is left of it.
+            const std::vector<DGTreeRef> unexpected = appleFound(composed, u"UNEXPECTED");
+            // (The search tree of a request no module answers yet holds a
+            // second copy of the statements.)
+            EXPECT_EQ(unexpected.empty(), std::strcmp(fixture, "conditionalBindings") != 0) << fixture << " " << target;
+            for (const DGTreeRef& marker : unexpected)
+                EXPECT_TRUE(DGTree::equal(appleChild(marker, "where"), ruleTree(QStringLiteral("\"-[DGModule_Paints composingMap]\""))));
+            for (const char* type : answered) {
+                const std::size_t allowed = std::strcmp(type, "ApplyFillWithShadow") == 0 ? unexpected.size() : 0;
+                EXPECT_EQ(appleFound(composed, QString::fromLatin1(type)).size(), allowed) << fixture << " " << target << ": " << type << " left";
+            }
+        }
+    }
+}
+
+// ---- shape sections ----------------------------------------------------------------------------
+
+// The blend-mode request as the blending module answers it (0 normal, any
+// other mode a node of its own), and a gradient fill standing in for the
+// gradient statements of the framework modules: it uses the shape's bounds.
+const char* const kShapesNeighbours = R"x(
+composing map:
+- BlendMode{blendMode: $mode}
+  - when `$mode` matches `0`: `BlendModeNormal{}`
+  - otherwise: `BlendModeOther{blendMode: $mode}`
+- FillPath{path: $path, fill: GradientFill{}} -> DrawGradient{path: $path, rectangle: ShapePathBoundingRectangle{}}
+)x";
+
+// Shapes with the math module (opacity, angles) and the stand-ins above.
+ModuleRun appleShapesRun(quint64 target = 2)
+{
+    return ModuleRun::withModules({QStringLiteral("DGModule_Shapes"), QStringLiteral("DGModule_Code_Math")},
+                                  {DGModuleTestFromRules(QStringLiteral("ShapesNeighbours"), kShapesNeighbours)}, appleConfiguration(target));
+}
+
+#define APPLE_RECT "Rectangle{x: StaticMath{expression: 10}, y: StaticMath{expression: 20}, width: StaticMath{expression: 30}, height: StaticMath{expression: 40}}"
+#define APPLE_FRAME                                                                                                                   \
+    "Autoresizing{identifier: \"frame\", name: \"frame\", rectangle: Rectangle{x: 0, y: 0, width: 100, height: 100}, onlyMoves: %1, " \
+    "flexibles: Springs{x: SpringAxis{position: NO, dimension: YES, remainder: NO}, y: SpringAxis{position: YES, dimension: NO, remainder: NO}}}"
+
+// A shape as the conversion gives it, with one key or another changed.
+struct AppleShape {
+    QString isVisible = QStringLiteral("true");
+    QString rectangle = QStringLiteral(APPLE_RECT);
+    QString autoresizing = QStringLiteral("null");
+    QString opacity = QStringLiteral("StaticMath{expression: 1}");
+    QString blendMode = QStringLiteral("0");
+    QString transform = QStringLiteral("IdentityTransform{}");
+    QString fill = QStringLiteral("F{}");
+    QString text = QStringLiteral("null");
+
+    QString shapeText() const
+    {
+        return QStringLiteral("Shape{name: \"Box\", identifier: \"box\", isVisible: %1, rectangle: %2, autoresizing: %3, opacity: %4, "
+                              "blendMode: %5, path: P{}, transform: %6, fill: %7, stroke: S{}, text: %8}")
+            .arg(isVisible, rectangle, autoresizing, opacity, blendMode, transform, fill, text);
+    }
+};
+
+// The four requests of the shape above, as the section holds them.
+#define APPLE_REQUESTS                                                                                                      \
+    "BuildPath{identifier: [\"box\", \"Path\"], path: P{}}, FillPath{path: [\"box\", \"Path\"], fill: F{}}, "               \
+    "StrokePath{path: [\"box\", \"Path\"], stroke: S{}}, TextShape{shape: \"box\", text: null}"
+
+TEST(DGModuleAppleDrawingShapes, SectionsByVisibilityTransformAlphaAndBlendMode)
+{
+    const auto shape = [](auto change) {
+        AppleShape s;
+        change(s);
+        return s.shapeText().toStdString();
+    };
+    const std::string plain = shape([](AppleShape&) {});
+    const std::string gradient = shape([](AppleShape& s) { s.fill = QStringLiteral("GradientFill{}"); });
+    const std::string faded = shape([](AppleShape& s) { s.opacity = QStringLiteral("StaticMath{expression: 0.5}"); });
+    const std::string rotated = shape([](AppleShape& s) {
+        s.transform = QStringLiteral("Transform{rotation: StaticMath{expression: 30}, scale: Scale{horizontal: StaticMath{expression: 1.5}, "
+                                     "vertical: StaticMath{expression: 0.5}}, offset: Point{x: StaticMath{expression: 10}, y: StaticMath{expression: 20}}}");
+    });
+    const std::string blended = shape([](AppleShape& s) { s.blendMode = QStringLiteral("1"); });
+    const std::string conditional = shape([](AppleShape& s) { s.isVisible = QStringLiteral("LibraryVariable{identifier: \"shown\"}"); });
+    for (quint64 target : kAppleTargets) {
+        const std::string label = " (target " + std::to_string(target) + ")";
+        expectAppleComposed(
+            appleShapesRun(target),
+            {{"hidden graphics vanish", R"x([HiddenShape{name: "Gone"}, HiddenShape{name: "Group"}])x", ""},
+             {"plain shape: its section with the four requests only", plain.c_str(),
+              "CommentedSection{title: \"Box\", extraLine: false, content: [" APPLE_REQUESTS "]}"},
+             {"a gradient fill declares the rectangle variable before the path", gradient.c_str(),
+              "CommentedSection{title: \"Box\", extraLine: false, content: [Declaration{type: TypeRectangle{}, identifier: [\"box\", \"Rect\"], "
+              "value: Rectangle{x: 10, y: 20, width: 30, height: 40}}, BuildPath{identifier: [\"box\", \"Path\"], path: P{}}, "
+              "DrawGradient{path: [\"box\", \"Path\"], rectangle: [\"box\", \"Rect\"]}, StrokePath{path: [\"box\", \"Path\"], stroke: S{}}, "
+              "TextShape{shape: \"box\", text: null}]}"},
+             {"alpha 0.5: saved state, alpha, transparency layer, no transform", faded.c_str(),
+              "CommentedSection{title: \"Box\", extraLine: false, content: NestedDrawingState{content: [ApplyAlpha{alpha: 0.5}, "
+              "ApplyBlendMode{blendMode: BlendModeNormal{}}, TransparencyLayer{content: [" APPLE_REQUESTS "]}]}}"},
+             {"a blend mode: saved state and transparency layer", blended.c_str(),
+              "CommentedSection{title: \"Box\", extraLine: false, content: NestedDrawingState{content: [ApplyAlpha{alpha: 1}, "
+              "ApplyBlendMode{blendMode: BlendModeOther{blendMode: 1}}, TransparencyLayer{content: [" APPLE_REQUESTS "]}]}}"},
+             {"rotated: translation, rotation by minus the angle, scale, blank lines", rotated.c_str(),
+              "CommentedSection{title: \"Box\", extraLine: false, content: NestedDrawingState{content: [ApplyTransform{offset: Point{x: 10, y: 20}}, "
+              "ApplyTransform{rotation: -30}, ApplyTransform{scale: Scale{horizontal: 1.5, vertical: 0.5}}, BlankLine{}, " APPLE_REQUESTS
+              ", BlankLine{}]}}"},
+             {"a visibility variable: if and block", conditional.c_str(),
+              "CommentedSection{title: \"Box\", extraLine: false, content: [If{condition: LibraryVariable{identifier: \"shown\"}}, Scope{content: "
+              "[" APPLE_REQUESTS "]}, NewLine{}]}"},
+             {"alwaysNest: a scope", R"x(ShapeSection{name: "G", alwaysNest: true, condition: true, content: [A{}]})x",
+              R"x(CommentedSection{title: "G", extraLine: false, content: DetachedScope{content: [A{}]}})x"},
+             {"alwaysNest without condition: a scope", R"x(ShapeSection{name: "G", alwaysNest: true, content: [A{}]})x",
+              R"x(CommentedSection{title: "G", extraLine: false, content: DetachedScope{content: [A{}]}})x"},
+             {"a condition wins over alwaysNest", R"x(ShapeSection{name: "G", alwaysNest: true, condition: "c", content: [A{}]})x",
+              R"x(CommentedSection{title: "G", extraLine: false, content: [If{condition: "c"}, Scope{content: [A{}]}, NewLine{}]})x"}},
+            label.c_str());
+    }
+}
+
+TEST(DGModuleAppleDrawingShapes, RectangleDeclarationBySearchTree)
+{
+    expectAppleComposed(
+        appleShapesRun(),
+        {{"no search tree (a resizing group's frame): always declared",
+          R"x(ShapePathBoundingRectangleDeclaration{identifier: "groupRect", rectangle: Rectangle{x: 1, y: 2, width: 3, height: 4}, autoresizing: null, suffix: Tail{}})x",
+          R"x([Declaration{type: TypeRectangle{}, identifier: "groupRect", value: Rectangle{x: 1, y: 2, width: 3, height: 4}}, Tail{}])x"},
+         {"a search tree without placeholder: dropped with its suffix",
+          R"x(ShapePathBoundingRectangleDeclaration{identifier: "groupRect", rectangle: Rectangle{x: 1, y: 2, width: 3, height: 4}, autoresizing: null, searchTree: [A{}], suffix: Tail{}})x",
+          ""},
+         {"a search tree with a placeholder: declared, the search tree gone",
+          R"x(ShapePathBoundingRectangleDeclaration{identifier: "groupRect", rectangle: Rectangle{x: 1, y: 2, width: 3, height: 4}, autoresizing: null, searchTree: [A{r: ShapePathBoundingRectangle{}}]})x",
+          R"x([Declaration{type: TypeRectangle{}, identifier: "groupRect", value: Rectangle{x: 1, y: 2, width: 3, height: 4}}])x"},
+         {"the placeholder names the innermost rectangle",
+          R"x(ShapeSectionContentWithRectangle{identifier: "outerRect", content: [A{r: ShapePathBoundingRectangle{}}, ShapeSectionContentWithRectangle{identifier: "innerRect", content: B{r: ShapePathBoundingRectangle{}}}]})x",
+          R"x([A{r: "outerRect"}, B{r: "innerRect"}])x"}});
+}
+
+// Inside a resizing frame the translation and the bounds follow the frame
+// as the autoresizer places them; a graphic that only moves keeps its
+// bounds' size, and an origin driven by an expression stays as it is.
+TEST(DGModuleAppleDrawingShapes, ResizingFrameTranslationAndBounds)
+{
+    const ModuleRun run = appleShapesRun();
+    const DGTreeRef frame = ruleTree(QStringLiteral(APPLE_FRAME).arg(QStringLiteral("NO")));
+    const DGTreeRef offset = ruleTree(QStringLiteral("Point{x: 10, y: 20}"));
+    const DGTreeRef placed = DGAutoresizer::autoresizedPoint(offset, frame, u"Point");
+    ASSERT_TRUE(placed);
+    ASSERT_FALSE(DGTree::equal(appleChild(placed, "x"), DGNumberWithInteger(10))) << "the autoresizer should move the point";
+
+    const DGTreeRef translation =
+        run.compose(ruleTree(QStringLiteral("ShapeTransform{transform: Transform{rotation: 30, scale: Scale{horizontal: 1, vertical: 1}, "
+                                            "offset: Point{x: 10, y: 20}}, autoresizing: %1}")
+                                 .arg(QStringLiteral(APPLE_FRAME).arg(QStringLiteral("NO")))));
+    const DGTreeRef flat = appleDrawingFlat(translation);
+    ASSERT_TRUE(flat && flat->kind() == DGTreeClass::Kind::Sequence) << appleDrawingText(translation);
+    const DGTree* first = flat->asSequence()->at(0);
+    ASSERT_TRUE(first->asNode(u"ApplyTransformWithoutOptimizations")) << appleDrawingText(flat);
+    EXPECT_TRUE(DGTree::equal(appleChild(first, "x"), appleChild(placed, "x"))) << appleDrawingText(first);
+    EXPECT_TRUE(DGTree::equal(appleChild(first, "y"), appleChild(placed, "y"))) << appleDrawingText(first);
+    EXPECT_TRUE(DGTree::equal(appleChild(first, "isMultiline"), DGBooleanWithBool(true)));
+
+    expectAppleComposed(
+        run, {{"no frame: the fixed origin", R"x(ApplyShapeOffset{offset: Point{x: 10, y: 20}, autoresizing: null})x",
+               R"x(ApplyTransform{offset: Point{x: 10, y: 20}})x"},
+              {"no autoresizing child: the fixed origin", R"x(ApplyShapeOffset{offset: Point{x: 10, y: 20}})x",
+               R"x(ApplyTransform{offset: Point{x: 10, y: 20}})x"}});
+    const std::string expressionOrigin =
+        ("ApplyShapeOffset{offset: Point{x: \"left\", y: 20}, autoresizing: " + QStringLiteral(APPLE_FRAME).arg(QStringLiteral("NO")) + "}").toStdString();
+    expectAppleComposed(run, {{"an origin driven by an expression stays as it is", expressionOrigin.c_str(),
+                               R"x(ApplyTransformWithoutOptimizations{x: "left", y: 20, isMultiline: true})x"}});
+
+    // The bounds.
+    const DGTreeRef rectangle = ruleTree(QStringLiteral("Rectangle{x: 10, y: 20, width: 30, height: 40}"));
+    const DGTreeRef resized = DGAutoresizer::autoresizedRectangle(rectangle, frame);
+    ASSERT_TRUE(resized && resized->asNode(u"MultilineRectangle")) << appleDrawingText(resized);
+    const DGTreeRef bounds = run.compose(ruleTree(QStringLiteral("MakeAutoresizingBounds{rectangle: Rectangle{x: 10, y: 20, width: 30, height: 40}, "
+                                                                 "autoresizing: %1}")
+                                                      .arg(QStringLiteral(APPLE_FRAME).arg(QStringLiteral("NO")))));
+    EXPECT_TRUE(DGTree::equal(bounds, resized)) << appleDrawingText(bounds);
+    const DGTreeRef moving = run.compose(ruleTree(QStringLiteral("MakeAutoresizingBounds{rectangle: Rectangle{x: 10, y: 20, width: 30, height: 40}, "
+                                                                 "autoresizing: %1}")
+                                                      .arg(QStringLiteral(APPLE_FRAME).arg(QStringLiteral("YES")))));
+    EXPECT_TRUE(DGTree::equal(moving, rectangle)) << "only moving: " << appleDrawingText(moving);
+    expectAppleComposed(run, {{"no frame: the rectangle itself",
+                               R"x(MakeAutoresizingBounds{rectangle: Rectangle{x: 10, y: 20, width: 30, height: 40}, autoresizing: null})x",
+                               R"x(Rectangle{x: 10, y: 20, width: 30, height: 40})x"}});
+}
+
+// The pie of everyShape lies in a resizing frame: its rectangle variable is
+// the autoresizer's multi-line rectangle over the frame; the shapes outside
+// keep their fixed rectangles.
+TEST_F(DGModuleAppleDrawingFixtures, ShapeInResizingFrameDeclaresItsAutoresizedBounds)
+{
+    const DGTreeRef tree = standalone("everyShape");
+    for (quint64 target : {2, 128}) {
+        const ModuleRun shapes = ModuleRun::withModules(
+            {QStringLiteral("DGModule_Methods_SwiftOrObjectiveC"), QStringLiteral("DGModule_Methods_UIKit"), QStringLiteral("DGModule_Methods_Structure"),
+             QStringLiteral("DGModule_General_Sequences"), QStringLiteral("DGModule_Shapes"), QStringLiteral("DGModule_Code_Math"),
+             QStringLiteral("DGModule_Paths_UIKit")},
+            {DGModuleTestFromRules(QStringLiteral("ShapesNeighbours"), kShapesNeighbours)}, appleConfiguration(target));
+        const DGTreeRef sections = shapes.compose(tree);
+        QStringList declared;
+        for (const DGTreeRef& declaration : appleFound(sections, u"Declaration")) {
+            const DGTree* identifier = appleChild(declaration, "identifier");
+            const QString name = identifier ? identifier->string().value_or(QString()) : QString();
+            if (!name.endsWith(QStringLiteral("Rect")))
+                continue;
+            const DGTree* value = appleChild(declaration, "value");
+            declared << name + u':' + (value && value->asNode() ? value->asNode()->type() : QStringLiteral("?"));
+        }
+        EXPECT_TRUE(declared.contains(QStringLiteral("pieRect:MultilineRectangle"))) << declared.join(u' ').toStdString();
+        EXPECT_TRUE(declared.contains(QStringLiteral("plainBoxRect:Rectangle"))) << declared.join(u' ').toStdString();
+    }
+}
+
+// ---- paint statements -------------------------------------------------------------------------
+
+#define APPLE_SHADOW "LibraryShadow{identifier: \"drop\"}"
+#define APPLE_SHADOW2 "LibraryShadow{identifier: \"inner\"}"
+#define APPLE_COLOR "LibraryColor{identifier: \"ink\"}"
+#define APPLE_EVEN_ODD "SetPathEvenOddFill{evenOdd: true, path: \"p\"}"
+
+std::string appleFill(const char* paint, const char* outer = "null", const char* inner = "null", const char* extra = "ExtraFillProperties{evenOdd: true}",
+                      const char* options = "null")
+{
+    return "FillPath{path: \"p\", fill: Fill{fill: " + std::string(paint) + ", options: " + options + ", outerShadow: " + outer +
+           ", innerShadow: " + inner + ", extra: " + extra + "}}";
+}
+
+std::string appleInner(const char* shadow)
+{
+    return "ApplyInnerShadow{shadow: " + std::string(shadow) + ", rectangle: PathGetBounds{path: \"p\"}, content: ApplyColorFill{color: "
+           "OpaqueShadowColor{shadow: " + shadow + "}, path: \"p\"}}";
+}
+
+TEST(DGModuleAppleDrawingPaints, FillAndStrokeStatementsRowByRow)
+{
+    const std::string nested = "NestedDrawingState{content: [ApplyShadow{shadow: " APPLE_SHADOW "}, ApplyColorFill{color: " APPLE_COLOR ", path: \"p\"}]}";
+    const std::string gradientOptions = "TwoPointGradientOptions{start: 0}";
+    const struct {
+        const char* what;
+        std::string input;
+        std::string composed;
+    } rows[] = {
+        {"fill null", appleFill("null", APPLE_SHADOW, APPLE_SHADOW2), ""},
+        {"colour fill, both shadows null", appleFill(APPLE_COLOR), "[" APPLE_EVEN_ODD ", ApplyColorFill{color: " APPLE_COLOR ", path: \"p\"}]"},
+        {"colour fill without fill rule", appleFill(APPLE_COLOR, "null", "null", "null"), "[ApplyColorFill{color: " APPLE_COLOR ", path: \"p\"}]"},
+        {"colour fill, outer shadow only", appleFill(APPLE_COLOR, APPLE_SHADOW), "[" APPLE_EVEN_ODD ", " + nested + ", " + appleInner("null") + "]"},
+        {"colour fill, inner shadow only", appleFill(APPLE_COLOR, "null", APPLE_SHADOW2),
+         "[" APPLE_EVEN_ODD ", ApplyColorFill{color: " APPLE_COLOR ", path: \"p\"}, " + appleInner(APPLE_SHADOW2) + "]"},
+        {"colour fill, both shadows", appleFill(APPLE_COLOR, APPLE_SHADOW, APPLE_SHADOW2),
+         "[" APPLE_EVEN_ODD ", " + nested + ", " + appleInner(APPLE_SHADOW2) + "]"},
+        {"clear colour with an outer shadow still draws", appleFill("SystemClearColor{}", APPLE_SHADOW),
+         "[" APPLE_EVEN_ODD ", NestedDrawingState{content: [ApplyShadow{shadow: " APPLE_SHADOW "}, ApplyColorFill{color: SystemClearColor{}, path: \"p\"}]}, " +
+             appleInner("null") + "]"},
+        {"system colour, no shadows", appleFill("SystemColor{selector: \"redColor\"}"),
+         "[" APPLE_EVEN_ODD ", ApplyColorFill{color: SystemColor{selector: \"redColor\"}, path: \"p\"}]"},
+        {"colour variable, no shadows: the two-statement form", appleFill("LibraryVariable{identifier: \"v\", evaluated: " APPLE_COLOR "}"),
+         "[" APPLE_EVEN_ODD ", ApplyColorFill{color: LibraryVariable{identifier: \"v\", evaluated: " APPLE_COLOR "}, path: \"p\"}]"},
+        {"gradient fill with its options", appleFill("LibraryGradient{identifier: \"g\"}", APPLE_SHADOW, "null", "ExtraFillProperties{evenOdd: true}", gradientOptions.c_str()),
+         "[" APPLE_EVEN_ODD ", ApplyGradientFillWithShadow{gradient: LibraryGradient{identifier: \"g\"}, shadow: " APPLE_SHADOW ", options: " + gradientOptions +
+             ", path: \"p\"}, " + appleInner("null") + "]"},
+        {"gradient variable: the variable is the gradient, options unchanged",
+         appleFill("LibraryVariable{identifier: \"v\", evaluated: LibraryGradient{identifier: \"g\"}}", "null", "null", "ExtraFillProperties{evenOdd: true}",
+                   gradientOptions.c_str()),
+         "[" APPLE_EVEN_ODD ", ApplyGradientFillWithShadow{gradient: LibraryVariable{identifier: \"v\", evaluated: LibraryGradient{identifier: \"g\"}}, shadow: null, options: " +
+             gradientOptions + ", path: \"p\"}, " + appleInner("null") + "]"},
+        {"image fill", appleFill("LibraryImage{identifier: \"i\"}", "null", APPLE_SHADOW2, "ExtraFillProperties{evenOdd: true}", "ImageOptions{isTiled: true}"),
+         "[" APPLE_EVEN_ODD ", ApplyImageFillWithShadow{image: LibraryImage{identifier: \"i\"}, options: ImageOptions{isTiled: true}, shadow: null, path: \"p\"}, " +
+             appleInner(APPLE_SHADOW2) + "]"},
+        {"image variable", appleFill("LibraryVariable{identifier: \"v\", evaluated: LibraryImage{identifier: \"i\"}}"),
+         "[" APPLE_EVEN_ODD ", ApplyImageFillWithShadow{image: LibraryVariable{identifier: \"v\", evaluated: LibraryImage{identifier: \"i\"}}, options: null, shadow: null, path: \"p\"}, " +
+             appleInner("null") + "]"},
+        {"other paint: the marker between the fill rule and the inner shadow", appleFill("LibraryVariable{identifier: \"v\", evaluated: 3}", APPLE_SHADOW),
+         "[" APPLE_EVEN_ODD ", UNEXPECTED{where: \"-[DGModule_Paints composingMap]\", pattern: ApplyFillWithShadow{fill: LibraryVariable{identifier: \"v\", evaluated: 3}, "
+         "shadow: " APPLE_SHADOW ", options: null}}, " + appleInner("null") + "]"},
+        {"stroke colour null", "StrokePath{path: \"p\", stroke: Stroke{color: null, width: 3, shadow: " APPLE_SHADOW ", pattern: null, extra: ExtraStrokeProperties{}}}", ""},
+        {"stroke without shadow (a solid one still asks for its pattern)",
+         "StrokePath{path: \"p\", stroke: Stroke{color: " APPLE_COLOR ", width: 3, shadow: null, pattern: null, extra: ExtraStrokeProperties{joinStyle: 1}}}",
+         "[SetPathWidth{path: \"p\", width: 3}, SetPathStrokeExtra{path: \"p\", extra: ExtraStrokeProperties{joinStyle: 1}}, SetPathPattern{path: \"p\", pattern: null}, "
+         "ApplyColorStroke{path: \"p\", color: " APPLE_COLOR "}]"},
+        {"stroke with shadow and dash",
+         "StrokePath{path: \"p\", stroke: Stroke{color: " APPLE_COLOR ", width: 3, shadow: " APPLE_SHADOW ", pattern: StrokePattern{dash: 6, gap: 2, phase: 1}, extra: ExtraStrokeProperties{}}}",
+         "[SetPathWidth{path: \"p\", width: 3}, SetPathStrokeExtra{path: \"p\", extra: ExtraStrokeProperties{}}, SetPathPattern{path: \"p\", pattern: StrokePattern{dash: 6, gap: 2, phase: 1}}, "
+         "NestedDrawingState{content: [ApplyShadow{shadow: " APPLE_SHADOW "}, ApplyColorStroke{path: \"p\", color: " APPLE_COLOR "}]}]"},
+        {"stroke missing its optional keys: they stay absent", "StrokePath{path: \"p\", stroke: Stroke{color: " APPLE_COLOR ", width: 2, shadow: null}}",
+         "[SetPathWidth{path: \"p\", width: 2}, SetPathStrokeExtra{path: \"p\"}, SetPathPattern{path: \"p\"}, ApplyColorStroke{path: \"p\", color: " APPLE_COLOR "}]"},
+        {"a fill that is no Fill node stays", "FillPath{path: \"p\", fill: null}", "FillPath{path: \"p\", fill: null}"},
+    };
+    for (quint64 target : kAppleTargets) {
+        const ModuleRun run = ModuleRun::withModules({QStringLiteral("DGModule_Paints")}, {}, appleConfiguration(target));
+        for (const auto& row : rows) {
+            const std::string what = std::string(row.what) + " (target " + std::to_string(target) + ")";
+            expectAppleComposed(run, {{what.c_str(), row.input.c_str(), row.composed.c_str()}});
+        }
+    }
+}
+
+// A shape with a stroke and no fill keeps all four stroke statements; its
+// path is built all the same.
+TEST(DGModuleAppleDrawingPaints, StrokeWithoutFillThroughTheShapesModule)
+{
+    const ModuleRun run = ModuleRun::withModules({QStringLiteral("DGModule_Shapes"), QStringLiteral("DGModule_Paints"), QStringLiteral("DGModule_Code_Math")},
+                                                 {DGModuleTestFromRules(QStringLiteral("ShapesNeighbours"), kShapesNeighbours)}, appleConfiguration(2));
+    AppleShape shape;
+    shape.fill = QStringLiteral("Fill{fill: StaticMath{expression: null}, options: null, outerShadow: null, innerShadow: null, extra: ExtraFillProperties{evenOdd: false}}");
+    const std::string input = shape.shapeText().replace(QStringLiteral("stroke: S{}"),
+                                                        QStringLiteral("stroke: Stroke{color: " APPLE_COLOR ", width: StaticMath{expression: 2}, shadow: null, pattern: null, extra: ExtraStrokeProperties{}}"))
+                                  .toStdString();
+    expectAppleComposed(
+        run, {{"stroke only", input.c_str(),
+               "CommentedSection{title: \"Box\", extraLine: false, content: [BuildPath{identifier: [\"box\", \"Path\"], path: P{}}, "
+               "SetPathWidth{path: [\"box\", \"Path\"], width: 2}, SetPathStrokeExtra{path: [\"box\", \"Path\"], extra: ExtraStrokeProperties{}}, "
+               "SetPathPattern{path: [\"box\", \"Path\"], pattern: null}, ApplyColorStroke{path: [\"box\", \"Path\"], color: " APPLE_COLOR "}, "
+               "TextShape{shape: \"box\", text: null}]}"}});
+}
+
+} // namespace

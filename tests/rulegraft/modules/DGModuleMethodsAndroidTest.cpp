@@ -1,0 +1,432 @@
+// Methods: Android: the leading parameters of every drawing method and the
+// leading arguments of every call of one (the drawing canvas, then the
+// context where the canvas draws text or images), the whole method that is
+// the code of a single canvas in its canvas's cache section, the general
+// declarations and the local images. Composed trees where the nodes are the
+// Android modules' own, Java text where the Java modules print it, and the
+// code panel of an Android document through the code generator.
+#include "rulegraft/modules/ModuleRun.h"
+
+#include "rulegraft/DLCodeRulegraft.h"
+#include "rulegraft/conversion/DGModelConversion.h"
+#include "rulegraft/core/DGContainers.h"
+#include "rulegraft/core/DGConversion.h"
+
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
+#include "model/document/DLDocument.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/graphics/DLSymbol.h"
+#include "model/library/DLSymbolProviderID.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+// Stand-ins until the graphics and style-class modules exist: the names of
+// the drawing canvas and of the context, the current-transformation stack
+// declared (as a marker) only when the body changes the transformation, and
+// the body's wrappers for the tracked transformation and the cache accesses
+// unwrapped.
+const char* const kMethodsAndroidNeighbours = R"x(
+composing map:
+- `CurrentTransformationDeclaration{searchTree: $searchTree(OPTIONAL)}` →
+  - when `$searchTree` matches `contains(CurrentTransformationWasChanged{}, 1)`: `CurrentTransformationStack{}`
+  - otherwise: DISCARD
+- `UseCurrentTransformationsIfNeeded{content: $content}` → $content
+- `ReplaceCanvasCacheAccess{content: $content}` → $content
+
+unparsing map:
+- `DrawingContext{}` → "canvas"
+- `ContextIdentifier{}` → "context"
+)x";
+
+DGModulePtr methodsAndroidNeighbours() { return DGModuleTestFromRules(QStringLiteral("MethodsAndroidNeighbours"), kMethodsAndroidNeighbours); }
+
+// The drawing-method modules whose nodes the tests read as trees: the
+// general structure and sequences, this module and the stand-ins.
+ModuleRun methodsAndroidTreeRun()
+{
+    return ModuleRun::withModules({QStringLiteral("DGModule_General_Sequences"), QStringLiteral("DGModule_General_Strings"),
+                                   QStringLiteral("DGModule_Methods_Structure"), QStringLiteral("DGModule_Methods_Android")},
+                                  {methodsAndroidNeighbours()}, javaTestConfiguration());
+}
+
+// Every module of the Android Java target, Java printed.
+ModuleRun methodsAndroidFullRun() { return ModuleRun::everyModule(javaTestConfiguration(), {methodsAndroidNeighbours()}); }
+
+std::string methodsAndroidText(const DGTree* tree) { return tree ? tree->description().toStdString() : std::string("(none)"); }
+
+const DGTree* methodsAndroidChild(const DGTree* tree, const char* key) { return DGNodeChildForKey(tree ? tree->asNode() : nullptr, DGKey(key)); }
+
+void methodsAndroidCollect(const DGTree* tree, QStringView type, std::vector<const DGTree*>& out)
+{
+    if (!tree)
+        return;
+    if (tree->kind() == DGTreeClass::Kind::Sequence) {
+        for (const DGTree* element : *static_cast<const DGSequence*>(tree))
+            methodsAndroidCollect(element, type, out);
+    } else if (const DGNode* node = tree->asNode()) {
+        if (node->type() == type)
+            out.push_back(node);
+        for (const auto& pair : *node)
+            methodsAndroidCollect(pair.child, type, out);
+    }
+}
+
+std::vector<const DGTree*> methodsAndroidAll(const DGTree* tree, QStringView type)
+{
+    std::vector<const DGTree*> found;
+    methodsAndroidCollect(tree, type, found);
+    return found;
+}
+
+// A sequence's elements, nested sequences opened.
+void methodsAndroidFlatten(const DGTree* tree, std::vector<const DGTree*>& out)
+{
+    if (!tree)
+        return;
+    if (tree->kind() == DGTreeClass::Kind::Sequence) {
+        for (const DGTree* element : *static_cast<const DGSequence*>(tree))
+            methodsAndroidFlatten(element, out);
+        return;
+    }
+    out.push_back(tree);
+}
+
+QString methodsAndroidType(const DGTree* tree)
+{
+    const DGNode* node = tree ? tree->asNode() : nullptr;
+    return node ? node->type() : QString();
+}
+
+#define METHODS_ANDROID_CANVAS_ARGUMENT \
+    R"x(MethodArgument{type: TypeDrawingContext{}, identifier: DrawingContext{}, value: Null, isRootFrame: false})x"
+#define METHODS_ANDROID_CONTEXT_ARGUMENT \
+    R"x(MethodArgument{type: TypeContext{}, identifier: ContextIdentifier{}, value: Null, isRootFrame: false})x"
+#define METHODS_ANDROID_WIDTH_PARAMETER R"x(CanvasParameter{identifier: "width", type: TypeNumber{}, value: 10})x"
+#define METHODS_ANDROID_WIDTH_ARGUMENT R"x(MethodArgument{identifier: "width", type: TypeNumber{}, value: 10})x"
+
+// ---- the module ----------------------------------------------------------------------
+
+TEST(DGModuleMethodsAndroid, NamesAndLoading)
+{
+    for (const auto& [className, name] : {std::pair<const char*, const char*>{"DGModule_Methods_Android", "Methods: Android"},
+                                          {"DGModule_Java_Library", "Library"}}) {
+        const ModuleRun run = ModuleRun::withModules({QString::fromUtf8(className)}, {}, javaTestConfiguration());
+        ASSERT_EQ(run.modules().size(), 1u);
+        EXPECT_EQ(run.modules()[0]->name(), QString::fromUtf8(name));
+    }
+    // Android Java only; the library forms serve every Java configuration,
+    // which the application makes for Android Java alone.
+    for (const auto& [target, loads] : {std::pair<std::uint64_t, bool>{256, true}, {512, false}, {1, false}, {64, false}}) {
+        bool methods = false, library = false;
+        for (const DGModulePtr& module : DGModule::modulesForConfiguration(DGConfiguration::configurationForTarget(target))) {
+            methods = methods || module->className() == u"DGModule_Methods_Android";
+            library = library || module->className() == u"DGModule_Java_Library";
+        }
+        EXPECT_EQ(methods, loads) << target;
+        EXPECT_EQ(library, loads) << target;
+    }
+}
+
+// ---- leading parameters and arguments ---------------------------------------------------
+
+TEST(DGModuleMethodsAndroid, TheCanvasFirstThenTheContextWhereTextOrImagesAreDrawn)
+{
+    const ModuleRun run = methodsAndroidTreeRun();
+    const struct {
+        const char* what;
+        const char* canvas;
+        const char* arguments;
+    } cases[] = {
+        {"neither text nor image", "hasTextOrImage: false, arguments: [" METHODS_ANDROID_WIDTH_PARAMETER "]",
+         "[" METHODS_ANDROID_CANVAS_ARGUMENT ", " METHODS_ANDROID_WIDTH_ARGUMENT "]"},
+        {"text or image", "hasTextOrImage: true, arguments: [" METHODS_ANDROID_WIDTH_PARAMETER "]",
+         "[" METHODS_ANDROID_CANVAS_ARGUMENT ", " METHODS_ANDROID_CONTEXT_ARGUMENT ", " METHODS_ANDROID_WIDTH_ARGUMENT "]"},
+        {"no parameters", "hasTextOrImage: false", "[" METHODS_ANDROID_CANVAS_ARGUMENT "]"},
+        {"no parameters, an image", "hasTextOrImage: true", "[" METHODS_ANDROID_CANVAS_ARGUMENT ", " METHODS_ANDROID_CONTEXT_ARGUMENT "]"},
+        {"no flag at all", "", "[" METHODS_ANDROID_CANVAS_ARGUMENT "]"},
+    };
+    for (const auto& c : cases) {
+        const DGTreeRef composed = run.compose(ruleTree(
+            QStringLiteral("DrawingMethodInterface{isInstance: true, canvas: Canvas{identifier: \"canvas1\", %1}}").arg(QString::fromUtf8(c.canvas))));
+        ASSERT_EQ(methodsAndroidType(composed), QStringLiteral("MethodInterface")) << c.what << methodsAndroidText(composed);
+        const DGTreeRef expected = ruleTree(QString::fromUtf8(c.arguments));
+        EXPECT_TRUE(DGTree::equal(methodsAndroidChild(composed, "arguments"), expected))
+            << c.what << "\n" << methodsAndroidText(methodsAndroidChild(composed, "arguments")) << "\ninstead of\n" << methodsAndroidText(expected);
+    }
+
+    // A call of a symbol's canvas passes the same leading arguments, read
+    // from the referenced canvas; a canvas of any other form is left alone.
+    const struct {
+        const char* what;
+        const char* input;
+        const char* composed;
+    } calls[] = {
+        {"a symbol's canvas with text", R"x(DefaultDrawingMethodArguments{canvas: ReferencedCanvas{identifier: "badge", hasTextOrImage: true}})x",
+         "[" METHODS_ANDROID_CANVAS_ARGUMENT ", " METHODS_ANDROID_CONTEXT_ARGUMENT "]"},
+        {"a symbol's canvas without", R"x(DefaultDrawingMethodArguments{canvas: ReferencedCanvas{identifier: "badge", hasTextOrImage: false}})x",
+         "[" METHODS_ANDROID_CANVAS_ARGUMENT "]"},
+        {"not a canvas", R"x(PossibleContextParameter{canvas: "badge"})x", R"x(PossibleContextParameter{canvas: "badge"})x"},
+    };
+    for (const auto& c : calls) {
+        const DGTreeRef composed = run.compose(ruleTree(QString::fromUtf8(c.input)));
+        EXPECT_TRUE(DGTree::equal(composed, ruleTree(QString::fromUtf8(c.composed)))) << c.what << "\n" << methodsAndroidText(composed);
+    }
+}
+
+TEST(DGModuleMethodsAndroid, LeadingParametersAndArgumentsPrintedAsJava)
+{
+    expectPrinted(methodsAndroidFullRun(), {
+        {"neither text nor image",
+         "DrawingMethodInterface{isInstance: true, canvas: Canvas{identifier: \"canvas1\", hasTextOrImage: false, arguments: [" METHODS_ANDROID_WIDTH_PARAMETER "]}}",
+         "void drawCanvas1(Canvas canvas, float width)"},
+        {"text or image",
+         "DrawingMethodInterface{isInstance: true, canvas: Canvas{identifier: \"canvas1\", hasTextOrImage: true, arguments: [" METHODS_ANDROID_WIDTH_PARAMETER "]}}",
+         "void drawCanvas1(Canvas canvas, Context context, float width)"},
+        {"no parameters", R"x(DrawingMethodInterface{isInstance: true, canvas: Canvas{identifier: "canvas1", hasTextOrImage: false}})x",
+         "void drawCanvas1(Canvas canvas)"},
+        {"the call a symbol makes",
+         R"x(CallMethodStatement{receiver: "Style", name: "drawBadge", arguments: ConcatenateSequences{sequences: [DefaultDrawingMethodArguments{canvas: ReferencedCanvas{identifier: "badge", hasTextOrImage: true}}, [MethodArgument{identifier: "w", value: 2}]]}})x",
+         "Style.drawBadge(canvas, context, 2f);\n"},
+    });
+}
+
+// ---- the code of a single canvas ---------------------------------------------------------
+
+TEST(DGModuleMethodsAndroid, TheCodeOfOneCanvasIsAWholeInstanceMethodInItsCacheSection)
+{
+    const char* const canvas = R"x(Canvas{identifier: "canvas1", hasTextOrImage: false, locals: LocalItems{}, graphics: []})x";
+    const ModuleRun own = ModuleRun::withModules({QStringLiteral("DGModule_Methods_Android")}, {}, javaTestConfiguration());
+    const DGTreeRef composed = own.compose(ruleTree(QStringLiteral("StandaloneDrawingMethod{canvas: %1}").arg(QString::fromUtf8(canvas))));
+    const DGTreeRef expected = ruleTree(QStringLiteral("CodeFragment{content: AddCanvasCache{identifier: \"canvas1\", content: [Method{"
+                                                       "interface: DrawingMethodInterface{isInstance: true, canvas: %1}, "
+                                                       "implementation: DrawingMethodImplementation{canvas: %1}}]}}")
+                                            .arg(QString::fromUtf8(canvas)));
+    EXPECT_TRUE(DGTree::equal(composed, expected)) << methodsAndroidText(composed);
+
+    // The whole generation: one file "Code.java" holding the method: no
+    // visibility, not static, "void", the capitalised name, and a body
+    // that needs nothing of the general declarations.
+    const ModuleRun full = ModuleRun::everyModule(javaTestConfiguration(),
+                                                  {methodsAndroidNeighbours(),
+                                                   DGModuleTestFromRules(QStringLiteral("CacheSectionStandIn"),
+                                                                         "unparsing map:\n- `AddCanvasCache{content: $content}` → $content\n")});
+    const DGResultPtr result = full.generate(ruleTree(QStringLiteral("StandaloneDrawingMethod{canvas: %1}").arg(QString::fromUtf8(canvas))));
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->sources().size(), 1);
+    EXPECT_EQ(result->sources().front().name(), QStringLiteral("Code.java"));
+    const QString text = result->sources().front().string().value_or(QString());
+    EXPECT_TRUE(text.contains(QStringLiteral("void drawCanvas1(Canvas canvas) {\n    // Empty.\n}\n"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("General Declarations"))) << text.toStdString();
+}
+
+// ---- general declarations ----------------------------------------------------------------
+
+TEST(DGModuleMethodsAndroid, GeneralDeclarationsInTheirOrderEachOnlyWhenUsed)
+{
+    // The six requests in order, each given the search tree; the density
+    // is this module's own to declare.
+    const DGTreeRef six = ModuleRun::withModules({QStringLiteral("DGModule_Methods_Android")}, {}, javaTestConfiguration())
+                              .compose(ruleTree(QStringLiteral("LocalGeneralSectionDeclarations{searchTree: [DisplayDensity{}]}")));
+    QStringList sixTypes;
+    std::vector<const DGTree*> sixItems;
+    methodsAndroidFlatten(six, sixItems);
+    for (const DGTree* item : sixItems)
+        sixTypes << methodsAndroidType(item);
+    EXPECT_EQ(sixTypes.join(u' '), QStringLiteral("Declaration CurrentTransformationDeclaration DefaultPaintDeclaration DefaultShadowPaintDeclaration "
+                                                  "DefaultTextShadowPaintDeclaration DefaultShadowLayoutDeclaration"))
+        << methodsAndroidText(six);
+    for (std::size_t i = 1; i < sixItems.size(); ++i)
+        EXPECT_TRUE(DGTree::equal(methodsAndroidChild(sixItems[i], "searchTree"), ruleTree(QStringLiteral("[DisplayDensity{}]")))) << i;
+
+    // What the section keeps, by what the body uses (Paints declares the
+    // shared paints).
+    const ModuleRun declarations = ModuleRun::withModules({QStringLiteral("DGModule_Methods_Android"), QStringLiteral("DGModule_Paints_Android")},
+                                                          {methodsAndroidNeighbours()}, javaTestConfiguration());
+    const struct {
+        const char* what;
+        const char* searchTree;
+        std::vector<const char*> kept; // node types, in order
+    } cases[] = {
+        {"nothing", "[]", {}},
+        {"two image fills", "[DisplayDensity{}, [\"fill\", DisplayDensity{}]]", {"Declaration"}},
+        {"density and paint", "[DefaultPaintIdentifier{}, DisplayDensity{}]", {"Declaration", "CanvasCacheRequest", "Declaration"}},
+        {"every one", "[DefaultTextShadowPaintIdentifier{}, DefaultShadowLayoutIdentifier{}, DefaultShadowPaintIdentifier{}, DefaultPaintIdentifier{}, CurrentTransformationWasChanged{}, DisplayDensity{}]",
+         {"Declaration", "CurrentTransformationStack", "CanvasCacheRequest", "Declaration", "CanvasCacheRequest", "CanvasCacheRequest", "CanvasCacheRequest"}},
+    };
+    for (const auto& c : cases) {
+        const DGTreeRef composed =
+            declarations.compose(ruleTree(QStringLiteral("LocalGeneralSectionDeclarations{searchTree: %1}").arg(QString::fromUtf8(c.searchTree))));
+        std::vector<const DGTree*> items;
+        methodsAndroidFlatten(composed, items);
+        QStringList types;
+        for (const DGTree* item : items)
+            types << methodsAndroidType(item);
+        QStringList expected;
+        for (const char* type : c.kept)
+            expected << QString::fromUtf8(type);
+        EXPECT_EQ(types.join(u' '), expected.join(u' ')) << c.what << "\n" << methodsAndroidText(composed);
+        // The density is the first, and only once.
+        if (!c.kept.empty()) {
+            ASSERT_FALSE(items.empty());
+            EXPECT_EQ(declarations.print(methodsAndroidChild(items.front(), "identifier")), QStringLiteral("displayDensity")) << c.what;
+            EXPECT_EQ(methodsAndroidAll(composed, u"AccessProperty").size(), 1u) << c.what;
+        }
+    }
+
+    const ModuleRun run = methodsAndroidFullRun();
+    expectPrinted(run, {
+        {"the display density", R"x(DisplayDensityDeclaration{searchTree: [DisplayDensity{}]})x",
+         "float displayDensity = context.getResources().getDisplayMetrics().density;\n"},
+        {"its uses", R"x(Divide{left: Integer{value: 1}, right: DisplayDensity{}})x", "1 / displayDensity"},
+        // A body needing none of them has no section and no comment.
+        {"nothing needed", R"x(DrawingMethodImplementation{canvas: Canvas{identifier: "canvas1", locals: LocalItems{}, graphics: [CommentedSection{title: "Star", content: Statement{content: "draw()"}}]}})x",
+         "// Star\ndraw();\n\n"},
+        {"a density needed", R"x(DrawingMethodImplementation{canvas: Canvas{identifier: "canvas1", locals: LocalItems{}, graphics: [CommentedSection{title: "Star", content: Statement{content: ["scale(", DisplayDensity{}, ")"]}}]}})x",
+         "// General Declarations\nfloat displayDensity = context.getResources().getDisplayMetrics().density;\n\n// Star\nscale(displayDensity);\n\n"},
+    });
+}
+
+// ---- local images ------------------------------------------------------------------------
+
+TEST(DGModuleMethodsAndroid, LocalImagesDeclareEveryImageUsedWhateverItsUsage)
+{
+    const ModuleRun run = methodsAndroidFullRun();
+#define METHODS_ANDROID_LOGO R"x(LibraryImage{identifier: "logo", name: "Logo", isLocal: false, isParameter: false, extension: "png"})x"
+    expectPrinted(run, {
+        {"no image, no missing image", R"x(DrawingMethodImplementation{canvas: Canvas{identifier: "canvas1", locals: LocalItems{images: [], allImages: []}, graphics: []}})x",
+         "// Empty.\n"},
+    });
+    // The declarations as trees (the image cache's call is the graphics
+    // module's to print): the image, then the missing image's placeholder
+    // when a local variable's expression leaves an image missing. The logo
+    // is a global image: not among the local images, yet declared, since
+    // the body draws it.
+    const struct {
+        const char* what;
+        const char* locals;
+        std::vector<const char*> declared; // the declared values' types (the variable's own last)
+    } cases[] = {
+        {"a global image", "LocalItems{allImages: [" METHODS_ANDROID_LOGO "]}", {"MakeImage"}},
+        {"a missing image", "LocalItems{variables: [LibraryVariable{identifier: \"v\", type: Type{identifier: 8}, value: Missing{type: 8}}]}", {"MakeImage", "MissingImage"}},
+        {"both", "LocalItems{allImages: [" METHODS_ANDROID_LOGO "], variables: [LibraryVariable{identifier: \"v\", type: Type{identifier: 8}, value: Missing{type: 8}}]}",
+         {"MakeImage", "MakeImage", "MissingImage"}},
+        {"none", "LocalItems{}", {}},
+    };
+    for (const auto& c : cases) {
+        const DGTreeRef composed = run.compose(ruleTree(QString::fromUtf8(c.locals)));
+        QStringList values;
+        // (The Java modules have made each declaration an assignment.)
+        for (const DGTree* declaration : methodsAndroidAll(composed, u"Assign"))
+            values << methodsAndroidType(methodsAndroidChild(declaration, "right"));
+        QStringList expected;
+        for (const char* value : c.declared)
+            expected << QString::fromUtf8(value);
+        EXPECT_EQ(values.join(u' '), expected.join(u' ')) << c.what << "\n" << methodsAndroidText(composed);
+        bool imagesTitle = false;
+        for (const DGTree* title : methodsAndroidAll(composed, u"DocumentationComment"))
+            imagesTitle = imagesTitle || run.print(methodsAndroidChild(title, "content")) == u"Local Images";
+        EXPECT_EQ(imagesTitle, std::string(c.what) != "none") << c.what;
+    }
+#undef METHODS_ANDROID_LOGO
+}
+
+// ---- the code panel ------------------------------------------------------------------------
+
+// Loads for every configuration while a test of this file runs: the
+// canvas's cache section and the drawing canvas printed as the modules
+// still to come will print them.
+std::atomic<bool> g_methodsAndroidStandInActive{false};
+class DGModuleMethodsAndroidPanelStandIn : public DGModule {
+public:
+    QString name() const override { return QStringLiteral("Methods Android panel stand-in"); }
+    bool shouldLoad() const override { return g_methodsAndroidStandInActive.load(); }
+    DGModuleMap unparsingMap() const override { return rules().unparsingMap(); }
+    DGModuleMap composingMap() const override { return rules().composingMap(); }
+
+private:
+    static const DGModule& rules()
+    {
+        static const DGModulePtr made = DGModuleTestFromRules(QStringLiteral("MethodsAndroidPanel"), R"x(
+composing map:
+- `CurrentTransformationDeclaration{}` → DISCARD
+- `UseCurrentTransformationsIfNeeded{content: $content}` → $content
+- `ReplaceCanvasCacheAccess{content: $content}` → $content
+
+unparsing map:
+- `AddCanvasCache{content: $content}` → $content
+- `DrawingContext{}` → "canvas"
+- `ContextIdentifier{}` → "context"
+)x");
+        return *made;
+    }
+};
+
+class DGModuleMethodsAndroidPanel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DGRegisterModelConverters();
+        static std::once_flag registered;
+        std::call_once(registered, [] {
+            DGModule::registerClass<DGModuleMethodsAndroidPanelStandIn>(QStringLiteral("DGModuleMethodsAndroidPanelStandIn"));
+        });
+        g_methodsAndroidStandInActive = true;
+        document = DLDocument::document();
+        document->setOperatingSystem(DLDocument::TargetAndroidJava);
+        first = document->allCanvases().front();
+        first->setIdentifier(QStringLiteral("canvas1"));
+        second = document->desks().front()->addCanvasWithSize(platform::Size(100, 100), platform::Point(400, 0));
+        second->setIdentifier(QStringLiteral("badge"));
+    }
+    void TearDown() override { g_methodsAndroidStandInActive = false; }
+
+    QString code(const std::shared_ptr<DLCanvas>& canvas, QString* main = nullptr)
+    {
+        const auto generator = DLCodeRulegraft::codeForCanvas(canvas);
+        EXPECT_TRUE(generator);
+        if (!generator)
+            return QString();
+        generator->generate();
+        if (main)
+            *main = generator->mainResource();
+        return generator->resources().value(platform::Value(QStringLiteral("Code.java"))).toString();
+    }
+
+    std::shared_ptr<DLDocument> document;
+    std::shared_ptr<DLCanvas> first;
+    std::shared_ptr<DLCanvas> second;
+};
+
+TEST_F(DGModuleMethodsAndroidPanel, TheCodePanelShowsTheCanvasMethodInCodeJava)
+{
+    QString main;
+    const QString text = code(first, &main);
+    EXPECT_EQ(main, QStringLiteral("Code.java"));
+    EXPECT_TRUE(text.contains(QStringLiteral("void drawCanvas1(Canvas canvas) {\n    // Empty.\n}\n"))) << text.toStdString();
+
+    // A text two symbols away still makes the context a parameter: the
+    // badge's text through a symbol on the first canvas.
+    auto label = DLGraphic::graphicWithCanvas<DLRectangle>(second);
+    label->setText(QStringLiteral("Hi"));
+    second->rootGroup()->addGraphic(label);
+    auto symbol = DLGraphic::graphicWithCanvas<DLSymbol>(first);
+    symbol->setSymbolProviderID(second->symbolProviderID());
+    first->rootGroup()->addGraphic(symbol);
+    ASSERT_TRUE(first->hasTextOrImage());
+    EXPECT_TRUE(code(first).contains(QStringLiteral("void drawCanvas1(Canvas canvas, Context context) {\n")));
+    EXPECT_TRUE(code(second).contains(QStringLiteral("void drawBadge(Canvas canvas, Context context) {\n")));
+}
+
+#undef METHODS_ANDROID_CANVAS_ARGUMENT
+#undef METHODS_ANDROID_CONTEXT_ARGUMENT
+#undef METHODS_ANDROID_WIDTH_PARAMETER
+#undef METHODS_ANDROID_WIDTH_ARGUMENT
+
+} // namespace
