@@ -51,28 +51,13 @@ endfunction()
 # its own (include directories, definitions) is compiled alone, as before.
 # File-local names (anonymous namespaces, static functions, macros, using
 # directives) must therefore be distinct within a folder.
-# Files whose file-local helpers still repeat another file's names (the same
-# helper written out in each file) are compiled alone until the helpers are
-# shared or renamed:
-set(DRAWLUME_UNITY_ALONE
-    Quillbox/QBX/QBXCompilerFrame.cpp Quillbox/QBX/QBXCompilerSymbol.cpp
-    Quillbox/QBX/QBXCompilerVariable.cpp Quillbox/QBX/QBXInterpretPaint.cpp
-    codegen/targets/DLCodeSwift.cpp codegen/targets/DLCodeTargetContainers.cpp
-    codegen/targets/DLCodeTargetPathGraphic.cpp codegen/targets/DLCodeTargetShadow.cpp
-    codegen/targets/DLCodeTargetOutlines.cpp
-    foundation/DLStopWatch.cpp model/document/DLCanvasOverlay.cpp
-    model/editing/DLMagnetController.cpp model/editing/DLStaticMagnetLine.cpp
-    model/editing/DLStaticMagnetPointsAndGrids.cpp model/graphics/DLRectangularGraphicSetters.cpp
-    Quillbox/QBX/QBXCompilerPathGraphic.cpp codegen/DLCodeProceduralGroup.cpp
-    codegen/targets/DLCodeTargetGradient.cpp model/graphics/DLBezierFrames.cpp
-    model/graphics/DLBezierHandles.cpp model/graphics/DLBezierProviders.cpp
-    Quillbox/QBX/QBXCompilerPathPainting.cpp Quillbox/QBX/QBXCompilerRectangularGraphic.cpp
-    Quillbox/QBX/QBXCompilerLibraryVisitors.cpp
-    codegen/targets/DLCodeTargetRectangularGraphic.cpp codegen/targets/DLCodeTargetFills.cpp
-    codegen/DLCodeProceduralOutline.cpp
-    model/graphics/DLGraphicBindings.cpp model/graphics/DLBezierEditing.cpp
-    platform/ValueTransformer.cpp platform/QImageBitmap.cpp platform/Context.cpp
-    Quillbox/QBDocument.cpp)
+# A helper that several files of a folder need lives once in a header of the
+# folder's own (src/model/graphics/DLGraphicsFileHelpers.h,
+# src/Quillbox/QBX/QBXCompilerHelpers.h and the like), named in each file by
+# a using-declaration. A file whose file-local helpers would repeat another
+# file's names can be listed here to be compiled alone until they are shared
+# or renamed (none is now):
+set(DRAWLUME_UNITY_ALONE)
 function(drawlume_unity_batches target root size)
   if(NOT DRAWLUME_UNITY_LIBRARIES)
     return()

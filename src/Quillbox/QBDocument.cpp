@@ -14,7 +14,7 @@ namespace {
 Value text(const QString& s) { return s.isNull() ? Value() : Value(s); }
 
 template <class T>
-Value values(const std::optional<std::vector<std::shared_ptr<T>>>& objects)
+Value optionalValues(const std::optional<std::vector<std::shared_ptr<T>>>& objects)
 {
     if (!objects)
         return {};
@@ -32,7 +32,7 @@ QBDescription QBDesk::quillboxDescription() const
 {
     QBDescription d = QBDescription::descriptionOf(*this);
     d.appendLabel(QStringLiteral("Name"), text(m_name));
-    d.appendLabel(QStringLiteral("Canvases"), values(std::optional<QBCanvasArray>(m_canvases)), true);
+    d.appendLabel(QStringLiteral("Canvases"), optionalValues(std::optional<QBCanvasArray>(m_canvases)), true);
     return d;
 }
 
@@ -109,11 +109,11 @@ QBDescription QBDocument::quillboxDescription() const
     d.appendLabel(QStringLiteral("Project"), text(m_projectName));
     d.appendLabel(QStringLiteral("Author"), text(m_authorName));
     d.appendLabel(QStringLiteral("Company"), text(m_companyName));
-    d.appendLabel(QStringLiteral("Desks"), values(m_desks));
-    d.appendLabel(QStringLiteral("Colors"), values(m_colors));
-    d.appendLabel(QStringLiteral("Gradients"), values(m_gradients));
-    d.appendLabel(QStringLiteral("Shadows"), values(m_shadows));
-    d.appendLabel(QStringLiteral("Images"), values(m_images), true);
+    d.appendLabel(QStringLiteral("Desks"), optionalValues(m_desks));
+    d.appendLabel(QStringLiteral("Colors"), optionalValues(m_colors));
+    d.appendLabel(QStringLiteral("Gradients"), optionalValues(m_gradients));
+    d.appendLabel(QStringLiteral("Shadows"), optionalValues(m_shadows));
+    d.appendLabel(QStringLiteral("Images"), optionalValues(m_images), true);
     return d;
 }
 

@@ -10,6 +10,7 @@
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRectangularGraphic.h"
+#include "codegen/DLCodeNumbers.h"
 
 #include <QRegularExpression>
 
@@ -17,10 +18,7 @@
 
 namespace {
 
-bool nearlyZero(double value)
-{
-    return std::abs(value) < 0.001;
-}
+using dlcode::nearlyZero;
 
 double fractionalPart(double value)
 {

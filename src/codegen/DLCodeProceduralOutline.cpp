@@ -18,6 +18,7 @@
 #include "model/paths/DLBezierPathPointData.h"
 #include "model/library/DLVariable.h"
 #include "platform/AffineTransform.h"
+#include "codegen/DLCodeNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,10 +27,7 @@ using codegen::marker;
 
 namespace {
 
-bool nearlyZero(double value)
-{
-    return std::abs(value) < 0.001;
-}
+using dlcode::nearlyZero;
 
 } // namespace
 

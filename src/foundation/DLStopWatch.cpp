@@ -19,7 +19,7 @@ std::map<QString, std::vector<double>>& finishedMeasurements()
     return finished;
 }
 
-double now() { return platform::currentClock().timeIntervalSinceReferenceDate(); }
+double secondsNow() { return platform::currentClock().timeIntervalSinceReferenceDate(); }
 
 } // namespace
 
@@ -27,7 +27,7 @@ void DLStopWatch::beginMeasuring(const QString& name)
 {
     if (runningMeasurements().count(name))
         platform::preconditionFailed(QStringLiteral("Already measuring this!"));
-    runningMeasurements()[name] = now();
+    runningMeasurements()[name] = secondsNow();
 }
 
 void DLStopWatch::endMeasuring(const QString& name)
@@ -35,7 +35,7 @@ void DLStopWatch::endMeasuring(const QString& name)
     const auto it = runningMeasurements().find(name);
     if (it == runningMeasurements().end())
         platform::preconditionFailed(QStringLiteral("Not measuring event with this name!"));
-    finishedMeasurements()[name].push_back(now() - it->second);
+    finishedMeasurements()[name].push_back(secondsNow() - it->second);
     runningMeasurements().erase(it);
 }
 

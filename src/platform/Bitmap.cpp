@@ -271,4 +271,9 @@ const Image::Representation* Image::bestRepresentationForScale(double scale) con
     return atLeast ? atLeast : largest;
 }
 
+void Bitmap::releasePixelOwner(void* owner)
+{
+    delete static_cast<std::shared_ptr<void>*>(owner);
+}
+
 } // namespace platform

@@ -99,6 +99,9 @@ public:
     // Keeps the pixel buffer alive for a wrapper (a cairo surface, a QImage)
     // that points into it; null for a null bitmap.
     std::shared_ptr<void> pixelOwner() const { return m_storage; }
+    // The release callback for such a wrapper, given a `new` copy of
+    // pixelOwner() as its user data: deletes that copy.
+    static void releasePixelOwner(void* owner);
 
 private:
     struct Storage;

@@ -7,7 +7,6 @@ namespace platform {
 namespace {
 const cairo_user_data_key_t kPixelOwnerKey = {};
 
-void releaseOwner(void* p) { delete static_cast<std::shared_ptr<void>*>(p); }
 } // namespace
 
 cairo_surface_t* createCairoSurface(const Bitmap& bitmap)
@@ -23,7 +22,7 @@ cairo_surface_t* createCairoSurface(const Bitmap& bitmap)
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
         return surface;
     auto* owner = new std::shared_ptr<void>(bitmap.pixelOwner());
-    if (cairo_surface_set_user_data(surface, &kPixelOwnerKey, owner, releaseOwner) != CAIRO_STATUS_SUCCESS) {
+    if (cairo_surface_set_user_data(surface, &kPixelOwnerKey, owner, Bitmap::releasePixelOwner) != CAIRO_STATUS_SUCCESS) {
         delete owner;
         cairo_surface_destroy(surface);
         return cairo_image_surface_create(CAIRO_FORMAT_INVALID, 0, 0);

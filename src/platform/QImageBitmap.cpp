@@ -6,17 +6,13 @@
 
 namespace platform {
 
-namespace {
-void releaseOwner(void* p) { delete static_cast<std::shared_ptr<void>*>(p); }
-} // namespace
-
 QImage qimageOverBitmap(const Bitmap& bitmap)
 {
     if (bitmap.isNull())
         return {};
     // Qt only reads through a const uchar* image unless asked to detach.
     return QImage(bitmap.constBits(), bitmap.width(), bitmap.height(), bitmap.bytesPerRow(),
-                  bitmap.hasAlpha() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32, releaseOwner,
+                  bitmap.hasAlpha() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32, Bitmap::releasePixelOwner,
                   new std::shared_ptr<void>(bitmap.pixelOwner()));
 }
 

@@ -61,7 +61,7 @@ Value ValueTransformer::reverseTransformedValue(const Value& value) const
 }
 
 namespace {
-std::map<QString, ValueTransformerPtr>& registry()
+std::map<QString, ValueTransformerPtr>& transformerRegistry()
 {
     static std::map<QString, ValueTransformerPtr> names = [] {
         std::map<QString, ValueTransformerPtr> m;
@@ -78,7 +78,7 @@ ValueTransformerPtr ValueTransformer::valueTransformerForName(const QString& nam
 {
     if (name.isEmpty())
         return nullptr;
-    const auto& names = registry();
+    const auto& names = transformerRegistry();
     const auto it = names.find(name);
     if (it != names.end())
         return it->second;
@@ -91,15 +91,15 @@ ValueTransformerPtr ValueTransformer::valueTransformerForName(const QString& nam
 void ValueTransformer::setValueTransformer(ValueTransformerPtr transformer, const QString& name)
 {
     if (transformer)
-        registry()[name] = std::move(transformer);
+        transformerRegistry()[name] = std::move(transformer);
     else
-        registry().erase(name);
+        transformerRegistry().erase(name);
 }
 
 QStringList ValueTransformer::valueTransformerNames()
 {
     QStringList out;
-    for (const auto& [name, t] : registry())
+    for (const auto& [name, t] : transformerRegistry())
         out.append(name);
     return out;
 }

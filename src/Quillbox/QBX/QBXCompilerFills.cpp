@@ -14,32 +14,17 @@
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
 #include "model/library/DLVariable.h"
+#include "Quillbox/QBX/QBXCompilerHelpers.h"
 
 using namespace DLDisplayKeys;
 
 namespace {
 
-const QString kFill = QStringLiteral("fill");
-
-QBXBytecodePtr number2(double value)
-{
-    return QBXCompiler::prettyFloat2(value);
-}
-
-QBXBytecodePtr op1(unsigned op, const QBXBytecodePtr& a)
-{
-    return QBXBytecodeWithOperand(op, a);
-}
-
-QBXBytecodePtr op2(unsigned op, const QBXBytecodePtr& a, const QBXBytecodePtr& b)
-{
-    return QBXBytecodeWithTwoOperands(op, a, b);
-}
-
-DLPathGraphic* pathGraphic(const std::shared_ptr<DLGraphic>& graphic)
-{
-    return dynamic_cast<DLPathGraphic*>(graphic.get());
-}
+using qbxcompile::kFill;
+using qbxcompile::number2;
+using qbxcompile::op1;
+using qbxcompile::op2;
+using qbxcompile::pathGraphic;
 
 const DLVariable* fillVariable(const DLPathGraphic& graphic, QBXCompiler& code)
 {

@@ -11,20 +11,14 @@
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRectangularGraphic.h"
+#include "Quillbox/QBX/QBXCompilerHelpers.h"
 
 #include <cmath>
 
 namespace {
 
-QBXBytecodePtr number2(double value)
-{
-    return QBXCompiler::prettyFloat2(value);
-}
-
-QBXBytecodePtr op2(unsigned op, const QBXBytecodePtr& a, const QBXBytecodePtr& b)
-{
-    return QBXBytecodeWithTwoOperands(op, a, b);
-}
+using qbxcompile::number2;
+using qbxcompile::op2;
 
 double fractionalPart(double value)
 {

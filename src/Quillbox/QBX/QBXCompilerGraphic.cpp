@@ -9,6 +9,7 @@
 #include "expressions/KXNode.h"
 #include "foundation/DLGeometry.h"
 #include "model/library/DLVariable.h"
+#include "Quillbox/QBX/QBXCompilerHelpers.h"
 
 #include <cmath>
 
@@ -43,10 +44,7 @@ void QBXRegisterGraphicCompilerVisitors()
 
 namespace {
 
-QBXBytecodePtr warning(const char* text)
-{
-    return QBXBytecodeWithString(QBXInstructionWarning, QLatin1String(text));
-}
+using qbxcompile::warning;
 
 // Below this a literal added to a bound expression is taken for the "+ 0"
 // that binding an attribute writes.

@@ -13,6 +13,7 @@
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
+#include "Quillbox/QBX/QBXCompilerHelpers.h"
 
 using namespace DLDisplayKeys;
 
@@ -21,15 +22,7 @@ namespace {
 const QString kVisibilityMode = QStringLiteral("visibilityMode");
 const QString kShadow = QStringLiteral("shadow");
 
-void append(const QBXBytecodePtr& result, const QBXBytecodePtr& part)
-{
-    QBXAppendFragment(*result, part);
-}
-
-void append(const QBXBytecodePtr& result, QBXBytecodePtr&& part)
-{
-    QBXAppendFragment(*result, std::move(part));
-}
+using qbxcompile::append;
 
 bool needsTransformation(const DLGraphic& graphic)
 {

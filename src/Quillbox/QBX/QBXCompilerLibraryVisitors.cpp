@@ -21,6 +21,7 @@
 #include "model/library/DLLibrary.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
+#include "Quillbox/QBX/QBXCompilerHelpers.h"
 
 DL_DEFINE_CODE_VISITOR(QBXCompilerVisitor)
 DL_DEFINE_CODE_VISITOR(QBXCompiler_Color)
@@ -45,10 +46,7 @@ void QBXRegisterCompilerVisitors()
 
 namespace {
 
-QBXBytecodePtr string(const QString& text)
-{
-    return QBXBytecodeWithString(QBXInstructionMakeString, text);
-}
+using qbxcompile::string;
 
 // The usage of the variable bound to an attribute, from the variable's own
 // visitor; none when it has none.

@@ -20,15 +20,13 @@
 #include "model/paths/DLBezierPathPointData.h"
 #include "model/paths/DLPath.h"
 #include "platform/AffineTransform.h"
+#include "Quillbox/QBX/QBXCompilerHelpers.h"
 
 #include <algorithm>
 
 namespace {
 
-QBXBytecodePtr warning(const char* text)
-{
-    return QBXBytecodeWithString(QBXInstructionWarning, QLatin1String(text));
-}
+using qbxcompile::warning;
 
 // One resized coordinate over the new rectangle's minimum, maximum and
 // extent instructions of the axis.

@@ -17,6 +17,7 @@
 #include "model/library/DLLibraryItem.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
+#include "Quillbox/QBX/QBXCompilerHelpers.h"
 
 #include <cmath>
 #include <limits>
@@ -25,7 +26,12 @@ using namespace DLDisplayKeys;
 
 namespace {
 
-const QString kFill = QStringLiteral("fill");
+using qbxcompile::kFill;
+using qbxcompile::op1;
+using qbxcompile::op2;
+using qbxcompile::pathGraphic;
+using qbxcompile::append;
+using qbxcompile::instruction;
 const QString kStrokeColor = QStringLiteral("strokeColor");
 const QString kFontColor = QStringLiteral("fontColor");
 const QString kFillOuterShadow = QStringLiteral("fillOuterShadow");
@@ -35,26 +41,6 @@ const QString kTextOuterShadow = QStringLiteral("textOuterShadow");
 const QString kTextInnerShadow = QStringLiteral("textInnerShadow");
 const QString kText = QStringLiteral("text");
 const QString kTextContent = QStringLiteral("textContent");
-
-QBXBytecodePtr instruction(unsigned op)
-{
-    return QBXBytecodeWithInstruction(op);
-}
-
-QBXBytecodePtr op1(unsigned op, const QBXBytecodePtr& a)
-{
-    return QBXBytecodeWithOperand(op, a);
-}
-
-QBXBytecodePtr op2(unsigned op, const QBXBytecodePtr& a, const QBXBytecodePtr& b)
-{
-    return QBXBytecodeWithTwoOperands(op, a, b);
-}
-
-DLPathGraphic* pathGraphic(const std::shared_ptr<DLGraphic>& graphic)
-{
-    return dynamic_cast<DLPathGraphic*>(graphic.get());
-}
 
 const DLVariable* boundVariable(const DLGraphic& graphic, const QString& key, QBXCompiler& code)
 {
@@ -73,7 +59,7 @@ QBXBytecodePtr attribute(const std::shared_ptr<DLGraphic>& graphic, const QStrin
 
 // A colour attribute (or the variable bound to it); the missing colour when
 // the item is no colour and nothing is bound.
-QBXBytecodePtr colorUsage(const DLGraphic& graphic, const std::shared_ptr<DLLibraryItem>& item, const QString& key,
+QBXBytecodePtr itemColorUsage(const DLGraphic& graphic, const std::shared_ptr<DLLibraryItem>& item, const QString& key,
                           QBXCompiler& code)
 {
     const auto color = std::dynamic_pointer_cast<DLColor>(item);
@@ -124,11 +110,6 @@ QBXBytecodePtr innerShadow(const DLGraphic& graphic, const std::shared_ptr<DLLib
         return nullptr;
     return ofText ? visitor->usageOfShadowAsInnerShadowForTextInGraphic(shadow, variable, graphic, code)
                   : visitor->usageOfShadowAsInnerShadowForGraphic(shadow, variable, graphic, code);
-}
-
-void append(const QBXBytecodePtr& result, QBXBytecodePtr&& part)
-{
-    QBXAppendFragment(*result, std::move(part));
 }
 
 // The inline byte of a line cap or join: styles beyond the three known
@@ -240,7 +221,7 @@ QBXBytecodePtr QBXCompiler_PathGraphic::drawingOfGraphic(const std::shared_ptr<D
         }
         if (plan.fillKind == FillKind::Color) {
             append(result, op1(p->windingRule() != 0 ? QBXInstructionPathDrawFillEvenOdd : QBXInstructionPathDrawFill,
-                               colorUsage(*p, fill, kFill, code)));
+                               itemColorUsage(*p, fill, kFill, code)));
         } else if (plan.fillKind == FillKind::Gradient) {
             result->appendInstruction(outerShadow ? QBXInstructionContextBeginTransparencyLayer
                                                   : QBXInstructionContextSave);
@@ -295,7 +276,7 @@ QBXBytecodePtr QBXCompiler_PathGraphic::drawingOfGraphic(const std::shared_ptr<D
                                                    {visitor.usageExpressionForStrokePatternPhaseOfGraphic(graphic, code),
                                                     visitor.usageExpressionForStrokePatternDashOfGraphic(graphic, code),
                                                     visitor.usageExpressionForStrokePatternGapOfGraphic(graphic, code)}));
-        append(result, op1(QBXInstructionPathDrawStroke, colorUsage(*p, p->strokeColor(), kStrokeColor, code)));
+        append(result, op1(QBXInstructionPathDrawStroke, itemColorUsage(*p, p->strokeColor(), kStrokeColor, code)));
         result->appendInstruction(QBXInstructionContextRestore);
         if (shadow)
             result->appendInstruction(QBXInstructionContextRestore);
@@ -316,7 +297,7 @@ QBXBytecodePtr QBXCompiler_PathGraphic::drawingOfGraphic(const std::shared_ptr<D
             append(result, setShadow(*p, p->textOuterShadow(), kTextOuterShadow, code));
         }
         append(result, visitor.textLayoutOfGraphic(
-                           graphic, [&] { return colorUsage(*p, p->fontColor(), kFontColor, code); }, code));
+                           graphic, [&] { return itemColorUsage(*p, p->fontColor(), kFontColor, code); }, code));
         if (plan.textInnerShadow)
             append(result, innerShadow(*p, p->textInnerShadow(), kTextInnerShadow, true, code));
         if (outerShadow)

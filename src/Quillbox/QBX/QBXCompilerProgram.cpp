@@ -15,6 +15,7 @@
 #include "model/library/DLLibrary.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
+#include "Quillbox/QBX/QBXCompilerHelpers.h"
 
 #include <algorithm>
 #include <limits>
@@ -23,10 +24,8 @@ namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-QBXBytecodePtr exact(double x)
-{
-    return QBXBytecodeWithNumber(x);
-}
+using qbxcompile::exact;
+using qbxcompile::string;
 
 QBXBytecodePtr exactColor(double r, double g, double b, double a)
 {
@@ -46,11 +45,6 @@ QBXBytecodePtr exactPoint(double x, double y)
 QBXBytecodePtr exactSize(double w, double h)
 {
     return QBXBytecodeWithOperands(QBXInstructionMakeSize, {exact(w), exact(h)});
-}
-
-QBXBytecodePtr string(const QString& text)
-{
-    return QBXBytecodeWithString(QBXInstructionMakeString, text);
 }
 
 template <class Visitor>

@@ -13,6 +13,7 @@
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRectangularGraphic.h"
 #include "model/library/DLVariable.h"
+#include "Quillbox/QBX/QBXCompilerHelpers.h"
 
 #include <cmath>
 #include <numbers>
@@ -26,10 +27,7 @@ DLRectangularGraphic* rectangular(const std::shared_ptr<DLGraphic>& graphic)
     return dynamic_cast<DLRectangularGraphic*>(graphic.get());
 }
 
-QBXBytecodePtr number2(double value)
-{
-    return QBXCompiler::prettyFloat2(value);
-}
+using qbxcompile::number2;
 
 QBXBytecodePtr degreesToRadians(const QBXBytecodePtr& degrees)
 {

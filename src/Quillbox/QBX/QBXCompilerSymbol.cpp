@@ -19,6 +19,7 @@
 #include "model/library/DLSymbolParameter.h"
 #include "model/library/DLVariable.h"
 #include "platform/Assert.h"
+#include "Quillbox/QBX/QBXCompilerHelpers.h"
 
 using namespace DLDisplayKeys;
 
@@ -29,20 +30,9 @@ std::shared_ptr<DLSymbol> asSymbol(const std::shared_ptr<DLGraphic>& graphic)
     return std::dynamic_pointer_cast<DLSymbol>(graphic);
 }
 
-QBXBytecodePtr exact(double value)
-{
-    return QBXBytecodeWithNumber(value);
-}
-
-QBXBytecodePtr op1(unsigned op, const QBXBytecodePtr& a)
-{
-    return QBXBytecodeWithOperand(op, a);
-}
-
-QBXBytecodePtr op2(unsigned op, const QBXBytecodePtr& a, const QBXBytecodePtr& b)
-{
-    return QBXBytecodeWithTwoOperands(op, a, b);
-}
+using qbxcompile::op1;
+using qbxcompile::op2;
+using qbxcompile::exact;
 
 // Id {id}Rect, requested so that the group declares it.
 QBXBytecodePtr rectOf(const std::shared_ptr<DLGraphic>& graphic, QBXCompiler& code)

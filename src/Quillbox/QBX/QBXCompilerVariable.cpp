@@ -15,6 +15,7 @@
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"
 #include "platform/StackSpace.h"
+#include "Quillbox/QBX/QBXCompilerHelpers.h"
 
 #include <cmath>
 #include <numbers>
@@ -29,17 +30,10 @@ const char* const kEqualityError = "!FunctionExpressionForFunctionIdentifierCode
 const char* const kValueError = "!ValueExpressionOfVariableCodeGenError!";
 const char* const kUnknownFunction = "Unknown function";
 
-QBXBytecodePtr warning(const char* text)
-{
-    return QBXBytecodeWithString(QBXInstructionWarning, QLatin1String(text));
-}
+using qbxcompile::instruction;
+using qbxcompile::warning;
 
-QBXBytecodePtr instruction(unsigned op)
-{
-    return QBXBytecodeWithInstruction(op);
-}
-
-QBXBytecodePtr degreesToRadians()
+QBXBytecodePtr radiansPerDegree()
 {
     return QBXCompiler::fullPrettyFloat(std::numbers::pi / 180);
 }
@@ -387,7 +381,7 @@ QBXBytecodePtr QBXCompiler_Variable::functionExpressionForFunctionIdentifier(
         // Arguments are in degrees.
         if (!enough(1))
             return warning(kUnknownFunction);
-        return operation(trig, {operation(QBXInstructionMul, {arguments[0], degreesToRadians()})});
+        return operation(trig, {operation(QBXInstructionMul, {arguments[0], radiansPerDegree()})});
     }
     unsigned inverse = 0;
     int arity = 1;

@@ -17,7 +17,7 @@ using ColorPtr = std::shared_ptr<const platform::Color>;
 
 namespace {
 
-constexpr qint64 Num = QBXStackItemTypeNum;
+constexpr qint64 kNum = QBXStackItemTypeNum;
 
 bool allFinite(std::initializer_list<double> values)
 {
@@ -59,7 +59,7 @@ bool QBXMachine::executePaint(unsigned op)
     switch (op) {
     // ---- colours ------------------------------------------------------------
     case QBXInstructionMakeColor: {
-        if (!expect({Num, Num, Num, Num}))
+        if (!expect({kNum, kNum, kNum, kNum}))
             return false;
         const double components[4] = {item(1, 4).num(), item(2, 4).num(), item(3, 4).num(), item(4, 4).num()};
         replace(4, Item::makeColor(shared(platform::Color::colorWithColorSpace(space, components))));
@@ -86,7 +86,7 @@ bool QBXMachine::executePaint(unsigned op)
     case QBXInstructionColorWithSaturation:
     case QBXInstructionColorWithHue:
     case QBXInstructionColorWithBrightness: {
-        if (!expect({QBXStackItemTypeColor, Num}))
+        if (!expect({QBXStackItemTypeColor, kNum}))
             return false;
         const ColorPtr color = item(1, 2).color();
         const double f = item(2, 2).num();
@@ -132,7 +132,7 @@ bool QBXMachine::executePaint(unsigned op)
         return true;
     }
     case QBXInstructionColorBlend: {
-        if (!expect({QBXStackItemTypeColor, Num, QBXStackItemTypeColor}))
+        if (!expect({QBXStackItemTypeColor, kNum, QBXStackItemTypeColor}))
             return false;
         const double f = item(2, 3).num();
         double a[4], b[4];
@@ -154,7 +154,7 @@ bool QBXMachine::executePaint(unsigned op)
             return false;
         const qint64 first = m_top - qint64(2 * n) + 1;
         for (quint64 k = 0; k < 2 * n; ++k) {
-            const qint64 want = k < n ? QBXStackItemTypeColor : Num;
+            const qint64 want = k < n ? QBXStackItemTypeColor : kNum;
             if (m_stack[size_t(first + qint64(k))].itemType != want)
                 return fail(QStringLiteral("item%1.itemType == %2").arg(k + 1).arg(QBXStackItemTypeName(want)));
         }
@@ -187,7 +187,7 @@ bool QBXMachine::executePaint(unsigned op)
         return true;
     }
     case QBXInstructionGradientDrawTwoPoint: {
-        if (!expect({QBXStackItemTypeGradient, Num, Num, Num, Num}))
+        if (!expect({QBXStackItemTypeGradient, kNum, kNum, kNum, kNum}))
             return false;
         const auto g = item(1, 5).gradient();
         const double sx = item(2, 5).num(), sy = item(3, 5).num(), ex = item(4, 5).num(), ey = item(5, 5).num();
@@ -198,7 +198,7 @@ bool QBXMachine::executePaint(unsigned op)
         return true;
     }
     case QBXInstructionGradientDrawRadial: {
-        if (!expect({QBXStackItemTypeGradient, Num, Num, Num, Num, Num, Num}))
+        if (!expect({QBXStackItemTypeGradient, kNum, kNum, kNum, kNum, kNum, kNum}))
             return false;
         const auto g = item(1, 7).gradient();
         const double sx = item(2, 7).num(), sy = item(3, 7).num(), sr = item(4, 7).num();
@@ -210,7 +210,7 @@ bool QBXMachine::executePaint(unsigned op)
         return true;
     }
     case QBXInstructionGradientDrawAngle: {
-        if (!expect({QBXStackItemTypeGradient, Num}))
+        if (!expect({QBXStackItemTypeGradient, kNum}))
             return false;
         const auto g = item(1, 2).gradient();
         const double angle = item(2, 2).num();
@@ -229,7 +229,7 @@ bool QBXMachine::executePaint(unsigned op)
 
     // ---- shadows -----------------------------------------------------------------
     case QBXInstructionMakeShadow: {
-        if (!expect({QBXStackItemTypeColor, Num, Num, Num}))
+        if (!expect({QBXStackItemTypeColor, kNum, kNum, kNum}))
             return false;
         const platform::Size offset{item(2, 4).num(), item(3, 4).num()};
         const double blur = item(4, 4).num();
@@ -301,7 +301,7 @@ bool QBXMachine::executePaint(unsigned op)
     }
     case QBXInstructionImageDrawTiled:
     case QBXInstructionImageDrawSingle: {
-        if (!expect({QBXStackItemTypeImage, Num, Num, Num, Num}))
+        if (!expect({QBXStackItemTypeImage, kNum, kNum, kNum, kNum}))
             return false;
         const platform::Bitmap* image = item(1, 5).image();
         double d = item(1, 5).pixelDensity();

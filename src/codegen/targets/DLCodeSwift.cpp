@@ -19,7 +19,7 @@ DL_DEFINE_CLASS(DLCodeSwift)
 
 namespace {
 
-QString fill(const char* pattern, const QString& a)
+QString argFilled(const char* pattern, const QString& a)
 {
     return QString::fromLatin1(pattern).arg(a);
 }
@@ -60,7 +60,7 @@ QString DLCodeSwift::rectFromExpressionsX(const QString& x, const QString& y, co
 
 QString DLCodeSwift::boundsFromExpression(const QString& expression) const
 {
-    return fill(platformSyntax().bounds, expression);
+    return argFilled(platformSyntax().bounds, expression);
 }
 
 QString DLCodeSwift::rectWithZeroOriginFromRectExpression(const QString& expression) const
@@ -125,12 +125,12 @@ QString DLCodeSwift::isFiniteFromExpression(const QString& expression) const
 
 QString DLCodeSwift::floorFromExpression(const QString& expression) const
 {
-    return fill("floor(%1)", expression);
+    return argFilled("floor(%1)", expression);
 }
 
 QString DLCodeSwift::ceilFromExpression(const QString& expression) const
 {
-    return fill("ceil(%1)", expression);
+    return argFilled("ceil(%1)", expression);
 }
 
 QString DLCodeSwift::widthRectAccessorFromExpression(const QString& expression) const
@@ -165,7 +165,7 @@ QString DLCodeSwift::sizeRectAccessorFromExpression(const QString& expression) c
 
 QString DLCodeSwift::lengthStringAccessorFromExpression(const QString& expression) const
 {
-    return fill("CGFloat(%1.characters.count)", expression);
+    return argFilled("CGFloat(%1.characters.count)", expression);
 }
 
 QString DLCodeSwift::rounded(const QString& expression, const QString& constant) const
@@ -234,7 +234,7 @@ QString DLCodeSwift::declarationOfUserSpaceOffset() const
 {
     requestContext();
     return declare(QStringLiteral("userSpaceOffset"), QStringLiteral("let"),
-                   fill("context.convertToUserSpace(%1)", QLatin1String(platformSyntax().zeroPoint)));
+                   argFilled("context.convertToUserSpace(%1)", QLatin1String(platformSyntax().zeroPoint)));
 }
 
 QString DLCodeSwift::customDeclarations() const
@@ -292,7 +292,7 @@ QString DLCodeSwift::codeForHeightOfImage(const QString& image) const
 
 QString DLCodeSwift::codeForPathAddClip(const QString& path) const
 {
-    return fill("%1.addClip()", path);
+    return argFilled("%1.addClip()", path);
 }
 
 QString DLCodeSwift::resizingPrefix() const

@@ -6,6 +6,7 @@
 #include "codegen/DLCodeProceduralVisitors.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLVariable.h"
+#include "codegen/targets/DLCodeTargetLines.h"
 
 #include <QStringBuilder>
 
@@ -58,7 +59,6 @@ QString colorLiteral(const platform::Color& color, DLCodeProcedural& code, const
 
 } // namespace codegen
 
-
 namespace codegen {
 
 namespace {
@@ -78,10 +78,7 @@ DLCodeProcedural_Color& colorVisitor(const std::shared_ptr<DLColor>& color, DLCo
     return color ? visitorOf<DLCodeProcedural_Color>(*color, code, fallback) : fallback;
 }
 
-QString lineOf(const QString& text, const DLCodeProcedural& code)
-{
-    return text.isEmpty() ? QString() : code.indentString() + text + QLatin1Char('\n');
-}
+using codegen::targetlines::lineOf;
 
 // The colour derived by highlight, shadow, saturation, hue or brightness
 // from the parent's components, as the iOS targets write it (Objective-C

@@ -6,6 +6,7 @@
 #include "model/graphics/DLGroup.h"
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
+#include "codegen/targets/DLCodeTargetLines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +15,7 @@ namespace codegen {
 
 namespace {
 
-QString lineOf(const QString& text, const DLCodeProcedural& code)
-{
-    return DLCodeProcedural_Graphic::line(text, code);
-}
+using codegen::targetlines::lineOf;
 
 // Whether the group writes its own transformation (a group whose code is
 // merged into its parent's does not).

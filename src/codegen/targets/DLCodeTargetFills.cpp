@@ -8,6 +8,7 @@
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
 #include "model/library/DLVariable.h"
+#include "codegen/targets/DLCodeTargetLines.h"
 
 #include <QStringBuilder>
 
@@ -17,10 +18,7 @@ namespace codegen {
 
 namespace {
 
-QString lineOf(const QString& text, const DLCodeProcedural& code)
-{
-    return DLCodeProcedural_Graphic::line(text, code);
-}
+using codegen::targetlines::lineOf;
 
 const DLVariable* fillVariable(const DLGraphic& graphic, DLCodeProcedural& code)
 {
@@ -44,7 +42,7 @@ QString addClipLine(const QString& path, const TargetFlavor& flavor)
     return flavor.swift ? QStringLiteral("%1.addClip()").arg(path) : QStringLiteral("[%1 addClip];").arg(path);
 }
 
-QString gradientExpression(const DLPathGraphic& p, DLCodeProcedural& code)
+QString fillGradientExpression(const DLPathGraphic& p, DLCodeProcedural& code)
 {
     const auto gradient = std::dynamic_pointer_cast<DLGradient>(p.fill());
     auto& visitor = gradient ? visitorOf<DLCodeProcedural_Gradient>(*gradient, code)
@@ -56,7 +54,7 @@ QString gradientExpression(const DLPathGraphic& p, DLCodeProcedural& code)
 const QLatin1String kCSharpGradientExtends(
     "    CGGradientDrawingOptions.DrawsBeforeStartLocation | CGGradientDrawingOptions.DrawsAfterEndLocation);");
 
-QString imageExpression(const DLPathGraphic& p, DLCodeProcedural& code)
+QString fillImageExpression(const DLPathGraphic& p, DLCodeProcedural& code)
 {
     const auto image = std::dynamic_pointer_cast<DLImage>(p.fill());
     auto& visitor = image ? visitorOf<DLCodeProcedural_Image>(*image, code) : proceduralVisitor<DLCodeProcedural_Image>();
@@ -172,7 +170,7 @@ QString angleGradientDrawing(DLCodeProcedural_PathGraphic& visitor, const std::s
     const auto* p = dynamic_cast<const DLPathGraphic*>(graphic.get());
     if (!p)
         return QString();
-    const QString g = gradientExpression(*p, code);
+    const QString g = fillGradientExpression(*p, code);
     const QString path = pathOf(*p);
     const double a = DLCode::flipAwareSmallAngle(p->fillGradientAngle(), code.isFlipped());
     // Joined, not filled in with arg(): a line for every gradient drawn.
@@ -322,7 +320,7 @@ QString imageFillFixedToShape(DLCodeProcedural_PathGraphic& visitor, const std::
     auto* p = dynamic_cast<DLPathGraphic*>(graphic.get());
     if (!p)
         return QString();
-    const QString m = imageExpression(*p, code);
+    const QString m = fillImageExpression(*p, code);
     const double ox = p->displayFillPatternOffsetX();
     const double oy = p->displayFillPatternOffsetY();
     QString x;
@@ -399,7 +397,7 @@ QString imageFillFixedToBackground(const std::shared_ptr<DLGraphic>& graphic, DL
     // The image as its visitor names it: a shared image through the style
     // class, a fill bound to a variable through the variable. It declares
     // what it names.
-    const QString n = imageExpression(*p, code);
+    const QString n = fillImageExpression(*p, code);
     const double ax = std::floor(p->displayFillPatternOffsetX() + 0.5);
     double ay = std::floor(p->displayFillPatternOffsetY() + 0.5);
     code.requestCGContext();

@@ -4,6 +4,7 @@
 #include "codegen/DLCodeProceduralVisitors.h"
 #include "codegen/targets/DLCodeObjectiveC.h"
 #include "model/library/DLGradient.h"
+#include "codegen/targets/DLCodeTargetLines.h"
 
 #include <cmath>
 
@@ -11,10 +12,7 @@ namespace codegen {
 
 namespace {
 
-QString lineOf(const QString& text, const DLCodeProcedural& code)
-{
-    return text.isEmpty() ? QString() : code.indentString() + text + QLatin1Char('\n');
-}
+using codegen::targetlines::lineOf;
 
 bool nearZero(double value)
 {

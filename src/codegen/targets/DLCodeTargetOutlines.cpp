@@ -4,6 +4,7 @@
 #include "codegen/DLCodeProcedural.h"
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLRoundedRectangle.h"
+#include "codegen/targets/DLCodeTargetLines.h"
 
 #include <QStringBuilder>
 
@@ -11,10 +12,7 @@ namespace codegen {
 
 namespace {
 
-QString lineOf(const QString& text, const DLCodeProcedural& code)
-{
-    return DLCodeProcedural_Graphic::line(text, code);
-}
+using codegen::targetlines::lineOf;
 
 QString pathClass(const TargetFlavor& flavor)
 {

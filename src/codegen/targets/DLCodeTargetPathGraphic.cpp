@@ -15,6 +15,7 @@
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 #include "platform/TextLayout.h"
+#include "codegen/targets/DLCodeTargetLines.h"
 
 #include <QStringBuilder>
 
@@ -24,10 +25,7 @@ namespace codegen {
 
 namespace {
 
-QString lineOf(const QString& text, const DLCodeProcedural& code)
-{
-    return DLCodeProcedural_Graphic::line(text, code);
-}
+using codegen::targetlines::lineOf;
 
 const DLVariable* variableOf(const DLGraphic& graphic, const QString& property, DLCodeProcedural& code)
 {
@@ -77,7 +75,7 @@ QString windingRuleLine(const QString& path, const TargetFlavor& flavor)
 
 // The clip to the path of the graphic with the identifier: joined, not
 // filled in with arg(), as every gradient fill of the iOS targets clips.
-QString addClipLine(const QString& identifier, const TargetFlavor& flavor)
+QString addClipLineOfIdentifier(const QString& identifier, const TargetFlavor& flavor)
 {
     const QLatin1String path("Path");
     if (flavor.csharp)
@@ -195,7 +193,7 @@ QString fillBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
                 text += lineOf(layerBegin, code);
             else
                 text += lineOf(code.saveGraphicsState(), code);
-            text += lineOf(addClipLine(identifier, flavor), code);
+            text += lineOf(addClipLineOfIdentifier(identifier, flavor), code);
             text += gradientCode();
             text += lineOf(outerShadow ? layerEnd : code.restoreGraphicsState(), code);
         }
@@ -572,7 +570,7 @@ QString pathGraphicClip(DLCodeProcedural_PathGraphic& visitor, const std::shared
                                : QStringLiteral("[%1 transformUsingAffineTransform: %2];");
         text += lineOf(apply.arg(path, transform), code);
     }
-    return text + lineOf(addClipLine(p->identifier(), flavor), code);
+    return text + lineOf(addClipLineOfIdentifier(p->identifier(), flavor), code);
 }
 
 QString swiftTextExpression(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,

@@ -4,6 +4,7 @@
 #include "foundation/DLGeometry.h"
 #include "model/graphics/DLDisplayKeys.h"
 #include "model/graphics/DLDrawingPlan.h"
+#include "codegen/targets/DLCodeTargetLines.h"
 
 namespace codegen {
 
@@ -11,10 +12,7 @@ namespace {
 
 using Steps = DLCodeProcedural_RectangularGraphic::TransformSteps;
 
-QString lineOf(const QString& text, const DLCodeProcedural& code)
-{
-    return DLCodeProcedural_Graphic::line(text, code);
-}
+using codegen::targetlines::lineOf;
 
 // The steps on a C# transform value. Its methods append to the transform
 // (the new step acts after the old ones), so the steps go in the opposite

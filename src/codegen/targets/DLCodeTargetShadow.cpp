@@ -9,6 +9,7 @@
 #include "model/library/DLShadow.h"
 #include "model/library/DLVariable.h"
 #include "platform/TextLayout.h"
+#include "codegen/targets/DLCodeTargetLines.h"
 
 #include <QStringBuilder>
 
@@ -18,14 +19,11 @@ namespace codegen {
 
 namespace {
 
-QString lineOf(const QString& text, const DLCodeProcedural& code)
-{
-    return DLCodeProcedural_Graphic::line(text, code);
-}
+using codegen::targetlines::lineOf;
 
 const QString kEmptyLine = QStringLiteral("\n");
 
-DLCodeProcedural_Color& colorVisitorOf(const std::shared_ptr<DLColor>& color, DLCodeProcedural& code)
+DLCodeProcedural_Color& shadowColorVisitorOf(const std::shared_ptr<DLColor>& color, DLCodeProcedural& code)
 {
     return color ? visitorOf<DLCodeProcedural_Color>(*color, code) : proceduralVisitor<DLCodeProcedural_Color>();
 }
@@ -33,7 +31,7 @@ DLCodeProcedural_Color& colorVisitorOf(const std::shared_ptr<DLColor>& color, DL
 QString colorUsage(const std::shared_ptr<DLLibraryItem>& item, DLCodeProcedural& code)
 {
     const auto color = std::dynamic_pointer_cast<DLColor>(item);
-    return colorVisitorOf(color, code).usageExpressionOfColor(color, nullptr, code);
+    return shadowColorVisitorOf(color, code).usageExpressionOfColor(color, nullptr, code);
 }
 
 // The offsets as the target's size: y negated on iOS, whose y points down.

@@ -16,13 +16,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int kPointVariableKind = 6;
-constexpr int kRectVariableKind = 8;
-
-} // namespace
-
 std::shared_ptr<DLGizmo> DLCanvas::gizmoAtPoint(platform::Point point, const DLCanvasTransformer& transformer)
 {
     auto canvas = self();
@@ -31,11 +24,11 @@ std::shared_ptr<DLGizmo> DLCanvas::gizmoAtPoint(platform::Point point, const DLC
     // Variables come first: their labels and handles sit on top of everything.
     if (auto doc = document(); doc && doc->library()) {
         for (const auto& variable : doc->library()->variables()) {
-            if (!variable || (variable->kind() != kPointVariableKind && variable->kind() != kRectVariableKind))
+            if (!variable || (variable->kind() != DLVariable::KindPoint && variable->kind() != DLVariable::KindRectangle))
                 continue;
             if (!isVariableVisible(variable))
                 continue;
-            if (variable->kind() == kPointVariableKind) {
+            if (variable->kind() == DLVariable::KindPoint) {
                 auto gizmo = DLMovePointVariableGizmo::gizmoWithVariable(variable, canvas);
                 if (hit(gizmo))
                     return gizmo;

@@ -35,8 +35,6 @@ using platform::Rect;
 
 namespace {
 
-constexpr int kPointVariableKind = 6;
-constexpr int kRectVariableKind = 8;
 constexpr int kPointValueType = 9;
 constexpr int kRectValueType = 10;
 // A cap line reaches this far beyond the canvas in the view.
@@ -135,8 +133,8 @@ void DLCanvas::drawVariable(const std::shared_ptr<DLVariable>& variable, const D
         return;
     const int kind = variable->kind();
     const int type = variable->type();
-    const bool isPoint = kind == kPointVariableKind || type == kPointValueType;
-    const bool isRect = !isPoint && (kind == kRectVariableKind || type == kRectValueType);
+    const bool isPoint = kind == DLVariable::KindPoint || type == kPointValueType;
+    const bool isRect = !isPoint && (kind == DLVariable::KindRectangle || type == kRectValueType);
     if (!isPoint && !isRect)
         return;
 
@@ -150,7 +148,7 @@ void DLCanvas::drawVariable(const std::shared_ptr<DLVariable>& variable, const D
         const Point v = DLPointOnHalfPixel(transformer.viewPointForModelPoint(m));
         // A variable computed by an expression is drawn dashed, with a
         // slightly smaller cross.
-        const bool computed = kind != kPointVariableKind;
+        const bool computed = kind != DLVariable::KindPoint;
         const double arm = computed ? 6 : 6.5;
         BezierPath square = BezierPath::bezierPathWithRect(Rect(v.x - 4, v.y - 4, 8, 8));
         BezierPath cross;
@@ -177,7 +175,7 @@ void DLCanvas::drawVariable(const std::shared_ptr<DLVariable>& variable, const D
         m = {r.origin.x + r.size.width / 2, r.origin.y + r.size.height};
         BezierPath path = transformer.viewBezierPathForModelBezierPath(BezierPath::bezierPathWithRect(r));
         foundation::sharpen(path);
-        if (kind != kRectVariableKind)
+        if (kind != DLVariable::KindRectangle)
             context->setLineDash(0.5, {1, 1});
         context->strokePath(path);
     }

@@ -12,6 +12,7 @@
 #include "model/editing/DLGizmo.h"
 #include "model/editing/DLMagnetController.h"
 #include "model/editing/DLModelViewTransformer.h"
+#include "model/editing/DLMagnetHelpers.h"
 
 #include <cmath>
 #include <limits>
@@ -28,16 +29,12 @@ using platform::Value;
 
 namespace {
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+using dlmagnet::kInfinity;
+using dlmagnet::graphicString;
 
 QString pointString(Point p)
 {
     return platform::KeyedUnarchiver::stringFromPoint(p);
-}
-
-QString graphicString(const std::shared_ptr<DLGraphic>& graphic)
-{
-    return graphic ? graphic->className() : QStringLiteral("(null)");
 }
 
 // A tag both magnets carry (the same-tag rule needs a tag).

@@ -3,6 +3,7 @@
 #include "model/graphics/DLFrame.h"
 #include "platform/Services.h"
 #include "model/editing/DLModelViewTransformer.h"
+#include "model/editing/DLMagnetHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+using dlmagnet::kInfinity;
 
 DLMagnetController*& installed()
 {

@@ -12,6 +12,7 @@
 #include "platform/NumberFormat.h"
 #include "model/editing/DLMagnetDrawing.h"
 #include "model/editing/DLModelViewTransformer.h"
+#include "model/editing/DLMagnetHelpers.h"
 
 #include <cmath>
 #include <limits>
@@ -27,7 +28,8 @@ using platform::Value;
 
 namespace {
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+using dlmagnet::kInfinity;
+using dlmagnet::distanceBetween;
 
 const DLDynamicMagnetPoint* asPoint(const DLDynamicMagnet& magnet)
 {
@@ -59,11 +61,6 @@ void appendExtremePoints(std::vector<Point>& points, const DLLine& clipped, cons
         }
     }
     points.insert(points.end(), fallback.begin(), fallback.end());
-}
-
-double distanceBetween(Point a, Point b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
 }
 
 } // namespace

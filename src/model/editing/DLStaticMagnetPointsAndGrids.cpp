@@ -12,6 +12,7 @@
 #include "model/editing/DLMagnetController.h"
 #include "model/editing/DLMagnetDrawing.h"
 #include "model/editing/DLModelViewTransformer.h"
+#include "model/editing/DLMagnetHelpers.h"
 
 #include <cmath>
 #include <limits>
@@ -28,10 +29,13 @@ using platform::Value;
 
 namespace {
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+using dlmagnet::kInfinity;
+using dlmagnet::distanceBetween;
+using dlmagnet::graphicString;
+
 constexpr double kQuarterPi = 0.7853981633974483;
 
-std::shared_ptr<DLDynamicMagnetPoint> asPoint(const DLDynamicMagnetPtr& magnet)
+std::shared_ptr<DLDynamicMagnetPoint> pointMagnetOf(const DLDynamicMagnetPtr& magnet)
 {
     return std::dynamic_pointer_cast<DLDynamicMagnetPoint>(magnet);
 }
@@ -39,16 +43,6 @@ std::shared_ptr<DLDynamicMagnetPoint> asPoint(const DLDynamicMagnetPtr& magnet)
 DLDynamicMagnetPtr pointLike(const DLDynamicMagnet& magnet, Point position)
 {
     return DLDynamicMagnetPoint::dynamicMagnetPointWithPosition(position, magnet.graphic(), magnet.userInfo());
-}
-
-double distanceBetween(Point a, Point b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
-
-QString graphicString(const std::shared_ptr<DLGraphic>& graphic)
-{
-    return graphic ? graphic->className() : QStringLiteral("(null)");
 }
 
 } // namespace
@@ -73,7 +67,7 @@ double DLStaticMagnetPoint::distanceFromDynamicMagnet(const DLDynamicMagnet& mag
 
 DLDynamicMagnetPtr DLStaticMagnetPoint::alignedDynamicMagnet(const DLDynamicMagnetPtr& magnet) const
 {
-    if (asPoint(magnet))
+    if (pointMagnetOf(magnet))
         return pointLike(*magnet, m_position);
     return DLStaticMagnet::alignedDynamicMagnet(magnet);
 }
@@ -146,7 +140,7 @@ double DLStaticMagnetCircle::distanceFromDynamicMagnet(const DLDynamicMagnet& ma
 
 DLDynamicMagnetPtr DLStaticMagnetCircle::alignedDynamicMagnet(const DLDynamicMagnetPtr& magnet) const
 {
-    const auto point = asPoint(magnet);
+    const auto point = pointMagnetOf(magnet);
     if (!point)
         return DLStaticMagnet::alignedDynamicMagnet(magnet);
     const Point p = point->position();
@@ -257,7 +251,7 @@ double DLStaticMagnetCross::distanceFromDynamicMagnet(const DLDynamicMagnet& mag
 
 DLDynamicMagnetPtr DLStaticMagnetCross::alignedDynamicMagnet(const DLDynamicMagnetPtr& magnet) const
 {
-    if (const auto point = asPoint(magnet))
+    if (const auto point = pointMagnetOf(magnet))
         return pointLike(*magnet, alignedToCross(point->position(), m_center));
     return DLStaticMagnet::alignedDynamicMagnet(magnet);
 }
@@ -359,7 +353,7 @@ double DLStaticMagnetGrid::distanceFromDynamicMagnet(const DLDynamicMagnet& magn
 
 DLDynamicMagnetPtr DLStaticMagnetGrid::alignedDynamicMagnet(const DLDynamicMagnetPtr& magnet) const
 {
-    if (const auto point = asPoint(magnet)) {
+    if (const auto point = pointMagnetOf(magnet)) {
         const platform::Size s = size();
         // The nudge sends exact halves toward positive infinity.
         const Point q{point->position().x - m_offset.x + 0.000001, point->position().y - m_offset.y + 0.000001};
@@ -433,7 +427,7 @@ std::shared_ptr<DLStaticMagnetLineGridIntersection> DLStaticMagnetLineGridInters
 
 DLDynamicMagnetPtr DLStaticMagnetLineGridIntersection::alignedDynamicMagnet(const DLDynamicMagnetPtr& magnet) const
 {
-    const auto point = asPoint(magnet);
+    const auto point = pointMagnetOf(magnet);
     if (!point)
         return DLStaticMagnet::alignedDynamicMagnet(magnet);
     const DLDynamicMagnetPtr onLine = m_magnetLine->alignedDynamicMagnet(magnet);

@@ -13,6 +13,7 @@
 #include "platform/KeyedArchiver.h"
 #include "model/editing/DLGizmo.h"
 #include "model/editing/DLMagnet.h"
+#include "model/graphics/DLGraphicsFileHelpers.h"
 
 #include <cmath>
 #include <limits>
@@ -41,7 +42,7 @@ const QString kFrameKeys[] = {QStringLiteral("x"),              QStringLiteral("
                               QStringLiteral("displayWidth"),   QStringLiteral("displayHeight"),
                               QStringLiteral("displayAnchorX"), QStringLiteral("displayAnchorY")};
 
-const QString kPath = QStringLiteral("path");
+using dlgraphics::kPath;
 const QString kPathPointData = QStringLiteral("pathPointData");
 
 } // namespace
@@ -382,7 +383,7 @@ void DLBezier::setPathPointData(const DLPathPointDataDictionary& data)
     auto canvas = this->canvas();
     if (canvas)
         canvas->willChangeVariableUsage();
-    const std::span<const QString> keys = bezierediting::key::pointDataKeys;
+    const std::span<const QString> keys = bezierediting::editkey::pointDataKeys;
     for (const QString& key : keys)
         willChangeValueForKey(key);
     DLPathPointDataDictionary stored;

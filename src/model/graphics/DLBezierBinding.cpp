@@ -21,6 +21,7 @@
 #include "platform/Assert.h"
 #include "platform/NumberFormat.h"
 #include "model/editing/DLGizmo.h"
+#include "model/graphics/DLGraphicsFileHelpers.h"
 
 #include <array>
 #include <cmath>
@@ -31,13 +32,13 @@ using Provider = DLBezierPathPointData::Provider;
 
 namespace {
 
-const QString kControlPointX = QStringLiteral("displayControlPointX");
-const QString kControlPointY = QStringLiteral("displayControlPointY");
+using dlgraphics::kControlPointX;
+using dlgraphics::kControlPointY;
+using dlgraphics::kVar;
+using dlgraphics::kUsesVar;
+using dlgraphics::kVarOffset;
+using dlgraphics::kIsBeingLimited;
 const QString kControlPointPosition = QStringLiteral("displayControlPointPosition");
-constexpr QLatin1StringView kVar = DLGraphic::kVariableKeySuffix;
-constexpr QLatin1StringView kUsesVar = DLGraphic::kUsesVariableKeySuffix;
-constexpr QLatin1StringView kVarOffset = DLGraphic::kVariableOffsetKeySuffix;
-constexpr QLatin1StringView kIsBeingLimited = DLGraphic::kIsBeingLimitedKeySuffix;
 
 // The four point-spring keys: horizontal, min side.
 struct SpringKey {

@@ -183,13 +183,13 @@ void DLBezier::willChangeSelection()
 {
     willChangeInterface();
     m_selectionWasEmptyBeforeChange = selection().empty();
-    for (const QString& key : bezierediting::key::selectionKeys)
+    for (const QString& key : bezierediting::editkey::selectionKeys)
         willChangeValueForKey(key);
 }
 
 void DLBezier::didChangeSelection()
 {
-    for (auto it = std::rbegin(bezierediting::key::selectionKeys); it != std::rend(bezierediting::key::selectionKeys); ++it)
+    for (auto it = std::rbegin(bezierediting::editkey::selectionKeys); it != std::rend(bezierediting::editkey::selectionKeys); ++it)
         didChangeValueForKey(*it);
     if (selection().empty() != m_selectionWasEmptyBeforeChange)
         if (auto c = canvas())

@@ -24,6 +24,7 @@
 #include "model/editing/DLModelViewTransformer.h"
 #include "model/editing/DLStaticMagnetLineCustom.h"
 #include "artwork/DLIcons.h"
+#include "model/graphics/DLGraphicsFileHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,15 +37,8 @@ using namespace bezierediting;
 
 namespace {
 
-Point minus(Point a, Point b)
-{
-    return {a.x - b.x, a.y - b.y};
-}
-
-Point plus(Point a, Point b)
-{
-    return {a.x + b.x, a.y + b.y};
-}
+using dlgraphics::minus;
+using dlgraphics::plus;
 
 bool isNullItem(const std::shared_ptr<DLLibraryItem>& item)
 {
@@ -183,12 +177,12 @@ platform::ValueDictionary DLBezier::beginEditingAtPoint(const Point& point, cons
                                m_staticMagnetsForEditing, transformer);
 
     platform::ValueDictionary context;
-    context.insert(Value(key::startViewPoint), Value(point));
-    context.insert(Value(key::alignedStartViewPoint), Value(transformer.viewPointForModelPoint(aligned)));
-    context.insert(Value(key::path), Value(m_path));
+    context.insert(Value(editkey::startViewPoint), Value(point));
+    context.insert(Value(editkey::alignedStartViewPoint), Value(transformer.viewPointForModelPoint(aligned)));
+    context.insert(Value(editkey::path), Value(m_path));
     context.insert(Value(DLContextKey::rectInShapeSpace), Value(rectInShapeSpace()));
     context.insert(Value(DLContextKey::anchor), Value(anchor()));
-    context.insert(Value(key::activeGizmo), gizmo ? Value(gizmo) : Value());
+    context.insert(Value(editkey::activeGizmo), gizmo ? Value(gizmo) : Value());
     for (const auto& [name, transform] : transformations())
         context.insert(Value(name), DLValueWithTransform(transform));
     return context;
@@ -208,14 +202,14 @@ void DLBezier::makeEditAtPoint(const Point& point, const platform::ValueDictiona
     const RecordedState recorded = recordedStateOfContext(context);
     const platform::AffineTransform& S = recorded.shapeFromCanvasTransform;
     const platform::AffineTransform& C = recorded.canvasFromShapeTransform;
-    const Point vd = context.value(Value(key::startViewPoint)).toPoint();
+    const Point vd = context.value(Value(editkey::startViewPoint)).toPoint();
     const Point md = transformer.modelPointForViewPoint(vd);
     const Point m = transformer.modelPointForViewPoint(point);
     const Point sd = S.transformPoint(md);
     const Point s = S.transformPoint(m);
-    const auto recordedPath = context.value(Value(key::path)).objectAs<DLPath>();
+    const auto recordedPath = context.value(Value(editkey::path)).objectAs<DLPath>();
     const DLPathPtr P = recordedPath ? recordedPath->copy() : DLPath::path();
-    const auto g = context.value(Value(key::activeGizmo)).objectAs<DLGizmo>();
+    const auto g = context.value(Value(editkey::activeGizmo)).objectAs<DLGizmo>();
     const bool unmoved = DLPointNearlyEqual(point, vd);
     const double tolerance = insertionTolerance(transformer);
     const double margin = handleMargin(transformer);
@@ -249,7 +243,7 @@ void DLBezier::makeEditAtPoint(const Point& point, const platform::ValueDictiona
                                                                                             nullptr, Value()),
                                        m_staticMagnetsForEditing, transformer);
             const Point f = S.transformPoint(
-                transformer.modelPointForViewPoint(context.value(Value(key::alignedStartViewPoint)).toPoint()));
+                transformer.modelPointForViewPoint(context.value(Value(editkey::alignedStartViewPoint)).toPoint()));
             P->extendFromPoint(f, S.transformPoint(snapped));
         } else {
             platform::logLine(QStringLiteral("Bezier edit step with neither an insertion nor an extension"));

@@ -17,7 +17,7 @@
 
 namespace bezierediting {
 
-namespace key {
+namespace editkey {
 inline const QString startViewPoint = QStringLiteral("startViewPoint");
 inline const QString alignedStartViewPoint = QStringLiteral("alignedStartViewPoint");
 inline const QString path = QStringLiteral("path");
@@ -40,7 +40,7 @@ inline const QString selectionKeys[] = {QStringLiteral("displayControlPointX"),
 // The eight of them that also hang on the points' own data (their
 // variables and limits).
 inline const std::span<const QString> pointDataKeys(selectionKeys + 2, 8);
-} // namespace key
+} // namespace editkey
 
 // Snaps the moving magnet against the targets with the document's pixel
 // grid and guide switches; answers the aligned magnet's origin (the point

@@ -14,6 +14,7 @@
 #include "model/graphics/DLGroup.h"
 #include "platform/Assert.h"
 #include "model/editing/DLGizmo.h"
+#include "model/graphics/DLGraphicsFileHelpers.h"
 
 #include <cmath>
 
@@ -23,7 +24,7 @@ using platform::Value;
 
 namespace {
 
-const QString kPath = QStringLiteral("path");
+using dlgraphics::kPath;
 const QString kFrameAssignment = QStringLiteral("frameToControlPointDictionary");
 
 // Edges belong to the rect, within the model's tolerance.

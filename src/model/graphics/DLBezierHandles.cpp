@@ -18,6 +18,7 @@
 #include "model/editing/DLGizmo.h"
 #include "model/editing/DLModelViewTransformer.h"
 #include "artwork/DLStyle.h"
+#include "model/graphics/DLGraphicsFileHelpers.h"
 
 #include <cmath>
 
@@ -29,17 +30,9 @@ using namespace bezierediting;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
-Point minus(Point a, Point b)
-{
-    return {a.x - b.x, a.y - b.y};
-}
-
-Point plus(Point a, Point b)
-{
-    return {a.x + b.x, a.y + b.y};
-}
+using dlgraphics::kPi;
+using dlgraphics::minus;
+using dlgraphics::plus;
 
 } // namespace
 
@@ -234,8 +227,8 @@ platform::ValueDictionary DLBezier::beginModificationAtPoint(const Point& point,
     // anchor and gradient geometry, and turns a first rotation about the
     // centre of the bounds.
     platform::ValueDictionary context = DLPathGraphic::beginModificationAtPoint(point, onlyAllowMoving, transformer);
-    context.insert(Value(key::startViewPoint), Value(point));
-    context.insert(Value(key::path), Value(m_path));
+    context.insert(Value(editkey::startViewPoint), Value(point));
+    context.insert(Value(editkey::path), Value(m_path));
     return context;
 }
 
@@ -248,13 +241,13 @@ void DLBezier::makeModificationAtPoint(const Point& point, const platform::Value
     const platform::AffineTransform& S = recorded.shapeFromCanvasTransform;
     const platform::AffineTransform& C = recorded.canvasFromShapeTransform;
     const Point sd = S.transformPoint(
-        transformer.modelPointForViewPoint(context.value(Value(key::startViewPoint)).toPoint()));
+        transformer.modelPointForViewPoint(context.value(Value(editkey::startViewPoint)).toPoint()));
     const Point s = S.transformPoint(transformer.modelPointForViewPoint(point));
     const Rect R0 = recorded.rectInShapeSpace;
-    const auto recordedPath = context.value(Value(key::path)).objectAs<DLPath>();
+    const auto recordedPath = context.value(Value(editkey::path)).objectAs<DLPath>();
     const DLPathPtr P = recordedPath ? recordedPath->copy() : DLPath::path();
     const Rect B = P->bounds();
-    const auto g = context.value(Value(key::activeGizmo)).objectAs<DLGizmo>();
+    const auto g = context.value(Value(editkey::activeGizmo)).objectAs<DLGizmo>();
     auto canvas = this->canvas();
     const std::vector<DLStaticMagnetPtr> canvasMagnets =
         canvas ? canvas->staticMagnets() : std::vector<DLStaticMagnetPtr>();

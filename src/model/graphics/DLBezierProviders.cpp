@@ -17,6 +17,7 @@
 #include "model/library/DLLibraryItem.h"
 #include "platform/Assert.h"
 #include "platform/UndoManager.h"
+#include "model/graphics/DLGraphicsFileHelpers.h"
 
 #include <algorithm>
 #include <optional>
@@ -25,8 +26,8 @@ using platform::Point;
 
 namespace {
 
-const QString kControlPointX = QStringLiteral("displayControlPointX");
-const QString kControlPointY = QStringLiteral("displayControlPointY");
+using dlgraphics::kControlPointX;
+using dlgraphics::kControlPointY;
 const QString kControlPointXLimited = QStringLiteral("displayControlPointX__ISBEINGLIMITED");
 const QString kControlPointYLimited = QStringLiteral("displayControlPointY__ISBEINGLIMITED");
 

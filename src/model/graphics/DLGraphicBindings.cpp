@@ -26,6 +26,7 @@
 #include "platform/Assert.h"
 #include "platform/KeyValue.h"
 #include "platform/NumberFormat.h"
+#include "model/graphics/DLGraphicsFileHelpers.h"
 
 #include <QHash>
 
@@ -46,10 +47,10 @@ DLLimitPtr firstLimitInList(const std::vector<std::pair<QString, DLLimitPtr>>& l
     return nullptr;
 }
 
-constexpr QLatin1StringView kVar = DLGraphic::kVariableKeySuffix;
-constexpr QLatin1StringView kUsesVar = DLGraphic::kUsesVariableKeySuffix;
-constexpr QLatin1StringView kVarOffset = DLGraphic::kVariableOffsetKeySuffix;
-constexpr QLatin1StringView kIsBeingLimited = DLGraphic::kIsBeingLimitedKeySuffix;
+using dlgraphics::kVar;
+using dlgraphics::kUsesVar;
+using dlgraphics::kVarOffset;
+using dlgraphics::kIsBeingLimited;
 const QString kBoxPrefix = QStringLiteral("isBoxVisible_");
 const QString kVisibilityMode = QStringLiteral("visibilityMode");
 const QString kHasFrame = QStringLiteral("hasFrame");

@@ -23,6 +23,7 @@
 #include "model/editing/DLModelViewTransformer.h"
 #include "model/editing/DLStaticMagnetLineCustom.h"
 #include "artwork/DLStyle.h"
+#include "model/graphics/DLGraphicsFileHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +53,8 @@ Point resizeHandlePosition(const Rect& r, const int (&o)[2])
 // A resize handle this close to a shown anchor (view points) gives way to it.
 constexpr double kAnchorClearance = 10;
 
-constexpr double kPi = 3.141592653589793;
+using dlgraphics::kPi;
+using dlgraphics::minus;
 
 // Whether whatever is drawn within `reach` view points of `box` (view
 // points) can touch no device pixel inside the context's clip. Only with
@@ -131,11 +133,6 @@ double resizeHandleHitRadius()
 {
     static const double radius = DLResizeGizmo::gizmoAtPosition(Point{}, 0, 0, nullptr)->hitRadius();
     return radius;
-}
-
-Point minus(Point a, Point b)
-{
-    return {a.x - b.x, a.y - b.y};
 }
 
 struct Settings {
