@@ -17,6 +17,7 @@
 #include "rulegraft/DGProcessor.h"
 #include "rulegraft/core/DGContainers.h"
 #include "rulegraft/core/DGRewriter.h"
+#include "rulegraft/modules/AndroidGraphicsCases.h"
 #include "rulegraft/modules/DGRuleFile.h"
 #include "support/TestSupport.h"
 
@@ -60,7 +61,13 @@ const DGProcessorPtr& androidShapesProcessor()
 {
     static const DGProcessorPtr processor = [] {
         const DGConfigurationPtr java = DGConfiguration::configurationForTarget(256);
-        DGModuleSet modules = DGModule::modulesForConfiguration(java);
+        // The shapes' statements as the drawing modules leave them (the
+        // walk below reads their nested states): without the graphics-call
+        // modules, which have their own check.
+        DGModuleSet modules;
+        for (const DGModulePtr& module : DGModule::modulesForConfiguration(java))
+            if (!androidGraphicsModuleClasses().contains(module->className()))
+                modules.push_back(module);
         modules.push_back(std::make_shared<AndroidShapesRunNeighbours>());
         return DGProcessor::processorWithModules(java, modules);
     }();

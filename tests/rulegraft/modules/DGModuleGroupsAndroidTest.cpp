@@ -34,7 +34,7 @@ unparsing map:
 
 DGModulePtr groupsAndroidNeighbours() { return DGModuleTestFromRules(QStringLiteral("GroupsAndroidNeighbours"), kGroupsAndroidNeighbours); }
 
-ModuleRun groupsAndroidRun() { return ModuleRun::everyModule(javaTestConfiguration(), {groupsAndroidNeighbours()}); }
+ModuleRun groupsAndroidRun() { return ModuleRun::everyModuleButAndroidGraphics(javaTestConfiguration(), {groupsAndroidNeighbours()}); }
 
 const DGTree* groupsAndroidChild(const DGTree* tree, const char* key) { return DGNodeChildForKey(tree ? tree->asNode() : nullptr, DGKey(key)); }
 

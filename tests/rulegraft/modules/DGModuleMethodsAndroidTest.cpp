@@ -355,13 +355,10 @@ private:
     {
         static const DGModulePtr made = DGModuleTestFromRules(QStringLiteral("MethodsAndroidPanel"), R"x(
 composing map:
-- `CurrentTransformationDeclaration{}` → DISCARD
-- `UseCurrentTransformationsIfNeeded{content: $content}` → $content
 - `ReplaceCanvasCacheAccess{content: $content}` → $content
 
 unparsing map:
 - `AddCanvasCache{content: $content}` → $content
-- `DrawingContext{}` → "canvas"
 - `ContextIdentifier{}` → "context"
 )x");
         return *made;

@@ -42,7 +42,7 @@ ModuleRun paintsAndroidRulesRun()
 }
 
 // Every module of the Android Java target, Java printed.
-ModuleRun paintsAndroidFullRun() { return ModuleRun::everyModule(javaTestConfiguration(), {paintsAndroidNeighbours()}); }
+ModuleRun paintsAndroidFullRun() { return ModuleRun::everyModuleButAndroidGraphics(javaTestConfiguration(), {paintsAndroidNeighbours()}); }
 
 std::string paintsAndroidText(const DGTree* tree) { return tree ? tree->description().toStdString() : std::string("(none)"); }
 
@@ -454,7 +454,7 @@ TEST(DGModulePaintsAndroid, SharedPaintsAreDeclaredWhereUsed)
     // The shadow layout's printed name is the graphics module's.
     const DGModulePtr layoutName = DGModuleTestFromRules(QStringLiteral("PaintsAndroidLayoutName"),
                                                          "unparsing map:\n- `DefaultShadowLayoutIdentifier{}` → \"shadowLayout\"\n");
-    const ModuleRun named = ModuleRun::everyModule(javaTestConfiguration(), {paintsAndroidNeighbours(), layoutName});
+    const ModuleRun named = ModuleRun::everyModuleButAndroidGraphics(javaTestConfiguration(), {paintsAndroidNeighbours(), layoutName});
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(declarations).arg(QString::fromUtf8(c.searchTree));
         EXPECT_EQ(paintsAndroidJoined(paintsAndroidComposed(named, text)), c.outline) << c.what;

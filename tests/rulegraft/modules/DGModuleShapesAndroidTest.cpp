@@ -52,7 +52,7 @@ ModuleRun shapesAndroidRulesRun()
 
 // Every module of the Android Java target: math folded, rectangles in
 // RectF form, Java printed.
-ModuleRun shapesAndroidFullRun() { return ModuleRun::everyModule(javaTestConfiguration(), {shapesAndroidNeighbours()}); }
+ModuleRun shapesAndroidFullRun() { return ModuleRun::everyModuleButAndroidGraphics(javaTestConfiguration(), {shapesAndroidNeighbours()}); }
 
 std::string shapesAndroidText(const DGTree* tree) { return tree ? tree->description().toStdString() : std::string("(none)"); }
 

@@ -44,7 +44,7 @@ unparsing map:
 
 ModuleRun symbolsRun()
 {
-    return ModuleRun::everyModule(symbolsConfiguration(),
+    return ModuleRun::everyModuleButAndroidGraphics(symbolsConfiguration(),
                                   {DGModuleTestFromRules(QStringLiteral("SymbolsNeighbours"), kSymbolsNeighbours),
                                    DGModuleTestFromRules(QStringLiteral("SymbolsRectangle"), kSymbolsRectangle), DGModuleTestDrawingTarget()});
 }
@@ -258,7 +258,7 @@ TEST(DGModuleSymbolsAndroid, ASymbolIsASectionInASavedDrawingState)
         "Symbol{name: \"Badge 1\", identifier: \"symbol1\", isVisible: true, rectangle: Rectangle{x: 10, y: 20, width: 100, height: 50}, "
         "autoresizing: Null, opacity: 1, blendMode: 0, canvas: %1}")
                                .arg(SymbolsDraw().canvas());
-    const ModuleRun run = ModuleRun::everyModule(symbolsConfiguration(),
+    const ModuleRun run = ModuleRun::everyModuleButAndroidGraphics(symbolsConfiguration(),
                                                  {DGModuleTestFromRules(QStringLiteral("SymbolsNeighbours"), kSymbolsNeighbours),
                                                   DGModuleTestFromRules(QStringLiteral("SymbolsMoves"), "unparsing map:\n- `ApplyTransform{}` → DISCARD\n"
                                                                                                          "- `ApplyRectangularClip{}` → DISCARD\n"),

@@ -6,8 +6,7 @@
 // and variables (their value), and the body wrappers of the Java structure
 // module unwrapped. Where the Android Java modules load, their own rules
 // for these nodes come first; the stand-in then only gives what no module
-// writes yet: no current-transformation stack, and the names of the drawing
-// canvas and the context.
+// writes yet: the name of the context.
 
 #include "rulegraft/DGModule.h"
 #include "rulegraft/modules/DGRuleFile.h"
@@ -27,10 +26,8 @@ composing map:
 - LibraryItemDeclaration{item: LibraryVariable{identifier: $identifier, value: $value}} -> Declaration{type: TypeNumber{}, identifier: $identifier, value: $value}
 - UseCurrentTransformationsIfNeeded{content: $content} -> $content
 - ReplaceCanvasCacheAccess{content: $content} -> $content
-- CurrentTransformationDeclaration{} -> DISCARD
 
 unparsing map:
-- DrawingContext{} -> "canvas"
 - ContextIdentifier{} -> "context"
 )x";
 

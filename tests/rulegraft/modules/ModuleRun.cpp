@@ -1,5 +1,6 @@
 // The rule modules' test kit (ModuleRun.h).
 #include "rulegraft/modules/ModuleRun.h"
+#include "rulegraft/modules/AndroidGraphicsCases.h"
 
 #include "rulegraft/core/DGRewriter.h"
 #include "rulegraft/modules/DGRuleFile.h"
@@ -155,6 +156,18 @@ ModuleRun::ModuleRun(DGConfigurationPtr configuration, DGModuleSet modules)
 ModuleRun ModuleRun::everyModule(const DGConfigurationPtr& configuration, DGModuleSet extra)
 {
     DGModuleSet modules = DGModule::modulesForConfiguration(configuration);
+    modules.insert(modules.end(), extra.begin(), extra.end());
+    return ModuleRun(configuration, std::move(modules));
+}
+
+ModuleRun ModuleRun::everyModuleButAndroidGraphics(const DGConfigurationPtr& configuration, DGModuleSet extra)
+{
+    DGModuleSet modules;
+    for (const DGModulePtr& module : DGModule::modulesForConfiguration(configuration))
+        if (!androidGraphicsModuleClasses().contains(module->className()))
+            modules.push_back(module);
+    // The drawing context still prints as the canvas parameter.
+    modules.push_back(DGModuleTestFromRules(QStringLiteral("CanvasName"), "unparsing map:\n- `DrawingContext{}` → \"canvas\"\n"));
     modules.insert(modules.end(), extra.begin(), extra.end());
     return ModuleRun(configuration, std::move(modules));
 }

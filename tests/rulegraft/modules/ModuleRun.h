@@ -24,6 +24,11 @@ class ModuleRun {
 public:
     // Every registered module that loads for the configuration, then `extra`.
     static ModuleRun everyModule(const DGConfigurationPtr& configuration, DGModuleSet extra = {});
+    // The same without the Android graphics-call modules: the Android
+    // drawing statements as the drawing modules leave them (the drawing
+    // context still printed "canvas"), for tests of those statements that
+    // later call modules must not change.
+    static ModuleRun everyModuleButAndroidGraphics(const DGConfigurationPtr& configuration, DGModuleSet extra = {});
     // The registered modules of these classes, made for the configuration
     // (each must load for it), then `extra`.
     static ModuleRun withModules(const QStringList& classNames, DGModuleSet extra = {},

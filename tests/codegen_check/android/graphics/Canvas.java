@@ -13,10 +13,12 @@ public class Canvas {
     public void translate(float dx, float dy) {}
     public void scale(float sx, float sy) {}
     public void rotate(float degrees) {}
+    public void concat(Matrix matrix) {}
 
     public boolean clipRect(RectF rect) { return false; }
     public boolean clipPath(Path path) { return false; }
 
+    public void drawColor(int color) {}
     public void drawRect(RectF rect, Paint paint) {}
     public void drawOval(RectF oval, Paint paint) {}
     public void drawPath(Path path, Paint paint) {}
