@@ -9,25 +9,69 @@
 #include "rulegraft/core/DGConversion.h"
 #include "rulegraft/core/DGRewriter.h"
 
+#include "model/document/DLCanvas.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLNullItem.h"
+
 #include <QSet>
 
 #include <cstring>
 
 namespace enginefixtures {
 
+namespace {
+
+// A gradient whose mid-point lies off the middle (at 0.3), filling two
+// boxes: its added stop mixes the neighbouring colours through the drawing
+// method's blending closure, declared once.
+void addOffCentreGradientFills(CheckDocument& d)
+{
+    auto sky = d.library->addColorWithName(QStringLiteral("sky"), platform::Color::colorWithRed(0.2, 0.4, 0.9));
+    auto sea = d.library->addColorWithName(QStringLiteral("sea"), platform::Color::colorWithRed(0, 0.3, 0.5));
+    auto offCentre = d.library->addGradientWithName(QStringLiteral("offCentre"), sky, sea);
+    DLGradient::LinearitySteps steps;
+    steps.push_back(DLGradientLinearityStep::linearityStepWithLocation(0.3, offCentre));
+    offCentre->setLinearitySteps(steps);
+    for (int i = 0; i < 2; ++i) {
+        auto box = DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas);
+        box->setName(QStringLiteral("box%1").arg(i));
+        box->setAnchorX(10 + 110 * i);
+        box->setAnchorY(10);
+        box->setWidth(100);
+        box->setHeight(60);
+        box->setFill(offCentre);
+        box->setStrokeColor(d.library->nullItem());
+        d.canvas->rootGroup()->addGraphic(box);
+    }
+}
+
+// Documents only the engine's checks use (the other checks keep theirs).
+const std::vector<CheckFixture>& engineOnlyFixtures()
+{
+    static const std::vector<CheckFixture> fixtures = {{"offCentreGradient", addOffCentreGradientFills, {}, {}, true}};
+    return fixtures;
+}
+
+} // namespace
+
 std::vector<const CheckFixture*> engineFixtures()
 {
     // Text, fonts and shadows are compiled and parsed only: nothing runs
     // the engine's drawing of them.
     static const char* const names[] = {"emptyCanvas",        "everyShape",     "dashedStroke",     "transformedAndFaded",
-                                        "runPaths",           "runGroups",      "runBlendModes",
+                                        "runPaths",           "runGroups",      "groups",           "symbols",
+                                        "runSymbols",         "runBlendModes",  "derivedColors",
                                         "gradientsAndImages", "imageFills",     "runImages",
                                         "parameterKinds",     "sharedItems",    "madeItemBindings", "conditionalBindings",
-                                        "textAlignments",     "systemFonts",    "shadows"};
+                                        "textAlignments",     "systemFonts",    "shadows",          "offCentreGradient"};
     std::vector<const CheckFixture*> found;
     for (const char* name : names) {
         const CheckFixture* fixture = nullptr;
-        for (const auto* list : {&checkFixtures(), &runCheckFixtures()})
+        for (const auto* list : {&checkFixtures(), &runCheckFixtures(), &engineOnlyFixtures()})
             for (const CheckFixture& candidate : *list)
                 if (std::strcmp(candidate.name, name) == 0)
                     fixture = &candidate;
@@ -122,6 +166,37 @@ EngineGeneration generateCanvas(const DGProcessorPtr& processor, const std::shar
     if (generation.supported())
         generation.text = processor->printer()->codeFromTree(first->child(contentKey));
     return generation;
+}
+
+QStringList symbolMethodDeclarations(const DGProcessorPtr& processor, const std::shared_ptr<DLCanvas>& canvas)
+{
+    DGRegisterModelConverters();
+    static const DGKey interfaceKey("interface"), wantsResizingKey("wantsResizing"), isInstanceKey("isInstance"), canvasKey("canvas"),
+        isScalableKey("isScalable");
+    QStringList declarations;
+    for (const auto& provider : canvas->usedSymbolProviders()) {
+        DGTreeRef converted;
+        {
+            DGConversionCache::Scope scope;
+            converted = DGConvertToTree(provider);
+        }
+        const DGNode* node = converted ? converted->asNode(u"Canvas") : nullptr;
+        if (!node)
+            continue;
+        const DGTree* isScalable = node->child(isScalableKey);
+        const DGTreeRef method = DGNode::createWithChildren(
+            u"Method", {{interfaceKey, DGNode::createWithChildren(u"MainDrawingMethodInterface",
+                                                                  {{wantsResizingKey, isScalable ? DGTreeRef::retain(isScalable)
+                                                                                                 : DGBooleanWithBool(false)},
+                                                                   {isInstanceKey, DGBooleanWithBool(false)},
+                                                                   {canvasKey, converted}})}});
+        const DGTreeRef pruned = processor->pruningRewriter()->transformTree(method);
+        const DGTreeRef composed = pruned ? processor->composingRewriter()->transformTree(pruned) : DGTreeRef();
+        const DGTreeRef unparsed = composed ? processor->unparsingRewriter()->transformTree(composed) : DGTreeRef();
+        if (unparsed)
+            declarations << processor->printer()->codeFromTree(unparsed).trimmed();
+    }
+    return declarations;
 }
 
 QString DocumentGeneration::text(const QString& name) const

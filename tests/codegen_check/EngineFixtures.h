@@ -45,6 +45,12 @@ struct EngineGeneration {
 // every node is printed by some module.
 EngineGeneration generateCanvas(const DGProcessorPtr& processor, const std::shared_ptr<DLCanvas>& canvas);
 
+// The declarations of the drawing methods of the canvases the canvas draws
+// as symbols, as the style class's interface declares them (each the main
+// method's interface, with frame and resizing for a scalable canvas),
+// printed by the processor. Code that calls them compiles against these.
+QStringList symbolMethodDeclarations(const DGProcessorPtr& processor, const std::shared_ptr<DLCanvas>& canvas);
+
 // A whole style-class generation of the document: every source file the
 // generation printed, by name, and the node types left unprinted in any of
 // them. Unlike a canvas's, the files are printed even then (a node nobody

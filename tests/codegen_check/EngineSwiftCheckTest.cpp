@@ -26,10 +26,9 @@ using namespace codecheck;
 namespace engineswiftcheck {
 namespace {
 
-// The Apple framework names the Swift modules print through and the
-// text-shape rules' placeholders of the shape's text and font, until their
-// modules exist; loaded after every real module, so a real rule for the
-// same node comes first.
+// The Apple framework names the Swift modules print through, until the
+// framework modules exist; loaded after every real module, so a real rule
+// for the same node comes first.
 const char* const kFrameworkNames = R"x(
 unparsing map:
 - TypeNumber() -> T"CGFloat"
@@ -49,9 +48,6 @@ unparsing map:
 - ResizedShadowScale() -> T"resizedShadowScale"
 - ShapePathBoundingRectangle() -> T"shapeRect"
 
-composing map:
-- ShapeText() -> T"labelText"
-- ShapeFont() -> T"labelFont"
 )x";
 
 class FrameworkNamesModule : public DGModule {
@@ -88,20 +84,10 @@ private:
 
 DGModulePtr drawingModule(const std::string& rules) { return std::make_shared<RulesModule>(rules); }
 
-// The text and colour-blending modules' answers where a drawing has no text
-// and blends no colours, until those modules exist (drop with them).
-const char* const kDrawingStandIns = R"x(
-composing map:
-- TextShape(text: null) -> DISCARD
-- BlendedColorClosureConditionedDeclaration(searchTree: $searchTree:except(contains(BlendedColorClosure(), at least 1))) -> DISCARD
-)x";
-
-// Every module that loads for the configuration, then the stand-ins above.
+// Every module that loads for the configuration.
 DGProcessorPtr fixtureProcessor(const DGConfigurationPtr& configuration)
 {
-    DGModuleSet modules = DGModule::modulesForConfiguration(configuration);
-    modules.push_back(drawingModule(kDrawingStandIns));
-    return DGProcessor::processorWithModules(configuration, modules);
+    return DGProcessor::processorWithModules(configuration, DGModule::modulesForConfiguration(configuration));
 }
 
 struct Configuration {
@@ -376,10 +362,12 @@ const Row kRows[] = {
          AddAttribute(identifier: "s", name: StringAttributeShadow(), value: "shadow"),
          DrawAttributedText(identifier: "s", point: "origin"), DrawAttributedText(identifier: "s", rectangle: "frame")])x",
      "func drawText(text: String, font: UIFont, shadow: NSShadow, color: UIColor, width: CGFloat, origin: CGPoint, frame: CGRect) {\n%1}\n"},
+    // A shape's text as the strings module writes it, its string and font
+    // placeholders named as the text module substitutes them.
     {"textShape",
-     R"x([ParagraphStyleDeclaration(shape: "label", value: TextAlignment(value: 2)), TextAttributesDeclaration(shape: "label", color: "textColor", font: "labelFont"),
+     R"x(ShapeTextSubstitute(substitution: "labelText", content: ShapeFontSubstitute(substitution: "labelFont", content: [ParagraphStyleDeclaration(shape: "label", value: TextAlignment(value: 2)), TextAttributesDeclaration(shape: "label", color: "textColor", font: "labelFont"),
          "let measured = labelText.boundingRect(with: CGSize(width: labelRect.width, height: CGFloat.infinity), options: ", TextRectUsesLineFragmentOrigin(), ", attributes: labelTextAttributes, context: nil)\n",
-         DrawText(rectangle: "measured", attributes: "labelTextAttributes")])x",
+         DrawText(rectangle: "measured", attributes: "labelTextAttributes")])))x",
      "func drawLabel(labelFont: UIFont, textColor: UIColor, labelText: NSString, labelRect: CGRect) {\n%1}\n"},
     // Images and fonts: fills fixed and tiled, under a shadow, and resizable
     // (at the shape rectangle's origin), drawn once and tiled; images by name,
@@ -462,8 +450,7 @@ TEST_F(EngineSwiftCheck, RowsAndFixturesParse)
                                    .arg(batch.label, generation.unprinted.join(QStringLiteral(", ")));
         }
 
-        // The engine's fixtures, with the registered modules and the
-        // drawing stand-ins.
+        // The engine's fixtures, with the registered modules.
         const DGProcessorPtr engine = fixtureProcessor(configuration);
         for (const CheckFixture* fixture : enginefixtures::engineFixtures()) {
             for (bool flipped : {false, true}) {

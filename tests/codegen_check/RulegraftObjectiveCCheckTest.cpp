@@ -42,9 +42,9 @@ using namespace codecheck;
 
 namespace {
 
-// What the Apple framework modules will print and the text-shape rules'
-// placeholders of the shape's text and font, in the forms those give, until
-// they exist (drop each line when its module loads for iOS Objective-C).
+// What the Apple framework modules will print, in the forms those give,
+// until they exist (drop each line when its module loads for iOS
+// Objective-C).
 const char* const kAppleNamesStandIns = R"x(
 unparsing map:
 - TypeNumber() -> T"CGFloat"
@@ -66,13 +66,6 @@ unparsing map:
 - ResizedShadowScale() -> T"resizedShadowScale"
 - ShapePathBoundingRectangle() -> T"shapeRect"
 
-composing map:
-- ShapeText() -> T"labelText"
-- ShapeFont() -> T"labelFont"
-# The text and colour-blending modules' answers where a drawing has no text
-# and blends no colours (drop with those modules).
-- TextShape(text: null) -> DISCARD
-- BlendedColorClosureConditionedDeclaration(searchTree: $searchTree:except(contains(BlendedColorClosure(), at least 1))) -> DISCARD
 )x";
 
 class AppleNamesStandIns : public DGModule {
@@ -367,10 +360,12 @@ const Row kRows[] = {
          AddAttribute(identifier: "s", name: StringAttributeShadow(), value: "shadow"),
          DrawAttributedText(identifier: "s", point: "origin"), DrawAttributedText(identifier: "s", rectangle: "frame")])x",
      "%1", nullptr, nullptr},
+    // A shape's text as the strings module writes it, its string and font
+    // placeholders named as the text module substitutes them.
     {"textShape", "UIFont *labelFont = nil;\nUIColor *textColor = nil;\nNSString *labelText = @\"t\";\nCGRect labelRect = CGRectZero;\n",
-     R"x([ParagraphStyleDeclaration(shape: "label", value: TextAlignment(value: 2)), TextAttributesDeclaration(shape: "label", color: "textColor", font: "labelFont"),
+     R"x(ShapeTextSubstitute(substitution: "labelText", content: ShapeFontSubstitute(substitution: "labelFont", content: [ParagraphStyleDeclaration(shape: "label", value: TextAlignment(value: 2)), TextAttributesDeclaration(shape: "label", color: "textColor", font: "labelFont"),
          "CGRect measured = [labelText boundingRectWithSize: CGSizeMake(labelRect.size.width, INFINITY) options: ", TextRectUsesLineFragmentOrigin(), " attributes: labelTextAttributes context: nil];\n",
-         DrawText(rectangle: "measured", attributes: "labelTextAttributes")])x",
+         DrawText(rectangle: "measured", attributes: "labelTextAttributes")])))x",
      "%1", nullptr, nullptr},
 };
 
@@ -526,6 +521,7 @@ const EngineCheck& engineCheck()
                 Unit unit;
                 unit.name = name + u'-' + label;
                 unit.text = withApplesNil(unit.name, generation.text);
+                unit.styleClassDeclarations = enginefixtures::symbolMethodDeclarations(processor, d.canvas);
                 unit.allowedMarkers = fixture->markers;
                 unit.ownTranslationUnit = fixture->definesGlobalFunctions;
                 batch.units.push_back(unit);
@@ -761,7 +757,12 @@ TEST_F(RulegraftObjectiveCCheck, FixtureSystemFonts) { expectFixtureCompiles("sy
 TEST_F(RulegraftObjectiveCCheck, FixtureShadows) { expectFixtureCompiles("shadows"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunPaths) { expectFixtureCompiles("runPaths"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunGroups) { expectFixtureCompiles("runGroups"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureGroups) { expectFixtureCompiles("groups"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureSymbols) { expectFixtureCompiles("symbols"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureRunSymbols) { expectFixtureCompiles("runSymbols"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunBlendModes) { expectFixtureCompiles("runBlendModes"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureDerivedColors) { expectFixtureCompiles("derivedColors"); }
+TEST_F(RulegraftObjectiveCCheck, FixtureOffCentreGradient) { expectFixtureCompiles("offCentreGradient"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureGradientsAndImages) { expectFixtureCompiles("gradientsAndImages"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureImageFills) { expectFixtureCompiles("imageFills"); }
 TEST_F(RulegraftObjectiveCCheck, FixtureRunImages) { expectFixtureCompiles("runImages"); }

@@ -159,6 +159,123 @@ TEST(DGModuleAppleLibrary, ValueTypes)
     }
 }
 
+// ---- the style class's items ------------------------------------------------------------------
+
+#define LIB_A "LibraryColor{name: \"A\", identifier: \"a\", isLocal: false}"
+#define LIB_B "LibraryColor{name: \"B\", identifier: \"b\", isLocal: false}"
+#define LIB_GRADIENT(colors, locations)                                                                                         \
+    "LibraryGradient{name: \"Glow\", identifier: \"glow\", isLocal: false, colors: " colors ", locations: " locations             \
+    ", dependsOnParameter: false}"
+#define LIB_SHADOW                                                                                                              \
+    "LibraryShadow{name: \"Drop\", identifier: \"drop\", isLocal: false, color: " LIB_A ", offset: Size{width: 2, height: 3}, " \
+    "opacity: 0.5, radius: 4}"
+#define LIB_IMAGE "LibraryImage{name: \"Logo\", identifier: \"logo\", isLocal: false, isParameter: false, extension: \"png\", resources: []}"
+#define LIB_VARIABLE                                                                                                            \
+    "LibraryVariable{name: \"Count\", identifier: \"count\", isLocal: false, type: Type{identifier: 2}, value: Plus{left: \"x\", right: 2}, evaluated: 3}"
+#define LIB_CACHE(item) "LooksmithLibraryItemDeclaration{identifier: \"_cache\", item: " item "}"
+#define LIB_GRADIENT_ARRAYS(colors, locations)                                                                                 \
+    "Declaration{type: TypeArray{}, identifier: [\"glow\", \"Colors\"], value: GradientColors{colors: " colors "}}, "              \
+    "Declaration{type: TypeNumber{}, identifier: [\"glow\", \"Locations[]\"], value: NumberArray{numbers: " locations "}}, "       \
+    "Assignment{left: \"_cache\", right: MakeGradient{colors: [\"glow\", \"Colors\"], locations: [\"glow\", \"Locations\"]}}"
+
+// The statements that fill an item's cache variable when the class starts.
+TEST(DGModuleAppleLibraryStyleClass, CacheStatementsByKind)
+{
+    expectPhase(
+        libraryRun(), &ModuleRun::compose,
+        {{"a colour: its value, retained", LIB_CACHE(LIB_GLOBAL_INK),
+          R"x(Assignment{left: "_cache", right: Retain{value: ColorRGB{red: 0, green: 0, blue: 0, alpha: 1}}})x"},
+         {"components read from the colour's cache variable, declared under its identifier",
+          "[" LIB_CACHE("DeclareRGBComponents{color: " LIB_A "}") ", " LIB_CACHE("DeclareHSBComponents{color: " LIB_A "}") "]",
+          "[RGBComponentsDeclaration{color: CachedIdentifier{item: " LIB_A "}, identifier: [\"a\"]}, "
+          "HSBComponentsDeclaration{color: CachedIdentifier{item: " LIB_A "}, identifier: [\"a\"]}]"},
+         {"two stops at 0 and 1: the two-colour constructor", LIB_CACHE(LIB_GRADIENT("[" LIB_A ", " LIB_B "]", "[0, 1]")),
+          "Assignment{left: \"_cache\", right: MakeGradientTwoColors{start: GradientColor{color: " LIB_A "}, end: GradientColor{color: " LIB_B "}}}"},
+         {"two stops at 0 and 0.8: the arrays, then the gradient over them", LIB_CACHE(LIB_GRADIENT("[" LIB_A ", " LIB_B "]", "[0, 0.8]")),
+          "[" LIB_GRADIENT_ARRAYS("[" LIB_A ", " LIB_B "]", "[0, 0.8]") "]"},
+         {"three stops", LIB_CACHE(LIB_GRADIENT("[" LIB_A ", " LIB_B ", " LIB_A "]", "[0, 0.5, 1]")),
+          "[" LIB_GRADIENT_ARRAYS("[" LIB_A ", " LIB_B ", " LIB_A "]", "[0, 0.5, 1]") "]"},
+         {"a mid-point colour at 0 and 1 still makes three stops",
+          LIB_CACHE(LIB_GRADIENT("[" LIB_A ", AverageColor{first: " LIB_A ", second: " LIB_B "}, " LIB_B "]", "[0, 0.3, 1]")),
+          "[" LIB_GRADIENT_ARRAYS("[" LIB_A ", AverageColor{first: " LIB_A ", second: " LIB_B "}, " LIB_B "]", "[0, 0.3, 1]") "]"},
+         {"a shadow keeps its offset's sign and its colour (no opacity)", LIB_CACHE(LIB_SHADOW),
+          "Assignment{left: \"_cache\", right: Retain{value: MakeShadowUsingConstructor{color: " LIB_A ", offset: Size{width: 2, height: 3}, radius: 4}}}"},
+         // The marker keeps the bare request beside the item: a whole copy
+         // would match the entry again inside the marker, without end.
+         {"an image: the marker", LIB_CACHE(LIB_IMAGE),
+          "UNEXPECTED{where: \"-[DGModule_Library composingMap]\", pattern: LooksmithLibraryItemDeclaration{}, identifier: \"_cache\", item: " LIB_IMAGE "}"},
+         {"a variable: the marker (its type already named)", LIB_CACHE(LIB_VARIABLE),
+          "UNEXPECTED{where: \"-[DGModule_Library composingMap]\", pattern: LooksmithLibraryItemDeclaration{}, identifier: \"_cache\", "
+          "item: LibraryVariable{name: \"Count\", identifier: \"count\", isLocal: false, type: TypeNumber{}, value: Plus{left: \"x\", right: 2}, evaluated: 3}}"}});
+}
+
+TEST(DGModuleAppleLibraryStyleClass, TypesAndValues)
+{
+    expectPhase(libraryRun(), &ModuleRun::compose,
+                {{"types by kind",
+                  "[TypeOfLibraryItem{item: " LIB_GLOBAL_INK "}, TypeOfLibraryItem{item: " LIB_GRADIENT("[]", "[]") "}, TypeOfLibraryItem{item: " LIB_SHADOW
+                  "}, TypeOfLibraryItem{item: " LIB_IMAGE "}]",
+                  "[TypeColor{}, TypeGradient{}, TypeShadow{}, TypeImage{}]"},
+                 {"a variable: its own type", "TypeOfLibraryItem{item: " LIB_VARIABLE "}", "TypeNumber{}"},
+                 {"a variable without a type number of ours", "TypeOfLibraryItem{item: LibraryVariable{identifier: \"v\", type: Type{identifier: 99}}}",
+                  "TypeNone{}"},
+                 {"anything else: no particular type",
+                  "[TypeOfLibraryItem{item: SystemColor{selector: \"redColor\"}}, TypeOfLibraryItem{item: \"text\"}]", "[TypeAny{}, TypeAny{}]"},
+                 {"values: a colour's, a variable's", "[ValueOfLibraryItem{item: " LIB_GLOBAL_INK "}, ValueOfLibraryItem{item: " LIB_VARIABLE "}]",
+                  R"x([ColorRGB{red: 0, green: 0, blue: 0, alpha: 1}, Plus{left: "x", right: 2}])x"},
+                 {"an image loads by its file name", "ValueOfLibraryItem{item: " LIB_IMAGE "}",
+                  R"x(MakeImage{name: String{content: ["logo", ".", "png"]}})x"},
+                 {"a gradient and a shadow have no value",
+                  "[ValueOfLibraryItem{item: " LIB_GRADIENT("[" LIB_A ", " LIB_B "]", "[0, 1]") "}, ValueOfLibraryItem{item: " LIB_SHADOW "}]", "[]"}});
+}
+
+#define LIB_DERIVED(kind, components)                                                                                           \
+    "LibraryColor{name: \"D\", identifier: \"d\", isLocal: false, isDerived: true, derivationComponents: " components              \
+    ", value: " kind "{parent: " LIB_A ", amount: 0.3}, components: ColorRGB{red: 1, green: 1, blue: 1, alpha: 1}}"
+
+// The expression of a class property.
+TEST(DGModuleAppleLibraryStyleClass, PropertyExpressions)
+{
+    const ModuleRun run = libraryRun();
+    // Hue, saturation, brightness and shadow read the parent's HSB
+    // components first.
+    for (const char* kind : {"ColorDerivationHue", "ColorDerivationSaturation", "ColorDerivationBrightness", "ColorDerivationShadow"}) {
+        const std::string value = std::string(kind) + "{parent: " LIB_A ", amount: 0.3}";
+        const std::string input = "ExpressionOfLibraryItem{item: LibraryColor{name: \"D\", identifier: \"d\", isLocal: false, isDerived: true, "
+                                  "derivationComponents: DeclareHSBComponents{color: " LIB_A "}, value: " + value + "}}";
+        const std::string getter = "ClassPropertyGetterImplementation{type: TypeColor{}, content: [HSBComponentsDeclaration{color: " LIB_A
+                                   ", identifier: [\"a\"]}, Return{value: " + value + "}]}";
+        expectPhase(run, &ModuleRun::compose, {{kind, input.c_str(), getter.c_str()}});
+    }
+    expectPhase(
+        run, &ModuleRun::compose,
+        {{"a plain colour: its value", "ExpressionOfLibraryItem{item: " LIB_GLOBAL_INK "}", "ColorRGB{red: 0, green: 0, blue: 0, alpha: 1}"},
+         {"derived by copy or opacity: the value",
+          "[ExpressionOfLibraryItem{item: " LIB_DERIVED("ColorDerivationCopy", "null") "}, ExpressionOfLibraryItem{item: " LIB_DERIVED("ColorDerivationOpacity", "null") "}]",
+          "[ColorDerivationCopy{parent: " LIB_A ", amount: 0.3}, ColorDerivationOpacity{parent: " LIB_A ", amount: 0.3}]"},
+         // The derivation module may already have made the opacity an
+         // expression of its own: still the value, not a getter that would
+         // declare nothing.
+         {"derived, the value already an expression, no components needed",
+          "ExpressionOfLibraryItem{item: LibraryColor{identifier: \"d\", isDerived: true, derivationComponents: null, value: ColorWithAlpha{color: " LIB_A ", alpha: 0.3}}}",
+          "ColorWithAlpha{color: " LIB_A ", alpha: 0.3}"},
+         {"by highlight: a getter declaring the parent's RGB components first",
+          "ExpressionOfLibraryItem{item: " LIB_DERIVED("ColorDerivationHighlight", "DeclareRGBComponents{color: " LIB_A "}") "}",
+          "ClassPropertyGetterImplementation{type: TypeColor{}, content: [RGBComponentsDeclaration{color: " LIB_A ", identifier: [\"a\"]}, "
+          "Return{value: ColorDerivationHighlight{parent: " LIB_A ", amount: 0.3}}]}"},
+         {"a gradient of two stops at 0 and 1: inline", "ExpressionOfLibraryItem{item: " LIB_GRADIENT("[" LIB_A ", " LIB_B "]", "[0, 1]") "}",
+          "InlineGradient{start: " LIB_A ", end: " LIB_B "}"},
+         {"at 0 and 0.8: over inline arrays", "ExpressionOfLibraryItem{item: " LIB_GRADIENT("[" LIB_A ", " LIB_B "]", "[0, 0.8]") "}",
+          "MakeGradient{colors: GradientColors{colors: [" LIB_A ", " LIB_B "]}, locations: InlineNumberArray{numbers: [0, 0.8]}}"},
+         {"three stops: over inline arrays", "ExpressionOfLibraryItem{item: " LIB_GRADIENT("[" LIB_A ", " LIB_B ", " LIB_A "]", "[0, 0.5, 1]") "}",
+          "MakeGradient{colors: GradientColors{colors: [" LIB_A ", " LIB_B ", " LIB_A "]}, locations: InlineNumberArray{numbers: [0, 0.5, 1]}}"},
+         {"a shadow: the constructor, offset and colour as they are", "ExpressionOfLibraryItem{item: " LIB_SHADOW "}",
+          "MakeShadowUsingConstructor{color: " LIB_A ", offset: Size{width: 2, height: 3}, radius: 4}"},
+         {"an image and a variable: their values",
+          "[ExpressionOfLibraryItem{item: " LIB_IMAGE "}, ExpressionOfLibraryItem{item: " LIB_VARIABLE "}]",
+          R"x([MakeImage{name: String{content: ["logo", ".", "png"]}}, Plus{left: "x", right: 2}])x"}});
+}
+
 // ---- frames -----------------------------------------------------------------------------------
 
 #define LIB_FRAME_AUTORESIZING(onlyMoves)                                                                                                 \

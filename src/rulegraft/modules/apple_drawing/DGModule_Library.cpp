@@ -1,6 +1,7 @@
 // Library. Library items and frames in Apple drawing code: short reference
 // forms, declarations of a drawing method's own items, value types,
-// identifiers, references printed as identifiers or style-class
+// identifiers, the style class's item caches, types, values and property
+// expressions, references printed as identifiers or style-class
 // properties, and frames declared as (autoresized) rectangles. The rules
 // are in Library.rules; the frame rule, which asks the autoresizer, is here.
 #include "rulegraft/core/DGContainers.h"
