@@ -25,6 +25,7 @@
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "model/graphics/DLSymbol.h"
+#include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
 #include "model/library/DLNullItem.h"
