@@ -337,12 +337,22 @@ IOSEngineDrawing iOSEngineDrawing(const DGProcessorPtr& processor, const CheckDo
             continue;
         static const QRegularExpression header(QStringLiteral("^\\+ ?\\(void\\)[^\\n]*$"),
                                                QRegularExpression::MultilineOption);
-        for (auto it = header.globalMatch(symbol.text); it.hasNext();)
+        // A canvas on its own comes as an instance method, or as its drawing
+        // statements alone without parameters: the symbol calls the style
+        // class's class method, which is made of it here.
+        static const QRegularExpression instanceHeader(QStringLiteral("^- ?\\(void\\)"),
+                                                       QRegularExpression::MultilineOption);
+        QString text = symbol.text;
+        text.replace(instanceHeader, QStringLiteral("+ (void)"));
+        if (!header.match(text).hasMatch())
+            text = QStringLiteral("+ (void)draw%1%2\n{\n%3\n}\n")
+                       .arg(provider->identifier().left(1).toUpper(), provider->identifier().mid(1), text);
+        for (auto it = header.globalMatch(text); it.hasNext();)
             declarations += it.next().captured(0).trimmed() + QStringLiteral(";\n");
         definitions += QStringLiteral("@implementation Looksmith (DLRunIOSSymbols%1_%2)\n#line 1 \"%3.m\"\n%4\n@end\n")
                            .arg(index)
                            .arg(k++)
-                           .arg(provider->identifier(), symbol.text);
+                           .arg(provider->identifier(), text);
     }
     drawing.unprinted.removeDuplicates();
     drawing.unprinted.sort();

@@ -566,7 +566,7 @@ TEST(DGModuleAppleDrawingFlipping, UpwardCanvasTurnsTheUIKitContextOverOnce)
                                       {}, appleConfiguration(target));
     };
     const char* const upward =
-        "DrawingMethodImplementation{canvas: Canvas{identifier: \"c\", isDownwards: NO, locals: [], graphics: [G{}], "
+        "DrawingMethodImplementation{canvas: Canvas{identifier: \"c\", isDownwards: UpwardTurned{}, locals: [], graphics: [G{}], "
         "image: ImageOptions{size: Size{width: 100, height: 40}}}}";
     const char* const turned =
         "DrawingMethodImplementationTransformation{canvasIdentifier: \"c\", content: [CommentedSection{title: "
@@ -586,14 +586,14 @@ TEST(DGModuleAppleDrawingFlipping, UpwardCanvasTurnsTheUIKitContextOverOnce)
               "\"General Declarations\", content: LocalGeneralSectionDeclarations{searchTree: [G{}]}}, "
               "SectionList{sections: [G{}]}]}"},
              {"not resizing goes on to the plain method",
-              "MainDrawingMethodImplementation{wantsResizing: NO, canvas: Canvas{identifier: \"c\", isDownwards: NO, "
+              "MainDrawingMethodImplementation{wantsResizing: NO, canvas: Canvas{identifier: \"c\", isDownwards: UpwardTurned{}, "
               "locals: [], graphics: [G{}], image: ImageOptions{size: Size{width: 100, height: 40}}}}",
               turned}},
             label);
         // Resizing: the turn comes once in the drawing, after the scaling
         // into the resized frame, about the design height.
         const DGTreeRef resized = run(target).compose(ruleTree(QStringLiteral(
-            "MainDrawingMethodImplementation{wantsResizing: YES, canvas: Canvas{identifier: \"c\", isDownwards: NO, "
+            "MainDrawingMethodImplementation{wantsResizing: YES, canvas: Canvas{identifier: \"c\", isDownwards: UpwardTurned{}, "
             "offset: Point{x: 0, y: 0}, locals: [], graphics: [G{}], image: ImageOptions{size: Size{width: 100, height: 40}}}}")));
         ASSERT_TRUE(resized) << label;
         const DGTree* content = appleChild(resized.get(), "content");
@@ -608,6 +608,19 @@ TEST(DGModuleAppleDrawingFlipping, UpwardCanvasTurnsTheUIKitContextOverOnce)
         EXPECT_EQ(drawing.count(QStringLiteral("<FlipContext>")), 1) << label << drawing.toStdString();
         EXPECT_LT(drawing.indexOf(QStringLiteral("resizedFrame")), drawing.indexOf(QStringLiteral("<FlipContext>"))) << label;
     }
+    // While pruning, an upward canvas's rotations turn the other way (the
+    // turned context mirrors them), nested groups' too, and the canvas is
+    // marked turned; a downward one stays as it is.
+    const ModuleRun pruning = run(2);
+    const DGTreeRef pruned = pruning.prune(ruleTree(QStringLiteral(
+        "Canvas{isDownwards: NO, graphics: [Shape{transform: Transform{rotation: 30}}, Group{transform: IdentityTransform{}, "
+        "graphics: [Shape{transform: Transform{rotation: 10}}]}]}")));
+    EXPECT_TRUE(DGTree::equal(pruned.get(), ruleTree(QStringLiteral(
+        "Canvas{isDownwards: UpwardTurned{}, graphics: [Shape{transform: Transform{rotation: UnaryMinus{value: 30}}}, "
+        "Group{transform: IdentityTransform{}, graphics: [Shape{transform: Transform{rotation: UnaryMinus{value: 10}}}]}]}")).get()))
+        << appleDrawingText(pruned.get());
+    const DGTreeRef downward = ruleTree(QStringLiteral("Canvas{isDownwards: YES, graphics: [Shape{transform: Transform{rotation: 30}}]}"));
+    EXPECT_TRUE(DGTree::equal(pruning.prune(downward.get()).get(), downward.get()));
     // AppKit's unflipped view counts upwards: nothing turns.
     EXPECT_FALSE(appleLoads(u"DGModule_Methods_Flipping_UIKit", appleConfiguration(1)));
     EXPECT_FALSE(appleLoads(u"DGModule_Methods_Flipping_UIKit", appleConfiguration(64)));

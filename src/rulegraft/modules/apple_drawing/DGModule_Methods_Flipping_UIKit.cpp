@@ -1,19 +1,98 @@
 // Methods: UIKit flipping. A UIKit context counts y downwards from the top
 // left, and the drawing code of a canvas counts from its origin in the
 // canvas's own direction: the method of a canvas counting upwards turns the
-// context over about the canvas's height before drawing, so the drawing
-// lands where the canvas shows it. A canvas counting downwards is drawn as
-// it stands. AppKit's context of an unflipped view counts upwards already,
-// so the module loads for UIKit only. It sorts before the resizing module,
-// whose entry for the same request it precedes. The rules are in
-// MethodsFlippingUIKit.rules.
+// context over about the canvas's height before drawing (rotations negated
+// while pruning, as the turn mirrors them), so the drawing lands where the canvas shows
+// it. A canvas counting downwards is drawn as it stands. AppKit's context
+// of an unflipped view counts upwards already, so the module loads for
+// UIKit only. It sorts before the resizing module, whose entry for the same
+// request it precedes. The patterns are in MethodsFlippingUIKit.rules.
+#include "rulegraft/conversion/DGGraphicConversion.h"
+#include "rulegraft/core/DGContainers.h"
 #include "rulegraft/modules/DGRuleFile.h"
+
+namespace {
+
+const DGTree* flippingBound(const DGRuleBindingsPtr& bindings, QStringView name)
+{
+    return bindings ? bindings->value(name) : nullptr;
+}
+
+DGTreeRef flippingRetained(const DGTree* tree) { return DGTreeRef::retain(tree); }
+
+// NestedDrawingState{content: [FlipContext{isDownwards: NO, height},
+// SectionList{sections: the graphics}]}.
+DGTreeRef flippingTurnedDrawing(const DGRuleBindingsPtr& bindings)
+{
+    static const DGKey contentKey("content"), isDownwardsKey("isDownwards"), heightKey("height"),
+        sectionsKey("sections");
+    const DGTreeRef flip = DGNode::createWithChildren(
+        u"FlipContext", {{isDownwardsKey, DGBooleanWithBool(false)},
+                         {heightKey, flippingRetained(flippingBound(bindings, u"height"))}});
+    const DGTreeRef sections = DGNode::createWithChildren(
+        u"SectionList", {{sectionsKey, flippingRetained(flippingBound(bindings, u"graphics"))}});
+    const DGTreeRef content[] = {flip, sections};
+    return DGNode::createWithChildren(u"NestedDrawingState",
+                                      {{contentKey, DGSequence::createWithChildren(std::span<const DGTreeRef>(content))}});
+}
+
+// An upward Canvas, before the shapes are composed: its graphics' rotations
+// negated, marked turned.
+DGTreeRef upwardCanvasTurnedRotations(const DGTree* tree, DGRuleBindingsPtr&)
+{
+    const DGTreeRef turned = DGGraphicsWithTurnedRotations(tree);
+    const DGNode* node = turned ? turned->asNode() : nullptr;
+    if (!node)
+        return turned;
+    return node->nodeWithKey(DGKey("isDownwards"), DGNode::createWithChildren(u"UpwardTurned", {}));
+}
+
+DGTreeRef flippingMethod(const DGTreeRef& canvas)
+{
+    return DGNode::createWithChildren(u"DrawingMethodImplementation", {{DGKey("canvas"), canvas}});
+}
+
+// DrawingMethodImplementation of an upward canvas: the same canvas (its
+// identifier and locals) drawing its turned graphics.
+DGTreeRef upwardDrawingMethod(const DGTree*, DGRuleBindingsPtr& bindings)
+{
+    const DGTreeRef graphics[] = {flippingTurnedDrawing(bindings)};
+    return flippingMethod(DGNode::createWithChildren(
+        u"Canvas", {{DGKey("identifier"), flippingRetained(flippingBound(bindings, u"identifier"))},
+                    {DGKey("locals"), flippingRetained(flippingBound(bindings, u"locals"))},
+                    {DGKey("graphics"), DGSequence::createWithChildren(std::span<const DGTreeRef>(graphics))}}));
+}
+
+// The resized method of an upward canvas: the turn inside the resized
+// frame, about the design height.
+DGTreeRef upwardResizedDrawingMethod(const DGTree*, DGRuleBindingsPtr& bindings)
+{
+    const DGTreeRef resizing = DGNode::createWithChildren(
+        u"ApplyDrawingResizing", {{DGKey("offset"), flippingRetained(flippingBound(bindings, u"offset"))},
+                                  {DGKey("size"), flippingRetained(flippingBound(bindings, u"size"))},
+                                  {DGKey("content"), flippingTurnedDrawing(bindings)}});
+    const DGTreeRef graphics[] = {resizing};
+    return flippingMethod(DGNode::createWithChildren(
+        u"Canvas", {{DGKey("locals"), flippingRetained(flippingBound(bindings, u"locals"))},
+                    {DGKey("graphics"), DGSequence::createWithChildren(std::span<const DGTreeRef>(graphics))}}));
+}
+
+} // namespace
 
 class DGModule_Methods_Flipping_UIKit : public DGRuleFileModule {
 public:
     DGModule_Methods_Flipping_UIKit() : DGRuleFileModule(QStringLiteral("apple_drawing/MethodsFlippingUIKit.rules")) {}
     QString name() const override { return QStringLiteral("Methods: UIKit flipping"); }
     bool shouldLoad() const override { return configurationOrDefault()->isUIKit(); }
+
+protected:
+    DGRuleFile::Code code() const override
+    {
+        return {{{QStringLiteral("upwardCanvasTurnedRotations"), upwardCanvasTurnedRotations},
+                 {QStringLiteral("upwardDrawingMethod"), upwardDrawingMethod},
+                 {QStringLiteral("upwardResizedDrawingMethod"), upwardResizedDrawingMethod}},
+                {}};
+    }
 };
 
 DG_MODULE(DGModule_Methods_Flipping_UIKit)
