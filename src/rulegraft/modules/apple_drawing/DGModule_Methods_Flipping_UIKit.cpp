@@ -47,6 +47,21 @@ DGTreeRef upwardCanvasTurnedRotations(const DGTree* tree, DGRuleBindingsPtr&)
     return node->nodeWithKey(DGKey("isDownwards"), DGNode::createWithChildren(u"UpwardTurned", {}));
 }
 
+// An upward canvas drawn as a symbol: drawn as a downward one (its method
+// turns itself), moved by its origin with y counted downwards.
+DGTreeRef upwardReferencedCanvas(const DGTree* tree, DGRuleBindingsPtr& bindings)
+{
+    const DGNode* node = tree ? tree->asNode() : nullptr;
+    if (!node)
+        return DGTreeRef::retain(tree);
+    const DGTreeRef origin = DGNode::createWithChildren(
+        u"Point", {{DGKey("x"), flippingRetained(flippingBound(bindings, u"x"))},
+                   {DGKey("y"), DGNode::createWithChildren(
+                                    u"StaticMath", {{DGKey("expression"),
+                                                     DGNode::createWithChildren(u"UnaryMinus", {{DGKey("value"), flippingRetained(flippingBound(bindings, u"y"))}})}})}});
+    return node->nodeWithKey(DGKey("isDownwards"), DGBooleanWithBool(true))->nodeWithKey(DGKey("origin"), origin);
+}
+
 DGTreeRef flippingMethod(const DGTreeRef& canvas)
 {
     return DGNode::createWithChildren(u"DrawingMethodImplementation", {{DGKey("canvas"), canvas}});
@@ -89,6 +104,7 @@ protected:
     DGRuleFile::Code code() const override
     {
         return {{{QStringLiteral("upwardCanvasTurnedRotations"), upwardCanvasTurnedRotations},
+                 {QStringLiteral("upwardReferencedCanvas"), upwardReferencedCanvas},
                  {QStringLiteral("upwardDrawingMethod"), upwardDrawingMethod},
                  {QStringLiteral("upwardResizedDrawingMethod"), upwardResizedDrawingMethod}},
                 {}};
