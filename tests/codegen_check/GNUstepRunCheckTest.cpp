@@ -208,9 +208,10 @@ platform::Bitmap fadedPicture(const platform::Bitmap& bitmap, double alpha)
 // both canvases (derived colours join once the engine derives colours).
 // Symbols run unflipped only, as in the macOS run; gradients run on both,
 // drawn by Core Graphics calls rather than NSGradient's angles. On an
-// upward canvas the method turns UIKit's context over: an image fill is
-// still drawn as UIKit places images (upside down there), and everyShape
-// differs in a few edge pixels not yet traced, so those two run flipped only.
+// upward canvas the method turns UIKit's context over; there everyShape
+// differs in a few edge pixels, and runImages's image in the oval's clip
+// comes out unclipped (the image in the box matches), neither traced yet,
+// so those two run flipped only.
 const RunnableFixture engineIOSFixtures[] = {
     {"emptyCanvas", true, true}, {"everyShape", false, true},  {"transformedAndFaded", true, true},
     {"runPaths", true, true},    {"runGroups", true, true},     {"runBlendModes", true, true},

@@ -621,6 +621,30 @@ TEST(DGModuleAppleDrawingFlipping, UpwardCanvasTurnsTheUIKitContextOverOnce)
         << appleDrawingText(pruned.get());
     const DGTreeRef downward = ruleTree(QStringLiteral("Canvas{isDownwards: YES, graphics: [Shape{transform: Transform{rotation: 30}}]}"));
     EXPECT_TRUE(DGTree::equal(pruning.prune(downward.get()).get(), downward.get()));
+    // An image fill of an upward canvas is marked while pruning and drawn
+    // upright above its point; a symbol's upward canvas is drawn as a
+    // downward one (its method turns itself), its origin's y negated.
+    const DGTreeRef marked = pruning.prune(ruleTree(QStringLiteral(
+        "Canvas{isDownwards: NO, image: ImageOptions{size: Size{width: 10, height: 10}}, graphics: [Shape{transform: "
+        "IdentityTransform{}, fill: F{options: ImageOptions{isTiled: NO, isResizable: NO, position: Point{x: 1, y: 2}, "
+        "offset: Point{x: 0, y: 0}}}}]}")));
+    const QString markedText = marked ? marked->description() : QString();
+    EXPECT_EQ(markedText.count(QStringLiteral("isTurned")), 1) << markedText.toStdString();
+    expectAppleComposed(
+        run(2),
+        {{"untiled image fill, turned",
+          "ApplyImageFill{image: \"i\", options: ImageOptions{isTurned: YES, isTiled: NO, isResizable: NO, position: "
+          "Point{x: 1, y: 2}, offset: Point{x: 3, y: 4}}}",
+          "NestedDrawingState{content: [ApplyTransform{offset: StaticMath{expression: PointAdd{left: Point{x: 1, y: 2}, "
+          "right: Point{x: 3, y: 4}}}}, ApplyTransform{offset: Point{x: 0, y: AccessHeight{expression: ImageSize{image: "
+          "\"i\"}}}}, ApplyTransform{scale: Scale{horizontal: 1, vertical: -1}}, DrawImageAtPoint{image: \"i\", point: "
+          "PointZero{}}]}"}});
+    const DGTreeRef referenced = pruning.prune(ruleTree(QStringLiteral(
+        "ReferencedCanvas{identifier: \"s\", isDownwards: NO, origin: Point{x: 5, y: 7}}")));
+    EXPECT_TRUE(DGTree::equal(referenced.get(), ruleTree(QStringLiteral(
+        "ReferencedCanvas{identifier: \"s\", isDownwards: YES, origin: Point{x: 5, y: StaticMath{expression: "
+        "UnaryMinus{value: 7}}}}")).get()))
+        << appleDrawingText(referenced.get());
     // AppKit's unflipped view counts upwards: nothing turns.
     EXPECT_FALSE(appleLoads(u"DGModule_Methods_Flipping_UIKit", appleConfiguration(1)));
     EXPECT_FALSE(appleLoads(u"DGModule_Methods_Flipping_UIKit", appleConfiguration(64)));

@@ -36,11 +36,33 @@ DGTreeRef flippingTurnedDrawing(const DGRuleBindingsPtr& bindings)
                                       {{contentKey, DGSequence::createWithChildren(std::span<const DGTreeRef>(content))}});
 }
 
+// The tree with every ImageOptions node (a fill's) marked isTurned.
+DGTreeRef flippingMarkedImageOptions(const DGTree* tree)
+{
+    if (!tree)
+        return DGTreeRef();
+    if (const DGNode* node = tree->asNode()) {
+        const DGRef<DGNode> changed =
+            DGNodeMapChanged(node, [](DGKey, const DGTree* child) { return flippingMarkedImageOptions(child); });
+        const DGNode* result = changed ? changed.get() : node;
+        if (result->hasType(u"ImageOptions"))
+            return result->nodeWithKey(DGKey("isTurned"), DGBooleanWithBool(true));
+        return changed ? DGTreeRef(changed) : DGTreeRef::retain(tree);
+    }
+    if (tree->kind() == DGTreeClass::Kind::Sequence)
+        return DGSequenceMapChanged(tree->asSequence().get(),
+                                    [](std::size_t, const DGTree* element) { return flippingMarkedImageOptions(element); });
+    return DGTreeRef::retain(tree);
+}
+
 // An upward Canvas, before the shapes are composed: its graphics' rotations
-// negated, marked turned.
+// negated, their image fills marked turned, the canvas marked turned.
 DGTreeRef upwardCanvasTurnedRotations(const DGTree* tree, DGRuleBindingsPtr&)
 {
-    const DGTreeRef turned = DGGraphicsWithTurnedRotations(tree);
+    static const DGKey graphicsKey("graphics");
+    DGTreeRef turned = DGGraphicsWithTurnedRotations(tree);
+    if (const DGNode* canvas = turned ? turned->asNode() : nullptr)
+        turned = canvas->nodeWithKey(graphicsKey, flippingMarkedImageOptions(canvas->child(graphicsKey)));
     const DGNode* node = turned ? turned->asNode() : nullptr;
     if (!node)
         return turned;
@@ -60,6 +82,38 @@ DGTreeRef upwardReferencedCanvas(const DGTree* tree, DGRuleBindingsPtr& bindings
                                     u"StaticMath", {{DGKey("expression"),
                                                      DGNode::createWithChildren(u"UnaryMinus", {{DGKey("value"), flippingRetained(flippingBound(bindings, u"y"))}})}})}});
     return node->nodeWithKey(DGKey("isDownwards"), DGBooleanWithBool(true))->nodeWithKey(DGKey("origin"), origin);
+}
+
+// NestedDrawingState{content: [move to the point (the shape's rectangle's
+// origin when resizable) plus the offset, up by the image's height, turn,
+// draw at zero]}.
+DGTreeRef upwardImageFill(const DGTree*, DGRuleBindingsPtr& bindings)
+{
+    const DGTree* image = flippingBound(bindings, u"image");
+    const DGTree* resizable = flippingBound(bindings, u"isResizable");
+    DGTreeRef position = flippingRetained(flippingBound(bindings, u"position"));
+    if (resizable && resizable->boolean())
+        position = DGNode::createWithChildren(
+            u"AccessOrigin", {{DGKey("expression"), DGNode::createWithChildren(u"ShapePathBoundingRectangle", {})}});
+    const auto transform = [](DGKey key, DGTreeRef value) {
+        return DGNode::createWithChildren(u"ApplyTransform", {{key, std::move(value)}});
+    };
+    const DGTreeRef imageSize = DGNode::createWithChildren(u"ImageSize", {{DGKey("image"), flippingRetained(image)}});
+    const DGTreeRef content[] = {
+        transform(DGKey("offset"),
+                  DGNode::createWithChildren(
+                      u"StaticMath", {{DGKey("expression"),
+                                       DGNode::createWithChildren(u"PointAdd", {{DGKey("left"), position},
+                                                                                 {DGKey("right"), flippingRetained(flippingBound(bindings, u"offset"))}})}})),
+        transform(DGKey("offset"),
+                  DGNode::createWithChildren(u"Point", {{DGKey("x"), DGNumberWithReal(0)},
+                                                        {DGKey("y"), DGNode::createWithChildren(u"AccessHeight", {{DGKey("expression"), imageSize}})}})),
+        transform(DGKey("scale"), DGNode::createWithChildren(u"Scale", {{DGKey("horizontal"), DGNumberWithReal(1)},
+                                                                         {DGKey("vertical"), DGNumberWithReal(-1)}})),
+        DGNode::createWithChildren(u"DrawImageAtPoint", {{DGKey("image"), flippingRetained(image)},
+                                                          {DGKey("point"), DGNode::createWithChildren(u"PointZero", {})}})};
+    return DGNode::createWithChildren(u"NestedDrawingState",
+                                      {{DGKey("content"), DGSequence::createWithChildren(std::span<const DGTreeRef>(content))}});
 }
 
 DGTreeRef flippingMethod(const DGTreeRef& canvas)
@@ -105,6 +159,7 @@ protected:
     {
         return {{{QStringLiteral("upwardCanvasTurnedRotations"), upwardCanvasTurnedRotations},
                  {QStringLiteral("upwardReferencedCanvas"), upwardReferencedCanvas},
+                 {QStringLiteral("upwardImageFill"), upwardImageFill},
                  {QStringLiteral("upwardDrawingMethod"), upwardDrawingMethod},
                  {QStringLiteral("upwardResizedDrawingMethod"), upwardResizedDrawingMethod}},
                 {}};
