@@ -7,12 +7,17 @@
 // without autoresizing, composed by the Android Java target's processor
 // (goal: below 2 ms). And a canvas of 200 graphics (fills, strokes,
 // gradients, groups of ten) exported as a vector drawable, the document's
-// processor already made (goal: below 25 ms).
+// processor already made (goal: below 25 ms). And the Android style class
+// of a document of 20 canvases of 50 mixed graphics each, every canvas a
+// drawing and an image, with every Android module registered (goal: below
+// 250 ms).
 #include "export/DLCanvasExporter.h"
 #include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "platform/Services.h"
 #include "rulegraft/DGModule.h"
 #include "rulegraft/DGProcessor.h"
+#include "rulegraft/DLCodeRulegraft.h"
 #include "rulegraft/core/DGContainers.h"
 #include "rulegraft/modules/DGRuleFile.h"
 
@@ -204,5 +209,34 @@ void BM_ModulesVectorDrawableExport(benchmark::State& state)
 // The engine works on threads of its own: the CPU column counts the whole
 // process, the time column is wall time.
 BENCHMARK(BM_ModulesVectorDrawableExport)->Arg(200)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// The application's whole road for the Android style class: the document's
+// tree, every rule module the Android Java target loads, the Java file
+// printed. The first generation makes the processor, which later ones
+// reuse; it runs before the timing.
+void BM_ModulesAndroidLooksmithClass(benchmark::State& state)
+{
+    const auto executor = std::make_shared<platform::ManualExecutor>();
+    const platform::ServicesScope services(platform::Services{.executor = executor});
+    const std::shared_ptr<DLDocument> document = benchsupport::mixedDocument(int(state.range(0)), int(state.range(1)), 3);
+    document->setOperatingSystem(DLDocument::TargetAndroidJava);
+    const auto generate = [&] {
+        const auto code = DLCodeRulegraft::looksmithForDocument(document);
+        return code ? std::size_t(code->resources().value(platform::Value(code->mainResource())).toString().size()) : std::size_t(0);
+    };
+    std::size_t characters = generate();
+    executor->runPending();
+    for (auto _ : state) {
+        characters = generate();
+        benchmark::DoNotOptimize(characters);
+        state.PauseTiming();
+        executor->runPending();
+        state.ResumeTiming();
+    }
+    if (characters == 0)
+        state.SkipWithError("no style class was written");
+    state.counters["characters"] = double(characters);
+}
+BENCHMARK(BM_ModulesAndroidLooksmithClass)->Args({20, 50})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

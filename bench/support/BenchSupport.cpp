@@ -2,6 +2,7 @@
 
 #include "app/DLAppDelegate.h"
 #include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
 #include "model/providers/DLValueProvider.h"
 #include "expressions/KXError.h"
@@ -41,41 +42,39 @@ std::shared_ptr<DLDocument> newDocument()
     return document;
 }
 
-MixedCanvas mixedCanvas(int count, bool translucent)
+MixedStyle addMixedStyle(DLLibrary& library)
 {
-    MixedCanvas m;
-    m.document = benchsupport::newDocument();
-    m.canvas = m.document->allCanvases().front();
-    const auto library = m.document->library();
-    auto red = library->addColorWithName(QStringLiteral("Red"), platform::Color::colorWithSRGBRed(0.9, 0.1, 0.1));
-    auto blue = library->addColorWithName(QStringLiteral("Blue"), platform::Color::colorWithSRGBRed(0.1, 0.2, 0.9));
-    auto fade = library->addGradientWithName(QStringLiteral("Fade"), red, blue);
-    auto drop = library->addShadowWithName(QStringLiteral("Drop"), blue, 2, -2, 3, 0.5);
-    auto size = library->addVariableWithName(QStringLiteral("size"), DLVariable::KindNumber);
+    MixedStyle style;
+    style.red = library.addColorWithName(QStringLiteral("Red"), platform::Color::colorWithSRGBRed(0.9, 0.1, 0.1));
+    style.blue = library.addColorWithName(QStringLiteral("Blue"), platform::Color::colorWithSRGBRed(0.1, 0.2, 0.9));
+    style.fade = library.addGradientWithName(QStringLiteral("Fade"), style.red, style.blue);
+    style.drop = library.addShadowWithName(QStringLiteral("Drop"), style.blue, 2, -2, 3, 0.5);
+    auto size = library.addVariableWithName(QStringLiteral("size"), DLVariable::KindNumber);
     size->setDoubleValue(30);
+    return style;
+}
 
-    // One change for the whole set-up: the document refreshes its code and
-    // snapshots once, not after every graphic.
-    DLChangeBracket changes(m.document);
+void addMixedGraphics(const std::shared_ptr<DLCanvas>& canvas, int count, const MixedStyle& style, bool translucent)
+{
     std::shared_ptr<DLGroup> group;
     for (int i = 0; i < count; ++i) {
         if (i % 10 == 0) {
-            group = DLGroup::groupWithCanvas(m.canvas);
-            m.canvas->rootGroup()->addGraphic(group);
+            group = DLGroup::groupWithCanvas(canvas);
+            canvas->rootGroup()->addGraphic(group);
         }
         std::shared_ptr<DLPathGraphic> shape;
         switch (i % 3) {
-        case 0: shape = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(m.canvas); break;
-        case 1: shape = DLGraphic::graphicWithCanvas<DLOval>(m.canvas); break;
-        default: shape = DLGraphic::graphicWithCanvas<DLStar>(m.canvas); break;
+        case 0: shape = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas); break;
+        case 1: shape = DLGraphic::graphicWithCanvas<DLOval>(canvas); break;
+        default: shape = DLGraphic::graphicWithCanvas<DLStar>(canvas); break;
         }
         group->addGraphic(shape);
         shape->setAnchorX((i % 20) * 25.0);
         shape->setAnchorY((i / 20) * 25.0);
         shape->setWidth(20 + i % 7);
         shape->setHeight(20 + i % 5);
-        shape->setFill(i % 4 == 1 ? std::static_pointer_cast<DLLibraryItem>(fade) : red);
-        shape->setStrokeColor(blue);
+        shape->setFill(i % 4 == 1 ? std::static_pointer_cast<DLLibraryItem>(style.fade) : style.red);
+        shape->setStrokeColor(style.blue);
         shape->setStrokeWidth(1 + i % 3);
         if (i % 6 == 2) {
             shape->setHasStrokePattern(true);
@@ -83,7 +82,7 @@ MixedCanvas mixedCanvas(int count, bool translucent)
             shape->setStrokePatternGap(2);
         }
         if (i % 5 == 3)
-            shape->setFillOuterShadow(drop);
+            shape->setFillOuterShadow(style.drop);
         if (i % 7 == 4 && translucent)
             shape->setAlpha(0.5);
         if (i % 8 == 5) {
@@ -100,7 +99,36 @@ MixedCanvas mixedCanvas(int count, bool translucent)
             }
         }
     }
+}
+
+MixedCanvas mixedCanvas(int count, bool translucent)
+{
+    MixedCanvas m;
+    m.document = benchsupport::newDocument();
+    m.canvas = m.document->allCanvases().front();
+    const MixedStyle style = addMixedStyle(*m.document->library());
+    // One change for the whole set-up: the document refreshes its code and
+    // snapshots once, not after every graphic.
+    DLChangeBracket changes(m.document);
+    addMixedGraphics(m.canvas, count, style, translucent);
     return m;
+}
+
+std::shared_ptr<DLDocument> mixedDocument(int canvases, int count, quint64 usage)
+{
+    const std::shared_ptr<DLDocument> document = benchsupport::newDocument();
+    const MixedStyle style = addMixedStyle(*document->library());
+    DLChangeBracket changes(document);
+    const std::shared_ptr<DLDesk> desk = document->desks().front();
+    for (int c = 0; c < canvases; ++c) {
+        std::shared_ptr<DLCanvas> canvas = c == 0 ? document->allCanvases().front() : DLCanvas::canvasWithDesk(desk);
+        if (c > 0)
+            desk->addCanvas(canvas);
+        canvas->setName(QStringLiteral("Canvas %1").arg(c + 1));
+        canvas->setUsage(usage);
+        addMixedGraphics(canvas, count, style, true);
+    }
+    return document;
 }
 
 } // namespace benchsupport

@@ -1,12 +1,17 @@
 #pragma once
 // Shared set-up of the benchmark programs.
 
+#include <QtGlobal>
+
 #include <chrono>
 #include <memory>
 
 #include <time.h>
 
 class DLCanvas;
+class DLColor;
+class DLGradient;
+class DLShadow;
 class DLDocument;
 class DLLibrary;
 class DLVariable;
@@ -47,10 +52,28 @@ struct ThreadCPUClock {
 // columns 25 points apart: 1,000 of them cover 500 × 1,250 points. The
 // canvas the drawing benchmarks (compiled programs, tiles) share. Without
 // `translucent`, the graphics that would be at alpha 0.5 stay opaque.
+// The library items the mixed graphics use ("Red", "Blue", the gradient
+// "Fade", the shadow "Drop" and the number variable "size"), added to the library.
+struct MixedStyle {
+    std::shared_ptr<DLColor> red;
+    std::shared_ptr<DLColor> blue;
+    std::shared_ptr<DLGradient> fade;
+    std::shared_ptr<DLShadow> drop;
+};
+MixedStyle addMixedStyle(DLLibrary& library);
+// Adds `count` graphics of those kinds to the canvas's root group, in groups
+// of ten, on the grid of 20 columns 25 points apart.
+void addMixedGraphics(const std::shared_ptr<DLCanvas>& canvas, int count, const MixedStyle& style,
+                      bool translucent = true);
 struct MixedCanvas {
     std::shared_ptr<DLDocument> document;
     std::shared_ptr<DLCanvas> canvas;
 };
 MixedCanvas mixedCanvas(int count, bool translucent = true);
+
+// A document of `canvases` such canvases of `count` graphics each, all in
+// the first desk, named "Canvas 1", "Canvas 2", …, each of the usage given
+// (1 a drawing, 2 an image, 3 both).
+std::shared_ptr<DLDocument> mixedDocument(int canvases, int count, quint64 usage);
 
 } // namespace benchsupport

@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QSurfaceFormat>
 #include <QWindow>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -76,8 +77,20 @@ void DLCanvasView::setDocument(const std::shared_ptr<DLDocument>& document)
         // change on later (or, without a window, never).
         NRVNotificationCenter::addObserver(m_documentObserver, kDocumentDidChange, document,
                                            [view](const NRVNotification&) {
-                                               if (view)
-                                                   ++view->m_overlayGeneration;
+                                               if (!view)
+                                                   return;
+                                               ++view->m_overlayGeneration;
+                                               // Tiles held for the change's end: the window
+                                               // passes the change on and renders them after
+                                               // this; without a window, once the running
+                                               // event returns.
+                                               if (view->m_renderAfterChange)
+                                                   QTimer::singleShot(0, view.data(), [view] {
+                                                       if (view && view->m_renderAfterChange) {
+                                                           view->renderRegionsNow();
+                                                           view->redisplay();
+                                                       }
+                                                   });
                                            });
         NRVNotificationCenter::addObserver(m_documentObserver, kConnectionNames[0], document,
                                            [view](const NRVNotification& n) {
@@ -168,13 +181,27 @@ void DLCanvasView::refresh()
         m_refreshPending = true;
         return;
     }
-    // Tiles are rendered here, never while a frame is drawn.
-    renderRegions();
+    // Tiles are rendered here, never while a frame is drawn. Inside a change
+    // of the document they would be drawn from a state the change has not
+    // finished, and drawn again once its end marks them (a window opening a
+    // document sets its desk inside the document's first change: every tile
+    // of the visible canvases twice); they are rendered at the change's end
+    // instead (documentDidChange, or the view's own observer).
+    if (const auto document = this->document(); document && document->isBeingChanged())
+        m_renderAfterChange = true;
+    else
+        renderRegionsNow();
     updateTextView();
     updateTouchBarGridAndExtendStates();
     redisplay();
     invalidateCursorRects();
     updateCanvasForPreview();
+}
+
+void DLCanvasView::renderRegionsNow()
+{
+    m_renderAfterChange = false;
+    renderRegions();
 }
 
 void DLCanvasView::setDisplayMode(qint64 mode)
@@ -760,7 +787,13 @@ void DLCanvasView::documentDidChange(const NRVNotification& notification)
     // The caches mark what the change touched; they render at the next refresh.
     for (auto& [key, manager] : m_canvasRegionManagers)
         manager->documentDidChange(notification);
-    // Redrawing waits for the document's refresh call that follows.
+    // Redrawing waits for the document's refresh call that follows; tiles
+    // held back while the change was under way are rendered now, with the
+    // caches knowing what the change touched.
+    if (m_renderAfterChange) {
+        renderRegionsNow();
+        redisplay();
+    }
     updateCanvasForPreview();
     endEditingOfGraphicsOffCanvas();
     updateTouchBarCanvasSettings();

@@ -858,6 +858,10 @@ private:
     };
     int m_refreshHold = 0;
     bool m_refreshPending = false;
+    // Tiles asked for while the document was being changed, rendered at the
+    // change's end.
+    bool m_renderAfterChange = false;
+    void renderRegionsNow();
     // Marks the view and its OpenGL layer for redisplay.
     void redisplay();
     quint64 m_regionClientKey = 0;

@@ -14,9 +14,11 @@
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLNullItem.h"
+#include "render/DLCanvasRenderer.h"
 #include "render/DLRegionManager.h"
 
 #include <QColorSpace>
+#include <QCoreApplication>
 #include <QImage>
 #include <QRegion>
 
@@ -412,6 +414,122 @@ TEST_F(CanvasRenderingTest, ACanvasOutOfSightKeepsItsTilesAndIsNotAsked)
     // Neither is drawn from the other's place.
     const DLCanvasFrame frame = view->frameForVisibleRect();
     EXPECT_EQ(frame.canvases.size(), 1u);
+}
+
+// A canvas out of sight is drawn only when it first shows: its cache holds
+// no tile and no snapshot until then, and what it shows then is what its
+// renderer draws of it as it is at that moment, edits made meanwhile
+// included.
+TEST_F(CanvasRenderingTest, ACanvasIsDrawnWhenItFirstShowsWithTheEditsMadeWhileOutOfSight)
+{
+    const auto green = colour(QStringLiteral("Green"), platform::Color::colorWithSRGBRed(0, 1, 0));
+    const auto blue = colour(QStringLiteral("Blue"), platform::Color::colorWithSRGBRed(0, 0, 1));
+    const auto far = addCanvas(Rect(3000, 0, 200, 100));
+    far->setOrigin(Point{0, 0});
+    far->setBackgroundColor(platform::Color::colorWithSRGBRed(1, 0, 0));
+    const auto shape = oval(far, Rect(20, 20, 160, 60), green);
+    view->adaptToNewCanvases();
+    view->adaptToCanvasResize();
+    show(1, Point{100, 50});
+    auto* cache = view->regionManagerForCanvas(*far);
+    ASSERT_TRUE(cache);
+    EXPECT_TRUE(cache->regions().empty()) << "nothing of it drawn before it shows";
+    EXPECT_FALSE(cache->canvasRenderer()) << "nor its snapshot made";
+    // An edit while it is out of sight (one change, passed on to the view)
+    // draws nothing yet.
+    shape->setFill(blue);
+    show(1, Point{100, 50});
+    EXPECT_TRUE(cache->regions().empty());
+
+    show(1, Point{3100, 50});
+    const auto tiles = view->canvasRegions().at(far->key());
+    ASSERT_FALSE(tiles.empty());
+    const auto renderer = DLCanvasRenderer::rendererOfCanvas(*far);
+    for (const auto& tile : tiles) {
+        ASSERT_TRUE(tile->bitmap());
+        EXPECT_TRUE(tile->bitmap()->hasSamePixels(
+            renderer->bitmapForRect(tile->pointDrawingRect(), cache->scale(),
+                                    DLCanvasRenderModeBackground | DLCanvasRenderModeContent, cache->windowColorSpace())))
+            << tile->column() << "," << tile->row();
+    }
+    const platform::Bitmap frame = view->renderFrame();
+    EXPECT_EQ(frameAt(frame, viewPointOf(far, Point{100, 50})), kBlue) << "the edit shows";
+    EXPECT_EQ(frameAt(frame, viewPointOf(far, Point{5, 5})), kRed);
+}
+
+// Hit tests and selection read the model, not the tiles: a canvas out of
+// sight, none of it drawn, answers a hit test at a view point of its
+// graphic, and a click there once it shows selects it.
+TEST_F(CanvasRenderingTest, AGraphicOfACanvasNotYetDrawnIsHitAndSelected)
+{
+    const auto green = colour(QStringLiteral("Green"), platform::Color::colorWithSRGBRed(0, 1, 0));
+    const auto far = addCanvas(Rect(3000, 0, 200, 100));
+    far->setOrigin(Point{0, 0});
+    const auto shape = oval(far, Rect(20, 20, 160, 60), green);
+    view->adaptToNewCanvases();
+    view->adaptToCanvasResize();
+    show(1, Point{100, 50});
+    auto* cache = view->regionManagerForCanvas(*far);
+    ASSERT_TRUE(cache);
+    ASSERT_TRUE(cache->regions().empty());
+    ASSERT_FALSE(cache->canvasRenderer());
+    EXPECT_EQ(far->graphicAtPoint(viewPointOf(far, Point{100, 50}), false, *view->canvasViewTransformerForCanvas(far)),
+              shape);
+    EXPECT_FALSE(far->graphicAtPoint(viewPointOf(far, Point{5, 5}), false, *view->canvasViewTransformerForCanvas(far)));
+    EXPECT_TRUE(cache->regions().empty()) << "hit testing draws nothing";
+    show(1, Point{3100, 50});
+    pressDragRelease({viewPointOf(far, Point{100, 50})});
+    EXPECT_EQ(desk->singleSelectedCanvas(), far);
+    EXPECT_EQ(far->selection(), (DLCanvas::GraphicSet{shape}));
+}
+
+// Tiles asked for while the document is being changed (as a window opening
+// a document sets its desk inside the document's first change) are drawn
+// once, at the change's end, from the state the change left.
+TEST_F(CanvasRenderingTest, TilesAskedForDuringAChangeAreDrawnAtItsEnd)
+{
+    show(1, Point{100, 50});
+    const auto tiles = view->canvasRegions().at(firstCanvas()->key());
+    ASSERT_FALSE(tiles.empty());
+    const auto before = tiles.front()->bitmap();
+    const auto green = colour(QStringLiteral("Green"), platform::Color::colorWithSRGBRed(0, 1, 0));
+    {
+        DLChangeBracket changes(document);
+        firstCanvas()->setBackgroundColor(platform::Color::colorWithSRGBRed(0, 0, 1));
+        view->refresh();
+        EXPECT_EQ(tiles.front()->bitmap(), before) << "nothing drawn inside the change";
+        oval(firstCanvas(), Rect(20, 20, 160, 60), green);
+    }
+    EXPECT_NE(tiles.front()->bitmap(), before);
+    const platform::Bitmap frame = view->renderFrame();
+    EXPECT_EQ(frameAt(frame, viewPointOf(firstCanvas(), Point{100, 50})), kGreen);
+    EXPECT_EQ(frameAt(frame, viewPointOf(firstCanvas(), Point{5, 5})), kBlue);
+}
+
+// A view whose document's changes reach it only through its own observer
+// (no window passing them on) draws the held tiles once the running event
+// returns.
+TEST_F(CanvasRenderingTest, TilesHeldForAChangeAreDrawnWithoutAWindowToo)
+{
+    show(1, Point{100, 50});
+    followsDocument = false;
+    std::shared_ptr<DLCanvas> added;
+    {
+        DLChangeBracket changes(document);
+        added = addCanvas(Rect(0, 150, 200, 100));
+        added->setBackgroundColor(platform::Color::colorWithSRGBRed(0, 0, 1));
+        view->adaptToNewCanvases();
+        view->refresh();
+        ASSERT_TRUE(view->regionManagerForCanvas(*added));
+        EXPECT_TRUE(view->regionManagerForCanvas(*added)->regions().empty()) << "nothing drawn inside the change";
+    }
+    QCoreApplication::processEvents();
+    const auto it = view->canvasRegions().find(added->key());
+    ASSERT_NE(it, view->canvasRegions().end());
+    ASSERT_FALSE(it->second.empty());
+    for (const auto& tile : it->second)
+        EXPECT_FALSE(tile->isEmpty());
+    EXPECT_EQ(frameAt(view->renderFrame(), viewPointOf(added, Point{100, 50})), kBlue);
 }
 
 TEST_F(CanvasRenderingTest, TheOriginMarkerShowsOnTheSingleSelectedCanvas)

@@ -5,9 +5,21 @@
 // global cache, the resizing sections of a class whose only scalable canvas
 // is a symbol, and a canvas's cache class read by its drawing method. Then
 // resizingBehaviorApply as generated, run on the stand-ins' RectF in one
-// virtual machine.
+// virtual machine. Classes with library images (read through a resource
+// class the test writes), desk sections and image methods, hand-made and
+// from the check's fixtures, compiled in the same javac run; the image
+// methods run on the stand-ins' Bitmap and Canvas.
 
+#include "CheckFixtures.h"
 #include "CodeCheck.h"
+#include "EngineFixtures.h"
+
+#include "app/AppTestSupport.h"
+#include "export/DLCanvasExporter.h"
+#include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
+#include "model/library/DLImage.h"
+#include "model/library/DLLibrary.h"
 
 #include "rulegraft/DGConfiguration.h"
 #include "rulegraft/DGModule.h"
@@ -18,18 +30,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace codecheck;
 
 namespace {
 
 // What other modules will write in the class: the library's "testContent"
-// stands for hand-composed class content; the bitmap helper a class of the
-// name alone; the desk sections and the other helpers nothing.
+// stands for hand-composed class content; the desks of fixtures about
+// other sections ("TestDesk") are hidden from the desk sections; the
+// bitmap helper a class of the name alone; the other helpers nothing.
 const char* const kAndroidLooksmithNeighbours = R"x(
 composing map:
-- LooksmithLibraryImplementation{library: LooksmithLibrary{testContent: $content}} -> $content
-- LooksmithLibraryImplementation{} -> Discard
-- LooksmithDesksSection{} -> Discard
+- LooksmithLibrary{testContent: $content} -> TestLibraryContent{content: $content}
+- LooksmithLibraryImplementation{library: TestLibraryContent{content: $content}} -> $content
+- TestDesk{name: $name, canvases: $canvases:Optional} -> HiddenDesk{canvases: $canvases}
+- LooksmithCanvasesSection{desk: HiddenDesk{}} -> Discard
 - ImageClass{searchTree: Contains(TypeDrawlumeBitmap{}, 1)} -> [NewLine{}, "class DrawlumeBitmap {}", NewLine{}]
 - ImageClass{} -> Discard
 - ColorClass{} -> Discard
@@ -49,6 +65,7 @@ public:
     QString name() const override { return QStringLiteral("Android Looksmith check: neighbours"); }
     bool shouldLoad() const override { return true; }
     DGModuleMap composingMap() const override { return m_file->map(DGRulePhase::Composing); }
+    DGModuleMap unparsingMap() const override { return m_file->map(DGRulePhase::Unparsing); }
 
 private:
     std::shared_ptr<const DGRuleFile> m_file;
@@ -70,6 +87,7 @@ struct AlFixture {
     const char* content;
     const char* requirements;
     const char* desks;
+    const char* library = nullptr;  // a whole LooksmithLibrary; none: the content's
 };
 
 // The one source file of a whole generation of the fixture's tree, its
@@ -85,10 +103,12 @@ QString alGenerate(const AlFixture& f, QString* fileName = nullptr)
     const DGProcessorPtr processor = DGProcessor::processorWithModules(configuration, modules);
     const QString tree = QStringLiteral("Looksmith{metadata: LooksmithMetadata{package: %1, author: %2, company: %3, "
                                         "date: Date{UNIX: 1772627400}, app: \"Drawlume\", version: \"1.0\", website: \"https://example.org\"}, "
-                                        "library: LooksmithLibrary{testContent: %4}, desks: %5, requirements: %6}")
+                                        "library: %4, desks: %5, requirements: %6}")
                              .arg(alQuoted(QString::fromUtf8(f.package)), alQuoted(QString::fromUtf8(f.author)),
-                                  alQuoted(QString::fromUtf8(f.company)), QString::fromUtf8(f.content), QString::fromUtf8(f.desks),
-                                  QString::fromUtf8(f.requirements));
+                                  alQuoted(QString::fromUtf8(f.company)),
+                                  f.library ? QString::fromUtf8(f.library)
+                                            : QStringLiteral("LooksmithLibrary{testContent: %1}").arg(QString::fromUtf8(f.content)),
+                                  QString::fromUtf8(f.desks), QString::fromUtf8(f.requirements));
     const auto file = DGRuleFile::parse(QStringLiteral("tree"), QStringLiteral("composing cleanup:\n") + tree + u'\n');
     EXPECT_TRUE(file->isValid()) << file->error().toStdString();
     const DGPatternList trees = file->cleanup(DGRulePhase::Composing);
@@ -106,12 +126,12 @@ QString alGenerate(const AlFixture& f, QString* fileName = nullptr)
     R"x(AddCanvasCache{identifier: "wave", content: [BlankLine{}, Method{interface: MethodInterface{isPrivate: false, isInstance: false, type: TypeNone{}, name: "drawWave", arguments: [MethodArgument{type: TypeDrawingContext{}, identifier: "canvas"}, MethodArgument{type: TypeRectangle{}, identifier: "targetFrame"}, MethodArgument{type: TypeResizingBehavior{insideClass: true}, identifier: "resizing"}]}, implementation: ReplaceCanvasCacheAccess{canvasIdentifier: "wave", content: [CanvasCacheRequest{type: TypeRectangle{}, value: Construct{type: TypeRectangle{}}, identifier: "resizedFrame"}, Statement{content: CallMethod{receiver: Looksmith{}, name: "resizingBehaviorApply", arguments: ["resizing", "targetFrame", "targetFrame", CanvasCacheAccess{identifier: "resizedFrame"}]}}, CanvasCacheRequest{type: TypePath{}, value: Construct{type: TypePath{}}, identifier: "bezierPath"}, Statement{content: CallMethod{receiver: CanvasCacheAccess{identifier: "bezierPath"}, name: "reset", arguments: []}}]}}, BlankLine{}, Method{interface: MethodInterface{isPrivate: true, isInstance: false, type: TypeNone{}, name: "drawSymbol", arguments: [MethodArgument{type: TypeDrawingContext{}, identifier: "canvas"}]}, implementation: ReplaceCanvasCacheAccess{canvasIdentifier: "symbol", content: [Statement{content: CallMethod{receiver: Looksmith{}, name: "drawWave", arguments: ["canvas", Construct{type: TypeRectangle{}}, ResizingBehaviorStretch{}]}}]}}]})x"
 
 constexpr const char* kAlNoRequirements = "LooksmithRequirements{resizingBehaviorEnum: false, usedImages: []}";
-constexpr const char* kAlOneDesk = R"x([Desk{name: "D", canvases: [Canvas{identifier: "c", isScalable: false}]}])x";
+constexpr const char* kAlOneDesk = R"x([TestDesk{name: "D", canvases: [Canvas{identifier: "c", isScalable: false}]}])x";
 
 const AlFixture kAlFixtures[] = {
     {"full", "Shapes", "com.example.shapes", "Ann", "Shop", "[" AL_PATH_METHOD "]",
      R"x(LooksmithRequirements{resizingBehaviorEnum: true, usedImages: [LibraryImage{identifier: "logo"}, LibraryImage{identifier: "wave"}]})x",
-     R"x([Desk{name: "D", canvases: [Canvas{identifier: "wave", isScalable: true, graphics: [AndroidBlendMode{humanName: "Multiply"}, AndroidBlendMode{humanName: "Screen"}]}]}, Desk{name: "E", canvases: [Canvas{identifier: "other", graphics: [AndroidBlendMode{humanName: "Multiply"}, AndroidBlendMode{humanName: "Normal"}]}]}])x"},
+     R"x([TestDesk{name: "D", canvases: [Canvas{identifier: "wave", isScalable: true, graphics: [AndroidBlendMode{humanName: "Multiply"}, AndroidBlendMode{humanName: "Screen"}]}]}, TestDesk{name: "E", canvases: [Canvas{identifier: "other", graphics: [AndroidBlendMode{humanName: "Multiply"}, AndroidBlendMode{humanName: "Normal"}]}]}])x"},
     // No package: no package line, the file in java/ itself; no author or company.
     {"noPackage", "DLNoPackage", "", "", "", "[]", kAlNoRequirements, kAlOneDesk},
     // Empty parts left out; "*/" and a line break in the comment's texts.
@@ -119,12 +139,20 @@ const AlFixture kAlFixtures[] = {
     // Only a symbol is scalable: the drawing method's ResizingBehavior
     // parameter needs the enum all the same.
     {"scalableSymbol", "Shapes", "com.example.symbol", "Ann", "", "[" AL_PATH_METHOD "]", kAlNoRequirements,
-     R"x([Desk{name: "D", canvases: [Canvas{identifier: "symbol", isScalable: false}, Canvas{identifier: "wave", isScalable: true}]}])x"},
+     R"x([TestDesk{name: "D", canvases: [Canvas{identifier: "symbol", isScalable: false}, Canvas{identifier: "wave", isScalable: true}]}])x"},
     // Nothing used: no global cache, no resizing sections.
     {"bare", "Bare", "com.example.bare", "Ann", "Shop", "[]", kAlNoRequirements, "[]"},
 };
 
-TEST(AndroidLooksmithCheck, GeneratedClassesCompile)
+// The documents of the check's fixtures need the application's defaults.
+class AndroidLooksmithCheck : public DocumentTest {
+protected:
+    // The classes with library images, desk sections and image methods, and
+    // the resource classes they read, added to the batch.
+    static void addSectionUnits(Batch& batch);
+};
+
+TEST_F(AndroidLooksmithCheck, GeneratedClassesCompile)
 {
     const QString missing = javaToolsMissing();
     DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
@@ -144,11 +172,12 @@ TEST(AndroidLooksmithCheck, GeneratedClassesCompile)
     EXPECT_TRUE(batch.units[2].text.startsWith(u"package com.example.parts;\n")) << batch.units[2].text.toStdString();
     EXPECT_TRUE(batch.units[3].text.contains(u"public enum ResizingBehavior")) << batch.units[3].text.toStdString();
     EXPECT_FALSE(batch.units[4].text.contains(u"GlobalCache")) << batch.units[4].text.toStdString();
+    addSectionUnits(batch);
     const Diagnostics diagnostics = checkJava({batch});
     EXPECT_TRUE(diagnostics.empty()) << describe(diagnostics).toStdString();
 }
 
-TEST(AndroidLooksmithCheck, ResizingBehaviorApplyPlacesTheRectangle)
+TEST_F(AndroidLooksmithCheck, ResizingBehaviorApplyPlacesTheRectangle)
 {
     const QString missing = javaRunToolsMissing();
     DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
@@ -198,6 +227,179 @@ TEST(AndroidLooksmithCheck, ResizingBehaviorApplyPlacesTheRectangle)
         "null Center: 10.0 20.0 110.0 70.0",
         // Negative sizes scale as their positive ones.
         "flipped AspectFit: 0.0 50.0 200.0 150.0",
+    };
+    EXPECT_EQ(output, expected) << source.toStdString();
+}
+
+
+// ---- library images, canvas sections and image methods --------------------------------
+
+// The resource class an Android build makes for the class's package: one
+// drawable id per image, by drawable name.
+Unit alResourceClass(const QString& package, const QStringList& drawables)
+{
+    QString text = package.isEmpty() ? QString() : QStringLiteral("package %1;\n\n").arg(package);
+    text += QStringLiteral("public class R {\n    public static final class drawable {\n");
+    int id = 0x7f010000;
+    for (const QString& drawable : drawables)
+        text += QStringLiteral("        public static final int %1 = %2;\n").arg(drawable).arg(id++);
+    text += QStringLiteral("    }\n}\n");
+    Unit unit;
+    unit.name = QStringLiteral("R (%1)").arg(package);
+    unit.text = text;
+    unit.javaForm = JavaForm::File;
+    return unit;
+}
+
+// A canvas of the class as the conversion gives it, without graphics but a
+// probe statement of the test's own.
+QString alCanvas(const char* identifier, const char* size, bool hasTextOrImage, const char* arguments, const char* probe)
+{
+    return QStringLiteral("Canvas{identifier: \"%1\", usedAsDrawing: true, usedAsImage: true, isPrivate: false, isScalable: false, "
+                          "hasTextOrImage: %2, locals: LocalItems{}, image: ImageOptions{size: %3}, "
+                          "graphics: [CommentedSection{title: \"Probe\", content: Statement{content: \"%4\"}}]%5}")
+        .arg(QString::fromUtf8(identifier), hasTextOrImage ? QStringLiteral("true") : QStringLiteral("false"), QString::fromUtf8(size),
+             QString::fromUtf8(probe), arguments ? QStringLiteral(", arguments: ") + QString::fromUtf8(arguments) : QString());
+}
+
+#define AL_FRAME "CanvasParameter{identifier: \"frame\", type: TypeRectangle{}, value: Rectangle{x: 0, y: 0, width: 80, height: 60}, isRootFrame: true}"
+#define AL_WIDTH "CanvasParameter{identifier: \"width\", type: TypeNumber{}, value: 10, isRootFrame: false}"
+#define AL_LABEL "CanvasParameter{identifier: \"label\", type: TypeString{}, value: String{content: \"OK\"}, isRootFrame: false}"
+
+// Canvases of every kind of image method, each drawing a probe the run
+// defines; without probes a statement any drawing method compiles.
+QString alImageDesks(bool probes)
+{
+    const auto probe = [probes](const char* call) { return probes ? call : "canvas.getWidth()"; };
+    return QStringLiteral("[Desk{name: \"Images\", canvases: [%1, %2]}, Desk{name: \"Parameters\", canvases: [%3, %4, %5]}]")
+        .arg(alCanvas("canvas1", "Size{width: 240, height: 120}", false, nullptr, probe("probe(canvas)")),
+             alCanvas("withText", "Size{width: 100, height: 50}", true, nullptr, probe("probeContext(canvas, context)")),
+             alCanvas("framed", "Size{width: 80, height: 60}", false, "[" AL_FRAME ", " AL_WIDTH "]", probe("probeFrame(canvas, frame, width)")),
+             alCanvas("frameLater", "Size{width: 90, height: 40}", false, "[" AL_WIDTH ", " AL_FRAME "]", probe("probeFrame(canvas, frame, width)")),
+             alCanvas("plain", "Size{width: 70, height: 30}", false, "[" AL_WIDTH ", " AL_LABEL "]", probe("probeLabel(canvas, width, label)")));
+}
+
+const char* const kAlImagesLibrary =
+    R"x(LooksmithLibrary{images: [LibraryImage{identifier: "logo", name: "Logo", isLocal: false, extension: "png"}, )x"
+    R"x(LibraryImage{identifier: "myImage", name: "My Image", isLocal: false, extension: "png"}]})x";
+
+// Whole generations of a fixture document's style class for Android Java,
+// every registered module and the neighbours' stand-ins.
+enginefixtures::DocumentGeneration alGenerateDocument(const std::shared_ptr<DLDocument>& document)
+{
+    const DGConfigurationPtr configuration = DGConfiguration::configurationForDocument(*document);
+    configuration->setIsLooksmithClass(true);
+    DGModuleSet modules = DGModule::modulesForConfiguration(configuration);
+    modules.push_back(std::make_shared<AndroidLooksmithNeighbours>());
+    return enginefixtures::generateDocument(DGProcessor::processorWithModules(configuration, modules), document);
+}
+
+void AndroidLooksmithCheck::addSectionUnits(Batch& batch)
+{
+    // Hand-made: library images (one of a mixed-case name) and canvases of
+    // every kind of image method.
+    const QByteArray desks = alImageDesks(false).toUtf8();
+    AlFixture images = {"images", "Images", "com.example.images", "Ann", "Shop", "[]", kAlNoRequirements, desks.constData(), kAlImagesLibrary};
+    Unit unit;
+    unit.name = QStringLiteral("images");
+    unit.text = alGenerate(images);
+    unit.javaForm = JavaForm::File;
+    ASSERT_FALSE(unit.text.isEmpty());
+    EXPECT_TRUE(unit.text.contains(u"R.drawable.myimage")) << unit.text.toStdString();
+    batch.units.push_back(unit);
+    batch.units.push_back(alResourceClass(QStringLiteral("com.example.images"), {QStringLiteral("logo"), QStringLiteral("myimage")}));
+
+    // The check's fixtures as the application converts them, their canvas a
+    // drawing and an image, set to scale where the fixture resizes. (The
+    // symbol fixture waits for the transparency-layer and blend-mode
+    // statements, which no Android module prints yet.)
+    const struct {
+        const char* name;
+        bool scales;
+    } fixtures[] = {{"emptyCanvas", false}, {"parameterKinds", false}, {"resizingForm", true}, {"resizingWithParameters", true}};
+    for (const auto& [name, scales] : fixtures) {
+        const CheckFixture* fixture = nullptr;
+        for (const CheckFixture& f : checkFixtures())
+            if (std::strcmp(f.name, name) == 0)
+                fixture = &f;
+        ASSERT_TRUE(fixture) << name;
+        const CheckDocument d = checkDocument(newDocument(), *fixture, false);
+        d.document->setOperatingSystem(DLDocument::TargetAndroidJava);
+        const QString package = QStringLiteral("com.example.%1").arg(QString::fromUtf8(name).toLower());
+        d.document->setPackageName(package);
+        d.document->setLooksmithName(QStringLiteral("Looksmith"));
+        d.canvas->setUsage(3);
+        d.canvas->setScaling(scales ? 1 : 0);
+        testsupport::LogCapture log;
+        const enginefixtures::DocumentGeneration generation = alGenerateDocument(d.document);
+        ASSERT_EQ(generation.files.size(), 1u) << name;
+        Unit classUnit;
+        classUnit.name = QString::fromUtf8(name);
+        classUnit.text = generation.files.front().second;
+        EXPECT_TRUE(generation.unprinted.isEmpty()) << name << ": no loaded module prints " << generation.unprinted.join(u' ').toStdString()
+                                                    << "\n" << classUnit.text.toStdString();
+        classUnit.javaForm = JavaForm::File;
+        EXPECT_TRUE(classUnit.text.contains(u"public static Bitmap imageOfCanvas1(")) << name << "\n" << classUnit.text.toStdString();
+        batch.units.push_back(classUnit);
+        QStringList drawables;
+        for (const auto& image : d.library->images())
+            drawables << DLCanvasExporterVectorDrawables::drawablesIdentifierFromString(image->identifier());
+        batch.units.push_back(alResourceClass(package, drawables));
+    }
+}
+
+TEST_F(AndroidLooksmithCheck, ImageMethodsMakeTheirBitmaps)
+{
+    const QString missing = javaRunToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+    const QByteArray desks = alImageDesks(true).toUtf8();
+    const AlFixture run = {"run", "DLLooksmithImagesRun", "", "", "", "[]", kAlNoRequirements, desks.constData()};
+    QString source = alGenerate(run);
+    const QString opening = QStringLiteral("public class DLLooksmithImagesRun {\n");
+    ASSERT_TRUE(source.contains(opening)) << source.toStdString();
+    // The probes the canvases draw and a main method of the test's own,
+    // placed in the generated class.
+    source.replace(opening, opening + QStringLiteral(R"java(
+    static final Context theContext = new Context() {};
+    static String size(Canvas canvas) { return canvas.getWidth() + "x" + canvas.getHeight(); }
+    static String size(Bitmap bitmap) { return bitmap.getWidth() + "x" + bitmap.getHeight() + " " + bitmap.getConfig(); }
+    static void probe(Canvas canvas) { System.out.println("draw " + size(canvas)); }
+    static void probeContext(Canvas canvas, Context context) { System.out.println("draw " + size(canvas) + " context " + (context == theContext)); }
+    static void probeFrame(Canvas canvas, RectF frame, float width) {
+        System.out.println("draw " + size(canvas) + " frame " + frame.left + " " + frame.top + " " + frame.right + " " + frame.bottom + " width " + width);
+    }
+    static void probeLabel(Canvas canvas, float width, String label) { System.out.println("draw " + size(canvas) + " " + width + " " + label); }
+    public static void main(String[] arguments) {
+        Bitmap first = imageOfCanvas1();
+        System.out.println("canvas1 " + size(first) + " kept " + (first == imageOfCanvas1()));
+        Bitmap text = imageOfWithText(theContext);
+        System.out.println("withText " + size(text) + " kept " + (text == imageOfWithText(theContext)));
+        Bitmap framed = imageOfFramed(new PointF(50, 30), 2);
+        System.out.println("framed " + size(framed) + " new " + (framed != imageOfFramed(new PointF(50, 30), 2)));
+        System.out.println("frameLater " + size(imageOfFrameLater(3, new PointF(50, 30))));
+        Bitmap plain = imageOfPlain(4, "OK");
+        System.out.println("plain " + size(plain) + " new " + (plain != imageOfPlain(4, "OK")));
+    }
+)java"));
+    QStringList output;
+    const QString failure = runJavaProgram(QStringLiteral("android looksmith images"), source, &output);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << "\n" << source.toStdString();
+    const QStringList expected = {
+        // Drawn once, kept.
+        "draw 240x120",
+        "canvas1 240x120 ARGB_8888 kept true",
+        "draw 100x50 context true",
+        "withText 100x50 ARGB_8888 kept true",
+        // The image size makes the bitmap and the frame; every call draws anew.
+        "draw 50x30 frame 0.0 0.0 50.0 30.0 width 2.0",
+        "draw 50x30 frame 0.0 0.0 50.0 30.0 width 2.0",
+        "framed 50x30 ARGB_8888 new true",
+        // A frame that is not first: the canvas's own size, the frame of the image size.
+        "draw 90x40 frame 0.0 0.0 50.0 30.0 width 3.0",
+        "frameLater 90x40 ARGB_8888",
+        "draw 70x30 4.0 OK",
+        "draw 70x30 4.0 OK",
+        "plain 70x30 ARGB_8888 new true",
     };
     EXPECT_EQ(output, expected) << source.toStdString();
 }

@@ -397,6 +397,118 @@ TEST(DGMathEvaluator, SharedEvaluatorFromSeveralThreads)
     EXPECT_TRUE(DGMathEvaluator::sharedKeepingProducts()->hasOption(DGMathEvaluatorOptionKeepProducts));
 }
 
+// Rules with statistics are tried at every node without their guards (the
+// statistics count every try): an evaluator over such rules is the
+// matcher's own answer, which the guarded one must give too, object for
+// object, on random expressions of every operator the rules name.
+struct EveryTryStatistics : DGRuleStatistics {
+    std::uint64_t tries = 0;
+    QString text;
+    void resume() override { ++tries; }
+    void pause(bool) override {}
+    QString label() const override { return text; }
+    void setLabel(const QString& label) override { text = label; }
+};
+
+DGTreeRef randomExpression(std::mt19937_64& random, int depth)
+{
+    auto pick = [&](std::size_t count) { return std::size_t(random() % count); };
+    if (depth == 0 || pick(4) == 0) {
+        static const double values[] = {0, 1, -1, 2, -2.5, 0.5, 1e-14, -0.0};
+        switch (pick(6)) {
+        case 0:
+            return var(pick(2) ? "a" : "b");
+        case 1:
+            return pick(2) ? DGTrueTree() : DGFalseTree();
+        case 2:
+            return n(values[pick(std::size(values))], 5);
+        case 3:
+            return n(std::uniform_real_distribution<double>(-3, 3)(random));
+        default:
+            return n(values[pick(std::size(values))]);
+        }
+    }
+    auto sub = [&] { return randomExpression(random, depth - 1); };
+    static const char16_t* const binary[] = {u"Plus", u"Minus", u"Multiply", u"Divide", u"DivideByFloat",
+                                             u"Remainder", u"Less", u"IsNotEqual", u"And", u"Or"};
+    switch (pick(9)) {
+    case 0:
+        return one(u"UnaryMinus", sub());
+    case 1:
+        return paren(sub());
+    case 2:
+        return one(pick(2) ? u"Floor" : u"FloorAutoresizing", sub());
+    case 3:
+        return node(u"StaticMath", {{"expression", sub()}});
+    case 4:
+        return node(u"Branch", {{"condition", sub()}, {"true", sub()}, {"false", sub()}});
+    case 5:
+        return lr(u"IsNotEqual", point(sub(), sub()), point(sub(), sub()));
+    case 6:
+        return one(pick(2) ? u"Not" : u"UserLiteral", sub());
+    default:
+        return lr(binary[pick(std::size(binary))], sub(), sub());
+    }
+}
+
+TEST(DGMathEvaluator, GuardedRulesGiveWhatEveryTryGives)
+{
+    for (const std::uint64_t options :
+         {std::uint64_t(0), std::uint64_t(DGMathEvaluatorOptionKeepProducts), std::uint64_t(DGMathEvaluatorOptionNumericConstants)}) {
+        SCOPED_TRACE(options);
+        const auto guarded = DGMathEvaluator::evaluatorWithOptions(options);
+        const auto everyTry = DGMathEvaluator::evaluatorWithOptions(options);
+        auto statistics = std::make_shared<EveryTryStatistics>();
+        for (const DGRulePtr& rule : everyTry->rules())
+            rule->setStats(statistics);
+        std::mt19937_64 random(options + 11);
+        int changed = 0;
+        for (int i = 0; i < 3000; ++i) {
+            const DGTreeRef input = randomExpression(random, 1 + i % 5);
+            const DGTreeRef expected = everyTry->evaluate(input);
+            const DGTreeRef result = guarded->evaluate(input);
+            ASSERT_EQ(text(result), text(expected)) << text(input);
+            ASSERT_EQ(result.get() == input.get(), expected.get() == input.get()) << text(input);
+            changed += result.get() != input.get();
+        }
+        EXPECT_GT(changed, 1000);
+        EXPECT_GT(statistics->tries, 0u);
+    }
+}
+
+// A rule works its guard out at its first try: threads that start on a
+// fresh evaluator together race for it, and each still gets the answers.
+TEST(DGMathEvaluator, GuardsWorkedOutWhileSeveralThreadsEvaluate)
+{
+    const auto everyTry = DGMathEvaluator::evaluatorWithOptions(0);
+    auto statistics = std::make_shared<EveryTryStatistics>();
+    for (const DGRulePtr& rule : everyTry->rules())
+        rule->setStats(statistics);
+    std::mt19937_64 random(5);
+    std::vector<DGTreeRef> inputs;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 400; ++i) {
+        inputs.push_back(randomExpression(random, 1 + i % 4));
+        expected.push_back(text(everyTry->evaluate(inputs.back())));
+    }
+    const auto fresh = DGMathEvaluator::evaluatorWithOptions(0);
+    bool right[4] = {};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            bool ok = true;
+            for (std::size_t i = 0; i < inputs.size(); ++i)
+                ok = ok && text(fresh->evaluate(inputs[(i + std::size_t(t) * 97) % inputs.size()]))
+                        == expected[(i + std::size_t(t) * 97) % inputs.size()];
+            right[t] = ok;
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < 4; ++t)
+        EXPECT_TRUE(right[t]) << t;
+}
+
 // ---- real world: every folding row against Python's math module ------------------------
 
 enum class RowKind { Number, Comparison, Logic, Branch };

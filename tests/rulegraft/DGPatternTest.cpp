@@ -168,4 +168,148 @@ TEST(DGPatternMatching, ConstructorsAndSharedWildcards)
     EXPECT_FALSE(DGPattern::conflicts(DGPointTree(1, 2), DGPointTree(1, 3)));
 }
 
+
+// The guard a rule keeps beside its pattern: every operand pattern against
+// every operand, each also as the whole tree. Whatever the matcher accepts
+// the guard lets through; the rows below it must turn away, or the guard
+// saves nothing.
+TEST(DGPatternGuard, NeverTurnsAwayAMatch)
+{
+    const DGTreeRef x = DGPattern::bindingNamed(QStringLiteral("x"));
+    const DGTreeRef number = DGMetaTree(DGTreeClass::Number());
+    const DGTreeRef minusTwo = node(u"UnaryMinus", {{"value", pn(2)}});
+    const DGTreeRef minusX = node(u"UnaryMinus", {{"value", x}});
+    const std::vector<std::pair<const char*, DGTreeRef>> operandPatterns = {
+        {"none", nullptr},
+        {"@DGNumber", number},
+        {"@DGLeaf", DGMetaTree(DGTreeClass::Leaf())},
+        {"@DGNode", DGMetaTree(DGTreeClass::Node())},
+        {"@DGTree", DGMetaTree(DGTreeClass::Tree())},
+        {"@(none)", DGMetaTree(nullptr)},
+        {"0", pn(0)},
+        {"0.3", pn(0.3)},
+        {"NaN", pn(std::nan(""))},
+        {"true", DGTrueTree()},
+        {"\"s\"", DGConvertToTree(u"s")},
+        {"null", DGNullTree()},
+        {"(1)", seq({pn(1)})},
+        {"Point{}", node(u"Point", {})},
+        {"Point{x: 1}", node(u"Point", {{"x", pn(1)}})},
+        {"plain {}", DGNode::create()},
+        {"-{2}", minusTwo},
+        {"-{x}", minusX},
+        {"x", x},
+        {"x(@DGNumber)", DGPattern::bindingNamed(QStringLiteral("x"), {number})},
+        {"x(any, -{x})", DGPattern::bindingNamed(QStringLiteral("x"), {ref(DGPatternAny()), minusX})},
+        {"nameless binding", DGNode::create(DGTreeClass::PatternBinding())},
+        {"either(0, Point{})", DGPattern::patternMatchingOneOfPatterns({pn(0), node(u"Point", {})})},
+        {"either(0, x)", DGPattern::patternMatchingOneOfPatterns({pn(0), x})},
+        {"either()", DGPattern::patternMatchingOneOfPatterns({})},
+        {"any", ref(DGPatternAny())},
+        {"none pattern", ref(DGPatternNone())},
+        {"optional", ref(DGPatternOptional())},
+        {"except 0", DGPattern::patternMatchingAnythingExcept(pn(0))},
+        {"contains 0", DGPattern::patternMatchingTreeThatContains(pn(0), 1)},
+        {"RuleDiscard{}", DGNode::create(DGTreeClass::RuleDiscard())},
+    };
+    const std::vector<std::pair<const char*, DGTreeRef>> operands = {
+        {"missing", nullptr},
+        {"0", pn(0)},
+        {"-0", DGNumber::initWithReal(-0.0)},
+        {"0.3", DGNumber::initWithReal(0.30000000000000004)},
+        {"-2", pn(-2)},
+        {"2", pn(2)},
+        {"NaN", pn(std::nan(""))},
+        {"true", DGTrueTree()},
+        {"\"s\"", DGConvertToTree(u"s")},
+        {"null", DGNullTree()},
+        {"()", seq({})},
+        {"(1)", seq({pn(1)})},
+        {"Point(1, 2)", DGPointTree(1, 2)},
+        {"Size(1, 2)", DGSizeTree(1, 2)},
+        {"-{2}", minusTwo},
+        {"-{-{2}}", node(u"UnaryMinus", {{"value", minusTwo}})},
+        {"placeholder", x},
+        {"RuleDiscard{}", DGNode::create(DGTreeClass::RuleDiscard())},
+    };
+    std::size_t turnedAway = 0;
+    for (const auto& [patternName, operandPattern] : operandPatterns) {
+        // Under a key, beside a second operand, and as the whole pattern
+        // (alone and among the options of an alternative).
+        const std::vector<DGTreeRef> patterns = {
+            node(u"Pair", {{"a", operandPattern}, {"b", pn(2)}}),
+            DGNode::createWithChildren(DGTreeClass::Node(), {{"a", operandPattern}}),
+            DGPattern::bindingNamed(QStringLiteral("top"), {node(u"Pair", {{"a", operandPattern}})}),
+            DGPattern::patternMatchingOneOfPatterns({node(u"Pair", {{"a", operandPattern}}), node(u"Size", {})}),
+            operandPattern,
+        };
+        for (const DGTreeRef& pattern : patterns) {
+            const DGPatternGuard guard = DGPatternGuard::forPattern(pattern);
+            for (const auto& [operandName, operand] : operands) {
+                for (const DGTreeRef& tree : {node(u"Pair", {{"a", operand}, {"b", pn(2)}}), operand}) {
+                    if (!tree)
+                        continue;
+                    const bool mayMatch = guard.mayMatch(tree);
+                    turnedAway += mayMatch ? 0 : 1;
+                    if (DGPattern::matches(pattern, tree))
+                        EXPECT_TRUE(mayMatch) << patternName << " / " << operandName << "\n"
+                                              << pattern->description().toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_GT(turnedAway, 0u);
+}
+
+TEST(DGPatternGuard, TurnsAwayOperandsOfAnotherForm)
+{
+    const DGTreeRef x = DGPattern::bindingNamed(QStringLiteral("x"));
+    const DGTreeRef number = DGMetaTree(DGTreeClass::Number());
+    auto pair = [](DGTreeRef a, DGTreeRef b) { return node(u"Pair", {{"a", a}, {"b", b}}); };
+    const DGTreeRef point = DGPointTree(1, 2);
+    const struct {
+        const char* what;
+        DGTreeRef pattern;
+        DGTreeRef tree;
+        bool mayMatch;
+    } cases[] = {
+        {"class marker / node", pair(number, number), pair(point, pn(1)), false},
+        {"class marker / second operand", pair(number, number), pair(pn(1), point), false},
+        {"class marker / numbers", pair(number, number), pair(pn(1), pn(2)), true},
+        {"class marker / missing operand", pair(number, x), node(u"Pair", {{"b", pn(2)}}), false},
+        {"number leaf / other number", pair(x, pn(0)), pair(point, pn(3)), false},
+        {"number leaf / within 1e-13", pair(x, pn(0)), pair(point, DGNumber::initWithReal(1e-14)), true},
+        {"string leaf / other string", pair(x, DGConvertToTree(u"a")), pair(point, DGConvertToTree(u"b")), false},
+        {"node class / other class", pair(x, node(u"Point", {})), pair(pn(1), DGSizeTree(1, 1)), false},
+        {"plain node / leaf", pair(x, DGNode::create()), pair(pn(1), pn(1)), false},
+        {"negation / positive number", pair(x, node(u"UnaryMinus", {{"value", x}})), pair(pn(1), pn(2)), false},
+        {"negation / negative number", pair(x, node(u"UnaryMinus", {{"value", x}})), pair(pn(1), pn(-2)), true},
+        {"negation / negation", pair(x, node(u"UnaryMinus", {{"value", x}})),
+         pair(pn(1), node(u"UnaryMinus", {{"value", point}})), true},
+        {"either / neither", pair(x, DGPattern::patternMatchingOneOfPatterns({pn(0), node(u"Point", {})})),
+         pair(pn(1), pn(1)), false},
+        {"either / second option", pair(x, DGPattern::patternMatchingOneOfPatterns({pn(0), node(u"Point", {})})),
+         pair(pn(1), point), true},
+        {"binding's pattern / other", pair(DGPattern::bindingNamed(QStringLiteral("y"), {number}), x),
+         pair(point, point), false},
+        {"top alternative / other class", DGPattern::patternMatchingOneOfPatterns({pair(number, x), node(u"Size", {})}),
+         point, false},
+        {"top alternative / second shape", DGPattern::patternMatchingOneOfPatterns({pair(number, x), node(u"Size", {})}),
+         DGSizeTree(1, 1), true},
+        // No condition: wildcards and bare bindings let everything through.
+        {"bindings only", pair(x, x), pair(point, pn(1)), true},
+        {"top negation / number", node(u"UnaryMinus", {{"value", number}}), pn(-3), true},
+        {"top wildcard", ref(DGPatternAny()), pn(1), true},
+        {"except", pair(DGPattern::patternMatchingAnythingExcept(pn(0)), number), pair(pn(0), pn(1)), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DGPatternGuard::forPattern(c.pattern).mayMatch(c.tree), c.mayMatch);
+        if (DGPattern::matches(c.pattern, c.tree))
+            EXPECT_TRUE(c.mayMatch);
+    }
+    EXPECT_TRUE(DGPatternGuard::forPattern(pair(x, x)).isEmpty());
+    EXPECT_TRUE(DGPatternGuard::forPattern(nullptr).isEmpty());
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "rulegraft/core/DGRewriter.h"
 
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -250,6 +251,260 @@ bool dgMatch(const DGPatternVocabulary& v, const DGTree* pattern, const DGTree* 
 }
 
 } // namespace
+
+// ---- guards ----------------------------------------------------------------------------
+// Each condition below restates one step of dgMatch for a single level, so
+// a tree it turns away is one the matcher would turn away too.
+
+struct DGPatternGuardBuilder {
+    using Accept = DGPatternGuard::Accept;
+    // Deep enough for any pattern a rule file writes; a deeper nest of
+    // bindings and alternatives just gives no condition.
+    static constexpr int maximumDepth = 8;
+
+    // The wildcard types (UnaryMinus, which also matches as a node, apart).
+    static bool isReserved(const DGPatternVocabulary& v, const DGTreeClass* c)
+    {
+        return c == v.any || c == v.none || c == v.optional || c == v.either || c == v.except || c == v.contains
+            || c == v.binding;
+    }
+
+    using Elements = std::span<const DGTree* const>;
+
+    // The sub-patterns of a binding or the options of an alternative: a
+    // sequence's elements, or the one tree (kept in `single`); empty for none.
+    static Elements elements(const DGTree* list, const DGTree*& single)
+    {
+        if (!list)
+            return {};
+        if (list->kind() == DGTreeClass::Kind::Sequence) {
+            const auto* sequence = static_cast<const DGSequence*>(list);
+            return Elements(sequence->begin(), sequence->end());
+        }
+        single = list;
+        return Elements(&single, 1);
+    }
+
+    // The sub-patterns of a binding with a name read in place; empty for
+    // others (a nameless binding matches placeholders without them).
+    static Elements bindingPatterns(const DGNode* binding, const DGTree*& single)
+    {
+        const DGPatternVocabulary& v = dgVocabulary();
+        const DGTree* name = binding->child(v.name);
+        if (!name || !name->asString())
+            return {};
+        return elements(binding->child(v.patterns), single);
+    }
+
+    // The forms an operand matching the pattern can take (one of them);
+    // NO when the pattern sets none worth testing.
+    bool operandAccepts(const DGTree* pattern, std::vector<Accept>& out, int depth) const
+    {
+        if (!pattern || depth > maximumDepth)
+            return false;
+        const DGPatternVocabulary& v = dgVocabulary();
+        switch (pattern->kind()) {
+        case DGTreeClass::Kind::Meta: {
+            const DGTreeClass* represented = pattern->asMeta()->representedClass();
+            // A class with a kind of its own has subclasses of that kind only
+            // (Tree and Leaf, whose subclasses differ, are Abstract).
+            out.push_back({Accept::Kind::KindOfClass,
+                           represented ? represented->kind() : DGTreeClass::Kind::Abstract, represented, nullptr});
+            return true;
+        }
+        case DGTreeClass::Kind::Number:
+            out.push_back({Accept::Kind::Number, DGTreeClass::Kind::Number, nullptr, pattern,
+                           static_cast<const DGNumber*>(pattern)->value()});
+            return true;
+        case DGTreeClass::Kind::Null:
+        case DGTreeClass::Kind::Boolean:
+        case DGTreeClass::Kind::String:
+        case DGTreeClass::Kind::Data:
+            out.push_back({Accept::Kind::Leaf, pattern->kind(), nullptr, pattern});
+            return true;
+        case DGTreeClass::Kind::Node:
+            break;
+        default:
+            return false;
+        }
+        const auto* node = static_cast<const DGNode*>(pattern);
+        const DGTreeClass* c = node->treeClass();
+        if (c == v.plainNode) {
+            out.push_back({Accept::Kind::Node, DGTreeClass::Kind::Node, nullptr, nullptr});
+            return true;
+        }
+        if (c == v.unaryMinus) {
+            out.push_back({Accept::Kind::NegativeNumberOrClass, DGTreeClass::Kind::Abstract, c, nullptr});
+            return true;
+        }
+        if (!isReserved(v, c)) {
+            out.push_back({Accept::Kind::ExactClass, DGTreeClass::Kind::Node, c, nullptr});
+            return true;
+        }
+        const DGTree* single = nullptr;
+        if (c == v.either) {
+            // Every option must give its forms: one without lets anything through.
+            const Elements subpatterns = elements(node->child(v.options), single);
+            if (subpatterns.empty())
+                return false;
+            const std::size_t start = out.size();
+            for (const DGTree* option : subpatterns) {
+                if (!operandAccepts(option, out, depth + 1)) {
+                    out.resize(start);
+                    return false;
+                }
+            }
+            return true;
+        }
+        if (c == v.binding) {
+            // Every sub-pattern must match: the first with forms is a condition.
+            for (const DGTree* sub : bindingPatterns(node, single)) {
+                if (operandAccepts(sub, out, depth + 1))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // Adds the shapes of a node the pattern can match; NO when the pattern
+    // gives none (the guard must then let every tree through).
+    bool addShapes(DGPatternGuard& guard, const DGTree* pattern, int depth) const
+    {
+        if (!pattern || pattern->kind() != DGTreeClass::Kind::Node || depth > maximumDepth)
+            return false;
+        const DGPatternVocabulary& v = dgVocabulary();
+        const auto* node = static_cast<const DGNode*>(pattern);
+        const DGTreeClass* c = node->treeClass();
+        const DGTree* single = nullptr;
+        if (c == v.either) {
+            const Elements subpatterns = elements(node->child(v.options), single);
+            if (subpatterns.empty())
+                return false;
+            for (const DGTree* option : subpatterns) {
+                if (!addShapes(guard, option, depth + 1))
+                    return false;
+            }
+            return true;
+        }
+        if (c == v.binding) {
+            for (const DGTree* sub : bindingPatterns(node, single)) {
+                DGPatternGuard one;
+                if (addShapes(one, sub, depth + 1)) {
+                    append(guard, one);
+                    return true;
+                }
+            }
+            return false;
+        }
+        // A UnaryMinus pattern matches a node as any node pattern does (a
+        // negative number, not a node, is let through by mayMatch).
+        if (isReserved(v, c))
+            return false;
+        DGPatternGuard::Shape shape;
+        shape.nodeClass = c == v.plainNode ? nullptr : c;
+        shape.firstOperand = std::uint32_t(guard.m_operands.size());
+        for (const DGNode::Pair& pair : *node) {
+            DGPatternGuard::Operand operand;
+            operand.key = pair.key;
+            operand.firstAccept = std::uint32_t(guard.m_accepts.size());
+            if (!operandAccepts(pair.child, guard.m_accepts, depth + 1)) {
+                guard.m_accepts.resize(operand.firstAccept);
+                continue;
+            }
+            operand.acceptCount = std::uint32_t(guard.m_accepts.size()) - operand.firstAccept;
+            guard.m_operands.push_back(operand);
+        }
+        shape.operandCount = std::uint32_t(guard.m_operands.size()) - shape.firstOperand;
+        guard.m_shapes.push_back(shape);
+        return true;
+    }
+
+    static void append(DGPatternGuard& guard, const DGPatternGuard& other)
+    {
+        const auto operandBase = std::uint32_t(guard.m_operands.size());
+        const auto acceptBase = std::uint32_t(guard.m_accepts.size());
+        for (DGPatternGuard::Shape shape : other.m_shapes) {
+            shape.firstOperand += operandBase;
+            guard.m_shapes.push_back(shape);
+        }
+        for (DGPatternGuard::Operand operand : other.m_operands) {
+            operand.firstAccept += acceptBase;
+            guard.m_operands.push_back(operand);
+        }
+        guard.m_accepts.insert(guard.m_accepts.end(), other.m_accepts.begin(), other.m_accepts.end());
+    }
+};
+
+DGPatternGuard DGPatternGuard::forPattern(const DGTree* pattern)
+{
+    // Worked out in lists the thread keeps (every rule of a module makes
+    // one guard), then copied as far as the inline test does not cover it.
+    thread_local DGPatternGuard scratch;
+    scratch.m_shapes.clear();
+    scratch.m_operands.clear();
+    scratch.m_accepts.clear();
+    DGPatternGuard guard;
+    if (!DGPatternGuardBuilder().addShapes(scratch, pattern, 0) || scratch.m_operands.empty()) {
+        // No condition, or only the node classes, which the rewriter files
+        // its rules by already: nothing worth a test.
+        return guard;
+    }
+    const Shape& shape = scratch.m_shapes.front();
+    bool covered = false;
+    if (scratch.m_shapes.size() == 1 && shape.operandCount > 0) {
+        const Operand& first = scratch.m_operands[shape.firstOperand];
+        if (first.acceptCount == 1) {
+            guard.m_quickKey = first.key;
+            guard.m_quickClass = shape.nodeClass;
+            guard.m_quickAccept = scratch.m_accepts[first.firstAccept];
+            covered = shape.operandCount == 1;
+            const Operand* second = shape.operandCount > 1 ? &scratch.m_operands[shape.firstOperand + 1] : nullptr;
+            if (second && second->acceptCount == 1) {
+                guard.m_secondQuickKey = second->key;
+                guard.m_secondQuickAccept = scratch.m_accepts[second->firstAccept];
+                covered = shape.operandCount == 2;
+            }
+        }
+    }
+    guard.m_quickIsPartial = !covered && guard.m_quickKey;
+    if (!covered) {
+        guard.m_shapes = scratch.m_shapes;
+        guard.m_operands = scratch.m_operands;
+        guard.m_accepts = scratch.m_accepts;
+    }
+    return guard;
+}
+
+bool DGPatternGuard::mayMatchShapes(const DGTree* tree) const
+{
+    // Only nodes are judged: a UnaryMinus pattern also matches numbers.
+    if (!tree || tree->kind() != DGTreeClass::Kind::Node)
+        return true;
+    const auto* node = static_cast<const DGNode*>(tree);
+    const DGTreeClass* nodeClass = node->treeClass();
+    const Operand* const operands = m_operands.data();
+    const Accept* const forms = m_accepts.data();
+    for (const Shape& shape : m_shapes) {
+        if (shape.nodeClass && shape.nodeClass != nodeClass)
+            continue;
+        const Operand* operand = operands + shape.firstOperand;
+        const Operand* const lastOperand = operand + shape.operandCount;
+        for (; operand != lastOperand; ++operand) {
+            const DGTree* child = node->child(operand->key);
+            if (!child)
+                break; // every accepted form is a tree
+            const Accept* accept = forms + operand->firstAccept;
+            const Accept* const lastAccept = accept + operand->acceptCount;
+            while (accept != lastAccept && !accepts(*accept, child))
+                ++accept;
+            if (accept == lastAccept)
+                break;
+        }
+        if (operand == lastOperand)
+            return true;
+    }
+    return false;
+}
 
 bool DGPattern_matchesTree_bindings_(const DGTree* pattern, const DGTree* tree, DGRuleBindingsPtr* bindings)
 {

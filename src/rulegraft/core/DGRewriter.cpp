@@ -211,14 +211,18 @@ DGTreeRef DGRewriterTransform(const DGRewriter* rewriter, const DGTree* tree, co
         current = DGSequenceMapChanged(static_cast<const DGSequence*>(tree), [&](std::size_t, const DGTree* element) {
             return DGRewriterTransform(rewriter, element, bindings);
         });
-    } else if (const DGNode* node = tree->asNode()) {
-        current = DGNodeMapChanged(node, [&](DGKey, const DGTree* child) {
+    } else if (tree->kind() == DGTreeClass::Kind::Node) {
+        current = DGNodeMapChanged(static_cast<const DGNode*>(tree), [&](DGKey, const DGTree* child) {
             return DGRewriterTransform(rewriter, child, bindings);
         });
     } else {
         current = DGTreeRef::retain(tree);
     }
     for (const DGRule* rule : rewriter->rulesForClass(current->treeClass())) {
+        // A try the guard turns away would fail its match: skipped, unless
+        // statistics count the tries.
+        if (!rule->stats() && !rule->mayMatch(current))
+            continue;
         DGTreeRef result =
             DGRule_transformTree_pattern_handler_inRewriter(rule, current, rule->pattern(), rule->handler(), rewriter);
         if (result.get() != current.get()) {

@@ -45,6 +45,16 @@ const DGTree* DGDiscard()
     return discard;
 }
 
+bool DGRule::prepareGuard() const
+{
+    std::uint8_t state = 0;
+    if (!m_guardState.compare_exchange_strong(state, 1, std::memory_order_acquire))
+        return state == guardReady;
+    m_guard = DGPatternGuard::forPattern(m_pattern.get());
+    m_guardState.store(guardReady, std::memory_order_release);
+    return true;
+}
+
 template <class Kind>
 DGRulePtr DGRule::make(DGTreeRef pattern, DGRuleHandler handler)
 {

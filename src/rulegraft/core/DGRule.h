@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,6 +60,16 @@ public:
     virtual const char* className() const { return "DGRule"; }
 
     const DGTree* pattern() const { return m_pattern.get(); }
+    // NO only when the pattern cannot match the tree: its guard's answer
+    // (DGPatternGuard). The guard is worked out at the rule's first question,
+    // so a rule never tried costs nothing; while another thread is working
+    // it out the answer is YES.
+    bool mayMatch(const DGTree* tree) const
+    {
+        if (m_guardState.load(std::memory_order_acquire) != guardReady && !prepareGuard())
+            return true;
+        return m_guard.mayMatch(tree);
+    }
     const DGRuleHandler& handler() const { return m_handler; }
     void setHandler(DGRuleHandler handler) { m_handler = std::move(handler); }
     DGRuleStatistics* stats() const { return m_stats.get(); }
@@ -119,7 +131,15 @@ protected:
     static DGRulePtr make(DGTreeRef pattern, DGRuleHandler handler);
 
 private:
+    // YES once the guard is ready for every thread.
+    bool prepareGuard() const;
+    static constexpr std::uint8_t guardReady = 2;
+
     DGTreeRef m_pattern;
+    // Written once, by the thread that moves the state from 0 (none) to 1
+    // (being worked out); read only after the state is guardReady.
+    mutable DGPatternGuard m_guard;
+    mutable std::atomic<std::uint8_t> m_guardState{0};
     DGRuleHandler m_handler;
     std::shared_ptr<DGRuleStatistics> m_stats;
     QString m_label;

@@ -56,9 +56,113 @@ DGTree::DGTree(const DGTreeClass* treeClass)
 {
 }
 
+// ---- blocks -----------------------------------------------------------------------
+// Most trees are small and short-lived (a rule's result, an expression built
+// to be evaluated), so each thread keeps a few hundred freed blocks of each
+// small size for its next trees instead of handing them back to the heap
+// and asking for them again. A small request is always rounded up to its
+// size class, and a block is filed by the size its tree needs (never more
+// than it has: a node may have room for pairs it dropped), so any block on
+// a list is large enough for the list's requests, whichever thread made it.
+// A block allocated while nothing is kept is rounded up all the same.
+// Builds with the address sanitizer hand every block straight back, so it
+// still sees each use after free.
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DG_TREE_BLOCKS_KEPT 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DG_TREE_BLOCKS_KEPT 0
+#endif
+#endif
+#ifndef DG_TREE_BLOCKS_KEPT
+#define DG_TREE_BLOCKS_KEPT 256
+#endif
+
+constexpr std::size_t dgBlockClasses = 8; // blocks of 24, 40, … 136 bytes
+constexpr std::uint32_t dgBlocksKept = DG_TREE_BLOCKS_KEPT;
+
+// The size class of a request: class c holds blocks of 16c + 8 bytes,
+// which the heap serves from the same chunk as any request it covers (so a
+// rounded request costs no memory over the exact one). Classes from
+// dgBlockClasses up are not kept.
+constexpr std::size_t dgBlockClass(std::size_t bytes) { return (bytes + 7) / 16; }
+constexpr std::size_t dgBlockBytes(std::size_t sizeClass) { return 16 * sizeClass + 8; }
+
+struct DGFreeBlock {
+    DGFreeBlock* next;
+};
+
+// Trivially destructible (no guard on the way in); its blocks go back to
+// the heap when the thread ends, through the sweeper below.
+struct DGTreeBlockLists {
+    DGFreeBlock* heads[dgBlockClasses];
+    std::uint32_t counts[dgBlockClasses];
+    bool sweeperSet;
+    bool gone; // the thread is ending: nothing more is kept
+};
+thread_local DGTreeBlockLists t_blockLists = {};
+
+struct DGTreeBlockSweeper {
+    ~DGTreeBlockSweeper()
+    {
+        DGTreeBlockLists& lists = t_blockLists;
+        lists.gone = true;
+        for (DGFreeBlock*& head : lists.heads) {
+            while (DGFreeBlock* block = head) {
+                head = block->next;
+                ::operator delete(static_cast<void*>(block));
+            }
+        }
+    }
+};
+
+void* dgAllocateBlock(std::size_t bytes)
+{
+    const std::size_t sizeClass = dgBlockClass(bytes);
+    if (sizeClass >= dgBlockClasses)
+        return ::operator new(bytes);
+    if constexpr (dgBlocksKept != 0) {
+        DGTreeBlockLists& lists = t_blockLists;
+        if (DGFreeBlock* block = lists.heads[sizeClass]) {
+            lists.heads[sizeClass] = block->next;
+            --lists.counts[sizeClass];
+            return block;
+        }
+    }
+    return ::operator new(dgBlockBytes(sizeClass));
+}
+
+// `bytes`: what the freed tree needed (its block has at least that much).
+void dgFreeBlock(void* memory, std::size_t bytes)
+{
+    const std::size_t sizeClass = dgBlockClass(bytes);
+    if constexpr (dgBlocksKept != 0) {
+        DGTreeBlockLists& lists = t_blockLists;
+        if (sizeClass < dgBlockClasses && lists.counts[sizeClass] < dgBlocksKept && !lists.gone) {
+            if (!lists.sweeperSet) {
+                // The first kept block: the thread's end sweeps the lists.
+                thread_local DGTreeBlockSweeper sweeper;
+                (void)sweeper;
+                lists.sweeperSet = true;
+            }
+            auto* block = static_cast<DGFreeBlock*>(memory);
+            block->next = lists.heads[sizeClass];
+            lists.heads[sizeClass] = block;
+            ++lists.counts[sizeClass];
+            return;
+        }
+    }
+    ::operator delete(memory);
+}
+
+} // namespace
+
 void* DGTree::allocate(std::size_t bytes)
 {
-    void* memory = ::operator new(bytes);
+    void* memory = dgAllocateBlock(bytes);
     if (DGTreeAccounting* accounting = DGTreeAccounting::current())
         accounting->treeMade(bytes);
     return memory;
@@ -132,34 +236,45 @@ private:
     static void free(const DGTree* tree)
     {
         auto* mutableTree = const_cast<DGTree*>(tree);
+        // What the tree needs, read before it goes.
+        std::size_t bytes = 0;
         switch (tree->kind()) {
         case DGTreeClass::Kind::Sequence:
+            bytes = sizeof(DGSequence) + static_cast<const DGSequence*>(tree)->count() * sizeof(DGTree*);
             for (const DGTree* element : *static_cast<const DGSequence*>(tree))
                 element->release();
             static_cast<DGSequence*>(mutableTree)->~DGSequence();
             break;
         case DGTreeClass::Kind::Node:
+            bytes = sizeof(DGNode) + static_cast<const DGNode*>(tree)->count() * sizeof(DGNode::Pair);
             for (const DGNode::Pair& pair : *static_cast<const DGNode*>(tree))
                 pair.child->release();
             static_cast<DGNode*>(mutableTree)->~DGNode();
             break;
         case DGTreeClass::Kind::String:
+            bytes = sizeof(DGString);
             static_cast<DGString*>(mutableTree)->~DGString();
             break;
         case DGTreeClass::Kind::Data:
+            bytes = sizeof(DGData);
             static_cast<DGData*>(mutableTree)->~DGData();
             break;
         case DGTreeClass::Kind::Number:
+            bytes = sizeof(DGNumber);
             static_cast<DGNumber*>(mutableTree)->~DGNumber();
             break;
         case DGTreeClass::Kind::Meta:
+            bytes = sizeof(DGMeta);
             static_cast<DGMeta*>(mutableTree)->~DGMeta();
             break;
         default:
+            // The null leaf and the booleans live for the process; a
+            // plain tree is the smallest.
+            bytes = sizeof(DGTree);
             mutableTree->~DGTree();
             break;
         }
-        ::operator delete(static_cast<void*>(mutableTree));
+        dgFreeBlock(mutableTree, bytes);
     }
 };
 

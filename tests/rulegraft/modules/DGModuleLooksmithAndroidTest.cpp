@@ -1,7 +1,8 @@
 // The Android style class: which configurations load its modules, the
 // file's name and package line, the imports, the header comment, the global
-// cache, the resizing sections and their content, the references' names
-// and the canvas cache. Hand-made Looksmith trees go through whole
+// cache, the resizing sections and their content, the references' names,
+// the canvas cache, the library section and its drawable names, the desk
+// sections with the pruning of unused canvases, and the image methods. Hand-made Looksmith trees go through whole
 // generations; single nodes through the modules' phases.
 #include "rulegraft/modules/ModuleRun.h"
 #include "rulegraft/modules/general/DGGeneralStrings.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -28,14 +30,19 @@ DGConfigurationPtr laConfiguration(bool looksmithClass = true, const QString& id
     return configuration;
 }
 
-// What the class's other sections will hold until their modules exist: the
-// library's "testContent" stands for hand-composed class content, the desk
-// sections and the helper classes of other modules leave nothing.
+// What the class's other sections will hold until their modules exist,
+// and what the tests put in place of the library and the desks: the
+// library's "testContent" stands for hand-composed class content (turned
+// before the library section's own rule sees it); desks of tests about
+// other sections are hidden from the desk sections ("TestDesk", turned
+// before the sections see them) but stay in the searched trees; the helper
+// classes of other modules leave nothing.
 const char* const kStandIns = R"x(
 composing map:
-- LooksmithLibraryImplementation{library: LooksmithLibrary{testContent: $content}} -> $content
-- LooksmithLibraryImplementation{} -> Discard
-- LooksmithDesksSection{} -> Discard
+- LooksmithLibrary{testContent: $content} -> TestLibraryContent{content: $content}
+- LooksmithLibraryImplementation{library: TestLibraryContent{content: $content}} -> $content
+- TestDesk{name: $name, canvases: $canvases:Optional} -> HiddenDesk{canvases: $canvases}
+- LooksmithCanvasesSection{desk: HiddenDesk{}} -> Discard
 - ColorClass{searchTree: Contains(TestUsesColor{}, 1)} -> ClassImplementation{class: "DrawlumeColor", content: [TypeAndroidColor{}]}
 - ColorClass{} -> Discard
 - GradientClass{} -> Discard
@@ -54,7 +61,8 @@ struct LaDocument {
     QString company = QStringLiteral("Shop");
     QString content = QStringLiteral("[]");  // hand-composed class content
     QString requirements = QStringLiteral("LooksmithRequirements{resizingBehaviorEnum: false, usedImages: []}");
-    QString desks = QStringLiteral("[Desk{name: \"Desk\", canvases: []}]");
+    QString desks = QStringLiteral("[TestDesk{name: \"Desk\", canvases: []}]");
+    QString library;  // a whole LooksmithLibrary; empty: one of the content
 
     QString tree() const
     {
@@ -65,8 +73,9 @@ struct LaDocument {
         };
         return QStringLiteral("Looksmith{metadata: LooksmithMetadata{package: %1, author: %2, company: %3, date: Date{UNIX: 1772627400}, "
                               "app: \"Drawlume\", version: \"1.0\", website: \"https://example.org\"}, "
-                              "library: LooksmithLibrary{testContent: %4}, desks: %5, requirements: %6}")
-            .arg(quoted(package), quoted(author), quoted(company), content, desks, requirements);
+                              "library: %4, desks: %5, requirements: %6}")
+            .arg(quoted(package), quoted(author), quoted(company),
+                 library.isEmpty() ? QStringLiteral("LooksmithLibrary{testContent: %1}").arg(content) : library, desks, requirements);
     }
 };
 
@@ -275,22 +284,22 @@ TEST_F(DGModuleLooksmithAndroid, GlobalCacheHoldsUsedImagesThenUsedBlendModes)
         QString desks;
         QStringList body;  // empty: no GlobalCache class
     } cases[] = {
-        {"no images, no blend modes", "[]", "[Desk{name: \"D\", canvases: [Canvas{identifier: \"c\", graphics: []}]}]", {}},
+        {"no images, no blend modes", "[]", "[TestDesk{name: \"D\", canvases: [Canvas{identifier: \"c\", graphics: []}]}]", {}},
         {"Multiply in two canvases",
          "[]",
-         QStringLiteral("[Desk{name: \"D\", canvases: [%1]}, Desk{name: \"E\", canvases: [%2]}]")
+         QStringLiteral("[TestDesk{name: \"D\", canvases: [%1]}, TestDesk{name: \"E\", canvases: [%2]}]")
              .arg(canvas(multiply.toUtf8().constData()), canvas(multiply.toUtf8().constData())),
          {"        static PorterDuffXfermode blendModeMultiply = new PorterDuffXfermode(PorterDuff.Mode.MULTIPLY);"}},
         {"Normal when used, in table order",
          "[]",
-         QStringLiteral("[Desk{name: \"D\", canvases: [%1]}]").arg(canvas((multiply + u',' + normal).toUtf8().constData())),
+         QStringLiteral("[TestDesk{name: \"D\", canvases: [%1]}]").arg(canvas((multiply + u',' + normal).toUtf8().constData())),
          {"        static PorterDuffXfermode blendModeNormal = new PorterDuffXfermode(PorterDuff.Mode.SRC_OVER);",
           "        static PorterDuffXfermode blendModeMultiply = new PorterDuffXfermode(PorterDuff.Mode.MULTIPLY);"}},
         {"no desks: the images alone", "[LibraryImage{identifier: \"logo\"}]", "[]",
          {"        static DrawlumeBitmap logo = new DrawlumeBitmap();"}},
         {"images first, in their order",
          "[LibraryImage{identifier: \"wave\"}, LibraryImage{identifier: \"logo\"}]",
-         QStringLiteral("[Desk{name: \"D\", canvases: [%1]}]").arg(canvas(multiply.toUtf8().constData())),
+         QStringLiteral("[TestDesk{name: \"D\", canvases: [%1]}]").arg(canvas(multiply.toUtf8().constData())),
          {"        static DrawlumeBitmap wave = new DrawlumeBitmap();", "        static DrawlumeBitmap logo = new DrawlumeBitmap();",
           "        static PorterDuffXfermode blendModeMultiply = new PorterDuffXfermode(PorterDuff.Mode.MULTIPLY);"}},
     };
@@ -322,7 +331,7 @@ TEST_F(DGModuleLooksmithAndroid, ResizingSectionsWhenACanvasIsScalable)
     for (const auto& c : cases) {
         LaDocument d;
         d.requirements = QStringLiteral("LooksmithRequirements{resizingBehaviorEnum: %1, usedImages: []}").arg(QString::fromUtf8(c.enumRequired));
-        d.desks = QStringLiteral("[Desk{name: \"D\", canvases: %1}]").arg(QString::fromUtf8(c.canvases));
+        d.desks = QStringLiteral("[TestDesk{name: \"D\", canvases: %1}]").arg(QString::fromUtf8(c.canvases));
         const QString text = laOnlyFile(laGenerate(d));
         EXPECT_EQ(text.count(QStringLiteral("    // Resizing Behavior\n")), c.sections ? 2 : 0) << c.what << "\n" << text.toStdString();
         EXPECT_EQ(text.contains(u"public enum ResizingBehavior {"), c.sections) << c.what;
@@ -467,6 +476,304 @@ TEST_F(DGModuleLooksmithAndroid, CanvasCodeReadsTheCacheWithoutAClass)
     const ModuleRun cache = ModuleRun::withModules({kCanvasCache}, {}, laConfiguration(false));
     const DGTreeRef outside = ruleTree(QStringLiteral("[CanvasCacheAccess{identifier: \"p\"}]"));
     EXPECT_TRUE(DGTree::equal(cache.compose(outside), outside));
+}
+
+
+// ---- the library section -------------------------------------------------------------
+
+// The lines of the class from its opening line up to the global cache or
+// the desk sections, the first and the empty lines left out.
+QStringList laLibraryLines(const QString& text)
+{
+    QStringList lines;
+    bool inside = false;
+    for (const QString& line : laLines(text)) {
+        if (!inside) {
+            inside = line.startsWith(u"public class ");
+            continue;
+        }
+        if (line.startsWith(u"    // Canvas ") || line == u"}")
+            break;
+        // A declaration up to its value: the values are the Java library
+        // module's.
+        if (!line.trimmed().isEmpty())
+            lines << line.section(QStringLiteral(" = "), 0, 0);
+    }
+    return lines;
+}
+
+std::string laJoined(const QStringList& lines) { return lines.join(u'\n').toStdString(); }
+
+#define LA_RED "LibraryColor{identifier: \"red\", name: \"Red\", isLocal: false, isDerived: false, value: ColorRGB{red: 1, green: 0, blue: 0, alpha: 1}}"
+#define LA_BLUE "LibraryColor{identifier: \"blue\", name: \"Blue\", isLocal: false, isDerived: false, value: ColorRGB{red: 0, green: 0, blue: 1, alpha: 1}}"
+#define LA_GLOW                                                                                                                     \
+    "LibraryShadow{identifier: \"glow\", name: \"Glow\", isLocal: false, color: LibraryItemReference{item: " LA_RED "}, opacity: 1, " \
+    "offset: Size{width: 2, height: 3}, radius: 4}"
+#define LA_SKY                                                                                                                      \
+    "LibraryGradient{identifier: \"sky\", name: \"Sky\", isLocal: false, dependsOnParameter: false, locations: [0, 1], colors: " \
+    "[LibraryItemReference{item: " LA_RED "}, LibraryItemReference{item: " LA_BLUE "}]}"
+#define LA_LOGO "LibraryImage{identifier: \"logo\", name: \"Logo\", isLocal: false, extension: \"png\"}"
+#define LA_MY_IMAGE "LibraryImage{identifier: \"myImage\", name: \"My Image\", isLocal: false, extension: \"png\"}"
+
+TEST_F(DGModuleLooksmithAndroid, LibrarySectionGroupsTheItemsByKind)
+{
+    const struct {
+        const char* what;
+        const char* library;
+        QStringList lines;
+    } cases[] = {
+        {"no items: no section", "LooksmithLibrary{colors: [], gradients: [], shadows: [], images: []}", {}},
+        {"no kinds at all", "LooksmithLibrary{}", {}},
+        // A system colour has no identifier and declares nothing; its kind
+        // leaves no title then.
+        {"a system colour alone", "LooksmithLibrary{colors: [SystemColor{name: \"red\"}], images: []}", {}},
+        {"an image: one accessor line", "LooksmithLibrary{colors: [], images: [" LA_LOGO "]}",
+         {"    // Images",
+          "    public static Bitmap logo(Resources resources) { return BitmapFactory.decodeResource(resources, R.drawable.logo); }"}},
+        // Android takes only lower-case drawable names: the method keeps
+        // the identifier, the resource is the drawable's name.
+        {"a mixed-case image", "LooksmithLibrary{images: [" LA_MY_IMAGE "]}",
+         {"    // Images",
+          "    public static Bitmap myImage(Resources resources) { return BitmapFactory.decodeResource(resources, R.drawable.myimage); }"}},
+        // Keys in the opposite order: the groups keep theirs, the items
+        // their input order, a system colour among them drops out.
+        {"every kind",
+         "LooksmithLibrary{images: [" LA_MY_IMAGE ", " LA_LOGO "], shadows: [" LA_GLOW "], gradients: [" LA_SKY "], colors: [" LA_BLUE
+         ", SystemColor{name: \"red\"}, " LA_RED "]}",
+         {"    // Colors", "    public static int blue", "    public static int red", "    // Gradients", "    public static DrawlumeGradient sky",
+          "    // Shadows", "    public static DrawlumeShadow glow", "    // Images",
+          "    public static Bitmap myImage(Resources resources) { return BitmapFactory.decodeResource(resources, R.drawable.myimage); }",
+          "    public static Bitmap logo(Resources resources) { return BitmapFactory.decodeResource(resources, R.drawable.logo); }"}},
+    };
+    for (const auto& c : cases) {
+        LaDocument d;
+        d.library = QString::fromUtf8(c.library);
+        const QString text = laOnlyFile(laGenerate(d));
+        EXPECT_EQ(laJoined(laLibraryLines(text)), laJoined(c.lines)) << c.what << "\n" << text.toStdString();
+        // An image is never a property.
+        EXPECT_FALSE(text.contains(u"static Bitmap logo =")) << c.what;
+    }
+    // The accessor brings the imports of its three classes.
+    LaDocument d;
+    d.library = QStringLiteral("LooksmithLibrary{images: [" LA_LOGO "]}");
+    const QString text = laOnlyFile(laGenerate(d));
+    for (const char* import : {"import android.graphics.Bitmap;", "import android.content.res.Resources;", "import android.graphics.BitmapFactory;"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(import))) << import << "\n" << text.toStdString();
+}
+
+TEST_F(DGModuleLooksmithAndroid, DrawableNamesAreLowerCaseIdentifiers)
+{
+    const ModuleRun run = ModuleRun::withModules({kReferencing}, {}, laConfiguration());
+    const struct {
+        const char* identifier;
+        const char* name;
+    } cases[] = {{"logo", "logo"}, {"myImage", "myimage"}, {"Logo_2", "logo_2"}, {"ALLCAPS", "allcaps"}};
+    for (const auto& c : cases) {
+        const DGTreeRef composed = run.compose(ruleTree(QStringLiteral("DrawableName{identifier: \"%1\"}").arg(QString::fromUtf8(c.identifier))));
+        EXPECT_TRUE(DGTree::equal(composed, DGString::createWithString(QString::fromUtf8(c.name))))
+            << c.identifier << ": " << (composed ? composed->description().toStdString() : "");
+    }
+    // Canvas code names a library image's drawable alike.
+    const ModuleRun canvasCode = ModuleRun::withModules({kReferencing}, {}, laConfiguration(false));
+    EXPECT_TRUE(DGTree::equal(canvasCode.compose(ruleTree(QStringLiteral("DrawableName{identifier: \"myImage\"}"))),
+                              DGString::createWithString(QStringLiteral("myimage"))));
+}
+
+// ---- the canvas sections -------------------------------------------------------------
+
+// A canvas of the style class as the conversion gives it, 240 by 120,
+// drawing one statement.
+struct LaCanvas {
+    const char* identifier = "canvas1";
+    bool usedAsDrawing = true;
+    bool usedAsImage = false;
+    bool isPrivate = false;
+    bool hasTextOrImage = false;
+    const char* arguments = nullptr;  // none: no key
+
+    QString tree() const
+    {
+        const auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
+        return QStringLiteral("Canvas{identifier: \"%1\", usedAsDrawing: %2, usedAsImage: %3, isPrivate: %4, isScalable: false, "
+                              "hasTextOrImage: %5, locals: LocalItems{}, "
+                              "graphics: [CommentedSection{title: \"Star\", content: Statement{content: \"draw()\"}}], "
+                              "image: ImageOptions{size: Size{width: 240, height: 120}}%6}")
+            .arg(QString::fromUtf8(identifier), flag(usedAsDrawing), flag(usedAsImage), flag(isPrivate), flag(hasTextOrImage),
+                 arguments ? QStringLiteral(", arguments: ") + QString::fromUtf8(arguments) : QString());
+    }
+};
+
+LaCanvas laCanvas(const char* identifier, bool usedAsDrawing, bool usedAsImage, bool isPrivate)
+{
+    LaCanvas c;
+    c.identifier = identifier;
+    c.usedAsDrawing = usedAsDrawing;
+    c.usedAsImage = usedAsImage;
+    c.isPrivate = isPrivate;
+    return c;
+}
+
+// The section marks, desk comments and method heads of the class's desk
+// sections, in order.
+QStringList laCanvasOutline(const QString& text)
+{
+    QStringList outline;
+    bool inside = false;
+    for (const QString& line : laLines(text)) {
+        inside = inside || line.startsWith(u"    // Canvas ");
+        if (!inside)
+            continue;
+        if (line.startsWith(u"    // ") || ((line.startsWith(u"    public static ") || line.startsWith(u"    private static ")) && line.endsWith(u'{')))
+            outline << line.trimmed();
+    }
+    return outline;
+}
+
+TEST_F(DGModuleLooksmithAndroid, CanvasSectionsGroupTheCanvasesByDesk)
+{
+    const QString icons = QStringLiteral("Desk{name: \"Icons\", canvases: [%1, %2, %3]}")
+                              .arg(laCanvas("plain", true, false, false).tree(), laCanvas("picture", false, true, true).tree(),
+                                   laCanvas("badge", false, false, true).tree());
+    const QString unused = QStringLiteral("Desk{name: \"Unused\", canvases: [%1]}").arg(laCanvas("spare", false, false, false).tree());
+    const QString later = QStringLiteral("Desk{name: \"Later\", canvases: [%1]}").arg(laCanvas("both", true, true, false).tree());
+    const struct {
+        const char* what;
+        QString desks;
+        QStringList outline;
+    } cases[] = {
+        {"drawings, images, symbols, unused and empty desks",
+         QStringLiteral("[%1, Desk{name: \"Empty\", canvases: []}, %2, %3]").arg(icons, unused, later),
+         {"// Canvas Drawings", "// Icons", "public static void drawPlain(Canvas canvas) {", "private static void drawPicture(Canvas canvas) {",
+          "private static void drawBadge(Canvas canvas) {", "// Later", "public static void drawBoth(Canvas canvas) {", "// Canvas Images",
+          "// Icons", "public static Bitmap imageOfPicture() {", "// Later", "public static Bitmap imageOfBoth() {"}},
+        {"no canvas used as an image: no images section",
+         QStringLiteral("[Desk{name: \"Icons\", canvases: [%1]}]").arg(laCanvas("plain", true, false, false).tree()),
+         {"// Canvas Drawings", "// Icons", "public static void drawPlain(Canvas canvas) {"}},
+        {"desks without canvases leave nothing", "[Desk{name: \"Empty\", canvases: []}, Desk{name: \"None\"}]", {}},
+        {"no desks", "[]", {}},
+        {"only an unused public canvas, pruned", QStringLiteral("[%1]").arg(unused), {}},
+    };
+    for (const auto& c : cases) {
+        LaDocument d;
+        d.desks = c.desks;
+        const QString text = laOnlyFile(laGenerate(d));
+        EXPECT_EQ(laJoined(laCanvasOutline(text)), laJoined(c.outline)) << c.what << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(u"spare") || text.contains(u"Unused")) << c.what;
+    }
+}
+
+TEST_F(DGModuleLooksmithAndroid, PruningRemovesOnlyPublicUnusedCanvases)
+{
+    const ModuleRun run = ModuleRun::withModules({kStructure}, {}, laConfiguration());
+    const struct {
+        const char* canvas;
+        bool kept;
+    } cases[] = {
+        {"Canvas{usedAsDrawing: false, usedAsImage: false, isPrivate: false}", false},
+        {"Canvas{usedAsDrawing: false, usedAsImage: false}", false},
+        {"Canvas{usedAsDrawing: false, usedAsImage: false, isPrivate: true}", true},
+        {"Canvas{usedAsDrawing: true, usedAsImage: false, isPrivate: false}", true},
+        {"Canvas{usedAsDrawing: false, usedAsImage: true, isPrivate: true}", true},
+    };
+    for (const auto& c : cases) {
+        const DGTreeRef pruned = run.prune(ruleTree(QStringLiteral("Desk{canvases: [%1]}").arg(QString::fromUtf8(c.canvas))));
+        const DGTreeRef kept = ruleTree(QStringLiteral("Desk{canvases: [%1]}").arg(QString::fromUtf8(c.canvas)));
+        EXPECT_EQ(DGTree::equal(pruned, kept), c.kept) << c.canvas << ": " << (pruned ? pruned->description().toStdString() : "");
+    }
+}
+
+// ---- the image methods ---------------------------------------------------------------
+
+// The lines of the "Canvas Images" section after its desk comment.
+QStringList laImageLines(const QString& text)
+{
+    QStringList lines = laBlock(text, QStringLiteral("    // Canvas Images"), QStringLiteral("}"));
+    if (!lines.isEmpty())
+        lines.removeFirst();  // the desk's comment
+    for (QString& line : lines)
+        if (line.trimmed().isEmpty())
+            line.clear();
+    while (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    while (!lines.isEmpty() && lines.front().isEmpty())
+        lines.removeFirst();
+    return lines;
+}
+
+#define LA_FRAME "CanvasParameter{identifier: \"frame\", type: TypeRectangle{}, value: Rectangle{x: 0, y: 0, width: 80, height: 60}, isRootFrame: true}"
+#define LA_WIDTH "CanvasParameter{identifier: \"width\", type: TypeNumber{}, value: 10, isRootFrame: false}"
+#define LA_LABEL "CanvasParameter{identifier: \"label\", type: TypeString{}, value: String{content: \"OK\"}, isRootFrame: false}"
+
+TEST_F(DGModuleLooksmithAndroid, ImageMethodsOfCanvases)
+{
+    const struct {
+        const char* what;
+        bool hasTextOrImage;
+        const char* arguments;
+        QStringList lines;
+    } cases[] = {
+        {"no parameters: a kept bitmap", false, nullptr,
+         {"    private static Bitmap imageOfCanvas1 = null;", "    public static Bitmap imageOfCanvas1() {",
+          "        if (imageOfCanvas1 != null)", "            return imageOfCanvas1;", "", 
+          "        imageOfCanvas1 = Bitmap.createBitmap(240, 120, Bitmap.Config.ARGB_8888);",
+          "        Canvas canvas = new Canvas(imageOfCanvas1);", "        Shapes.drawCanvas1(canvas);", "", "        return imageOfCanvas1;",
+          "    }"}},
+        {"an empty parameter list is none", false, "[]",
+         {"    private static Bitmap imageOfCanvas1 = null;", "    public static Bitmap imageOfCanvas1() {",
+          "        if (imageOfCanvas1 != null)", "            return imageOfCanvas1;", "",
+          "        imageOfCanvas1 = Bitmap.createBitmap(240, 120, Bitmap.Config.ARGB_8888);",
+          "        Canvas canvas = new Canvas(imageOfCanvas1);", "        Shapes.drawCanvas1(canvas);", "", "        return imageOfCanvas1;",
+          "    }"}},
+        {"text: the context after the drawing canvas", true, nullptr,
+         {"    private static Bitmap imageOfCanvas1 = null;", "    public static Bitmap imageOfCanvas1(Context context) {",
+          "        if (imageOfCanvas1 != null)", "            return imageOfCanvas1;", "",
+          "        imageOfCanvas1 = Bitmap.createBitmap(240, 120, Bitmap.Config.ARGB_8888);",
+          "        Canvas canvas = new Canvas(imageOfCanvas1);", "        Shapes.drawCanvas1(canvas, context);", "", "        return imageOfCanvas1;",
+          "    }"}},
+        {"the frame first: the image size", false, "[" LA_FRAME ", " LA_WIDTH "]",
+         {"    public static Bitmap imageOfCanvas1(PointF imageSize, float width) {",
+          "        Bitmap imageOfCanvas1 = Bitmap.createBitmap((int) imageSize.x, (int) imageSize.y, Bitmap.Config.ARGB_8888);",
+          "        Canvas canvas = new Canvas(imageOfCanvas1);", "        Shapes.drawCanvas1(canvas, new RectF(0f, 0f, imageSize.x, imageSize.y), width);", "",
+          "        return imageOfCanvas1;", "    }"}},
+        {"the frame not first: the canvas's size", true, "[" LA_WIDTH ", " LA_FRAME "]",
+         {"    public static Bitmap imageOfCanvas1(Context context, float width, PointF imageSize) {",
+          "        Bitmap imageOfCanvas1 = Bitmap.createBitmap(240, 120, Bitmap.Config.ARGB_8888);",
+          "        Canvas canvas = new Canvas(imageOfCanvas1);",
+          "        Shapes.drawCanvas1(canvas, context, width, new RectF(0f, 0f, imageSize.x, imageSize.y));", "", "        return imageOfCanvas1;",
+          "    }"}},
+        {"parameters without a frame: forwarded by name", false, "[" LA_WIDTH ", " LA_LABEL "]",
+         {"    public static Bitmap imageOfCanvas1(float width, String label) {",
+          "        Bitmap imageOfCanvas1 = Bitmap.createBitmap(240, 120, Bitmap.Config.ARGB_8888);",
+          "        Canvas canvas = new Canvas(imageOfCanvas1);", "        Shapes.drawCanvas1(canvas, width, label);", "", "        return imageOfCanvas1;",
+          "    }"}},
+    };
+    for (const auto& c : cases) {
+        LaCanvas canvas = laCanvas("canvas1", false, true, true);
+        canvas.hasTextOrImage = c.hasTextOrImage;
+        canvas.arguments = c.arguments;
+        LaDocument d;
+        d.desks = QStringLiteral("[Desk{name: \"D\", canvases: [%1]}]").arg(canvas.tree());
+        const QString text = laOnlyFile(laGenerate(d));
+        EXPECT_EQ(laJoined(laImageLines(text)), laJoined(c.lines)) << c.what << "\n" << text.toStdString();
+    }
+}
+
+TEST_F(DGModuleLooksmithAndroid, ImageModuleLoadsForTheAndroidClassOnly)
+{
+    for (const auto& [target, looksmithClass, loads] :
+         {std::tuple<quint64, bool, bool>{256, true, true}, {256, false, false}, {512, true, false}, {2, true, false}}) {
+        const DGConfigurationPtr configuration = DGConfiguration::configurationForTarget(target);
+        configuration->setIsLooksmithClass(looksmithClass);
+        bool found = false;
+        for (const DGModulePtr& module : DGModule::modulesForConfiguration(configuration))
+            if (module->className() == u"DGModule_Looksmith_Images_Android") {
+                found = true;
+                EXPECT_EQ(module->name(), QStringLiteral("Looksmith: Images"));
+            }
+        EXPECT_EQ(found, loads) << target << " " << looksmithClass;
+    }
+    // The storage node some targets' image code names.
+    expectPrinted(ModuleRun::everyModule(laConfiguration()), {{"storage", "ImageMethodStorage{}", "image"}});
 }
 
 } // namespace

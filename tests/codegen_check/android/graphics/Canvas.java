@@ -1,10 +1,18 @@
 package android.graphics;
 
 public class Canvas {
-    public Canvas() {}
+    private final Bitmap bitmap;
 
-    public int getWidth() { return 0; }
-    public int getHeight() { return 0; }
+    public Canvas() { bitmap = null; }
+    // The canvas draws into the bitmap and takes its size.
+    public Canvas(Bitmap bitmap) {
+        if (bitmap == null)
+            throw new NullPointerException("bitmap");
+        this.bitmap = bitmap;
+    }
+
+    public int getWidth() { return bitmap == null ? 0 : bitmap.getWidth(); }
+    public int getHeight() { return bitmap == null ? 0 : bitmap.getHeight(); }
 
     public int save() { return 0; }
     public void restore() {}

@@ -1,0 +1,71 @@
+#pragma once
+// Design-document trees for the design-document translation's tests: one
+// helper per node of the input tree, with the required keys defaulted and
+// the optional ones set only when given, and the configuration such a
+// document is generated under.
+
+#include "rulegraft/DGConfiguration.h"
+#include "rulegraft/core/DGContainers.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+
+namespace designtrees {
+
+// The style-class configuration of an Apple target for a design document.
+DGConfigurationPtr designConfiguration(std::uint64_t target);
+inline const std::uint64_t kDesignTargets[] = {1, 2, 64, 128};
+
+DGTreeRef sequence(std::initializer_list<DGTreeRef> elements);
+DGTreeRef text(const char* value);
+DGTreeRef number(double value);
+DGTreeRef boolean(bool value);
+DGTreeRef null();
+
+// A full metadata node, as the document conversion makes it.
+DGTreeRef metadata();
+DGTreeRef methodSettings(bool drawing = true, bool image = false, bool resizable = false);
+
+DGTreeRef document(std::optional<DGTreeRef> pages);
+DGTreeRef page(const char* name, std::optional<DGTreeRef> layers = std::nullopt, DGTreeRef settings = methodSettings(),
+               double width = 320, double height = 480);
+
+struct Artboard {
+    const char* name = "Artboard";
+    std::optional<bool> isLibrary;
+    std::optional<DGTreeRef> backgroundColor;
+    std::optional<DGTreeRef> layers;
+    DGTreeRef settings = methodSettings();
+    double width = 100, height = 50;
+};
+DGTreeRef artboard(const Artboard& options);
+
+struct Slice {
+    const char* name = "Slice";
+    double x = 0, y = 0, width = 10, height = 10;
+    DGTreeRef sliceBackgroundColor = null();
+    DGTreeRef artboardBackgroundColor = null();
+    std::optional<DGTreeRef> layers;
+    DGTreeRef settings = methodSettings();
+};
+DGTreeRef slice(const Slice& options);
+
+DGTreeRef color(double hue, double saturation, double brightness, double alpha);
+DGTreeRef fill(DGTreeRef paint, bool enabled = true);
+DGTreeRef shadow(DGTreeRef color, double x, double y, double blur, double spread = 0);
+DGTreeRef linearGradient();
+DGTreeRef circularGradient();
+
+struct Style {
+    std::optional<DGTreeRef> fills;
+    std::optional<DGTreeRef> outerShadows;
+};
+DGTreeRef style(const Style& options);
+// A rectangle shape layer; its path is an empty engine path.
+DGTreeRef shapeLayer(const char* name, DGTreeRef layerStyle = style({}));
+DGTreeRef groupLayer(const char* name, std::optional<DGTreeRef> layers);
+
+} // namespace designtrees
