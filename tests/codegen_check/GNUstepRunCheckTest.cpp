@@ -207,25 +207,24 @@ platform::Bitmap fadedPicture(const platform::Bitmap& bitmap, double alpha)
 // The fixtures whose iOS Objective-C the engine's drawing is run for, on
 // both canvases (derived colours join once the engine derives colours).
 // Symbols run unflipped only, as in the macOS run; gradients run on both,
-// drawn by Core Graphics calls rather than NSGradient's angles. On an
-// upward canvas the method turns UIKit's context over; there everyShape
-// differs in a few edge pixels, and runImages's image in the oval's clip
-// comes out unclipped (the image in the box matches), neither traced yet,
-// so those two run flipped only.
+// drawn by Core Graphics calls rather than NSGradient's angles.
 const RunnableFixture engineIOSFixtures[] = {
-    {"emptyCanvas", true, true}, {"everyShape", false, true},  {"transformedAndFaded", true, true},
+    {"emptyCanvas", true, true}, {"everyShape", true, true},    {"transformedAndFaded", true, true},
     {"runPaths", true, true},    {"runGroups", true, true},     {"runBlendModes", true, true},
-    {"runSymbols", true, false}, {"runGradients", true, true}, {"runImages", false, true},
+    {"runSymbols", true, false}, {"runGradients", true, true}, {"runImages", true, true},
 };
 
 // Runs the engine makes but that cannot be drawn as they should yet, with
 // the reason: reported by EngineMakesTheIOSFixtures, never drawn or passed.
 QString pendingIOSRun(const char* fixture, bool flipped)
 {
-    if (!flipped)
-        return QStringLiteral("pending: the drawing of a canvas counting upwards is placed y-up in UIKit's y-down context");
-    if (qstrcmp(fixture, "runSymbols") == 0)
-        return QStringLiteral("pending: the symbol canvases' code is a bare body, not the style-class method it calls");
+    // On an upward canvas the method turns UIKit's context over; these two
+    // still differ there.
+    if (!flipped && qstrcmp(fixture, "everyShape") == 0)
+        return QStringLiteral("pending: on a canvas counting upwards a few edge pixels differ, not yet traced");
+    if (!flipped && qstrcmp(fixture, "runImages") == 0)
+        return QStringLiteral("pending: on a canvas counting upwards the image in the oval's clip comes out unclipped "
+                              "(the one in the box matches), not yet traced");
     return {};
 }
 
@@ -500,7 +499,7 @@ protected:
             if (!fixture)
                 continue;
             for (bool flipped : {false, true}) {
-                if (!(flipped ? runnable.flipped : runnable.unflipped) || !pendingIOSRun(runnable.name, flipped).isEmpty())
+                if (!(flipped ? runnable.flipped : runnable.unflipped))
                     continue;
                 for (const QString& styleClass : {QString(), QStringLiteral("Looksmith")}) {
                     RunCanvas run;
