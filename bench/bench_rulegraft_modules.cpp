@@ -10,7 +10,9 @@
 // processor already made (goal: below 25 ms). And the Android style class
 // of a document of 20 canvases of 50 mixed graphics each, every canvas a
 // drawing and an image, with every Android module registered (goal: below
-// 250 ms).
+// 250 ms). And the Android Java canvas code of a canvas of 200 graphics,
+// every module of the target registered, the document's processor already
+// made (goal: below 50 ms).
 #include "export/DLCanvasExporter.h"
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
@@ -238,5 +240,37 @@ void BM_ModulesAndroidLooksmithClass(benchmark::State& state)
     state.counters["characters"] = double(characters);
 }
 BENCHMARK(BM_ModulesAndroidLooksmithClass)->Args({20, 50})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// The code panel's road for one Android canvas: the canvas's tree through
+// every module of Android Java, printed as "Code.java". The first
+// generation makes the document's processor, which later ones reuse; it
+// runs before the timing.
+void BM_ModulesAndroidCanvasCode(benchmark::State& state)
+{
+    const auto executor = std::make_shared<platform::ManualExecutor>();
+    const platform::ServicesScope services(platform::Services{.executor = executor});
+    const benchsupport::MixedCanvas m = benchsupport::mixedCanvas(int(state.range(0)));
+    m.document->setOperatingSystem(DLDocument::TargetAndroidJava);
+    auto generate = [&] {
+        const auto generator = DLCodeRulegraft::codeForCanvas(m.canvas);
+        if (!generator)
+            return std::size_t(0);
+        generator->generate();
+        return std::size_t(generator->resources().value(platform::Value(QStringLiteral("Code.java"))).toString().size());
+    };
+    std::size_t characters = generate();
+    executor->runPending();
+    for (auto _ : state) {
+        characters = generate();
+        benchmark::DoNotOptimize(characters);
+        state.PauseTiming();
+        executor->runPending();
+        state.ResumeTiming();
+    }
+    if (characters == 0)
+        state.SkipWithError("no Code.java was written");
+    state.counters["characters"] = double(characters);
+}
+BENCHMARK(BM_ModulesAndroidCanvasCode)->Arg(200)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,11 +2,11 @@
 // stand-ins: every case of the module tests (drawing states, path calls,
 // tracked transformations) as canvas1's "Code.java", and the code panel's
 // "Code.java" of the check's documents, in one javac run per test. A
-// document whose code still holds a node no module prints yet (colours,
-// layers, shadows, gradients, images) or uses a helper class or a drawing
+// document whose code still holds a node no module prints yet (layers,
+// shadows, gradients, images) or uses a helper class or a drawing
 // method of the style class is named and left out of the run; the ones that print whole must
-// compile. A second pass stands in for the normal blend mode, colours and
-// absent shadows, so the shapes themselves are compiled too.
+// compile. A second pass stands in for absent shadows, so the shapes
+// themselves are compiled too.
 
 #include "CodeCheck.h"
 #include "CheckFixtures.h"
@@ -71,19 +71,16 @@ QStringList unprintedNodes(const QStringList& log)
     return QStringList(found.begin(), found.end());
 }
 
-// Loads for every configuration while `g_colorAndBlendStandIn` is set: the
-// normal blend mode and every RGB colour as the colour and blending modules
-// still to come will give them (a colour as black), and no shadow statement
-// for a shape without shadows, as the shadow module will, so that the
-// shapes' own drawing is no longer lost inside an unprinted layer.
+// Loads for every configuration while `g_colorAndBlendStandIn` is set: no
+// shadow statement for a shape without shadows, as the shadow module will
+// give, so that the shapes' own drawing compiles. (Colours and layers are
+// their modules' own now.)
 std::atomic<bool> g_colorAndBlendStandIn{false};
 class ColorAndBlendStandIn : public DGModule {
 public:
     ColorAndBlendStandIn()
         : m_file(DGRuleFile::parse(QStringLiteral("ColorAndBlendStandIn.rules"), QStringLiteral(R"x(
 composing map:
-- `BlendMode{blendMode: 0}` → `AndroidBlendMode{humanName: "Normal", androidName: "SRC_OVER"}`
-- `ColorRGB{}` → `JavaConstant{receiver: "Color", name: "BLACK"}`
 - `ApplyShadow{shadow: NULL}` → DISCARD
 - `ApplyInnerShadow{shadow: NULL}` → DISCARD
 )x")))
@@ -130,6 +127,10 @@ protected:
             static const QRegularExpression helper(QStringLiteral("\\bDrawlume[A-Z][A-Za-z]*"));
             if (const auto match = helper.match(text); match.hasMatch())
                 nodes << QStringLiteral("(helper class %1)").arg(match.captured(0));
+            // Nor the shared transfer modes, which the style class's
+            // global cache declares.
+            if (text.contains(QStringLiteral("GlobalCache.")))
+                nodes << QStringLiteral("(uses the style class's GlobalCache)");
             // Nor are the drawing methods a symbol calls.
             static const QRegularExpression styleCall(QStringLiteral("\\b([A-Z][A-Za-z0-9]*)\\.draw[A-Z]"));
             if (const auto match = styleCall.match(text); match.hasMatch())

@@ -310,13 +310,13 @@ void AndroidLooksmithCheck::addSectionUnits(Batch& batch)
     batch.units.push_back(alResourceClass(QStringLiteral("com.example.images"), {QStringLiteral("logo"), QStringLiteral("myimage")}));
 
     // The check's fixtures as the application converts them, their canvas a
-    // drawing and an image, set to scale where the fixture resizes. (The
-    // symbol fixture waits for the transparency-layer and blend-mode
-    // statements, which no Android module prints yet.)
+    // drawing and an image, set to scale where the fixture resizes; the
+    // symbol fixture's layers and blend modes, through the style class's
+    // global cache.
     const struct {
         const char* name;
         bool scales;
-    } fixtures[] = {{"emptyCanvas", false}, {"parameterKinds", false}, {"resizingForm", true}, {"resizingWithParameters", true}};
+    } fixtures[] = {{"emptyCanvas", false}, {"parameterKinds", false}, {"resizingForm", true}, {"resizingWithParameters", true}, {"symbol", false}};
     for (const auto& [name, scales] : fixtures) {
         const CheckFixture* fixture = nullptr;
         for (const CheckFixture& f : checkFixtures())

@@ -8,6 +8,10 @@
 #include "rulegraft/conversion/DGModelConversion.h"
 #include "rulegraft/core/DGConversion.h"
 #include "rulegraft/core/DGRewriter.h"
+#include "rulegraft/modules/DGRuleFile.h"
+#include "model/document/DLDocument.h"
+
+#include <gtest/gtest.h>
 
 #include "model/document/DLCanvas.h"
 #include "model/graphics/DLGroup.h"
@@ -92,6 +96,56 @@ DGConfigurationPtr engineConfiguration(quint64 target, qint64 swiftVersion)
     configuration->setLanguageVersion(DGConfiguration::languageVersionFromDLSwiftVersion(swiftVersion));
     return configuration;
 }
+
+namespace {
+
+// The library module's item forms in Objective-C, for the library classes
+// (generateLibraryClass) while no loaded module gives them, and only then.
+const char* const kLibraryItemFormsStandIn = R"x(
+composing map:
+- TypeOfLibraryItem{item: $item} →
+  - when `$item` matches `LibraryColor{}`: `TypeColor{}`
+  - when `$item` matches `LibraryGradient{}`: `"CGGradientRef"`
+  - when `$item` matches `LibraryShadow{}`: `TypeShadow{}`
+  - otherwise: `TypeImage{}`
+- ValueOfLibraryItem{item: LibraryImage{identifier: $identifier}} → MakeImage{name: String{content: $identifier}}
+- LooksmithLibraryItemDeclaration{identifier: $variable, item: $item} →
+  - when `$item` matches `LibraryColor{}`: `Assignment{left: $variable, right: Retain{value: "[UIColor colorWithRed: 1 green: 0.5 blue: 0 alpha: 1]"}}`
+  - when `$item` matches `LibraryGradient{}`: `Assignment{left: $variable, right: "CGGradientCreateWithColors(NULL, (__bridge CFArrayRef)@[(id)UIColor.redColor.CGColor, (id)UIColor.blueColor.CGColor], NULL)"}`
+  - otherwise: `Assignment{left: $variable, right: "[NSShadow new]"}`
+)x";
+
+// The same in Swift: the expression of each item's class property.
+const char* const kSwiftLibraryItemFormsStandIn = R"x(
+composing map:
+- ExpressionOfLibraryItem{item: $item} →
+  - when `$item` matches `LibraryColor{}`: `"UIColor(red: 1, green: 0.5, blue: 0, alpha: 1)"`
+  - when `$item` matches `LibraryGradient{}`: `"CGGradient(colorsSpace: nil, colors: [UIColor.red.cgColor, UIColor.blue.cgColor] as CFArray, locations: nil)!"`
+  - when `$item` matches `LibraryShadow{}`: `"NSShadow()"`
+  - when `$item` matches `LibraryImage{identifier: $identifier}`: `MakeImage{name: String{content: $identifier}}`
+)x";
+
+class LibraryItemFormsStandIn : public DGModule {
+public:
+    explicit LibraryItemFormsStandIn(bool swift) : m_swift(swift) {}
+    QString name() const override { return QStringLiteral("Test: Library Item Forms Stand-in"); }
+    bool shouldLoad() const override { return true; }
+    DGModuleMap composingMap() const override
+    {
+        static const std::shared_ptr<const DGRuleFile> objectiveC =
+            DGRuleFile::parse(QStringLiteral("ItemFormsStandIn.rules"), QString::fromUtf8(kLibraryItemFormsStandIn));
+        static const std::shared_ptr<const DGRuleFile> swift =
+            DGRuleFile::parse(QStringLiteral("SwiftItemFormsStandIn.rules"), QString::fromUtf8(kSwiftLibraryItemFormsStandIn));
+        const std::shared_ptr<const DGRuleFile>& parsed = m_swift ? swift : objectiveC;
+        EXPECT_TRUE(parsed->isValid()) << parsed->error().toStdString();
+        return parsed->map(DGRulePhase::Composing);
+    }
+
+private:
+    bool m_swift;
+};
+
+} // namespace
 
 namespace {
 
@@ -254,6 +308,23 @@ QString unsupportedLine(const QString& fixture, const QString& label, const Engi
 {
     return QStringLiteral("UNSUPPORTED %1 (%2): no loaded module prints %3")
         .arg(fixture, label, generation.unprinted.join(QStringLiteral(", ")));
+}
+
+DocumentGeneration generateLibraryClass(const DGConfigurationPtr& configuration, const QString& className,
+                                        const std::shared_ptr<DLDocument>& document)
+{
+    configuration->setIsLooksmithClass(true);
+    configuration->setLooksmithIdentifier(className);
+    DGModuleSet modules = DGModule::modulesForConfiguration(configuration);
+    DocumentGeneration generation = generateDocument(DGProcessor::processorWithModules(configuration, modules), document);
+    bool formsMissing = false;
+    for (const char* form : {"TypeOfLibraryItem", "ValueOfLibraryItem", "ExpressionOfLibraryItem", "LooksmithLibraryItemDeclaration"})
+        formsMissing = formsMissing || generation.unprinted.contains(QLatin1String(form));
+    if (formsMissing) {
+        modules.push_back(std::make_shared<LibraryItemFormsStandIn>(configuration->isSwift()));
+        generation = generateDocument(DGProcessor::processorWithModules(configuration, modules), document);
+    }
+    return generation;
 }
 
 } // namespace enginefixtures

@@ -66,6 +66,16 @@ DocumentGeneration generateDocument(const DGProcessorPtr& processor, const std::
 // The same for a document tree made by hand (a Looksmith tree).
 DocumentGeneration generateDocumentTree(const DGProcessorPtr& processor, const DGTreeRef& tree);
 
+// The style class of the document for the configuration under the class
+// name, meant for documents whose canvases the class does not use (their
+// sections leave nothing while no module prints them). While no loaded
+// module gives the library module's item forms (type, value, expression,
+// declaration), forms of the test's own stand in: a colour is (1, 0.5, 0),
+// a gradient runs from red to blue, a shadow is a new one, an image loads
+// by its identifier.
+DocumentGeneration generateLibraryClass(const DGConfigurationPtr& configuration, const QString& className,
+                                        const std::shared_ptr<DLDocument>& document);
+
 // "name (label): unprinted A, B" lines for the report of unsupported fixtures.
 QString unsupportedLine(const QString& fixture, const QString& label, const EngineGeneration& generation);
 

@@ -27,6 +27,9 @@
 #include "codegen/DLCodeProcedural.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLNullItem.h"
 #include "model/library/DLImage.h"
 #include "model/library/DLLibrary.h"
 #include "render/DLCanvasRenderer.h"
@@ -1269,6 +1272,54 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
         run.expected = QString::fromLatin1(k.expected);
         run.lowestOff = k.lowestOff;
         ASSERT_TRUE(wrap(run, k.text, int(runs.size())));
+        runs.push_back(std::move(run));
+    }
+    // The engine's style class of one library colour, its cache filled by
+    // the class initialiser, read through its accessor by a drawing in the
+    // engine's forms (the class's own drawing methods come with the canvas
+    // sections): the canvas filled with that library colour, as ours draws it.
+    {
+        // A document whose class offers the colour and draws nothing (its
+        // canvas is not the class's).
+        const std::shared_ptr<DLDocument> document = newDocument();
+        document->setOperatingSystem(DLDocument::TargetIOSObjectiveC);
+        document->allCanvases().front()->setUsage(0);
+        document->library()
+            ->addColorWithName(QStringLiteral("tint"), platform::Color::colorWithRed(1, 0.5, 0))
+            ->setUsage(DLLibraryItem::UsageStyleClass);
+        const DGConfigurationPtr configuration = enginefixtures::engineConfiguration(DLDocument::TargetIOSObjectiveC, 0);
+        configuration->setUsesManualMemoryManagement(false);
+        testsupport::LogCapture log;
+        const enginefixtures::DocumentGeneration library =
+            enginefixtures::generateLibraryClass(configuration, QStringLiteral("DLRunLibrary"), document);
+        // Without the framework import (the unit's prelude stands for it)
+        // and without the implementation's import of the header.
+        const QString classText = QString(library.text(QStringLiteral("DLRunLibrary.h")) + u'\n' + library.text(QStringLiteral("DLRunLibrary.m")))
+                                      .remove(QRegularExpression(QStringLiteral("^(@import [^\\n]*|#import \"[^\"]*\\.h\")\\n"),
+                                                                 QRegularExpression::MultilineOption));
+        EXPECT_TRUE(classText.contains(QStringLiteral("+ (void)initialize"))) << classText.toStdString();
+        RunCanvas run;
+        run.iOS = true;
+        run.name = QStringLiteral("iosLibraryColorFromCache");
+        run.document = newRunDocument(*fixtureNamed("emptyCanvas"), true);
+        auto tint = run.document.library->addColorWithName(QStringLiteral("tint"), platform::Color::colorWithRed(1, 0.5, 0));
+        tint->setUsage(DLLibraryItem::UsageStyleClass);
+        auto filled = DLGraphic::graphicWithCanvas<DLRectangle>(run.document.canvas);
+        // Past every edge of the canvas, wherever its origin sits.
+        filled->setAnchorX(-100);
+        filled->setAnchorY(-100);
+        filled->setStrokeColor(std::shared_ptr<DLLibraryItem>(run.document.library->nullItem()));
+        filled->setWidth(run.document.canvas->width() + 200);
+        filled->setHeight(run.document.canvas->height() + 200);
+        filled->setFill(tint);
+        run.document.canvas->rootGroup()->addGraphic(filled);
+        run.ours = ourPicture(*run.document.canvas);
+        ASSERT_TRUE(wrap(run,
+                         QStringLiteral("[DLRunLibrary.tint setFill];\n[[UIBezierPath bezierPathWithRect:CGRectMake(0, 0, %1, %2)] fill];\n")
+                             .arg(run.document.canvas->width())
+                             .arg(run.document.canvas->height()),
+                         int(runs.size()), QStringLiteral("#line 1 \"DLRunLibrary.m\"\n") + classText))
+            << classText.toStdString();
         runs.push_back(std::move(run));
     }
     const QString missing = runToolsMissing();

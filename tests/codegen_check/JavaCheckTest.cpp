@@ -293,9 +293,9 @@ TEST(JavaCheck, StructureFormsCompile)
 }
 
 // The support classes the generated Android code defines for itself, as
-// empty stand-ins.
+// empty stand-ins; the colour class is the generated one.
 const char* const drawlumeStandIns =
-    "static class DrawlumeColor {}\nstatic class DrawlumeBitmap {}\nstatic class DrawlumeGradient {}\n"
+    "static class DrawlumeBitmap {}\nstatic class DrawlumeGradient {}\n"
     "static class DrawlumeLinearGradient {}\nstatic class DrawlumeRadialGradient {}\nstatic class DrawlumeShadow {}\n"
     "static class DrawlumeDashPathEffect {}\nstatic class DrawlumeStaticLayout {}\n";
 
@@ -312,7 +312,7 @@ TEST(JavaCheck, EveryTypeDeclares)
         "TypeResources", "TypeArrays", "TypeWeakReference", "TypeMatrixStack",
     };
     // Fields of each type; void as a method's return type.
-    QString text = QString::fromUtf8(drawlumeStandIns);
+    QString text = QString::fromUtf8(drawlumeStandIns) + javaPrinted("ColorClass{searchTree: [TypeDrawlumeColor{}]}");
     int index = 0;
     for (const char* type : types)
         text += javaPrinted(QStringLiteral("Statement{content: TypedIdentifier{type: %1{}, identifier: \"field%2\"}}")

@@ -274,12 +274,15 @@ TEST_F(DGModuleLooksmith, SectionsInTheirOrderAndByRequirement)
 {
     const QString header = QStringLiteral("Comment Comment Comment Comment Comment Comment Comment Comment Comment Comment");
     const QString interfaceClass =
-        QStringLiteral("ClassInterface{BlankLine BlankLine LooksmithIBOutletInterface LooksmithLibraryInterface%1 "
+        QStringLiteral("ClassInterface{BlankLine BlankLine LooksmithIBOutletInterface %1%2 "
                        "MarkedSection MarkedSection}");
     const QString implementationClass =
-        QStringLiteral("ClassImplementation{BlankLine BlankLine%1 LooksmithLibraryImplementation MarkedSection "
-                       "MarkedSection%2 LooksmithIBOutletImplementation}");
+        QStringLiteral("ClassImplementation{BlankLine BlankLine%1 %2 MarkedSection "
+                       "MarkedSection%3 LooksmithIBOutletImplementation}");
     const QString cache = QStringLiteral(" LooksmithCache LooksmithInitialization");
+    // The library's four sections, each left for the general modules to
+    // drop when empty (none of them loaded here).
+    const QString library = QStringLiteral("MarkedSection MarkedSection MarkedSection MarkedSection");
     const QString resizing = QStringLiteral(" MarkedSection BlankLine");
     const QString color = QStringLiteral(" BlankLine BlankLine BlankLine ColorClassExtension%1");
     const QString shadow = QStringLiteral(" BlankLine BlankLine BlankLine ShadowClassExtension%1");
@@ -307,12 +310,12 @@ TEST_F(DGModuleLooksmith, SectionsInTheirOrderAndByRequirement)
         for (const auto& c : cases) {
             const DGTreeRef composed = run.compose(ruleTree(lsDocumentTree(c.requirements)));
             const QString interface = header + QStringLiteral(" BlankLine FrameworkImport BlankLine BlankLine BlankLine ") +
-                                      interfaceClass.arg(c.resizing ? resizing : QString()) +
+                                      interfaceClass.arg(library, c.resizing ? resizing : QString()) +
                                       (c.color ? color.arg(QStringLiteral("Interface")) : QString()) +
                                       (c.shadow ? shadow.arg(QStringLiteral("Interface")) : QString());
             const QString implementation =
                 header + QStringLiteral(" BlankLine FrameworkImport FileImport BlankLine BlankLine BlankLine ") +
-                implementationClass.arg(objectiveC ? cache : QString(), c.resizing ? resizing : QString()) +
+                implementationClass.arg(objectiveC ? cache : QString(), library, c.resizing ? resizing : QString()) +
                 (c.color ? color.arg(QStringLiteral("Implementation")) : QString()) +
                 (c.shadow ? shadow.arg(QStringLiteral("Implementation")) : QString());
             EXPECT_EQ(lsShape(lsFileContent(composed, u"InterfaceFile")).toStdString(), interface.toStdString())

@@ -1,8 +1,9 @@
 // Looksmith: Structure. The style class's files for the Apple targets: the
 // document's Looksmith tree becomes an interface and an implementation file
 // with their header comment, framework import and class skeleton, a marker
-// for every section the neighbouring rules expand, and the sections the
-// document's requirements switch on. The rules are in
+// for every section the neighbouring rules expand, the library sections
+// with their accessors, and the sections the document's requirements switch
+// on. The rules are in
 // LooksmithStructure.rules; the language is read once, when the rules are
 // built (it decides whether the implementation holds the cache slot).
 #include "rulegraft/modules/DGRuleFile.h"

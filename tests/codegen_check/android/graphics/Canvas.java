@@ -1,6 +1,8 @@
 package android.graphics;
 
 public class Canvas {
+    public static final int ALL_SAVE_FLAG = 0x1F;
+
     private final Bitmap bitmap;
 
     public Canvas() { bitmap = null; }
@@ -15,6 +17,8 @@ public class Canvas {
     public int getHeight() { return bitmap == null ? 0 : bitmap.getHeight(); }
 
     public int save() { return 0; }
+    public int saveLayer(RectF bounds, Paint paint, int saveFlags) { return 0; }
+    public int saveLayerAlpha(RectF bounds, int alpha, int saveFlags) { return 0; }
     public void restore() {}
     public void restoreToCount(int saveCount) {}
 

@@ -17,6 +17,9 @@ public class Paint {
     public void setAntiAlias(boolean antiAlias) {}
     public void setColor(int color) {}
     public int getColor() { return 0; }
+    public void setAlpha(int alpha) {}
+    public int getAlpha() { return 0; }
+    public Xfermode setXfermode(Xfermode xfermode) { return xfermode; }
     public void setStyle(Style style) {}
     public void setStrokeWidth(float width) {}
     public void setStrokeJoin(Join join) {}

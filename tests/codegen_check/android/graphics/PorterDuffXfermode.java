@@ -1,5 +1,5 @@
 package android.graphics;
 
-public class PorterDuffXfermode {
+public class PorterDuffXfermode extends Xfermode {
     public PorterDuffXfermode(PorterDuff.Mode mode) {}
 }
