@@ -18,21 +18,21 @@ ModuleRun shapesRun(std::uint64_t target, QStringList modules)
     return ModuleRun::withModules(modules, {}, designConfiguration(target));
 }
 
-void expectSame(const DGTree* tree, const DGTree* expected, const std::string& what)
+void shapesSame(const DGTree* tree, const DGTree* expected, const std::string& what)
 {
     EXPECT_TRUE(DGTree::equal(appleDrawingFlat(tree), appleDrawingFlat(expected)))
         << what << "\ngave: " << appleDrawingText(appleDrawingFlat(tree)) << "\nwanted: " << appleDrawingText(appleDrawingFlat(expected));
 }
 
-void expectTree(const DGTree* tree, const char* wanted, const std::string& what)
+void shapesTree(const DGTree* tree, const char* wanted, const std::string& what)
 {
     const DGTreeRef expected = ruleTree(QString::fromUtf8(wanted));
     ASSERT_TRUE(expected) << what;
-    expectSame(tree, expected.get(), what);
+    shapesSame(tree, expected.get(), what);
 }
 
 // An outline mask that carries everything its scope needs.
-DGTreeRef outlineMask(const char* name, bool visible = true)
+DGTreeRef shapesOutlineMask(const char* name, bool visible = true)
 {
     return with(shapeLayer(name), {{"isVisible", boolean(visible)},
                                    {"isClipMask", boolean(true)},
@@ -41,27 +41,29 @@ DGTreeRef outlineMask(const char* name, bool visible = true)
                                    {"isFlippedY", boolean(false)}});
 }
 
-DGTreeRef hidden(const DGTreeRef& layer, bool breaks = false)
+DGTreeRef shapesHidden(const DGTreeRef& layer, bool breaks = false)
 {
     return with(layer, {{"isVisible", boolean(false)}, {"breaksMask", boolean(breaks)}});
 }
 
 // A visible bitmap or text layer that breaks no mask.
-DGTreeRef flaggedLayer(const char* type, const char* name)
+DGTreeRef shapesFlaggedLayer(const char* type, const char* name)
 {
     return with(DGNode::createWithChildren(QString::fromUtf8(type), {{DGKey(u"name"), text(name)}}),
                 {{"isVisible", boolean(true)}, {"breaksMask", boolean(false)}});
 }
 
-std::vector<std::string> names(const DGTree* list)
+std::vector<std::string> shapesNames(const DGTree* list)
 {
     std::vector<std::string> found;
     const DGTreeRef flat = appleDrawingFlat(list);
     if (!flat || flat->kind() != DGTreeClass::Kind::Sequence)
         return found;
     for (const DGTree* element : *flat->asSequence()) {
+        // Layers by name, anything else (scopes, markers, statements) by type.
         const DGNode* node = element->asNode();
-        const DGTree* name = node ? node->child(DGKey(u"name")) : nullptr;
+        const bool layer = node && node->treeClass()->type().endsWith(u"Layer");
+        const DGTree* name = layer ? node->child(DGKey(u"name")) : nullptr;
         found.push_back(name ? name->string().value_or(QString()).toStdString() : element->treeClass()->type().toStdString());
     }
     return found;
@@ -98,24 +100,24 @@ TEST_P(SketchShapes, HiddenLayersInPruning)
         const char* result; // the pruned list
     };
     const Case cases[] = {
-        {"hidden shape", hidden(shapeLayer("S")), "[]"},
-        {"hidden group", hidden(group), "[]"},
-        {"hidden bitmap", hidden(flaggedLayer("SketchBitmapLayer", "Picture")), "[]"},
-        {"hidden text", hidden(flaggedLayer("SketchTextLayer", "Words")), "[]"},
+        {"hidden shape", shapesHidden(shapeLayer("S")), "[]"},
+        {"hidden group", shapesHidden(group), "[]"},
+        {"hidden bitmap", shapesHidden(shapesFlaggedLayer("SketchBitmapLayer", "Picture")), "[]"},
+        {"hidden text", shapesHidden(shapesFlaggedLayer("SketchTextLayer", "Words")), "[]"},
         // The ownerless scope that the marker closes is gone too.
-        {"hidden breaking shape", hidden(shapeLayer("S"), true), "[SketchBreakMask{}]"},
-        {"hidden breaking group", hidden(group, true), "[SketchBreakMask{}]"},
-        {"hidden breaking bitmap", hidden(flaggedLayer("SketchBitmapLayer", "Picture"), true), "[SketchBreakMask{}]"},
-        {"hidden breaking text", hidden(flaggedLayer("SketchTextLayer", "Words"), true), "[SketchBreakMask{}]"},
-        {"visible bitmap", flaggedLayer("SketchBitmapLayer", "Picture"), "[SketchBitmapLayer{name: \"Picture\", isVisible: YES, breaksMask: NO}]"},
+        {"hidden breaking shape", shapesHidden(shapeLayer("S"), true), "[SketchBreakMask{}]"},
+        {"hidden breaking group", shapesHidden(group, true), "[SketchBreakMask{}]"},
+        {"hidden breaking bitmap", shapesHidden(shapesFlaggedLayer("SketchBitmapLayer", "Picture"), true), "[SketchBreakMask{}]"},
+        {"hidden breaking text", shapesHidden(shapesFlaggedLayer("SketchTextLayer", "Words"), true), "[SketchBreakMask{}]"},
+        {"visible bitmap", shapesFlaggedLayer("SketchBitmapLayer", "Picture"), "[SketchBitmapLayer{name: \"Picture\", isVisible: YES, breaksMask: NO}]"},
     };
     for (const Case& c : cases)
-        expectTree(resolved({c.layer}).get(), c.result, c.what);
+        shapesTree(resolved({c.layer}).get(), c.result, c.what);
     // A hidden mask stays the owner of its scope.
-    const DGTreeRef masked = resolved({outlineMask("Mask", false), shapeLayer("Inside")});
+    const DGTreeRef masked = resolved({shapesOutlineMask("Mask", false), shapeLayer("Inside")});
     const auto scopes = appleFound(masked.get(), u"SketchClipMaskScope");
     ASSERT_EQ(scopes.size(), 1u) << appleDrawingText(masked);
-    EXPECT_EQ(names(appleChild(scopes[0].get(), "layers")), (std::vector<std::string>{"Inside"}));
+    EXPECT_EQ(shapesNames(appleChild(scopes[0].get(), "layers")), (std::vector<std::string>{"Inside"}));
 }
 
 // A (visible outline mask), B, C (hidden, breaks), D: B in A's scope, C a
@@ -125,18 +127,18 @@ TEST_P(SketchShapes, MaskScopesEndAtBreakingLayers)
     const DGTreeRef breaking = with(shapeLayer("C"), {{"breaksMask", boolean(true)}});
     for (const bool visible : {false, true}) {
         const DGTreeRef result =
-            resolved({outlineMask("A"), shapeLayer("B"), with(breaking, {{"isVisible", boolean(visible)}}), shapeLayer("D")});
+            resolved({shapesOutlineMask("A"), shapeLayer("B"), with(breaking, {{"isVisible", boolean(visible)}}), shapeLayer("D")});
         const std::string what = visible ? "C visible" : "C hidden";
         EXPECT_TRUE(appleFound(result.get(), u"SketchMaskScope").empty()) << what;
-        EXPECT_EQ(names(result.get()), (std::vector<std::string>{"SketchClipMaskScope", visible ? "C" : "SketchBreakMask", "D"}))
+        EXPECT_EQ(shapesNames(result.get()), (std::vector<std::string>{"SketchClipMaskScope", visible ? "C" : "SketchBreakMask", "D"}))
             << what << ": " << appleDrawingText(result);
         const auto scopes = appleFound(result.get(), u"SketchClipMaskScope");
         ASSERT_EQ(scopes.size(), 1u) << what;
         const DGTree* scope = scopes[0].get();
-        expectTree(appleChild(scope, "name"), "\"A\"", what);
-        expectTree(appleChild(scope, "identifier"), "\"A\"", what);
-        EXPECT_EQ(names(appleChild(scope, "layers")), (std::vector<std::string>{"B"})) << what;
-        expectTree(appleChild(scope, "transform"),
+        shapesTree(appleChild(scope, "name"), "\"A\"", what);
+        shapesTree(appleChild(scope, "identifier"), "\"A\"", what);
+        EXPECT_EQ(shapesNames(appleChild(scope, "layers")), (std::vector<std::string>{"B"})) << what;
+        shapesTree(appleChild(scope, "transform"),
                    "SketchClipTransformation{identifier: \"A\", center: Point{x: 5, y: 5}, bounds: Rectangle{x: 0, y: 0, width: 10, "
                    "height: 10}, rotation: 0, isFlippedX: NO, isFlippedY: NO}",
                    what);
@@ -155,23 +157,23 @@ TEST_P(SketchShapes, MaskKinds)
         const char* kind; // "" when the scope goes
     };
     const Case cases[] = {
-        {"outline", outlineMask("M"), "SketchClipMaskScope"},
+        {"outline", shapesOutlineMask("M"), "SketchClipMaskScope"},
         {"alpha", alpha, "SketchAlphaMaskScope"},
-        {"both", with(outlineMask("M"), {{"isAlphaMask", boolean(true)}}), "SketchClipMaskScope"},
-        {"outline without rotation", with(outlineMask("M"), {{"rotation", DGTreeRef()}}), ""},
-        {"outline without a flip", with(outlineMask("M"), {{"isFlippedY", DGTreeRef()}}), ""},
+        {"both", with(shapesOutlineMask("M"), {{"isAlphaMask", boolean(true)}}), "SketchClipMaskScope"},
+        {"outline without rotation", with(shapesOutlineMask("M"), {{"rotation", DGTreeRef()}}), ""},
+        {"outline without a flip", with(shapesOutlineMask("M"), {{"isFlippedY", DGTreeRef()}}), ""},
         {"alpha without rotation", with(alpha, {{"isClipMask", boolean(true)}}), "SketchAlphaMaskScope"},
     };
     for (const Case& c : cases) {
         const DGTreeRef result = resolved({shapeLayer("Before"), c.owner, shapeLayer("Inside")});
         if (!*c.kind) {
-            EXPECT_EQ(names(result.get()), (std::vector<std::string>{"Before"})) << c.what << ": " << appleDrawingText(result);
+            EXPECT_EQ(shapesNames(result.get()), (std::vector<std::string>{"Before"})) << c.what << ": " << appleDrawingText(result);
             continue;
         }
-        EXPECT_EQ(names(result.get()), (std::vector<std::string>{"Before", c.kind})) << c.what << ": " << appleDrawingText(result);
+        EXPECT_EQ(shapesNames(result.get()), (std::vector<std::string>{"Before", c.kind})) << c.what << ": " << appleDrawingText(result);
         const auto scopes = appleFound(result.get(), QString::fromUtf8(c.kind));
         ASSERT_EQ(scopes.size(), 1u) << c.what;
-        EXPECT_EQ(names(appleChild(scopes[0].get(), "layers")), (std::vector<std::string>{"Inside"})) << c.what;
+        EXPECT_EQ(shapesNames(appleChild(scopes[0].get(), "layers")), (std::vector<std::string>{"Inside"})) << c.what;
         EXPECT_TRUE(DGTree::equal(appleChild(scopes[0].get(), "owner"), pruning.prune(c.owner.get()).get())) << c.what;
     }
 }
@@ -203,7 +205,7 @@ TEST_P(SketchShapes, DisabledEffects)
         const DGTreeRef enabled = paintOf(layerWith(sequence({fill(red)}), sequence({stroke(red)}), blur(type, true)));
         const auto warnings = appleFound(enabled.get(), u"Warning");
         ASSERT_EQ(warnings.size(), 1u) << type << appleDrawingText(enabled);
-        expectTree(warnings[0].get(), "Warning{message: \"Blur effects are not supported.\"}", type);
+        shapesTree(warnings[0].get(), "Warning{message: \"Blur effects are not supported.\"}", type);
     }
 }
 
@@ -224,28 +226,28 @@ TEST_P(SketchShapes, ShapeLayerSections)
                                                         {"isEvenOdd", boolean(true)}});
     const DGTreeRef section = composing.compose(layer.get());
     ASSERT_TRUE(section && section->asNode(u"CommentedSection")) << appleDrawingText(section);
-    expectTree(appleChild(section.get(), "title"), "\"Layer\"", "title");
-    expectTree(appleChild(section.get(), "extraLine"), "NO", "extra line");
+    shapesTree(appleChild(section.get(), "title"), "\"Layer\"", "title");
+    shapesTree(appleChild(section.get(), "extraLine"), "NO", "extra line");
     const DGTreeRef content = appleDrawingFlat(appleChild(section.get(), "content"));
     ASSERT_EQ(content->asSequence()->count(), 2u) << appleDrawingText(content);
     auto element = content->asSequence()->begin();
-    expectTree(*element,
+    shapesTree(*element,
                "BuildRectanglePath{identifier: \"Layer\", rectangle: Rectangle{x: 0, y: 0, width: 10, height: 10}, corners: AllCorners{}, "
                "cornerRadius: 0}",
                "path");
     const DGTree* context = *++element;
     ASSERT_TRUE(context->asNode(u"SketchBlendingContext")) << appleDrawingText(context);
-    expectTree(appleChild(context, "alpha"), "0.5", "alpha");
-    EXPECT_EQ(names(appleChild(context, "content")),
+    shapesTree(appleChild(context, "alpha"), "0.5", "alpha");
+    EXPECT_EQ(shapesNames(appleChild(context, "content")),
               (std::vector<std::string>{"ApplyTransform", "Warning", "SketchMultiOuterShadow", "SketchMultiFill", "SketchMultiInnerShadow",
                                         "SketchMultiStroke"}))
         << appleDrawingText(context);
     // The lone unedited rectangle fills with the non-zero rule.
     for (const DGTreeRef& fills : appleFound(context, u"SketchMultiFill"))
-        expectTree(appleChild(fills.get(), "isEvenOdd"), "NO", "fill rule");
+        shapesTree(appleChild(fills.get(), "isEvenOdd"), "NO", "fill rule");
 
-    const DGTreeRef mask = composing.compose(hidden(outlineMask("Mask")).get());
-    expectTree(mask.get(),
+    const DGTreeRef mask = composing.compose(shapesHidden(shapesOutlineMask("Mask")).get());
+    shapesTree(mask.get(),
                "CommentedSection{title: \"Mask\", extraLine: NO, content: [BuildRectanglePath{identifier: \"Mask\", rectangle: "
                "Rectangle{x: 0, y: 0, width: 10, height: 10}, corners: AllCorners{}, cornerRadius: 0}]}",
                "hidden mask");
@@ -281,7 +283,7 @@ TEST_P(SketchShapes, Transformations)
     };
     for (const Case& c : cases) {
         const std::string input = std::string("SketchShapeTransformation{") + shape + ", " + c.placement + "}";
-        expectTree(composed(input.c_str()).get(), c.composed, c.what);
+        shapesTree(composed(input.c_str()).get(), c.composed, c.what);
     }
     // Without a rotation no transformation is written.
     const std::string partial = std::string("SketchShapeTransformation{") + shape + ", isFlippedX: NO, isFlippedY: NO}";
@@ -313,7 +315,7 @@ TEST_P(SketchShapes, FillRuleAndBlurChoices)
             EXPECT_TRUE(!flat || (flat->kind() == DGTreeClass::Kind::Sequence && flat->asSequence()->count() == 0))
                 << c[0] << ": " << appleDrawingText(result);
         } else {
-            expectTree(result.get(), c[1], c[0]);
+            shapesTree(result.get(), c[1], c[0]);
         }
     }
 }
@@ -340,7 +342,7 @@ TEST_P(SketchShapes, PathDeclarations)
     };
     for (const auto& c : cases) {
         const std::string input = std::string("SketchBuildPath{") + rest + ", components: " + c[0] + "}";
-        expectTree(composed(input.c_str()).get(), c[1].c_str(), c[0]);
+        shapesTree(composed(input.c_str()).get(), c[1].c_str(), c[0]);
     }
 }
 
