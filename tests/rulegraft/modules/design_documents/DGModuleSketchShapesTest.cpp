@@ -375,6 +375,35 @@ TEST_P(SketchShapes, PathDeclarationsPrinted)
     }
 }
 
+// As code, the framework rules drop the unit scale of an unflipped
+// rotated layer and keep the scale of a flipped one.
+TEST_P(SketchShapes, TransformationsPrinted)
+{
+    const ModuleRun run = ModuleRun::everyModule(designConfiguration(GetParam()));
+    const auto printed = [&](const char* placement) {
+        const std::string input = std::string("SketchShapeTransformation{center: Point{x: 50, y: 30}, bounds: Rectangle{x: 0, y: 0, width: "
+                                              "20, height: 10}, ") +
+                                  placement + "}";
+        return run.print(ruleTree(QString::fromStdString(input)).get()).toStdString();
+    };
+    const std::string unrotated = printed("rotation: 0, isFlippedX: NO, isFlippedY: NO");
+    const std::string rotated = printed("rotation: 90, isFlippedX: NO, isFlippedY: NO");
+    const std::string flipped = printed("rotation: 0, isFlippedX: YES, isFlippedY: NO");
+    if (run.configuration()->isSwift()) {
+        EXPECT_EQ(unrotated, "context.translateBy(x: 40, y: 25)\n");
+        EXPECT_EQ(rotated, "context.translateBy(x: 50, y: 30)\ncontext.rotate(by: 270 * CGFloat.pi/180)\n"
+                           "context.translateBy(x: -10, y: -5)\n");
+        EXPECT_EQ(flipped, "context.translateBy(x: 50, y: 30)\ncontext.scaleBy(x: -1, y: 1)\ncontext.rotate(by: 2 * CGFloat.pi)\n"
+                           "context.translateBy(x: -10, y: -5)\n");
+    } else {
+        EXPECT_EQ(unrotated, "CGContextTranslateCTM(context, 40, 25);\n");
+        EXPECT_EQ(rotated, "CGContextTranslateCTM(context, 50, 30);\nCGContextRotateCTM(context, 270 * M_PI/180);\n"
+                           "CGContextTranslateCTM(context, -10, -5);\n");
+        EXPECT_EQ(flipped, "CGContextTranslateCTM(context, 50, 30);\nCGContextScaleCTM(context, -1, 1);\nCGContextRotateCTM(context, 2 * "
+                           "M_PI);\nCGContextTranslateCTM(context, -10, -5);\n");
+    }
+}
+
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(AppleTargets, SketchShapes, ::testing::ValuesIn(kDesignTargets));
