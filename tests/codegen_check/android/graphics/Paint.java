@@ -27,5 +27,9 @@ public class Paint {
     public void setStrokeMiter(float miter) {}
     public PathEffect setPathEffect(PathEffect effect) { return effect; }
     public Shader setShader(Shader shader) { return shader; }
+    public MaskFilter setMaskFilter(MaskFilter filter) { maskFilter = filter; return filter; }
+    public MaskFilter getMaskFilter() { return maskFilter; }
     public void setTextSize(float textSize) {}
+
+    private MaskFilter maskFilter;
 }

@@ -1,0 +1,72 @@
+#pragma once
+// Shadow statements as the Android drawing and text modules leave them,
+// each the body of canvas1's drawing method, with what the Android
+// graphics-call modules make of them in "Code.java" (see
+// AndroidGraphicsCases.h). The module test checks the text; the Java check
+// compiles every case in one javac run, beside the generated shadow class
+// and the style class's two shared transfer modes.
+
+#include "rulegraft/modules/AndroidGraphicsCases.h"
+
+// A rectangle drawn with the default paint, and the shadows' values.
+#define SH_RECT "Declaration{type: TypeRectangle{}, identifier: \"r\", value: Construct{type: TypeRectangle{}}}"
+#define SH_DRAW "Statement{content: CallMethod{receiver: DrawingContext{}, name: \"drawRect\", arguments: [\"r\", DefaultPaintIdentifier{}]}}"
+#define SH_DECLARE "ShadowDeclaration{identifier: \"shadow\", color: Integer{value: 5}, offset: Size{width: 3, height: 4}, radius: 2}"
+#define SH_INLINE "InlineShadow{color: Integer{value: 5}, offset: Size{width: 3, height: 4}, radius: 2}"
+#define SH_NULLS                                                                                                                  \
+    "ApplyShadow{shadow: NULL, drawCall: " SH_DRAW "}, ApplyInnerShadow{shadow: NULL, drawCall: " SH_DRAW "}, "                  \
+    "ApplyTextShadow{shape: \"t\", shadow: NULL, drawCall: " SH_DRAW "}, "                                                       \
+    "ApplyTextInnerShadow{shape: \"t\", shadow: NULL, horizontal: 0, horizontalAlignment: 0, string: \"x\"}"
+// The outer shadow's block up to the draw call, and after it.
+#define SH_OUTER_OPEN                                                                                                             \
+    "    canvas.saveLayerAlpha(null, 255, Canvas.ALL_SAVE_FLAG);\n    {\n        canvas.translate(shadow.dx, shadow.dy);\n"
+#define SH_OUTER_PAINT                                                                                                            \
+    "        Paint shadowPaint = CacheForCanvas1.shadowPaint;\n        shadowPaint.set(paint);\n"                               \
+    "        shadow.setBlurOfPaint(shadowPaint);\n        canvas.drawRect(r, shadowPaint);\n"                                     \
+    "        shadowPaint.setXfermode(GlobalCache.blendModeSourceIn);\n"                                                          \
+    "        canvas.saveLayer(null, shadowPaint, Canvas.ALL_SAVE_FLAG);\n        {\n            canvas.drawColor(shadow.color);\n" \
+    "        }\n        canvas.restore();\n    }\n    canvas.restore();\n"
+
+inline const std::vector<AndroidGraphicsCase>& androidShadowsCases()
+{
+    static const std::vector<AndroidGraphicsCase> cases = {
+        {"nullShadows", SH_RECT ", " SH_NULLS ", " SH_DRAW, {"    canvas.drawRect(r, paint);\n    \n}\n"},
+         {"saveLayer", "Shadow", "shadow", "drawRect(r, paint);\n    canvas.drawRect"}},
+        {"outerDeclared", SH_RECT ", " SH_DECLARE ", ApplyShadow{shadow: \"shadow\", drawCall: " SH_DRAW "}, " SH_DRAW,
+         {"    private static DrawlumeShadow shadow = new DrawlumeShadow();\n",
+          "    DrawlumeShadow shadow = CacheForCanvas1.shadow.get(5, 3f, 4f, 2f);\n", SH_OUTER_OPEN, SH_OUTER_PAINT,
+          "    canvas.drawRect(r, paint);\n"},
+         {"currentTransformation", "new DrawlumeShadow(5"}},
+        {"outerInline", SH_RECT ", ApplyShadow{shadow: " SH_INLINE ", drawCall: " SH_DRAW "}",
+         {"        canvas.translate(new DrawlumeShadow(5, 3f, 4f, 2f).dx, new DrawlumeShadow(5, 3f, 4f, 2f).dy);\n",
+          "        new DrawlumeShadow(5, 3f, 4f, 2f).setBlurOfPaint(shadowPaint);\n"},
+         {"CacheForCanvas1.shadow", "DrawlumeShadow()"}},
+        {"rotatedOuter",
+         SH_RECT ", " SH_DECLARE ", NestedDrawingState{content: [ApplyTransform{rotation: 30}, ApplyShadow{shadow: \"shadow\", drawCall: " SH_DRAW
+                 "}, " SH_DRAW "]}",
+         {"    Stack<Matrix> currentTransformation = new Stack<Matrix>();\n",
+          "    canvas.rotate(30f);\n    currentTransformation.peek().postRotate(30f);\n",
+          "    {\n        Matrix invertedCurrentTransformation = new Matrix();\n"
+          "        currentTransformation.peek().invert(invertedCurrentTransformation);\n"
+          "        canvas.concat(invertedCurrentTransformation);\n        canvas.translate(shadow.dx, shadow.dy);\n"
+          "        canvas.concat(currentTransformation.peek());\n"},
+         {"postTranslate(shadow"}},
+        {"outerAndInner",
+         SH_RECT ", " SH_DECLARE ", ApplyShadow{shadow: \"shadow\", drawCall: " SH_DRAW "}, " SH_DRAW ", ApplyInnerShadow{shadow: \"shadow\", drawCall: " SH_DRAW "}",
+         {SH_OUTER_OPEN, SH_OUTER_PAINT, "    canvas.drawRect(r, paint);\n",
+          "    canvas.saveLayerAlpha(null, 255, Canvas.ALL_SAVE_FLAG);\n    {\n        paint.reset();\n"},
+         {}},
+    };
+    return cases;
+}
+
+// The helper class as the style-class file holds it.
+inline constexpr const char* kAndroidShadowClass = "\nclass DrawlumeShadow\n{\n}\n";
+
+#undef SH_RECT
+#undef SH_DRAW
+#undef SH_DECLARE
+#undef SH_INLINE
+#undef SH_NULLS
+#undef SH_OUTER_OPEN
+#undef SH_OUTER_PAINT
