@@ -17,6 +17,12 @@
     "ApplyShadow{shadow: NULL, drawCall: " SH_DRAW "}, ApplyInnerShadow{shadow: NULL, drawCall: " SH_DRAW "}, "                  \
     "ApplyTextShadow{shape: \"t\", shadow: NULL, drawCall: " SH_DRAW "}, "                                                       \
     "ApplyTextInnerShadow{shape: \"t\", shadow: NULL, horizontal: 0, horizontalAlignment: 0, string: \"x\"}"
+// A text box on the rectangle with both shadows.
+#define SH_TEXT(outer, inner)                                                                                                     \
+    SH_RECT ", ShapeSectionContentWithRectangle{identifier: \"r\", rectangle: Rectangle{x: 0, y: 0, width: 100, height: 50}, "   \
+    "content: [TextShape{shape: \"title\", clipCall: NULL, text: Text{string: String{content: \"Hi\"}, font: SystemFont{filename: NULL, " \
+    "size: 12, weight: FontWeightBold{}}, color: Integer{value: 7}, insets: Insets{horizontal: 0, vertical: 0}, horizontalAlignment: 2, " \
+    "verticalAlignment: 0, outerShadow: " outer ", innerShadow: " inner "}}]}"
 // The outer shadow's block up to the draw call, and after it.
 #define SH_OUTER_OPEN                                                                                                             \
     "    canvas.saveLayerAlpha(null, 255, Canvas.ALL_SAVE_FLAG);\n    {\n        canvas.translate(shadow.dx, shadow.dy);\n"
@@ -56,6 +62,18 @@ inline const std::vector<AndroidGraphicsCase>& androidShadowsCases()
          {SH_OUTER_OPEN, SH_OUTER_PAINT, "    canvas.drawRect(r, paint);\n",
           "    canvas.saveLayerAlpha(null, 255, Canvas.ALL_SAVE_FLAG);\n    {\n        paint.reset();\n"},
          {}},
+        {"textShadows", SH_DECLARE ", " SH_TEXT("\"shadow\"", "\"shadow\""),
+         {"        canvas.translate(shadow.dx, shadow.dy);\n",
+          "            TextPaint textShadowPaint = CacheForCanvas1.textShadowPaint;\n            textShadowPaint.set(titleTextPaint);\n"
+          "            shadow.setBlurOfPaint(textShadowPaint);\n            StaticLayout shadowLayout = CacheForCanvas1.shadowLayout.get(",
+          "            shadowLayout.draw(canvas);\n",
+          "        titleStaticLayout.draw(canvas);\n",
+          "            TextPaint textShadowPaint = CacheForCanvas1.textShadowPaint;\n            textShadowPaint.set(titleTextPaint);\n"
+          "            textShadowPaint.setColor(shadow.color);\n            StaticLayout shadowLayout = CacheForCanvas1.shadowLayout.get(",
+          "                textShadowPaint.setColor(Color.WHITE);\n                shadow.setBlurOfPaint(textShadowPaint);\n"
+          "                shadowLayout.draw(canvas);\n"},
+         {"DefaultShadowLayoutIdentifier"}},
+        {"textNullShadows", SH_TEXT("NULL", "NULL"), {"        titleStaticLayout.draw(canvas);\n"}, {"shadowLayout", "textShadowPaint", "saveLayer"}},
     };
     return cases;
 }
@@ -68,5 +86,6 @@ inline constexpr const char* kAndroidShadowClass = "\nclass DrawlumeShadow\n{\n}
 #undef SH_DECLARE
 #undef SH_INLINE
 #undef SH_NULLS
+#undef SH_TEXT
 #undef SH_OUTER_OPEN
 #undef SH_OUTER_PAINT
