@@ -46,7 +46,7 @@ inline const std::vector<AndroidGraphicsCase>& androidShadowsCases()
         {"outerInline", SH_RECT ", ApplyShadow{shadow: " SH_INLINE ", drawCall: " SH_DRAW "}",
          {"        canvas.translate(new DrawlumeShadow(5, 3f, 4f, 2f).dx, new DrawlumeShadow(5, 3f, 4f, 2f).dy);\n",
           "        new DrawlumeShadow(5, 3f, 4f, 2f).setBlurOfPaint(shadowPaint);\n"},
-         {"CacheForCanvas1.shadow", "DrawlumeShadow()"}},
+         {"DrawlumeShadow shadow", "DrawlumeShadow()"}},
         {"rotatedOuter",
          SH_RECT ", " SH_DECLARE ", NestedDrawingState{content: [ApplyTransform{rotation: 30}, ApplyShadow{shadow: \"shadow\", drawCall: " SH_DRAW
                  "}, " SH_DRAW "]}",
@@ -60,26 +60,70 @@ inline const std::vector<AndroidGraphicsCase>& androidShadowsCases()
         {"outerAndInner",
          SH_RECT ", " SH_DECLARE ", ApplyShadow{shadow: \"shadow\", drawCall: " SH_DRAW "}, " SH_DRAW ", ApplyInnerShadow{shadow: \"shadow\", drawCall: " SH_DRAW "}",
          {SH_OUTER_OPEN, SH_OUTER_PAINT, "    canvas.drawRect(r, paint);\n",
-          "    canvas.saveLayerAlpha(null, 255, Canvas.ALL_SAVE_FLAG);\n    {\n        paint.reset();\n"},
+          "    canvas.saveLayerAlpha(null, 255, Canvas.ALL_SAVE_FLAG);\n    {\n        \n        paint.reset();\n"
+          "        paint.setFlags(Paint.ANTI_ALIAS_FLAG);\n        paint.setColor(shadow.color);\n        canvas.drawRect(r, paint);\n"
+          "        \n        paint.reset();\n        paint.setFlags(Paint.ANTI_ALIAS_FLAG);\n"
+          "        paint.setXfermode(GlobalCache.blendModeDestinationOut);\n        canvas.saveLayer(null, paint, Canvas.ALL_SAVE_FLAG);\n"
+          "        {\n            canvas.translate(shadow.dx, shadow.dy);\n",
+          "            paint.setColor(Color.WHITE);\n            shadow.setBlurOfPaint(paint);\n            canvas.drawRect(r, paint);\n"
+          "        }\n        canvas.restore();\n    }\n    canvas.restore();\n"},
          {}},
         {"textShadows", SH_DECLARE ", " SH_TEXT("\"shadow\"", "\"shadow\""),
          {"        canvas.translate(shadow.dx, shadow.dy);\n",
-          "            TextPaint textShadowPaint = CacheForCanvas1.textShadowPaint;\n            textShadowPaint.set(titleTextPaint);\n"
-          "            shadow.setBlurOfPaint(textShadowPaint);\n            StaticLayout shadowLayout = CacheForCanvas1.shadowLayout.get(",
-          "            shadowLayout.draw(canvas);\n",
-          "        titleStaticLayout.draw(canvas);\n",
-          "            TextPaint textShadowPaint = CacheForCanvas1.textShadowPaint;\n            textShadowPaint.set(titleTextPaint);\n"
-          "            textShadowPaint.setColor(shadow.color);\n            StaticLayout shadowLayout = CacheForCanvas1.shadowLayout.get(",
-          "                textShadowPaint.setColor(Color.WHITE);\n                shadow.setBlurOfPaint(textShadowPaint);\n"
-          "                shadowLayout.draw(canvas);\n"},
+          "        TextPaint textShadowPaint = CacheForCanvas1.textShadowPaint;\n        textShadowPaint.set(titleTextPaint);\n"
+          "        shadow.setBlurOfPaint(textShadowPaint);\n        StaticLayout shadowLayout = CacheForCanvas1.shadowLayout.get(",
+          "        shadowLayout.draw(canvas);\n",
+          "    titleStaticLayout.draw(canvas);\n",
+          "        TextPaint textShadowPaint = CacheForCanvas1.textShadowPaint;\n        textShadowPaint.set(titleTextPaint);\n"
+          "        textShadowPaint.setColor(shadow.color);\n        StaticLayout shadowLayout = CacheForCanvas1.shadowLayout.get(",
+          "            textShadowPaint.setColor(Color.WHITE);\n            shadow.setBlurOfPaint(textShadowPaint);\n"
+          "            shadowLayout.draw(canvas);\n"},
          {"DefaultShadowLayoutIdentifier"}},
-        {"textNullShadows", SH_TEXT("NULL", "NULL"), {"        titleStaticLayout.draw(canvas);\n"}, {"shadowLayout", "textShadowPaint", "saveLayer"}},
+        {"textNullShadows", SH_TEXT("NULL", "NULL"), {"    titleStaticLayout.draw(canvas);\n"}, {"shadowLayout", "textShadowPaint", "saveLayer"}},
     };
     return cases;
 }
 
 // The helper class as the style-class file holds it.
-inline constexpr const char* kAndroidShadowClass = "\nclass DrawlumeShadow\n{\n}\n";
+inline constexpr const char* kAndroidShadowClass =
+    "\n"
+    "class DrawlumeShadow {\n"
+    "    int color;\n"
+    "    float dx, dy;\n"
+    "    private float radius;\n"
+    "    private BlurMaskFilter blurMaskFilter;\n"
+    "    \n"
+    "    DrawlumeShadow() {\n"
+    "        \n"
+    "    }\n"
+    "    \n"
+    "    DrawlumeShadow(int color, float dx, float dy, float radius) {\n"
+    "        this.get(color, dx, dy, radius);\n"
+    "    }\n"
+    "    \n"
+    "    DrawlumeShadow get(int color, float dx, float dy, float radius) {\n"
+    "        this.color = color;\n"
+    "        this.dx = dx;\n"
+    "        this.dy = dy;\n"
+    "        \n"
+    "        if (this.radius != radius) {\n"
+    "            this.blurMaskFilter = null;\n"
+    "            this.radius = radius;\n"
+    "        }\n"
+    "        \n"
+    "        return this;\n"
+    "    }\n"
+    "    \n"
+    "    void setBlurOfPaint(Paint paint) {\n"
+    "        if (this.radius <= 0)\n"
+    "            return;\n"
+    "        \n"
+    "        if (this.blurMaskFilter == null)\n"
+    "            this.blurMaskFilter = new BlurMaskFilter(this.radius, BlurMaskFilter.Blur.NORMAL);\n"
+    "        \n"
+    "        paint.setMaskFilter(this.blurMaskFilter);\n"
+    "    }\n"
+    "}\n";
 
 #undef SH_RECT
 #undef SH_DRAW

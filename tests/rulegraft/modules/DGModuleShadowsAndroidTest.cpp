@@ -33,7 +33,7 @@ TEST(DGModuleShadowsAndroid, ShadowPaintSubstitutedAtAnyDepth)
     ASSERT_TRUE(composed);
     const QString text = composed->description();
     EXPECT_FALSE(text.contains(QStringLiteral("DefaultPaintIdentifier"))) << text.toStdString();
-    EXPECT_EQ(text.count(QStringLiteral("shadowPaint")), 2) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("DefaultShadowPaintIdentifier")), 2) << text.toStdString();
 }
 
 TEST(DGModuleShadowsAndroid, HelperClassOnlyForShadowContent)
