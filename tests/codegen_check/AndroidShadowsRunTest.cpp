@@ -46,16 +46,19 @@ QString shadowJava(const char* notation)
 
 QString shadowClass() { return shadowJava("ShadowClass{searchTree: [TypeShadow{}]}"); }
 
-// What the style-class file gives a canvas's code besides the shadow
-// class: the two shared transfer modes the shadows' layers use. In the
-// members wrapper the helper class is nested, so it is made static.
+// What the style-class file gives a canvas's code: the two shared
+// transfer modes the shadows' layers use, the generated shadow and static
+// layout classes. In the members wrapper the helper classes are nested, so
+// they are made static.
 QString styleClassStandIns()
 {
+    static const QString layoutClass =
+        shadowJava("StaticLayoutClass{searchTree: CanvasCacheRequest{type: TypeDrawlumeStaticLayout{}}}").trimmed();
     return QStringLiteral("static class GlobalCache {\n"
                           "    static final PorterDuffXfermode blendModeSourceIn = new PorterDuffXfermode(PorterDuff.Mode.SRC_IN);\n"
                           "    static final PorterDuffXfermode blendModeDestinationOut = new PorterDuffXfermode(PorterDuff.Mode.DST_OUT);\n"
                           "}\nstatic ")
-           + shadowClass().trimmed() + u'\n';
+           + shadowClass().trimmed() + QStringLiteral("\nstatic ") + layoutClass + u'\n';
 }
 
 TEST(AndroidShadowsCheck, CasesCompile)
@@ -139,6 +142,43 @@ TEST(AndroidShadowsRun, HelperClassKeepsItsFilterPerRadius)
     for (const QString& line : output)
         trimmed << line.trimmed();
     EXPECT_EQ(trimmed.join(u'\n').toStdString(), expected.join(u'\n').toStdString()) << program.toStdString();
+}
+
+// A declared shadow's drawing method run twice: the second run takes the
+// cached shadow object and, the radius unchanged, the same mask filter.
+TEST(AndroidShadowsRun, SecondDrawReusesTheShadowAndItsFilter)
+{
+    const QString missing = javaRunToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+    const AndroidGraphicsCase* declared = nullptr;
+    for (const AndroidGraphicsCase& c : androidShadowsCases())
+        if (qstrcmp(c.name, "outerDeclared") == 0)
+            declared = &c;
+    ASSERT_TRUE(declared);
+    QString error;
+    const QString code = androidGraphicsCode(declared->body, &error);
+    ASSERT_FALSE(code.isEmpty()) << error.toStdString();
+    const QString program = QStringLiteral("import android.graphics.*;\nimport android.text.*;\nimport java.util.Stack;\n\n"
+                                           "public class ShadowsDrawRun {\n")
+                            + code + styleClassStandIns()
+                            + QStringLiteral("public static void main(String[] arguments) {\n"
+                                             "    ShadowsDrawRun run = new ShadowsDrawRun();\n"
+                                             "    Canvas canvas = new Canvas();\n"
+                                             "    run.drawCanvas1(canvas);\n"
+                                             "    DrawlumeShadow shadow = CacheForCanvas1.shadow;\n"
+                                             "    MaskFilter filter = CacheForCanvas1.shadowPaint.getMaskFilter();\n"
+                                             "    run.drawCanvas1(canvas);\n"
+                                             "    System.out.println(\"shadow kept \" + (CacheForCanvas1.shadow == shadow));\n"
+                                             "    System.out.println(\"filter kept \" + (filter != null && "
+                                             "CacheForCanvas1.shadowPaint.getMaskFilter() == filter));\n"
+                                             "}\n}\n");
+    QStringList output;
+    const QString failure = runJavaProgram(QStringLiteral("shadows draw run"), program, &output);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << "\n" << program.toStdString();
+    QStringList trimmed;
+    for (const QString& line : output)
+        trimmed << line.trimmed();
+    EXPECT_EQ(trimmed.join(u'\n').toStdString(), "shadow kept true\nfilter kept true") << program.toStdString();
 }
 
 } // namespace

@@ -30,6 +30,7 @@ public class Paint {
     public MaskFilter setMaskFilter(MaskFilter filter) { maskFilter = filter; return filter; }
     public MaskFilter getMaskFilter() { return maskFilter; }
     public void setTextSize(float textSize) {}
+    public Typeface setTypeface(Typeface typeface) { return typeface; }
 
     private MaskFilter maskFilter;
 }
