@@ -43,6 +43,12 @@ inline const std::vector<AndroidGraphicsCase>& androidShadowsCases()
           "    DrawlumeShadow shadow = CacheForCanvas1.shadow.get(5, 3f, 4f, 2f);\n", SH_OUTER_OPEN, SH_OUTER_PAINT,
           "    canvas.drawRect(r, paint);\n"},
          {"currentTransformation", "new DrawlumeShadow(5"}},
+        // A zero offset is still translated: it is read from the shadow
+        // at run time, never folded to a literal the tracking would drop.
+        {"zeroOffsetAndRadius",
+         SH_RECT ", ShadowDeclaration{identifier: \"shadow\", color: Integer{value: 5}, offset: Size{width: 0, height: 0}, radius: 0}, "
+                 "ApplyShadow{shadow: \"shadow\", drawCall: " SH_DRAW "}",
+         {"    DrawlumeShadow shadow = CacheForCanvas1.shadow.get(5, 0f, 0f, 0f);\n", SH_OUTER_OPEN, SH_OUTER_PAINT}, {}},
         {"outerInline", SH_RECT ", ApplyShadow{shadow: " SH_INLINE ", drawCall: " SH_DRAW "}",
          {"        canvas.translate(new DrawlumeShadow(5, 3f, 4f, 2f).dx, new DrawlumeShadow(5, 3f, 4f, 2f).dy);\n",
           "        new DrawlumeShadow(5, 3f, 4f, 2f).setBlurOfPaint(shadowPaint);\n"},
