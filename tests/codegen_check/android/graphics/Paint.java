@@ -27,5 +27,10 @@ public class Paint {
     public void setStrokeMiter(float miter) {}
     public PathEffect setPathEffect(PathEffect effect) { return effect; }
     public Shader setShader(Shader shader) { return shader; }
+    public MaskFilter setMaskFilter(MaskFilter filter) { maskFilter = filter; return filter; }
+    public MaskFilter getMaskFilter() { return maskFilter; }
     public void setTextSize(float textSize) {}
+    public Typeface setTypeface(Typeface typeface) { return typeface; }
+
+    private MaskFilter maskFilter;
 }
