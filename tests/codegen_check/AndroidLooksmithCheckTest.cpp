@@ -39,7 +39,8 @@ namespace {
 // What other modules will write in the class: the library's "testContent"
 // stands for hand-composed class content; the desks of fixtures about
 // other sections ("TestDesk") are hidden from the desk sections; the
-// bitmap helper a class of the name alone; the other helpers nothing.
+// bitmap helper a class of the name alone; the other helpers nothing, but
+// for the gradient classes, which are the generated ones.
 const char* const kAndroidLooksmithNeighbours = R"x(
 composing map:
 - LooksmithLibrary{testContent: $content} -> TestLibraryContent{content: $content}
@@ -49,9 +50,6 @@ composing map:
 - ImageClass{searchTree: Contains(TypeDrawlumeBitmap{}, 1)} -> [NewLine{}, "class DrawlumeBitmap {}", NewLine{}]
 - ImageClass{} -> Discard
 - ColorClass{} -> Discard
-- GradientClass{} -> Discard
-- LinearGradientClass{} -> Discard
-- RadialGradientClass{} -> Discard
 - ShadowClass{} -> Discard
 )x";
 
@@ -125,6 +123,11 @@ QString alGenerate(const AlFixture& f, QString* fileName = nullptr)
 #define AL_PATH_METHOD                                                                                                        \
     R"x(AddCanvasCache{identifier: "wave", content: [BlankLine{}, Method{interface: MethodInterface{isPrivate: false, isInstance: false, type: TypeNone{}, name: "drawWave", arguments: [MethodArgument{type: TypeDrawingContext{}, identifier: "canvas"}, MethodArgument{type: TypeRectangle{}, identifier: "targetFrame"}, MethodArgument{type: TypeResizingBehavior{insideClass: true}, identifier: "resizing"}]}, implementation: ReplaceCanvasCacheAccess{canvasIdentifier: "wave", content: [CanvasCacheRequest{type: TypeRectangle{}, value: Construct{type: TypeRectangle{}}, identifier: "resizedFrame"}, Statement{content: CallMethod{receiver: Looksmith{}, name: "resizingBehaviorApply", arguments: ["resizing", "targetFrame", "targetFrame", CanvasCacheAccess{identifier: "resizedFrame"}]}}, CanvasCacheRequest{type: TypePath{}, value: Construct{type: TypePath{}}, identifier: "bezierPath"}, Statement{content: CallMethod{receiver: CanvasCacheAccess{identifier: "bezierPath"}, name: "reset", arguments: []}}]}}, BlankLine{}, Method{interface: MethodInterface{isPrivate: true, isInstance: false, type: TypeNone{}, name: "drawSymbol", arguments: [MethodArgument{type: TypeDrawingContext{}, identifier: "canvas"}]}, implementation: ReplaceCanvasCacheAccess{canvasIdentifier: "symbol", content: [Statement{content: CallMethod{receiver: Looksmith{}, name: "drawWave", arguments: ["canvas", Construct{type: TypeRectangle{}}, ResizingBehaviorStretch{}]}}]}}]})x"
 
+// A drawing method that fills with a cached linear and a cached radial
+// shader of a gradient it is given.
+#define AL_GRADIENT_METHOD                                                                                                    \
+    R"x(AddCanvasCache{identifier: "sky", content: [BlankLine{}, Method{interface: MethodInterface{isPrivate: false, isInstance: false, type: TypeNone{}, name: "drawSky", arguments: [MethodArgument{type: TypeDrawingContext{}, identifier: "canvas"}, MethodArgument{type: TypeGradient{}, identifier: "gradient"}]}, implementation: ReplaceCanvasCacheAccess{canvasIdentifier: "sky", content: [CanvasCacheRequest{type: TypeDrawlumeLinearGradient{}, value: Construct{type: TypeDrawlumeLinearGradient{}}, identifier: "skyLinear"}, CanvasCacheRequest{type: TypeDrawlumeRadialGradient{}, value: Construct{type: TypeDrawlumeRadialGradient{}}, identifier: "skyRadial"}, CanvasCacheRequest{type: TypePaint{}, value: Construct{type: TypePaint{}}, identifier: "skyPaint"}, Statement{content: CallMethod{receiver: CanvasCacheAccess{identifier: "skyPaint"}, name: "setShader", arguments: [CallMethod{receiver: CanvasCacheAccess{identifier: "skyLinear"}, name: "get", arguments: ["gradient", 0, 0, 10, 10]}]}}, Statement{content: CallMethod{receiver: CanvasCacheAccess{identifier: "skyPaint"}, name: "setShader", arguments: [CallMethod{receiver: CanvasCacheAccess{identifier: "skyRadial"}, name: "get", arguments: ["gradient", 0, 0, 1, 5, 5, 10]}]}}]}}]})x"
+
 constexpr const char* kAlNoRequirements = "LooksmithRequirements{resizingBehaviorEnum: false, usedImages: []}";
 constexpr const char* kAlOneDesk = R"x([TestDesk{name: "D", canvases: [Canvas{identifier: "c", isScalable: false}]}])x";
 
@@ -142,6 +145,9 @@ const AlFixture kAlFixtures[] = {
      R"x([TestDesk{name: "D", canvases: [Canvas{identifier: "symbol", isScalable: false}, Canvas{identifier: "wave", isScalable: true}]}])x"},
     // Nothing used: no global cache, no resizing sections.
     {"bare", "Bare", "com.example.bare", "Ann", "Shop", "[]", kAlNoRequirements, "[]"},
+    // Gradient fills: the three generated gradient classes after the style
+    // class, with the platform types they use imported.
+    {"gradients", "Gradients", "com.example.gradients", "Ann", "", "[" AL_GRADIENT_METHOD "]", kAlNoRequirements, kAlOneDesk},
 };
 
 // The documents of the check's fixtures need the application's defaults.
@@ -172,6 +178,8 @@ TEST_F(AndroidLooksmithCheck, GeneratedClassesCompile)
     EXPECT_TRUE(batch.units[2].text.startsWith(u"package com.example.parts;\n")) << batch.units[2].text.toStdString();
     EXPECT_TRUE(batch.units[3].text.contains(u"public enum ResizingBehavior")) << batch.units[3].text.toStdString();
     EXPECT_FALSE(batch.units[4].text.contains(u"GlobalCache")) << batch.units[4].text.toStdString();
+    for (const char* helper : {"\nclass DrawlumeGradient {", "\nclass DrawlumeLinearGradient {", "\nclass DrawlumeRadialGradient {"})
+        EXPECT_EQ(batch.units[5].text.count(QString::fromUtf8(helper)), 1) << helper << "\n" << batch.units[5].text.toStdString();
     addSectionUnits(batch);
     const Diagnostics diagnostics = checkJava({batch});
     EXPECT_TRUE(diagnostics.empty()) << describe(diagnostics).toStdString();
