@@ -39,15 +39,13 @@ namespace {
 // What other modules will write in the class: the library's "testContent"
 // stands for hand-composed class content; the desks of fixtures about
 // other sections ("TestDesk") are hidden from the desk sections; the
-// bitmap helper a class of the name alone; the other helpers nothing.
+// other helpers nothing (the bitmap helper is the images module's own).
 const char* const kAndroidLooksmithNeighbours = R"x(
 composing map:
 - LooksmithLibrary{testContent: $content} -> TestLibraryContent{content: $content}
 - LooksmithLibraryImplementation{library: TestLibraryContent{content: $content}} -> $content
 - TestDesk{name: $name, canvases: $canvases:Optional} -> HiddenDesk{canvases: $canvases}
 - LooksmithCanvasesSection{desk: HiddenDesk{}} -> Discard
-- ImageClass{searchTree: Contains(TypeDrawlumeBitmap{}, 1)} -> [NewLine{}, "class DrawlumeBitmap {}", NewLine{}]
-- ImageClass{} -> Discard
 - ColorClass{} -> Discard
 - GradientClass{} -> Discard
 - LinearGradientClass{} -> Discard

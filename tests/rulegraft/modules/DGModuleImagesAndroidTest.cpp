@@ -1,0 +1,114 @@
+// Android images: the bitmap object of a library image (from its drawable
+// resource or from the Bitmap the method receives), the image files per
+// density named as Android takes drawables, image fills (tiled or one copy,
+// the shadow's warning) and the bitmap helper class.
+#include "rulegraft/modules/AndroidGraphicsCases.h"
+#include "rulegraft/modules/ModuleRun.h"
+
+#include "rulegraft/core/DGConversion.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DGModuleImagesAndroid, BitmapObjects)
+{
+    const ModuleRun run = ModuleRun::everyModule(javaTestConfiguration());
+    expectPrinted(run, {
+        {"from the drawable resource", R"x(MakeImage{identifier: "logo"})x", "GlobalCache.logo.get(context, R.drawable.logo)"},
+        // The name child the library rules add is not read.
+        {"with a name", R"x(MakeImage{identifier: "logo", name: String{content: "logo.png"}})x", "GlobalCache.logo.get(context, R.drawable.logo)"},
+        // Android takes only lower-case drawable names; the cache field keeps the identifier.
+        {"a mixed-case identifier", R"x(MakeImage{identifier: "myImage"})x", "GlobalCache.myImage.get(context, R.drawable.myimage)"},
+        {"a Bitmap the method receives", R"x(MakeImageUsingBitmap{identifier: "logo"})x", "GlobalCache.logo.get(logo)"},
+        {"the local", R"x(DVImage{image: "myImage"})x", "dv_myImage"},
+    });
+}
+
+TEST(DGModuleImagesAndroid, ResourceFilesPerDensity)
+{
+    const QByteArray bytes("\x89PNG\r\n\x1a\n\0-logo", 14);
+    const auto resource = [&](const char* identifier, int scale, const char* extension) {
+        return DGNode::createWithChildren(
+            u"ImageResource",
+            {{DGKey(u"identifier"), DGConvertToTree(identifier)},
+             {DGKey(u"extension"), DGConvertToTree(extension)},
+             {DGKey(u"UTI"), DGConvertToTree("public.png")},
+             {DGKey(u"scale"), DGNode::createWithChildren(u"Integer", {{DGKey(u"value"), DGConvertToTree(scale)}})},
+             {DGKey(u"data"), DGConvertToTree(bytes)}});
+    };
+    const DGTreeRef file = DGNode::createWithChildren(
+        u"File", {{DGKey(u"name"), DGConvertToTree("Code.java")},
+                  {DGKey(u"content"), ruleTree(QStringLiteral(R"x(Statement{content: MakeImage{identifier: "myImage"}})x"))},
+                  {DGKey(u"resources"), DGSequence::createWithChildren({resource("myImage", 1, "png"), resource("myImage", 2, "png"),
+                                                                        resource("myImage", 3, "png"), resource("myImage", 4, "png"),
+                                                                        resource("logo", 2, "jpg")})}});
+    const DGTreeRef source = DGNode::createWithChildren(u"SourceFiles", {{DGKey(u"files"), DGSequence::createWithChildren({file})}});
+    const DGResultPtr result = ModuleRun::everyModule(javaTestConfiguration()).generate(source);
+    ASSERT_TRUE(result);
+    const char* const expected[] = {"res/drawable-mdpi/myimage.png", "res/drawable-xhdpi/myimage.png", "res/drawable-xxhdpi/myimage.png",
+                                    "res/drawable/myimage.png", "res/drawable-xhdpi/logo.jpg"};
+    ASSERT_EQ(result->images().size(), std::size(expected));
+    for (qsizetype i = 0; i < result->images().size(); ++i) {
+        const QString name = result->images()[i].name();
+        EXPECT_TRUE(name == QLatin1String(expected[i]) || name.endsWith(u'/' + QLatin1String(expected[i]))) << name.toStdString();
+        EXPECT_EQ(result->images()[i].data(), std::optional<QByteArray>(bytes)) << expected[i];
+    }
+    ASSERT_EQ(result->sources().size(), 1);
+    EXPECT_TRUE(result->sources()[0].string().value_or(QString()).contains(u"GlobalCache.myImage.get(context, R.drawable.myimage);"))
+        << result->sources()[0].string().value_or(QString()).toStdString();
+}
+
+#define IM_SHAPE "Declaration{type: TypeRectangle{}, identifier: \"r\", value: Construct{type: TypeRectangle{}}}, PathDeclaration{identifier: \"p\"}, "
+#define IM_FILL(shadow, tiled, x, y)                                                                                                     \
+    "ApplyImageFillWithShadow{image: \"logo\", shadow: " shadow ", pathIdentifier: \"p\", clipCall: Statement{content: \"clipCall\"}, " \
+    "drawCall: Statement{content: \"drawCall\"}, options: ImageOptions{isTiled: " tiled ", offset: Point{x: " x ", y: " y "}}}"
+#define IM_HEAD "    paint.setShader(dv_logo.getShader());\n    \n    canvas.save();\n    canvas.clipPath(p);\n"
+#define IM_SCALE "    canvas.scale(1f / displayDensity, 1f / displayDensity);\n"
+
+TEST(DGModuleImagesAndroid, ImageFills)
+{
+    const std::vector<AndroidGraphicsCase> cases = {
+        {"one copy", IM_SHAPE IM_FILL("Null", "false", "0", "0"),
+         {IM_HEAD, "    canvas.translate(", IM_SCALE "    canvas.clipRect(dv_logo.getBounds());\n    canvas.drawPaint(paint);\n    canvas.restore();\n"},
+         {"Warning", "clipCall", "drawCall", "currentTransformation"}},
+        {"tiled", IM_SHAPE IM_FILL("Null", "true", "0", "0"), {IM_HEAD, "    canvas.translate(", IM_SCALE "    canvas.drawPaint(paint);\n    canvas.restore();\n"},
+         {"clipRect", "Warning", "drawCall"}},
+        {"a shadow warns, the fill is drawn", IM_SHAPE IM_FILL("InlineShadow{color: 1, offset: Size{width: 1, height: 1}, radius: 2}", "true", "0", "0"),
+         {"    // Warning: Shadow of image is not supported\n" IM_HEAD, "    canvas.drawPaint(paint);\n"}, {"setShadowLayer", "drawCall"}},
+        {"an offset", IM_SHAPE IM_FILL("Null", "false", "5", "7"), {IM_HEAD, "5", "7", IM_SCALE}, {}},
+    };
+    for (const AndroidGraphicsCase& c : cases) {
+        QString error;
+        const QString text = androidGraphicsCode(c.body, &error);
+        ASSERT_FALSE(text.isEmpty()) << c.name << ": " << error.toStdString();
+        const QString mismatch = androidGraphicsMismatch(c, text);
+        EXPECT_TRUE(mismatch.isEmpty()) << c.name << "\n" << mismatch.toStdString() << "\nin:\n" << text.toStdString();
+        // Once per fill.
+        EXPECT_LE(text.count(u"Shadow of image"), 1) << c.name;
+    }
+}
+
+#undef IM_SHAPE
+#undef IM_FILL
+#undef IM_HEAD
+#undef IM_SCALE
+
+TEST(DGModuleImagesAndroid, HelperClassOnlyWithBitmaps)
+{
+    const ModuleRun run = ModuleRun::everyModule(javaTestConfiguration());
+    const QString with = run.print(ruleTree(QStringLiteral("ImageClass{searchTree: [Declaration{type: TypeDrawlumeBitmap{}, identifier: \"x\"}]}")));
+    EXPECT_TRUE(with.contains(u"\n\nclass DrawlumeBitmap {\n")) << with.toStdString();
+    EXPECT_FALSE(with.contains(u"private class")) << with.toStdString();
+    for (const char* member : {"private BitmapShader shader;", "private Bitmap bitmap;", "private RectF bounds;", "private int resource;",
+                               "private WeakReference<Context> context;", "DrawlumeBitmap get(Context context, int resource) {",
+                               "DrawlumeBitmap get(Bitmap bitmap) {", "BitmapShader getShader() {", "RectF getBounds() {",
+                               "new WeakReference<>(context)", "BitmapFactory.decodeResource(context.getResources(), resource)",
+                               "new RectF(0, 0, bitmap.getWidth(), bitmap.getHeight())",
+                               "new BitmapShader(bitmap, Shader.TileMode.REPEAT, Shader.TileMode.REPEAT)"})
+        EXPECT_TRUE(with.contains(QString::fromUtf8(member))) << member << "\n" << with.toStdString();
+    EXPECT_EQ(run.print(ruleTree(QStringLiteral("ImageClass{searchTree: [Declaration{type: TypeDrawlumeColor{}, identifier: \"x\"}]}"))), QString());
+    EXPECT_EQ(run.print(ruleTree(QStringLiteral("ImageClass{}"))), QString());
+}
+
+} // namespace
