@@ -402,4 +402,83 @@ TEST_F(AndroidLooksmithCheck, ImageMethodsMakeTheirBitmaps)
     EXPECT_EQ(output, expected) << source.toStdString();
 }
 
+// The bitmap helper class as generated, run on the stand-ins (whose
+// decodeResource answers a new bitmap per decode, so a new shader tells a
+// decode from a reuse): it decodes once per context and resource, again
+// for another resource, another context or a cleared reference; a given
+// bitmap forgets the resource source.
+TEST_F(AndroidLooksmithCheck, BitmapHelperDecodesOnlyWhenTheSourceChanges)
+{
+    const QString missing = javaRunToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+    const AlFixture run = {"run", "DLLooksmithBitmapRun", "", "", "", "[]",
+                           R"x(LooksmithRequirements{resizingBehaviorEnum: false, usedImages: [LibraryImage{identifier: "logo"}, LibraryImage{identifier: "wave"}]})x",
+                           "[]"};
+    QString source = alGenerate(run);
+    EXPECT_EQ(source.count(u"class DrawlumeBitmap {"), 1) << source.toStdString();
+    EXPECT_FALSE(source.contains(u"private class DrawlumeBitmap")) << source.toStdString();
+    // Nothing without bitmap objects.
+    const AlFixture bare = {"bare", "Bare", "", "", "", "[]", kAlNoRequirements, "[]"};
+    EXPECT_FALSE(alGenerate(bare).contains(u"DrawlumeBitmap"));
+    const QString opening = QStringLiteral("public class DLLooksmithBitmapRun {\n");
+    ASSERT_TRUE(source.contains(opening)) << source.toStdString();
+    source.replace(opening, opening + QStringLiteral(R"java(
+    static void show(String label, boolean value) { System.out.println(label + " " + value); }
+    public static void main(String[] arguments) throws Exception {
+        android.content.Context one = new android.content.Context() {};
+        android.content.Context two = new android.content.Context() {};
+        DrawlumeBitmap b = new DrawlumeBitmap();
+        show("nothing before get", b.getShader() == null && b.getBounds() == null);
+        show("returns itself", b.get(one, 1) == b);
+        android.graphics.BitmapShader first = b.getShader();
+        b.get(one, 1);
+        show("same source reused", b.getShader() == first);
+        b.get(one, 2);
+        android.graphics.BitmapShader second = b.getShader();
+        show("another resource decodes", second != first);
+        b.get(two, 2);
+        android.graphics.BitmapShader third = b.getShader();
+        show("another context decodes", third != second);
+        java.lang.reflect.Field context = DrawlumeBitmap.class.getDeclaredField("context");
+        context.setAccessible(true);
+        ((java.lang.ref.WeakReference<?>) context.get(b)).clear();
+        b.get(two, 2);
+        android.graphics.BitmapShader fourth = b.getShader();
+        show("a cleared reference decodes", fourth != third);
+        android.graphics.Bitmap given = android.graphics.Bitmap.createBitmap(3, 2, android.graphics.Bitmap.Config.ARGB_8888);
+        show("given returns itself", b.get(given) == b);
+        android.graphics.BitmapShader fifth = b.getShader();
+        android.graphics.RectF bounds = b.getBounds();
+        System.out.println("bounds " + bounds.left + " " + bounds.top + " " + bounds.right + " " + bounds.bottom);
+        b.get(given);
+        show("the held bitmap changes nothing", b.getShader() == fifth && b.getBounds() == bounds);
+        show("source forgotten", context.get(b) == null);
+        b.get(two, 2);
+        show("then the old source decodes", b.getShader() != fifth);
+        b.get(android.graphics.Bitmap.createBitmap(5, 4, android.graphics.Bitmap.Config.ARGB_8888));
+        System.out.println("another bitmap " + b.getBounds().right + " " + b.getBounds().bottom);
+        show("one object per image", GlobalCache.logo != GlobalCache.wave);
+    }
+)java"));
+    QStringList output;
+    const QString failure = runJavaProgram(QStringLiteral("android bitmap helper"), source, &output);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << "\n" << source.toStdString();
+    const QStringList expected = {
+        "nothing before get true",
+        "returns itself true",
+        "same source reused true",
+        "another resource decodes true",
+        "another context decodes true",
+        "a cleared reference decodes true",
+        "given returns itself true",
+        "bounds 0.0 0.0 3.0 2.0",
+        "the held bitmap changes nothing true",
+        "source forgotten true",
+        "then the old source decodes true",
+        "another bitmap 5.0 4.0",
+        "one object per image true",
+    };
+    EXPECT_EQ(output, expected) << source.toStdString();
+}
+
 } // namespace
