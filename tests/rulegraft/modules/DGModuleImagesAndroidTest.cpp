@@ -57,6 +57,27 @@ TEST(DGModuleImagesAndroid, ResourceFilesPerDensity)
     ASSERT_EQ(result->sources().size(), 1);
     EXPECT_TRUE(result->sources()[0].string().value_or(QString()).contains(u"GlobalCache.myImage.get(context, R.drawable.myimage);"))
         << result->sources()[0].string().value_or(QString()).toStdString();
+    for (const DGWarning& warning : result->warnings())
+        EXPECT_FALSE(warning.message().contains(u"same file")) << warning.message().toStdString();
+
+    // Two images of one drawable name: one file would replace the other.
+    // Reported once per pair, naming both; the same image twice is no clash.
+    const DGTreeRef clashing = DGNode::createWithChildren(
+        u"File", {{DGKey(u"name"), DGConvertToTree("Code.java")},
+                  {DGKey(u"content"), ruleTree(QStringLiteral(R"x(Statement{content: MakeImage{identifier: "myImage"}})x"))},
+                  {DGKey(u"resources"), DGSequence::createWithChildren({resource("myImage", 1, "png"), resource("MyImage", 1, "png"),
+                                                                        resource("myImage", 2, "png"), resource("MyImage", 2, "png"),
+                                                                        resource("myImage", 2, "png")})}});
+    const DGResultPtr clash = ModuleRun::everyModule(javaTestConfiguration())
+                                  .generate(DGNode::createWithChildren(u"SourceFiles", {{DGKey(u"files"), DGSequence::createWithChildren({clashing})}}));
+    ASSERT_TRUE(clash);
+    QStringList clashes;
+    for (const DGWarning& warning : clash->warnings())
+        if (warning.message().contains(u"same file"))
+            clashes << warning.message();
+    ASSERT_EQ(clashes.size(), 1) << clashes.join(u'\n').toStdString();
+    EXPECT_TRUE(clashes[0].contains(u"\"MyImage\"") && clashes[0].contains(u"\"myImage\"") && clashes[0].contains(u"myimage.png"))
+        << clashes[0].toStdString();
 }
 
 #define IM_SHAPE "Declaration{type: TypeRectangle{}, identifier: \"r\", value: Construct{type: TypeRectangle{}}}, PathDeclaration{identifier: \"p\"}, "
