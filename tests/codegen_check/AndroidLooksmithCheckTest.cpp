@@ -314,7 +314,9 @@ void AndroidLooksmithCheck::addSectionUnits(Batch& batch)
     const struct {
         const char* name;
         bool scales;
-    } fixtures[] = {{"emptyCanvas", false}, {"parameterKinds", false}, {"resizingForm", true}, {"resizingWithParameters", true}, {"symbol", false}};
+    } fixtures[] = {{"emptyCanvas", false}, {"parameterKinds", false}, {"resizingForm", true}, {"resizingWithParameters", true}, {"symbol", false},
+                   // Image fills of a bitmap library image (drawable resources).
+                   {"runImages", false}};
     for (const auto& [name, scales] : fixtures) {
         const CheckFixture* fixture = nullptr;
         for (const CheckFixture& f : checkFixtures())
