@@ -80,40 +80,39 @@ TEST(DGModuleImagesAndroid, ResourceFilesPerDensity)
         << clashes[0].toStdString();
 }
 
-#define IM_SHAPE "Declaration{type: TypeRectangle{}, identifier: \"r\", value: Construct{type: TypeRectangle{}}}, PathDeclaration{identifier: \"p\"}, "
 #define IM_FILL(shadow, tiled, x, y)                                                                                                     \
     "ApplyImageFillWithShadow{image: \"logo\", shadow: " shadow ", pathIdentifier: \"p\", clipCall: Statement{content: \"clipCall\"}, " \
     "drawCall: Statement{content: \"drawCall\"}, options: ImageOptions{isTiled: " tiled ", offset: Point{x: " x ", y: " y "}}}"
-#define IM_HEAD "    paint.setShader(dv_logo.getShader());\n    \n    canvas.save();\n    canvas.clipPath(p);\n"
-#define IM_SCALE "    canvas.scale(1f / displayDensity, 1f / displayDensity);\n"
+#define IM_HEAD "paint.setShader(dv_logo.getShader());\n\ncanvas.save();\ncanvas.clipPath(p);\n"
+#define IM_SCALE "canvas.scale(1 / displayDensity, 1 / displayDensity);\n"
+#define IM_TAIL "canvas.drawPaint(paint);\ncanvas.restore();\n"
 
 TEST(DGModuleImagesAndroid, ImageFills)
 {
-    const std::vector<AndroidGraphicsCase> cases = {
-        {"one copy", IM_SHAPE IM_FILL("Null", "false", "0", "0"),
-         {IM_HEAD, "    canvas.translate(", IM_SCALE "    canvas.clipRect(dv_logo.getBounds());\n    canvas.drawPaint(paint);\n    canvas.restore();\n"},
-         {"Warning", "clipCall", "drawCall", "currentTransformation"}},
-        {"tiled", IM_SHAPE IM_FILL("Null", "true", "0", "0"), {IM_HEAD, "    canvas.translate(", IM_SCALE "    canvas.drawPaint(paint);\n    canvas.restore();\n"},
-         {"clipRect", "Warning", "drawCall"}},
-        {"a shadow warns, the fill is drawn", IM_SHAPE IM_FILL("InlineShadow{color: 1, offset: Size{width: 1, height: 1}, radius: 2}", "true", "0", "0"),
-         {"    // Warning: Shadow of image is not supported\n" IM_HEAD, "    canvas.drawPaint(paint);\n"}, {"setShadowLayer", "drawCall"}},
-        {"an offset", IM_SHAPE IM_FILL("Null", "false", "5", "7"), {IM_HEAD, "5", "7", IM_SCALE}, {}},
-    };
-    for (const AndroidGraphicsCase& c : cases) {
-        QString error;
-        const QString text = androidGraphicsCode(c.body, &error);
-        ASSERT_FALSE(text.isEmpty()) << c.name << ": " << error.toStdString();
-        const QString mismatch = androidGraphicsMismatch(c, text);
-        EXPECT_TRUE(mismatch.isEmpty()) << c.name << "\n" << mismatch.toStdString() << "\nin:\n" << text.toStdString();
-        // Once per fill.
-        EXPECT_LE(text.count(u"Shadow of image"), 1) << c.name;
-    }
+    // The shape's section names its bounding rectangle "r".
+    const ModuleRun run = ModuleRun::everyModule(
+        javaTestConfiguration(), {DGModuleTestFromRules(QStringLiteral("Shape rectangle"), "composing map:\n- `ShapePathBoundingRectangle{}` → \"r\"\n")});
+    expectPrinted(run, {
+        {"one copy", IM_FILL("Null", "false", "0", "0"),
+         IM_HEAD "canvas.translate(r.left, r.top);\n" IM_SCALE "canvas.clipRect(dv_logo.getBounds());\n" IM_TAIL},
+        // No clip to the bounds: the repeating shader covers the path.
+        {"tiled", IM_FILL("Null", "true", "0", "0"), IM_HEAD "canvas.translate(r.left, r.top);\n" IM_SCALE IM_TAIL},
+        {"an offset", IM_FILL("Null", "true", "-3", "2"), IM_HEAD "canvas.translate(r.left - 3f, r.top + 2f);\n" IM_SCALE IM_TAIL},
+        // The shadow is not drawn; the fill is, and the warning comes once.
+        {"a shadow", IM_FILL("InlineShadow{color: 1, offset: Size{width: 1, height: 1}, radius: 2}", "false", "0", "0"),
+         "// Warning: Shadow of image is not supported\n" IM_HEAD "canvas.translate(r.left, r.top);\n" IM_SCALE
+         "canvas.clipRect(dv_logo.getBounds());\n" IM_TAIL},
+    });
+    // Without options to read, the fill is left as it is.
+    const DGTreeRef bare = ruleTree(QStringLiteral(R"x(ApplyImageFillWithShadow{image: "logo", shadow: Null, pathIdentifier: "p", clipCall: "c", drawCall: "d"})x"));
+    const DGTreeRef composed = run.compose(bare);
+    EXPECT_TRUE(DGTree::equal(composed, bare)) << (composed ? composed->description().toStdString() : "(none)");
 }
 
-#undef IM_SHAPE
 #undef IM_FILL
 #undef IM_HEAD
 #undef IM_SCALE
+#undef IM_TAIL
 
 TEST(DGModuleImagesAndroid, HelperClassOnlyWithBitmaps)
 {
