@@ -423,12 +423,15 @@ TEST_F(AndroidLooksmithCheck, BitmapHelperDecodesOnlyWhenTheSourceChanges)
 {
     const QString missing = javaRunToolsMissing();
     DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
-    const AlFixture run = {"run", "DLLooksmithBitmapRun", "", "", "", "[]",
+    // A dash-effect object too: its helper class follows the bitmap's.
+    const AlFixture run = {"run", "DLLooksmithBitmapRun", "", "", "",
+                           R"x([DeclareClassProperty{type: TypeDrawlumeDashPathEffect{}, identifier: "dash", value: Construct{type: TypeDrawlumeDashPathEffect{}}}])x",
                            R"x(LooksmithRequirements{resizingBehaviorEnum: false, usedImages: [LibraryImage{identifier: "logo"}, LibraryImage{identifier: "wave"}]})x",
                            "[]"};
     QString source = alGenerate(run);
     EXPECT_EQ(source.count(u"class DrawlumeBitmap {"), 1) << source.toStdString();
     EXPECT_FALSE(source.contains(u"private class DrawlumeBitmap")) << source.toStdString();
+    EXPECT_GT(source.indexOf(u"class DrawlumeDashPathEffect {"), source.indexOf(u"class DrawlumeBitmap {")) << source.toStdString();
     // Nothing without bitmap objects.
     const AlFixture bare = {"bare", "Bare", "", "", "", "[]", kAlNoRequirements, "[]"};
     EXPECT_FALSE(alGenerate(bare).contains(u"DrawlumeBitmap"));
