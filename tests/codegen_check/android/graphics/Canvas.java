@@ -31,6 +31,7 @@ public class Canvas {
     public boolean clipPath(Path path) { return false; }
 
     public void drawColor(int color) {}
+    public void drawPaint(Paint paint) {}
     public void drawRect(RectF rect, Paint paint) {}
     public void drawOval(RectF oval, Paint paint) {}
     public void drawPath(Path path, Paint paint) {}
