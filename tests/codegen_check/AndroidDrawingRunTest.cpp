@@ -15,6 +15,8 @@
 
 #include "app/AppTestSupport.h"
 #include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRectangle.h"
+#include "model/library/DLColor.h"
 #include "model/graphics/DLRectangularGraphic.h"
 #include "model/library/DLLibrary.h"
 #include "render/DLCanvasRenderer.h"
@@ -119,10 +121,21 @@ QStringList unprintedNodes(const QStringList& log)
     return QStringList(found.begin(), found.end());
 }
 
-// Our renderer's picture of the whole canvas over white, as the run draws
-// on a white bitmap.
-platform::Bitmap ourPictureOverWhite(DLCanvas& canvas)
+// Our renderer's picture of the whole canvas drawn over a white backdrop
+// (a white rectangle behind every graphic, beyond the canvas's edges), as
+// the run draws on a white bitmap: transfer modes meet the white there too.
+platform::Bitmap ourPictureOverWhite(CheckDocument& d)
 {
+    DLCanvas& canvas = *d.canvas;
+    auto backdrop = DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas);
+    backdrop->setName(QStringLiteral("runBackdrop"));
+    backdrop->setAnchorX(-10);
+    backdrop->setAnchorY(-canvas.height() - 10);
+    backdrop->setWidth(canvas.width() + 20);
+    backdrop->setHeight(2 * canvas.height() + 20);
+    backdrop->setFill(d.library->addColorWithName(QStringLiteral("runBackdrop"), platform::Color::colorWithWhite(1)));
+    backdrop->setStrokeColor(d.library->nullItem());
+    canvas.rootGroup()->addShapeOrGroup(backdrop, 0);
     const auto renderer = DLCanvasRenderer::rendererOfCanvas(canvas);
     EXPECT_TRUE(renderer);
     if (!renderer)
@@ -213,7 +226,7 @@ protected:
                 CheckDocument ourDocument = runDocument(*fixture, flipped, package);
                 if (runnable.without)
                     runnable.without(ourDocument);
-                const platform::Bitmap ours = ourPictureOverWhite(*ourDocument.canvas);
+                const platform::Bitmap ours = ourPictureOverWhite(ourDocument);
 
                 CheckDocument d = runDocument(*fixture, flipped, package);
                 testsupport::LogCapture log;

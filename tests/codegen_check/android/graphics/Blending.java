@@ -83,8 +83,11 @@ final class Blending {
                         case OVERLAY:
                             c[i] = (2 * dc < da ? 2 * sc * dc : sa * da - 2 * (da - dc) * (sa - sc)) + sc * (1 - da) + dc * (1 - sa);
                             break;
-                        case DARKEN: c[i] = (1 - da) * sc + (1 - sa) * dc + Math.min(sc, dc); break;
-                        case LIGHTEN: c[i] = (1 - da) * sc + (1 - sa) * dc + Math.max(sc, dc); break;
+                        // The reference's min and max of the colours, each
+                        // taken under the other's alpha, so that a clear
+                        // source leaves the destination as it is.
+                        case DARKEN: c[i] = (1 - da) * sc + (1 - sa) * dc + Math.min(sc * da, dc * sa); break;
+                        case LIGHTEN: c[i] = (1 - da) * sc + (1 - sa) * dc + Math.max(sc * da, dc * sa); break;
                         default: c[i] = sc + dc * (1 - sa); break;
                         }
                     }
