@@ -19,6 +19,7 @@
 #include "model/library/DLColor.h"
 #include "model/graphics/DLRectangularGraphic.h"
 #include "model/library/DLLibrary.h"
+#include "model/library/DLNullItem.h"
 #include "render/DLCanvasRenderer.h"
 #include "rulegraft/DGConfiguration.h"
 #include "rulegraft/DGModule.h"
@@ -162,9 +163,11 @@ platform::Bitmap readPNG(const QString& path)
         return {};
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     platform::Bitmap bitmap(image.width(), image.height());
-    for (int y = 0; y < image.height(); ++y)
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x)
-            bitmap.setPixelPremultiplied(x, y, image.pixel(x, y));
+            bitmap.setPixelPremultiplied(x, y, line[x]);
+    }
     return bitmap;
 }
 
