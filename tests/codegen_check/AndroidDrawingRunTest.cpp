@@ -293,7 +293,8 @@ protected:
 };
 
 // The runner: each canvas drawn on a white bitmap, checked for balance and
-// written as "<name>.png" in the folder it is given; "drawn <name>" or
+// drawn a second time, which must make no path (the drawing keeps its
+// paths), and written as "<name>.png" in the folder it is given; "drawn <name>" or
 // "failed <name>: why" per canvas.
 QString runnerSource(const std::vector<RunCanvas>& runs)
 {
@@ -320,6 +321,18 @@ public class Runner {
         }
         if (canvas.getSaveCount() != 1) {
             System.out.println("failed " + name + ": " + (canvas.getSaveCount() - 1) + " saves left open");
+            return;
+        }
+        // A second draw reads the paths the first one made.
+        int paths = StandInCounts.paths();
+        try {
+            drawing.draw(new Canvas(Bitmap.createBitmap(width, height, Bitmap.Config.ARGB_8888)));
+        } catch (RuntimeException e) {
+            System.out.println("failed " + name + ": the second draw: " + e);
+            return;
+        }
+        if (StandInCounts.paths() != paths) {
+            System.out.println("failed " + name + ": the second draw made " + (StandInCounts.paths() - paths) + " paths");
             return;
         }
         try (FileOutputStream out = new FileOutputStream(folder + name + ".png")) {
@@ -359,6 +372,7 @@ void addOwnDrawings(std::vector<RunCanvas>& runs)
         {"ownSaveLeftOpen", "{ canvas.save(); }", "1 saves left open"},
         {"ownLayerLeftOpen", "{ canvas.saveLayer(null, new Paint(), Canvas.ALL_SAVE_FLAG); }", "1 saves left open"},
         {"ownRestoreNotMade", "{ canvas.save(); canvas.restore(); canvas.restore(); }", "Underflow in restore"},
+        {"ownPathEachDraw", "{ canvas.drawPath(new Path(), new Paint()); }", "the second draw made 1 paths"},
     };
     for (const auto& drawing : drawings) {
         RunCanvas run;

@@ -17,8 +17,11 @@ public class Path {
     final Path2D.Float path = new Path2D.Float(Path2D.WIND_NON_ZERO);
     private FillType fillType = FillType.WINDING;
 
-    public Path() {}
-    public Path(Path source) { set(source); }
+    public Path() { ++StandInCounts.paths; }
+    public Path(Path source) {
+        this();
+        set(source);
+    }
 
     public void set(Path source) {
         path.reset();
