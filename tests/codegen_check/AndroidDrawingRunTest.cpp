@@ -15,7 +15,7 @@
 
 #include "app/AppTestSupport.h"
 #include "model/graphics/DLGroup.h"
-#include "model/graphics/DLRectangle.h"
+#include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/graphics/DLRectangularGraphic.h"
 #include "model/library/DLLibrary.h"
