@@ -26,6 +26,7 @@
 #include "rulegraft/DGProcessor.h"
 #include "rulegraft/DLCodeRulegraft.h"
 #include "rulegraft/conversion/DGModelConversion.h"
+#include "rulegraft/modules/DGRuleFile.h"
 #include "support/PixelTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -35,9 +36,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <set>
 
 // Named, so that no unity batch meets its helpers beside another file's.
@@ -191,12 +194,50 @@ struct RunCanvas {
     QString expectedFailure;
 };
 
+// Loads for every configuration while the run generates: what the modules
+// not written yet will give for the fixtures, which use none of them: no
+// statement for a shape without shadows (the shadow module), and no helper
+// class nobody asks for (the gradient, image and shadow helpers). Drop a
+// row when its module lands.
+std::atomic<bool> g_standInsLoad{false};
+class AndroidDrawingRunStandIns : public DGModule {
+public:
+    AndroidDrawingRunStandIns()
+        : m_file(DGRuleFile::parse(QStringLiteral("AndroidDrawingRunStandIns.rules"), QStringLiteral(R"x(
+composing map:
+- `ApplyShadow{shadow: NULL}` → DISCARD
+- `ApplyInnerShadow{shadow: NULL}` → DISCARD
+- `GradientClass{}` → DISCARD
+- `LinearGradientClass{}` → DISCARD
+- `RadialGradientClass{}` → DISCARD
+- `ImageClass{}` → DISCARD
+- `ShadowClass{}` → DISCARD
+)x")))
+    {
+        EXPECT_TRUE(m_file->isValid()) << m_file->error().toStdString();
+    }
+    QString name() const override { return QStringLiteral("Android drawing run: stand-ins"); }
+    bool shouldLoad() const override { return g_standInsLoad.load(); }
+    DGModuleMap composingMap() const override { return m_file->map(DGRulePhase::Composing); }
+
+private:
+    std::shared_ptr<const DGRuleFile> m_file;
+};
+
 class AndroidDrawingRun : public DocumentTest {
 protected:
     void SetUp() override
     {
         DocumentTest::SetUp();
         DGRegisterModelConverters();
+        static std::once_flag registered;
+        std::call_once(registered, [] { DGModule::registerClass<AndroidDrawingRunStandIns>(QStringLiteral("AndroidDrawingRunStandIns")); });
+        g_standInsLoad = true;
+    }
+    void TearDown() override
+    {
+        g_standInsLoad = false;
+        DocumentTest::TearDown();
     }
 
     CheckDocument runDocument(const CheckFixture& fixture, bool flipped, const QString& package)
