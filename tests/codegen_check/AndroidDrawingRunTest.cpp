@@ -14,6 +14,7 @@
 #include "EngineFixtures.h"
 
 #include "app/AppTestSupport.h"
+#include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
@@ -79,6 +80,10 @@ struct RunnableFixture {
     Without without = {};
     // Whether the run must draw it (the engine prints it whole).
     bool required = true;
+    // Whether the canvas code runs beside the style class: symbols' canvas
+    // code calls the style class's private methods and reads its nested
+    // types, so only the style class's drawing runs.
+    bool canvasCodeRuns = true;
 };
 
 // Symbols run unflipped only, as in the GNUstep run.
@@ -99,7 +104,7 @@ const std::vector<RunnableFixture>& runnableFixtures()
          },
          false},
         {"clampedHeights", true, true, nullptr, {}, false},
-        {"runSymbols", true, false, nullptr, {}, false},
+        {"runSymbols", true, false, nullptr, {}, false, false},
     };
     return fixtures;
 }
@@ -181,6 +186,49 @@ void savePicture(const platform::Bitmap& bitmap, const QString& path)
         for (int x = 0; x < bitmap.width(); ++x)
             image.setPixel(x, y, bitmap.pixelPremultiplied(x, y));
     image.save(path);
+}
+
+// The arguments of the canvas's drawing method with the most parameters
+// in the text: the canvas, and for a frame its rectangle where it stands
+// on the canvas in the code's space (y down from the top); empty when the
+// method takes a parameter the run cannot give.
+QString drawingArguments(const QString& text, const DLCanvas& canvas)
+{
+    static const QRegularExpression method(QStringLiteral("void drawCanvas1\\(([^)]*)\\)"));
+    QString parameters;
+    for (auto it = method.globalMatch(text); it.hasNext();) {
+        const QString found = it.next().captured(1);
+        if (parameters.isEmpty() || found.count(u',') > parameters.count(u','))
+            parameters = found;
+    }
+    QStringList arguments;
+    for (const QString& parameter : parameters.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList words = parameter.simplified().split(u' ');
+        if (words.size() != 2)
+            return {};
+        if (words[0] == u"Canvas") {
+            arguments << QStringLiteral("canvas");
+            continue;
+        }
+        if (words[0] != u"RectF")
+            return {};
+        bool found = false;
+        for (const auto& graphic : canvas.rootGroup()->frames())
+            if (const auto frame = std::dynamic_pointer_cast<DLFrame>(graphic); frame && frame->identifier() + QStringLiteral("Frame") == words[1]) {
+                const platform::Rect rect = frame->rectInGroupSpace();
+                const double top = canvas.isFlipped() ? -(rect.origin.y + rect.size.height)
+                                                      : canvas.height() - (rect.origin.y + rect.size.height);
+                arguments << QStringLiteral("new RectF(%1f, %2f, %3f, %4f)")
+                                 .arg(rect.origin.x)
+                                 .arg(top)
+                                 .arg(rect.origin.x + rect.size.width)
+                                 .arg(top + rect.size.height);
+                found = true;
+            }
+        if (!found)
+            return {};
+    }
+    return arguments.join(QStringLiteral(", "));
 }
 
 struct RunCanvas {
@@ -315,17 +363,21 @@ protected:
                 files.emplace_back(path + QStringLiteral("Code.java"),
                                    QStringLiteral("package %1;\n\nimport android.content.*;\nimport android.graphics.*;\n"
                                                   "import android.text.*;\nimport java.util.*;\n\n"
-                                                  "public class Code {\n    public static void run(Canvas canvas) { new Code().drawCanvas1(canvas); }\n\n"
+                                                  "public class Code {\n    public static void run(Canvas canvas) { new Code().drawCanvas1(%4); }\n\n"
                                                   "%2\n%3\n}\n")
-                                       .arg(package, cache, code));
+                                       .arg(package, cache, code, drawingArguments(code, *d.canvas)));
+                EXPECT_FALSE(drawingArguments(code, *d.canvas).isEmpty()) << qPrintable(name) << "\n" << qPrintable(code);
+                EXPECT_FALSE(drawingArguments(styleClass, *d.canvas).isEmpty()) << qPrintable(name) << "\n" << qPrintable(styleClass);
                 for (bool inStyleClass : {false, true}) {
+                    if (!inStyleClass && !runnable.canvasCodeRuns)
+                        continue;
                     RunCanvas run;
                     run.name = name + (inStyleClass ? QStringLiteral("-Looksmith") : QString());
                     run.width = int(d.canvas->width());
                     run.height = int(d.canvas->height());
                     run.ours = ours;
-                    run.call = QStringLiteral("%1.%2(canvas)").arg(package, inStyleClass ? QStringLiteral("Looksmith.drawCanvas1")
-                                                                                          : QStringLiteral("Code.run"));
+                    run.call = inStyleClass ? QStringLiteral("%1.Looksmith.drawCanvas1(%2)").arg(package, drawingArguments(styleClass, *d.canvas))
+                                            : QStringLiteral("%1.Code.run(canvas)").arg(package);
                     runs.push_back(std::move(run));
                 }
             }
