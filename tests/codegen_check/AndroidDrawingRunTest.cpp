@@ -188,19 +188,8 @@ void savePicture(const platform::Bitmap& bitmap, const QString& path)
     image.save(path);
 }
 
-// The arguments of the canvas's drawing method with the most parameters
-// in the text: the canvas, and for a frame its rectangle where it stands
-// on the canvas in the code's space (y down from the top); empty when the
-// method takes a parameter the run cannot give.
-QString drawingArguments(const QString& text, const DLCanvas& canvas)
+QString drawingArgumentsOf(const QString& parameters, const DLCanvas& canvas)
 {
-    static const QRegularExpression method(QStringLiteral("void drawCanvas1\\(([^)]*)\\)"));
-    QString parameters;
-    for (auto it = method.globalMatch(text); it.hasNext();) {
-        const QString found = it.next().captured(1);
-        if (parameters.isEmpty() || found.count(u',') > parameters.count(u','))
-            parameters = found;
-    }
     QStringList arguments;
     for (const QString& parameter : parameters.split(u',', Qt::SkipEmptyParts)) {
         const QStringList words = parameter.simplified().split(u' ');
@@ -229,6 +218,22 @@ QString drawingArguments(const QString& text, const DLCanvas& canvas)
             return {};
     }
     return arguments.join(QStringLiteral(", "));
+}
+
+// The arguments of the canvas's drawing method with the most parameters
+// the run can give: the canvas, and for a frame its rectangle where it
+// stands on the canvas in the code's space (y down from the top); empty
+// when there is none.
+QString drawingArguments(const QString& text, const DLCanvas& canvas)
+{
+    static const QRegularExpression method(QStringLiteral("void drawCanvas1\\(([^)]*)\\)"));
+    QString best;
+    for (auto it = method.globalMatch(text); it.hasNext();) {
+        const QString arguments = drawingArgumentsOf(it.next().captured(1), canvas);
+        if (!arguments.isEmpty() && (best.isEmpty() || arguments.count(u',') > best.count(u',')))
+            best = arguments;
+    }
+    return best;
 }
 
 struct RunCanvas {
