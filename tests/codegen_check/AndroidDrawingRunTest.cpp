@@ -202,8 +202,9 @@ QString drawingArgumentsOf(const QString& parameters, const DLCanvas& canvas)
         if (words[0] != u"RectF")
             return {};
         bool found = false;
-        for (const auto& graphic : canvas.rootGroup()->frames())
-            if (const auto frame = std::dynamic_pointer_cast<DLFrame>(graphic); frame && frame->identifier() + QStringLiteral("Frame") == words[1]) {
+        for (const auto& graphic : canvas.allGraphics())
+            if (const auto frame = std::dynamic_pointer_cast<DLFrame>(graphic);
+                frame && !found && (frame->identifier() == words[1] || frame->identifier() + QStringLiteral("Frame") == words[1])) {
                 const platform::Rect rect = frame->rectInGroupSpace();
                 const double top = canvas.isFlipped() ? -(rect.origin.y + rect.size.height)
                                                       : canvas.height() - (rect.origin.y + rect.size.height);
@@ -365,13 +366,14 @@ protected:
                                                             QRegularExpression::MultilineOption |
                                                                 QRegularExpression::DotMatchesEverythingOption);
                 const QString cache = globalCache.match(styleClass).captured(0);
-                files.emplace_back(path + QStringLiteral("Code.java"),
+                if (runnable.canvasCodeRuns)
+                    files.emplace_back(path + QStringLiteral("Code.java"),
                                    QStringLiteral("package %1;\n\nimport android.content.*;\nimport android.graphics.*;\n"
                                                   "import android.text.*;\nimport java.util.*;\n\n"
                                                   "public class Code {\n    public static void run(Canvas canvas) { new Code().drawCanvas1(%4); }\n\n"
                                                   "%2\n%3\n}\n")
                                        .arg(package, cache, code, drawingArguments(code, *d.canvas)));
-                EXPECT_FALSE(drawingArguments(code, *d.canvas).isEmpty()) << qPrintable(name) << "\n" << qPrintable(code);
+                EXPECT_TRUE(!runnable.canvasCodeRuns || !drawingArguments(code, *d.canvas).isEmpty()) << qPrintable(name) << "\n" << qPrintable(code);
                 EXPECT_FALSE(drawingArguments(styleClass, *d.canvas).isEmpty()) << qPrintable(name) << "\n" << qPrintable(styleClass);
                 for (bool inStyleClass : {false, true}) {
                     if (!inStyleClass && !runnable.canvasCodeRuns)
