@@ -2,6 +2,7 @@
 
 #include "rulegraft/DGStringAdditions.h"
 #include "rulegraft/core/DGContainers.h"
+#include "rulegraft/core/DGTreeDescription.h"
 
 #include "platform/Assert.h"
 #include "platform/NumberFormat.h"
@@ -157,6 +158,9 @@ void DGPrinter::printLeafOrMarker(QString& code, const DGTree* tree)
                           QStringLiteral("Failed: Unsupported tree in printer: %1").arg(tree->description()));
 }
 
+// An unprinted node can hold a whole drawing: its logged tree is cut short.
+constexpr qsizetype unprintedTreeLogLength = 4096;
+
 void DGPrinter::reportUnprintedNode(const DGTree* tree)
 {
     const DGTreeClass* treeClass = tree->treeClass();
@@ -168,7 +172,7 @@ void DGPrinter::reportUnprintedNode(const DGTree* tree)
     }
     m_unprinted.push_back({treeClass, 0});
     platform::logLine(QStringLiteral("DGPrinter::printToCode: Unsupported node in printer: %1\n%2")
-                          .arg(treeClass->type(), tree->description()));
+                          .arg(treeClass->type(), DGTreeDescriptionCut(tree, unprintedTreeLogLength)));
 }
 
 void DGPrinter::reportUnprintedRepeats()

@@ -176,6 +176,20 @@ TEST(DGPrinterReports, RepeatedUnsupportedTypesAreCountedPerText)
         EXPECT_EQ(log.lines[3], QStringLiteral("DGPrinter::printToCode: 1 more unsupported Riddle node left out of the same text"));
         EXPECT_EQ(all.count(QStringLiteral("Unsupported node in printer: ")), 2);
     }
+    {
+        // A node holding a whole drawing logs the start of its tree only.
+        std::vector<DGTreeRef> many;
+        for (int i = 0; i < 20000; ++i)
+            many.push_back(ps("element"));
+        const DGTreeRef big = DGNode::createWithChildren(u"Mystery", {{DGKey("all"), DGSequence::createWithChildren(many)}});
+        testsupport::LogCapture log;
+        EXPECT_EQ(printer.codeFromTree(big), QString());
+        ASSERT_EQ(log.lines.size(), 1);
+        EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("DGPrinter::printToCode: Unsupported node in printer: Mystery\n<Mystery>\n")));
+        EXPECT_LT(log.lines[0].size(), 5000);
+        EXPECT_TRUE(log.lines[0].contains(QStringLiteral("…\n"))) << log.lines[0].right(200).toStdString();
+        EXPECT_EQ(log.lines[0].count(QStringLiteral("…")), 1);
+    }
 }
 
 TEST(DGPrinterConstants, TemplateAndRewrittenTexts)
