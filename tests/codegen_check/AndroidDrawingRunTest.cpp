@@ -274,11 +274,8 @@ struct RunCanvas {
     QString knownFault;
 };
 
-// Loads for every configuration while the run generates: what the modules
-// not written yet will give for the fixtures, which use none of them: no
-// statement for a shape without shadows (the shadow module), and no helper
-// class nobody asks for (the gradient, image and shadow helpers). Drop a
-// row when its module lands.
+// Loads for every configuration while the run generates: no statement for a
+// shape without shadows, whichever module reaches it first.
 std::atomic<bool> g_standInsLoad{false};
 class AndroidDrawingRunStandIns : public DGModule {
 public:
@@ -287,11 +284,6 @@ public:
 composing map:
 - `ApplyShadow{shadow: NULL}` → DISCARD
 - `ApplyInnerShadow{shadow: NULL}` → DISCARD
-- `GradientClass{}` → DISCARD
-- `LinearGradientClass{}` → DISCARD
-- `RadialGradientClass{}` → DISCARD
-- `ImageClass{}` → DISCARD
-- `ShadowClass{}` → DISCARD
 )x")))
     {
         EXPECT_TRUE(m_file->isValid()) << m_file->error().toStdString();
