@@ -1,6 +1,7 @@
 #include "rulegraft/DLCodeRulegraft.h"
 
 #include "rulegraft/DGProcessor.h"
+#include "rulegraft/conversion/DGGraphicConversion.h"
 #include "rulegraft/core/DGContainers.h"
 
 #include "model/document/DLCanvas.h"
@@ -203,48 +204,13 @@ DGTreeRef DLCodeRulegraft::drawableOriginOfCanvas(const DLCanvas& canvas)
                                                                  {DGKey("y"), DGNumberWithReal(y)}})}});
 }
 
-namespace {
-
-// The graphics of a Canvas or Group tree with every Shape's and Group's
-// Transform rotation negated, nested groups included.
-DGTreeRef drawablesTurnedRotations(const DGTree* tree)
-{
-    static const DGKey graphicsKey("graphics"), transformKey("transform"), rotationKey("rotation"), valueKey("value");
-    const DGNode* node = tree ? tree->asNode() : nullptr;
-    if (!node)
-        return DGTreeRef::retain(tree);
-    return DGNodeMapChanged(node, [&](DGKey key, const DGTree* child) -> DGTreeRef {
-        if (key == graphicsKey) {
-            const DGSequence* graphics = child ? child->asSequence().get() : nullptr;
-            if (!graphics)
-                return DGTreeRef::retain(child);
-            return DGSequenceMapChanged(graphics, [](std::size_t, const DGTree* graphic) -> DGTreeRef {
-                const DGNode* g = graphic ? graphic->asNode() : nullptr;
-                if (!g || !(g->hasType(u"Shape") || g->hasType(u"Group")))
-                    return DGTreeRef::retain(graphic);
-                return drawablesTurnedRotations(graphic);
-            });
-        }
-        if (key == transformKey && child && child->asNode(u"Transform")) {
-            const DGNode* transform = child->asNode(u"Transform");
-            const DGTree* rotation = transform->child(rotationKey);
-            if (!rotation)
-                return DGTreeRef::retain(child);
-            return transform->nodeWithKey(rotationKey,
-                                          DGNode::createWithChildren(u"UnaryMinus", {{valueKey, DGTreeRef::retain(rotation)}}));
-        }
-        return DGTreeRef::retain(child);
-    });
-}
-
-} // namespace
 
 DGTreeRef DLCodeRulegraft::drawableCanvasTree(const std::shared_ptr<DLCanvas>& canvas)
 {
     const DGTreeRef tree = DGConvertToTree(canvas);
     if (!canvas || canvas->isFlipped())
         return tree;
-    return drawablesTurnedRotations(tree.get());
+    return DGGraphicsWithTurnedRotations(tree.get());
 }
 
 // ---- warnings -----------------------------------------------------------------------

@@ -221,10 +221,13 @@ const RunnableFixture engineIOSFixtures[] = {
 // the reason: reported by EngineMakesTheIOSFixtures, never drawn or passed.
 QString pendingIOSRun(const char* fixture, bool flipped)
 {
-    if (!flipped)
-        return QStringLiteral("pending: the drawing of a canvas counting upwards is placed y-up in UIKit's y-down context");
-    if (qstrcmp(fixture, "runSymbols") == 0)
-        return QStringLiteral("pending: the symbol canvases' code is a bare body, not the style-class method it calls");
+    // On an upward canvas the method turns UIKit's context over; these two
+    // still differ there.
+    if (!flipped && qstrcmp(fixture, "everyShape") == 0)
+        return QStringLiteral("pending: on a canvas counting upwards a few edge pixels differ, not yet traced");
+    if (!flipped && qstrcmp(fixture, "runImages") == 0)
+        return QStringLiteral("pending: on a canvas counting upwards the image in the oval's clip comes out unclipped "
+                              "(the one in the box matches), not yet traced");
     return {};
 }
 
@@ -351,12 +354,22 @@ IOSEngineDrawing iOSEngineDrawing(const DGProcessorPtr& processor, const CheckDo
             continue;
         static const QRegularExpression header(QStringLiteral("^\\+ ?\\(void\\)[^\\n]*$"),
                                                QRegularExpression::MultilineOption);
-        for (auto it = header.globalMatch(symbol.text); it.hasNext();)
+        // A canvas on its own comes as an instance method, or as its drawing
+        // statements alone without parameters: the symbol calls the style
+        // class's class method, which is made of it here.
+        static const QRegularExpression instanceHeader(QStringLiteral("^- ?\\(void\\)"),
+                                                       QRegularExpression::MultilineOption);
+        QString text = symbol.text;
+        text.replace(instanceHeader, QStringLiteral("+ (void)"));
+        if (!header.match(text).hasMatch())
+            text = QStringLiteral("+ (void)draw%1%2\n{\n%3\n}\n")
+                       .arg(provider->identifier().left(1).toUpper(), provider->identifier().mid(1), text);
+        for (auto it = header.globalMatch(text); it.hasNext();)
             declarations += it.next().captured(0).trimmed() + QStringLiteral(";\n");
         definitions += QStringLiteral("@implementation Looksmith (DLRunIOSSymbols%1_%2)\n#line 1 \"%3.m\"\n%4\n@end\n")
                            .arg(index)
                            .arg(k++)
-                           .arg(provider->identifier(), symbol.text);
+                           .arg(provider->identifier(), text);
     }
     drawing.unprinted.removeDuplicates();
     drawing.unprinted.sort();
@@ -489,7 +502,7 @@ protected:
             if (!fixture)
                 continue;
             for (bool flipped : {false, true}) {
-                if (!(flipped ? runnable.flipped : runnable.unflipped) || !pendingIOSRun(runnable.name, flipped).isEmpty())
+                if (!(flipped ? runnable.flipped : runnable.unflipped))
                     continue;
                 for (const QString& styleClass : {QString(), QStringLiteral("Looksmith")}) {
                     RunCanvas run;

@@ -30,6 +30,7 @@ struct DGCanvasVocabulary {
     DGKey isUsedAsSymbol{"isUsedAsSymbol"};
     DGKey isPrivate{"isPrivate"};
     DGKey hasTextOrImage{"hasTextOrImage"};
+    DGKey isDownwards{"isDownwards"};
     DGKey image{"image"};
     DGKey size{"size"};
     DGKey isTemplate{"isTemplate"};
@@ -125,7 +126,10 @@ DGTreeRef DGConvertCanvasToTree(const DLCanvas& constCanvas)
                                        {v.isUsedAsSymbol, DGBooleanWithBool(usedAsSymbol)},
                                        {v.isPrivate, DGBooleanWithBool((usage & 1) == 0)},
                                        {v.hasTextOrImage, DGBooleanWithBool(canvas.hasTextOrImage())},
-                                       {v.image, dgCanvasImageOptions(canvas)}});
+                                       {v.image, dgCanvasImageOptions(canvas)},
+                                       // Whether y counts down from the top: a UIKit context
+                                       // does, so an upward canvas's method turns it over.
+                                       {v.isDownwards, DGBooleanWithBool(canvas.isFlipped())}});
 }
 
 DGTreeRef DGConvertCanvasLocalsToTree(const DLCanvas& canvas)

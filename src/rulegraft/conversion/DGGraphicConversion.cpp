@@ -3,6 +3,7 @@
 #include "rulegraft/DGConversionCache.h"
 #include "rulegraft/conversion/DGAutoresizingConversion.h"
 #include "rulegraft/conversion/DGBezierConversion.h"
+#include "rulegraft/core/DGContainers.h"
 #include "rulegraft/core/DGLog.h"
 
 #include "foundation/BezierPathAdditions.h"
@@ -604,5 +605,35 @@ void DGRegisterGraphicConverters()
         return dgGraphicTree(static_cast<const DLGraphic&>(object), [](const DLGraphic& graphic) {
             return DGConvertFrameToTree(static_cast<const DLFrame&>(graphic));
         });
+    });
+}
+
+DGTreeRef DGGraphicsWithTurnedRotations(const DGTree* tree)
+{
+    static const DGKey graphicsKey("graphics"), transformKey("transform"), rotationKey("rotation"), valueKey("value");
+    const DGNode* node = tree ? tree->asNode() : nullptr;
+    if (!node)
+        return DGTreeRef::retain(tree);
+    return DGNodeMapChanged(node, [&](DGKey key, const DGTree* child) -> DGTreeRef {
+        if (key == graphicsKey) {
+            const DGSequence* graphics = child ? child->asSequence().get() : nullptr;
+            if (!graphics)
+                return DGTreeRef::retain(child);
+            return DGSequenceMapChanged(graphics, [](std::size_t, const DGTree* graphic) -> DGTreeRef {
+                const DGNode* g = graphic ? graphic->asNode() : nullptr;
+                if (!g || !(g->hasType(u"Shape") || g->hasType(u"Group")))
+                    return DGTreeRef::retain(graphic);
+                return DGGraphicsWithTurnedRotations(graphic);
+            });
+        }
+        if (key == transformKey && child && child->asNode(u"Transform")) {
+            const DGNode* transform = child->asNode(u"Transform");
+            const DGTree* rotation = transform->child(rotationKey);
+            if (!rotation)
+                return DGTreeRef::retain(child);
+            return transform->nodeWithKey(rotationKey,
+                                          DGNode::createWithChildren(u"UnaryMinus", {{valueKey, DGTreeRef::retain(rotation)}}));
+        }
+        return DGTreeRef::retain(child);
     });
 }

@@ -28,6 +28,12 @@ class DLGroup;
 class DLPathGraphic;
 class DLRectangularGraphic;
 
+// A Canvas, Group or Shape tree (any node with graphics) with every
+// Shape's and Group's Transform rotation negated (UnaryMinus{value}),
+// nested groups included: drawing an upward canvas into a context turned
+// over about its height mirrors the turns, which this turns back.
+DGTreeRef DGGraphicsWithTurnedRotations(const DGTree* tree);
+
 // StaticMath {expression: the tree of the provider bound to the property,
 // else of the property's current value}.
 DGTreeRef DGPropertyValueTree(const DLGraphic& graphic, const QString& property);

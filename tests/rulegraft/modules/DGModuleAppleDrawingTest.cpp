@@ -548,3 +548,107 @@ TEST(DGModuleAppleDrawingPaints, StrokeWithoutFillThroughTheShapesModule)
 }
 
 } // namespace
+
+namespace {
+
+// ---- upward canvases on UIKit ---------------------------------------------------------------
+
+// A UIKit context counts y down from the top left; the drawing of a canvas
+// counting upwards turns it over about the canvas's height, once, inside
+// the resized frame when the method resizes. Downward canvases, and every
+// canvas under AppKit, are drawn as they stand.
+TEST(DGModuleAppleDrawingFlipping, UpwardCanvasTurnsTheUIKitContextOverOnce)
+{
+    const auto run = [](quint64 target) {
+        return ModuleRun::withModules({QStringLiteral("DGModule_Methods_Flipping_UIKit"),
+                                       QStringLiteral("DGModule_Methods_Resizing_SwiftOrObjecitveC"),
+                                       QStringLiteral("DGModule_Methods_Structure")},
+                                      {}, appleConfiguration(target));
+    };
+    const char* const upward =
+        "DrawingMethodImplementation{canvas: Canvas{identifier: \"c\", isDownwards: UpwardTurned{}, locals: [], graphics: [G{}], "
+        "image: ImageOptions{size: Size{width: 100, height: 40}}}}";
+    const char* const turned =
+        "DrawingMethodImplementationTransformation{canvasIdentifier: \"c\", content: [CommentedSection{title: "
+        "\"General Declarations\", content: LocalGeneralSectionDeclarations{searchTree: "
+        "[NestedDrawingState{content: [FlipContext{isDownwards: NO, height: 40}, SectionList{sections: [G{}]}]}]}}, "
+        "SectionList{sections: [NestedDrawingState{content: [FlipContext{isDownwards: NO, height: 40}, "
+        "SectionList{sections: [G{}]}]}]}]}";
+    for (quint64 target : {2, 128}) {
+        const char* label = target == 2 ? " (iOS Objective-C)" : " (iOS Swift)";
+        expectAppleComposed(
+            run(target),
+            {{"upward", upward, turned},
+             {"downward",
+              "DrawingMethodImplementation{canvas: Canvas{identifier: \"c\", isDownwards: YES, locals: [], graphics: [G{}], "
+              "image: ImageOptions{size: Size{width: 100, height: 40}}}}",
+              "DrawingMethodImplementationTransformation{canvasIdentifier: \"c\", content: [CommentedSection{title: "
+              "\"General Declarations\", content: LocalGeneralSectionDeclarations{searchTree: [G{}]}}, "
+              "SectionList{sections: [G{}]}]}"},
+             {"not resizing goes on to the plain method",
+              "MainDrawingMethodImplementation{wantsResizing: NO, canvas: Canvas{identifier: \"c\", isDownwards: UpwardTurned{}, "
+              "locals: [], graphics: [G{}], image: ImageOptions{size: Size{width: 100, height: 40}}}}",
+              turned}},
+            label);
+        // Resizing: the turn comes once in the drawing, after the scaling
+        // into the resized frame, about the design height.
+        const DGTreeRef resized = run(target).compose(ruleTree(QStringLiteral(
+            "MainDrawingMethodImplementation{wantsResizing: YES, canvas: Canvas{identifier: \"c\", isDownwards: UpwardTurned{}, "
+            "offset: Point{x: 0, y: 0}, locals: [], graphics: [G{}], image: ImageOptions{size: Size{width: 100, height: 40}}}}")));
+        ASSERT_TRUE(resized) << label;
+        const DGTree* content = appleChild(resized.get(), "content");
+        ASSERT_TRUE(content && content->kind() == DGTreeClass::Kind::Sequence) << label;
+        const DGTreeRef flat = appleDrawingFlat(content);
+        const QString sections = flat->description();
+        // The last element is the drawing itself, the first its declarations.
+        const DGRef<DGSequence> elements = flat->asSequence();
+        ASSERT_GT(elements->count(), 0u) << label;
+        const QString drawing = elements->at(std::int64_t(elements->count()) - 1)->description();
+        EXPECT_EQ(sections.count(QStringLiteral("<FlipContext>")), 2) << label << sections.toStdString();
+        EXPECT_EQ(drawing.count(QStringLiteral("<FlipContext>")), 1) << label << drawing.toStdString();
+        EXPECT_LT(drawing.indexOf(QStringLiteral("resizedFrame")), drawing.indexOf(QStringLiteral("<FlipContext>"))) << label;
+    }
+    // While pruning, an upward canvas's rotations turn the other way (the
+    // turned context mirrors them), nested groups' too, and the canvas is
+    // marked turned; a downward one stays as it is.
+    const ModuleRun pruning = run(2);
+    const DGTreeRef pruned = pruning.prune(ruleTree(QStringLiteral(
+        "Canvas{isDownwards: NO, graphics: [Shape{transform: Transform{rotation: 30}}, Group{transform: IdentityTransform{}, "
+        "graphics: [Shape{transform: Transform{rotation: 10}}]}]}")));
+    EXPECT_TRUE(DGTree::equal(pruned.get(), ruleTree(QStringLiteral(
+        "Canvas{isDownwards: UpwardTurned{}, graphics: [Shape{transform: Transform{rotation: UnaryMinus{value: 30}}}, "
+        "Group{transform: IdentityTransform{}, graphics: [Shape{transform: Transform{rotation: UnaryMinus{value: 10}}}]}]}")).get()))
+        << appleDrawingText(pruned.get());
+    const DGTreeRef downward = ruleTree(QStringLiteral("Canvas{isDownwards: YES, graphics: [Shape{transform: Transform{rotation: 30}}]}"));
+    EXPECT_TRUE(DGTree::equal(pruning.prune(downward.get()).get(), downward.get()));
+    // An image fill of an upward canvas is marked while pruning and drawn
+    // upright above its point; a symbol's upward canvas is drawn as a
+    // downward one (its method turns itself), its origin's y negated.
+    const DGTreeRef marked = pruning.prune(ruleTree(QStringLiteral(
+        "Canvas{isDownwards: NO, image: ImageOptions{size: Size{width: 10, height: 10}}, graphics: [Shape{transform: "
+        "IdentityTransform{}, fill: F{options: ImageOptions{isTiled: NO, isResizable: NO, position: Point{x: 1, y: 2}, "
+        "offset: Point{x: 0, y: 0}}}}]}")));
+    const QString markedText = marked ? marked->description() : QString();
+    EXPECT_EQ(markedText.count(QStringLiteral("isTurned")), 1) << markedText.toStdString();
+    expectAppleComposed(
+        run(2),
+        {{"untiled image fill, turned",
+          "ApplyImageFill{image: \"i\", options: ImageOptions{isTurned: YES, isTiled: NO, isResizable: NO, position: "
+          "Point{x: 1, y: 2}, offset: Point{x: 3, y: 4}}}",
+          "NestedDrawingState{content: [ApplyTransform{offset: StaticMath{expression: PointAdd{left: Point{x: 1, y: 2}, "
+          "right: Point{x: 3, y: 4}}}}, ApplyTransform{offset: Point{x: 0, y: AccessHeight{expression: ImageSize{image: "
+          "\"i\"}}}}, ApplyTransform{scale: Scale{horizontal: 1, vertical: -1}}, DrawImageAtPoint{image: \"i\", point: "
+          "PointZero{}}]}"}});
+    const DGTreeRef referenced = pruning.prune(ruleTree(QStringLiteral(
+        "ReferencedCanvas{identifier: \"s\", isDownwards: NO, origin: Point{x: 5, y: 7}}")));
+    EXPECT_TRUE(DGTree::equal(referenced.get(), ruleTree(QStringLiteral(
+        "ReferencedCanvas{identifier: \"s\", isDownwards: YES, origin: Point{x: 5, y: StaticMath{expression: "
+        "UnaryMinus{value: 7}}}}")).get()))
+        << appleDrawingText(referenced.get());
+    // AppKit's unflipped view counts upwards: nothing turns.
+    EXPECT_FALSE(appleLoads(u"DGModule_Methods_Flipping_UIKit", appleConfiguration(1)));
+    EXPECT_FALSE(appleLoads(u"DGModule_Methods_Flipping_UIKit", appleConfiguration(64)));
+    EXPECT_TRUE(appleLoads(u"DGModule_Methods_Flipping_UIKit", appleConfiguration(2)));
+}
+
+} // namespace
