@@ -212,6 +212,27 @@ void BM_ModulesVectorDrawableExport(benchmark::State& state)
 // process, the time column is wall time.
 BENCHMARK(BM_ModulesVectorDrawableExport)->Arg(200)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
+// Times `generate` (it answers how many characters it wrote) after one
+// untimed generation, which makes the processor the timed ones reuse; the
+// work the engine queues on the executor runs outside the timing.
+template <typename Generate>
+void timeGenerations(benchmark::State& state, platform::ManualExecutor& executor, Generate generate,
+                     const char* nothingWritten)
+{
+    std::size_t characters = generate();
+    executor.runPending();
+    for (auto _ : state) {
+        characters = generate();
+        benchmark::DoNotOptimize(characters);
+        state.PauseTiming();
+        executor.runPending();
+        state.ResumeTiming();
+    }
+    if (characters == 0)
+        state.SkipWithError(nothingWritten);
+    state.counters["characters"] = double(characters);
+}
+
 // The application's whole road for the Android style class: the document's
 // tree, every rule module the Android Java target loads, the Java file
 // printed. The first generation makes the processor, which later ones
@@ -226,18 +247,7 @@ void BM_ModulesAndroidLooksmithClass(benchmark::State& state)
         const auto code = DLCodeRulegraft::looksmithForDocument(document);
         return code ? std::size_t(code->resources().value(platform::Value(code->mainResource())).toString().size()) : std::size_t(0);
     };
-    std::size_t characters = generate();
-    executor->runPending();
-    for (auto _ : state) {
-        characters = generate();
-        benchmark::DoNotOptimize(characters);
-        state.PauseTiming();
-        executor->runPending();
-        state.ResumeTiming();
-    }
-    if (characters == 0)
-        state.SkipWithError("no style class was written");
-    state.counters["characters"] = double(characters);
+    timeGenerations(state, *executor, generate, "no style class was written");
 }
 BENCHMARK(BM_ModulesAndroidLooksmithClass)->Args({20, 50})->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
@@ -258,18 +268,7 @@ void BM_ModulesAndroidCanvasCode(benchmark::State& state)
         generator->generate();
         return std::size_t(generator->resources().value(platform::Value(QStringLiteral("Code.java"))).toString().size());
     };
-    std::size_t characters = generate();
-    executor->runPending();
-    for (auto _ : state) {
-        characters = generate();
-        benchmark::DoNotOptimize(characters);
-        state.PauseTiming();
-        executor->runPending();
-        state.ResumeTiming();
-    }
-    if (characters == 0)
-        state.SkipWithError("no Code.java was written");
-    state.counters["characters"] = double(characters);
+    timeGenerations(state, *executor, generate, "no Code.java was written");
 }
 BENCHMARK(BM_ModulesAndroidCanvasCode)->Arg(200)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 

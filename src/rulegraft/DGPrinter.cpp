@@ -2,6 +2,7 @@
 
 #include "rulegraft/DGStringAdditions.h"
 #include "rulegraft/core/DGContainers.h"
+#include "rulegraft/core/DGTreeDescription.h"
 
 #include "platform/Assert.h"
 #include "platform/NumberFormat.h"
@@ -61,7 +62,9 @@ QString DGPrinter::codeFromTree(const DGTree* tree)
     QString code;
     m_isIndentationPending = true;
     updateIndentation();
+    m_unprinted.clear();
     print(code, tree);
+    reportUnprintedRepeats();
     return code;
 }
 
@@ -144,16 +147,43 @@ void DGPrinter::printLeafOrMarker(QString& code, const DGTree* tree)
         } else if (treeClass == DGTreeClass::InlineEnd()) {
             --m_inlining;
         } else {
-            // A node the unparsing rules left behind: logged, not printed,
+            // A node the unparsing rules left behind: reported, not printed,
             // its children not visited.
-            platform::logLine(QStringLiteral("DGPrinter::printToCode: Unsupported node in printer: %1\n%2")
-                                  .arg(treeClass->type(), tree->description()));
+            reportUnprintedNode(tree);
         }
         return;
     }
     // A data leaf, a class marker or an untyped node.
     DGLogAssertionFailure(u"DGPrinter::printToCode",
                           QStringLiteral("Failed: Unsupported tree in printer: %1").arg(tree->description()));
+}
+
+// An unprinted node can hold a whole drawing: its logged tree is cut short.
+constexpr qsizetype unprintedTreeLogLength = 4096;
+
+void DGPrinter::reportUnprintedNode(const DGTree* tree)
+{
+    const DGTreeClass* treeClass = tree->treeClass();
+    for (Unprinted& seen : m_unprinted) {
+        if (seen.treeClass == treeClass) {
+            ++seen.repeats;
+            return;
+        }
+    }
+    m_unprinted.push_back({treeClass, 0});
+    platform::logLine(QStringLiteral("DGPrinter::printToCode: Unsupported node in printer: %1\n%2")
+                          .arg(treeClass->type(), DGTreeDescriptionCut(tree, unprintedTreeLogLength)));
+}
+
+void DGPrinter::reportUnprintedRepeats()
+{
+    for (const Unprinted& seen : m_unprinted) {
+        if (seen.repeats != 0)
+            platform::logLine(QStringLiteral("DGPrinter::printToCode: %1 more unsupported %2 node%3 left out of the same text")
+                                  .arg(seen.repeats)
+                                  .arg(seen.treeClass->type(), seen.repeats == 1 ? QString() : QStringLiteral("s")));
+    }
+    m_unprinted.clear();
 }
 
 void DGPrinter::emitText(QString& code, QStringView text)

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // The generation settings the printer reads (filled from the generation's
 // configuration). The defaults are the configuration's defaults.
@@ -57,7 +58,10 @@ public:
     // constant absent, and it then prints nothing.
     void setConstants(const DGTree* constants);
 
-    // The printed tree; none prints as the empty text.
+    // The printed tree; none prints as the empty text. A node no unparsing
+    // rule turned into text prints nothing and is logged: the first of its
+    // type in the text with its tree, the others of that type counted in one
+    // line at the end (a style class can leave thousands behind).
     QString codeFromTree(const DGTree* tree);
 
     // None: no indentation, no fraction digits, no suffix.
@@ -94,6 +98,8 @@ private:
     void withNumberText(const DGNumber* number, Use&& use) const;
     void lineBreak(QString& code);
     void updateIndentation();
+    void reportUnprintedNode(const DGTree* tree);
+    void reportUnprintedRepeats();
 
     std::optional<QString> m_constantYes;
     std::optional<QString> m_constantNo;
@@ -109,4 +115,11 @@ private:
     bool m_isIndentationPending = false;
     std::int64_t m_inlining = 0;
     std::optional<DGPrinterConfiguration> m_configuration;
+    // The unprinted node types of the text being printed, in the order first
+    // met, with how many more of each followed the logged one.
+    struct Unprinted {
+        const DGTreeClass* treeClass;
+        std::size_t repeats;
+    };
+    std::vector<Unprinted> m_unprinted;
 };

@@ -13,7 +13,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <utility>
@@ -275,12 +278,31 @@ void DGProcessor::Generation::readResources(const DGTree* composed)
         building->addWarning(DGWarning(childString(node, messageKey).value_or(QString()), childString(node, objectKey),
                                        childString(node, scopeKey)));
     });
+    // Image files that name their image: two images written under one file
+    // name would silently lose one image's bitmap, so the pair is reported.
+    static const DGKey identifierKey("identifier");
+    QHash<QString, QString> imageOfFile;
+    QSet<QString> reportedClashes;
     forEachElement(result, imagesKey, [&](const DGTree* element) {
         const DGNode* node =
             elementAsNode(element, u"ImageFile", function, u"[image isKindOfClass:DGNode_ImageFile.class]");
         const QString name = printer->codeFromTree(DGNodeChildForKey(node, nameKey));
         const DGTree* data = DGNodeChildForKey(node, dataKey);
         const QByteArray bytes = data ? data->data() : QByteArray();
+        if (const std::optional<QString> image = childString(node, identifierKey)) {
+            const auto seen = imageOfFile.constFind(name);
+            if (seen == imageOfFile.constEnd()) {
+                imageOfFile.insert(name, *image);
+            } else if (*seen != *image) {
+                const QString first = std::min(*seen, *image), second = std::max(*seen, *image);
+                if (!reportedClashes.contains(first + u'\n' + second)) {
+                    reportedClashes.insert(first + u'\n' + second);
+                    building->addWarning(DGWarning(QStringLiteral("Images \"%1\" and \"%2\" are written to the same file \"%3\": "
+                                                                  "one replaces the other. Rename one of them.")
+                                                       .arg(first, second, name)));
+                }
+            }
+        }
         building->addImageFile(DGFile::withData(appendingPathComponent(configuration->imagesDirectory(), name), bytes));
     });
     forEachElement(result, fontsKey, [&](const DGTree* element) {

@@ -8,7 +8,8 @@
 // virtual machine. Classes with library images (read through a resource
 // class the test writes), desk sections and image methods, hand-made and
 // from the check's fixtures, compiled in the same javac run; the image
-// methods run on the stand-ins' Bitmap and Canvas.
+// methods run on the stand-ins' Bitmap and Canvas. The generated bitmap
+// helper class run in one virtual machine.
 
 #include "CheckFixtures.h"
 #include "CodeCheck.h"
@@ -39,19 +40,15 @@ namespace {
 // What other modules will write in the class: the library's "testContent"
 // stands for hand-composed class content; the desks of fixtures about
 // other sections ("TestDesk") are hidden from the desk sections; the
-// bitmap helper a class of the name alone; the other helpers nothing.
+// other helpers nothing (the bitmap helper is the images module's own, the
+// gradient classes are the generated ones).
 const char* const kAndroidLooksmithNeighbours = R"x(
 composing map:
 - LooksmithLibrary{testContent: $content} -> TestLibraryContent{content: $content}
 - LooksmithLibraryImplementation{library: TestLibraryContent{content: $content}} -> $content
 - TestDesk{name: $name, canvases: $canvases:Optional} -> HiddenDesk{canvases: $canvases}
 - LooksmithCanvasesSection{desk: HiddenDesk{}} -> Discard
-- ImageClass{searchTree: Contains(TypeDrawlumeBitmap{}, 1)} -> [NewLine{}, "class DrawlumeBitmap {}", NewLine{}]
-- ImageClass{} -> Discard
 - ColorClass{} -> Discard
-- GradientClass{} -> Discard
-- LinearGradientClass{} -> Discard
-- RadialGradientClass{} -> Discard
 - ShadowClass{} -> Discard
 )x";
 
@@ -125,6 +122,11 @@ QString alGenerate(const AlFixture& f, QString* fileName = nullptr)
 #define AL_PATH_METHOD                                                                                                        \
     R"x(AddCanvasCache{identifier: "wave", content: [BlankLine{}, Method{interface: MethodInterface{isPrivate: false, isInstance: false, type: TypeNone{}, name: "drawWave", arguments: [MethodArgument{type: TypeDrawingContext{}, identifier: "canvas"}, MethodArgument{type: TypeRectangle{}, identifier: "targetFrame"}, MethodArgument{type: TypeResizingBehavior{insideClass: true}, identifier: "resizing"}]}, implementation: ReplaceCanvasCacheAccess{canvasIdentifier: "wave", content: [CanvasCacheRequest{type: TypeRectangle{}, value: Construct{type: TypeRectangle{}}, identifier: "resizedFrame"}, Statement{content: CallMethod{receiver: Looksmith{}, name: "resizingBehaviorApply", arguments: ["resizing", "targetFrame", "targetFrame", CanvasCacheAccess{identifier: "resizedFrame"}]}}, CanvasCacheRequest{type: TypePath{}, value: Construct{type: TypePath{}}, identifier: "bezierPath"}, Statement{content: CallMethod{receiver: CanvasCacheAccess{identifier: "bezierPath"}, name: "reset", arguments: []}}]}}, BlankLine{}, Method{interface: MethodInterface{isPrivate: true, isInstance: false, type: TypeNone{}, name: "drawSymbol", arguments: [MethodArgument{type: TypeDrawingContext{}, identifier: "canvas"}]}, implementation: ReplaceCanvasCacheAccess{canvasIdentifier: "symbol", content: [Statement{content: CallMethod{receiver: Looksmith{}, name: "drawWave", arguments: ["canvas", Construct{type: TypeRectangle{}}, ResizingBehaviorStretch{}]}}]}}]})x"
 
+// A drawing method that fills with a cached linear and a cached radial
+// shader of a gradient it is given.
+#define AL_GRADIENT_METHOD                                                                                                    \
+    R"x(AddCanvasCache{identifier: "sky", content: [BlankLine{}, Method{interface: MethodInterface{isPrivate: false, isInstance: false, type: TypeNone{}, name: "drawSky", arguments: [MethodArgument{type: TypeDrawingContext{}, identifier: "canvas"}, MethodArgument{type: TypeGradient{}, identifier: "gradient"}]}, implementation: ReplaceCanvasCacheAccess{canvasIdentifier: "sky", content: [CanvasCacheRequest{type: TypeDrawlumeLinearGradient{}, value: Construct{type: TypeDrawlumeLinearGradient{}}, identifier: "skyLinear"}, CanvasCacheRequest{type: TypeDrawlumeRadialGradient{}, value: Construct{type: TypeDrawlumeRadialGradient{}}, identifier: "skyRadial"}, CanvasCacheRequest{type: TypePaint{}, value: Construct{type: TypePaint{}}, identifier: "skyPaint"}, Statement{content: CallMethod{receiver: CanvasCacheAccess{identifier: "skyPaint"}, name: "setShader", arguments: [CallMethod{receiver: CanvasCacheAccess{identifier: "skyLinear"}, name: "get", arguments: ["gradient", 0, 0, 10, 10]}]}}, Statement{content: CallMethod{receiver: CanvasCacheAccess{identifier: "skyPaint"}, name: "setShader", arguments: [CallMethod{receiver: CanvasCacheAccess{identifier: "skyRadial"}, name: "get", arguments: ["gradient", 0, 0, 1, 5, 5, 10]}]}}]}}]})x"
+
 constexpr const char* kAlNoRequirements = "LooksmithRequirements{resizingBehaviorEnum: false, usedImages: []}";
 constexpr const char* kAlOneDesk = R"x([TestDesk{name: "D", canvases: [Canvas{identifier: "c", isScalable: false}]}])x";
 
@@ -142,6 +144,9 @@ const AlFixture kAlFixtures[] = {
      R"x([TestDesk{name: "D", canvases: [Canvas{identifier: "symbol", isScalable: false}, Canvas{identifier: "wave", isScalable: true}]}])x"},
     // Nothing used: no global cache, no resizing sections.
     {"bare", "Bare", "com.example.bare", "Ann", "Shop", "[]", kAlNoRequirements, "[]"},
+    // Gradient fills: the three generated gradient classes after the style
+    // class, with the platform types they use imported.
+    {"gradients", "Gradients", "com.example.gradients", "Ann", "", "[" AL_GRADIENT_METHOD "]", kAlNoRequirements, kAlOneDesk},
 };
 
 // The documents of the check's fixtures need the application's defaults.
@@ -172,6 +177,8 @@ TEST_F(AndroidLooksmithCheck, GeneratedClassesCompile)
     EXPECT_TRUE(batch.units[2].text.startsWith(u"package com.example.parts;\n")) << batch.units[2].text.toStdString();
     EXPECT_TRUE(batch.units[3].text.contains(u"public enum ResizingBehavior")) << batch.units[3].text.toStdString();
     EXPECT_FALSE(batch.units[4].text.contains(u"GlobalCache")) << batch.units[4].text.toStdString();
+    for (const char* helper : {"\nclass DrawlumeGradient {", "\nclass DrawlumeLinearGradient {", "\nclass DrawlumeRadialGradient {"})
+        EXPECT_EQ(batch.units[5].text.count(QString::fromUtf8(helper)), 1) << helper << "\n" << batch.units[5].text.toStdString();
     addSectionUnits(batch);
     const Diagnostics diagnostics = checkJava({batch});
     EXPECT_TRUE(diagnostics.empty()) << describe(diagnostics).toStdString();
@@ -316,12 +323,15 @@ void AndroidLooksmithCheck::addSectionUnits(Batch& batch)
     const struct {
         const char* name;
         bool scales;
-    } fixtures[] = {{"emptyCanvas", false}, {"parameterKinds", false}, {"resizingForm", true}, {"resizingWithParameters", true}, {"symbol", false}};
+    } fixtures[] = {{"emptyCanvas", false}, {"parameterKinds", false}, {"resizingForm", true}, {"resizingWithParameters", true}, {"symbol", false},
+                   // Image fills of a bitmap library image (drawable resources).
+                   {"runImages", false}, {"imageFills", false}};
     for (const auto& [name, scales] : fixtures) {
         const CheckFixture* fixture = nullptr;
-        for (const CheckFixture& f : checkFixtures())
-            if (std::strcmp(f.name, name) == 0)
-                fixture = &f;
+        for (const auto* list : {&checkFixtures(), &runCheckFixtures()})
+            for (const CheckFixture& f : *list)
+                if (std::strcmp(f.name, name) == 0)
+                    fixture = &f;
         ASSERT_TRUE(fixture) << name;
         const CheckDocument d = checkDocument(newDocument(), *fixture, false);
         d.document->setOperatingSystem(DLDocument::TargetAndroidJava);
@@ -336,9 +346,17 @@ void AndroidLooksmithCheck::addSectionUnits(Batch& batch)
         Unit classUnit;
         classUnit.name = QString::fromUtf8(name);
         classUnit.text = generation.files.front().second;
-        EXPECT_TRUE(generation.unprinted.isEmpty()) << name << ": no loaded module prints " << generation.unprinted.join(u' ').toStdString()
-                                                    << "\n" << classUnit.text.toStdString();
+        // Shadow statements are the shadow module's to print; until it
+        // does, the image fixtures compile without them.
+        QStringList unprinted = generation.unprinted;
+        if (std::strcmp(name, "runImages") == 0 || std::strcmp(name, "imageFills") == 0)
+            unprinted.removeIf([](const QString& node) { return node == u"ApplyInnerShadow" || node == u"ShadowDeclaration"; });
+        EXPECT_TRUE(unprinted.isEmpty()) << name << ": no loaded module prints " << unprinted.join(u' ').toStdString() << "\n"
+                                         << classUnit.text.toStdString();
         classUnit.javaForm = JavaForm::File;
+        // One shadowed image fill: its warning, once, in place of the shadow.
+        if (std::strcmp(name, "imageFills") == 0)
+            EXPECT_EQ(classUnit.text.count(u"// Warning: Shadow of image is not supported\n"), 1) << classUnit.text.toStdString();
         EXPECT_TRUE(classUnit.text.contains(u"public static Bitmap imageOfCanvas1(")) << name << "\n" << classUnit.text.toStdString();
         batch.units.push_back(classUnit);
         QStringList drawables;
@@ -400,6 +418,88 @@ TEST_F(AndroidLooksmithCheck, ImageMethodsMakeTheirBitmaps)
         "draw 70x30 4.0 OK",
         "draw 70x30 4.0 OK",
         "plain 70x30 ARGB_8888 new true",
+    };
+    EXPECT_EQ(output, expected) << source.toStdString();
+}
+
+// The bitmap helper class as generated, run on the stand-ins (whose
+// decodeResource answers a new bitmap per decode, so a new shader tells a
+// decode from a reuse): it decodes once per context and resource, again
+// for another resource, another context or a cleared reference; a given
+// bitmap forgets the resource source.
+TEST_F(AndroidLooksmithCheck, BitmapHelperDecodesOnlyWhenTheSourceChanges)
+{
+    const QString missing = javaRunToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+    // A dash-effect object too: its helper class follows the bitmap's.
+    const AlFixture run = {"run", "DLLooksmithBitmapRun", "", "", "",
+                           R"x([DeclareClassProperty{type: TypeDrawlumeDashPathEffect{}, identifier: "dash", value: Construct{type: TypeDrawlumeDashPathEffect{}}}])x",
+                           R"x(LooksmithRequirements{resizingBehaviorEnum: false, usedImages: [LibraryImage{identifier: "logo"}, LibraryImage{identifier: "wave"}]})x",
+                           "[]"};
+    QString source = alGenerate(run);
+    EXPECT_EQ(source.count(u"class DrawlumeBitmap {"), 1) << source.toStdString();
+    EXPECT_FALSE(source.contains(u"private class DrawlumeBitmap")) << source.toStdString();
+    EXPECT_GT(source.indexOf(u"class DrawlumeDashPathEffect {"), source.indexOf(u"class DrawlumeBitmap {")) << source.toStdString();
+    // Nothing without bitmap objects.
+    const AlFixture bare = {"bare", "Bare", "", "", "", "[]", kAlNoRequirements, "[]"};
+    EXPECT_FALSE(alGenerate(bare).contains(u"DrawlumeBitmap"));
+    const QString opening = QStringLiteral("public class DLLooksmithBitmapRun {\n");
+    ASSERT_TRUE(source.contains(opening)) << source.toStdString();
+    source.replace(opening, opening + QStringLiteral(R"java(
+    static void show(String label, boolean value) { System.out.println(label + " " + value); }
+    public static void main(String[] arguments) throws Exception {
+        android.content.Context one = new android.content.Context() {};
+        android.content.Context two = new android.content.Context() {};
+        DrawlumeBitmap b = new DrawlumeBitmap();
+        show("nothing before get", b.getShader() == null && b.getBounds() == null);
+        show("returns itself", b.get(one, 1) == b);
+        android.graphics.BitmapShader first = b.getShader();
+        b.get(one, 1);
+        show("same source reused", b.getShader() == first);
+        b.get(one, 2);
+        android.graphics.BitmapShader second = b.getShader();
+        show("another resource decodes", second != first);
+        b.get(two, 2);
+        android.graphics.BitmapShader third = b.getShader();
+        show("another context decodes", third != second);
+        java.lang.reflect.Field context = DrawlumeBitmap.class.getDeclaredField("context");
+        context.setAccessible(true);
+        ((java.lang.ref.WeakReference<?>) context.get(b)).clear();
+        b.get(two, 2);
+        android.graphics.BitmapShader fourth = b.getShader();
+        show("a cleared reference decodes", fourth != third);
+        android.graphics.Bitmap given = android.graphics.Bitmap.createBitmap(3, 2, android.graphics.Bitmap.Config.ARGB_8888);
+        show("given returns itself", b.get(given) == b);
+        android.graphics.BitmapShader fifth = b.getShader();
+        android.graphics.RectF bounds = b.getBounds();
+        System.out.println("bounds " + bounds.left + " " + bounds.top + " " + bounds.right + " " + bounds.bottom);
+        b.get(given);
+        show("the held bitmap changes nothing", b.getShader() == fifth && b.getBounds() == bounds);
+        show("source forgotten", context.get(b) == null);
+        b.get(two, 2);
+        show("then the old source decodes", b.getShader() != fifth);
+        b.get(android.graphics.Bitmap.createBitmap(5, 4, android.graphics.Bitmap.Config.ARGB_8888));
+        System.out.println("another bitmap " + b.getBounds().right + " " + b.getBounds().bottom);
+        show("one object per image", GlobalCache.logo != GlobalCache.wave);
+    }
+)java"));
+    QStringList output;
+    const QString failure = runJavaProgram(QStringLiteral("android bitmap helper"), source, &output);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << "\n" << source.toStdString();
+    const QStringList expected = {
+        "nothing before get true",
+        "returns itself true",
+        "same source reused true",
+        "another resource decodes true",
+        "another context decodes true",
+        "a cleared reference decodes true",
+        "given returns itself true",
+        "bounds 0.0 0.0 3.0 2.0",
+        "the held bitmap changes nothing true",
+        "source forgotten true",
+        "then the old source decodes true",
+        "another bitmap 5.0 4.0",
+        "one object per image true",
     };
     EXPECT_EQ(output, expected) << source.toStdString();
 }

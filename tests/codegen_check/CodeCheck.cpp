@@ -853,28 +853,41 @@ QString javaRunToolsMissing()
 
 QString runJavaProgram(const QString& name, const QString& source, QStringList* outputLines)
 {
-    const JavaStubs& stubs = javaStubs();
-    if (!stubs.error.isEmpty())
-        return stubs.error;
     static const QRegularExpression publicClass(QStringLiteral("^public\\s+(?:final\\s+)?class\\s+([A-Za-z_$][A-Za-z0-9_$]*)"),
                                                 QRegularExpression::MultilineOption);
     const auto match = publicClass.match(source);
     if (!match.hasMatch())
         return QStringLiteral("the program has no public class");
     const QString mainClass = match.captured(1);
+    return runJavaFiles(name, {{mainClass + QStringLiteral(".java"), source}}, mainClass, outputLines);
+}
+
+QString runJavaFiles(const QString& name, const std::vector<std::pair<QString, QString>>& files, const QString& mainClass,
+                     QStringList* outputLines, QString* folderOut)
+{
+    const JavaStubs& stubs = javaStubs();
+    if (!stubs.error.isEmpty())
+        return stubs.error;
     const QString folder = javaDirectory() + identifierOf(QStringLiteral("program ") + name) + QLatin1Char('/');
-    JavaSource file;
-    file.path = folder + QStringLiteral("src/") + mainClass + QStringLiteral(".java");
-    file.text = source;
-    const JobResult compiled = runJobs({javacJob(folder, {file})}).front();
+    std::vector<JavaSource> sources;
+    for (const auto& [path, text] : files) {
+        JavaSource file;
+        file.path = folder + QStringLiteral("src/") + path;
+        file.text = text;
+        sources.push_back(file);
+    }
+    const JobResult compiled = runJobs({javacJob(folder, sources)}).front();
     if (compiled.exitCode != 0)
         return QStringLiteral("the program does not compile:\n") + QString::fromLocal8Bit(compiled.output);
+    if (folderOut)
+        *folderOut = folder;
     // One virtual machine for the whole program; the stand-ins are on the
-    // class path for programs that draw.
+    // class path for programs that draw, headless.
     const QString classPath = folder + QStringLiteral("classes") + QLatin1Char(':') + stubs.classes;
     const JobResult ran = runJobs({{QStringLiteral("java"),
                                     {QStringLiteral("-Xshare:auto"), QStringLiteral("-XX:TieredStopAtLevel=1"),
-                                     QStringLiteral("-cp"), classPath, mainClass},
+                                     QStringLiteral("-Djava.awt.headless=true"), QStringLiteral("-cp"), classPath, mainClass,
+                                     folder},
                                     {}}})
                               .front();
     if (ran.exitCode != 0)

@@ -126,6 +126,13 @@ QString javaRunToolsMissing();
 // lines. Empty when it ran and exited with 0, else what failed.
 QString runJavaProgram(const QString& name, const QString& source, QStringList* outputLines);
 
+// The same for a program of several files (paths under the source folder,
+// "pkg/Name.java", with their texts) and the main class's qualified name,
+// compiled in one javac run; the folder the program runs in (its working
+// directory, where it may write) in `folder` when given.
+QString runJavaFiles(const QString& name, const std::vector<std::pair<QString, QString>>& files, const QString& mainClass,
+                     QStringList* outputLines, QString* folder = nullptr);
+
 // Markers ("!Name!") other than those the unit allows.
 Diagnostics markerDiagnostics(const Batch& batch);
 // The number literal "-0", which a writer of the code would spell "0".

@@ -79,4 +79,33 @@ DocumentGeneration generateLibraryClass(const DGConfigurationPtr& configuration,
 // "name (label): unprinted A, B" lines for the report of unsupported fixtures.
 QString unsupportedLine(const QString& fixture, const QString& label, const EngineGeneration& generation);
 
+// One attributed string given every attribute (the font, paragraph styles
+// with and without spacing, a shadow, underline and strikethrough styles and
+// colours, stroke, kerning, baseline offset, superscript, ligature,
+// obliqueness, expansion), a shadow added over the whole string, drawn at a
+// point and in a rectangle: a row both the Objective-C compile and the Swift
+// parse take.
+inline constexpr const char* kAttributedTextRow =
+    R"x([BuildAttributedText(identifier: "s", text: AttributedString(string: "text", attributes: [
+               StringAttribute(name: StringAttributeFont(), location: 0, length: 1, value: "font"),
+               StringAttribute(name: StringAttributeParagraphStyle(), location: 0, length: 1, value: ParagraphStyle(alignment: 2, lineHeight: 14, paragraphSpacing: 6)),
+               StringAttribute(name: StringAttributeShadow(), location: 0, length: 1, value: "shadow"),
+               StringAttribute(name: StringAttributeUnderlineStyle(), location: 0, length: 1, value: 1),
+               StringAttribute(name: StringAttributeStrikethroughStyle(), location: 0, length: 1, value: 9),
+               StringAttribute(name: StringAttributeStrokeWidth(), location: 0, length: 1, value: "width"),
+               StringAttribute(name: StringAttributeColor(), location: 0, length: 1, value: "color"),
+               StringAttribute(name: StringAttributeStrokeColor(), location: 0, length: 1, value: BlackColor()),
+               StringAttribute(name: StringAttributeBackgroundColor(), location: 0, length: 1, value: "color"),
+               StringAttribute(name: StringAttributeUnderlineColor(), location: 0, length: 1, value: "color"),
+               StringAttribute(name: StringAttributeStrikethroughColor(), location: 0, length: 1, value: "color"),
+               StringAttribute(name: StringAttributeKerning(), location: 0, length: 1, value: 1.5),
+               StringAttribute(name: StringAttributeBaselineOffset(), location: 0, length: 1, value: -2),
+               StringAttribute(name: StringAttributeSuperscript(), location: 0, length: 1, value: 1),
+               StringAttribute(name: StringAttributeLigature(), location: 0, length: 1, value: 2),
+               StringAttribute(name: StringAttributeObliqueness(), location: 0, length: 1, value: 0.2),
+               StringAttribute(name: StringAttributeExpansion(), location: 0, length: 1, value: 0.1),
+               StringAttribute(name: StringAttributeParagraphStyle(), location: 0, length: 1, value: ParagraphStyle(alignment: 0))])),
+             AddAttribute(identifier: "s", name: StringAttributeShadow(), value: "shadow"),
+             DrawAttributedText(identifier: "s", point: "origin"), DrawAttributedText(identifier: "s", rectangle: "frame")])x";
+
 } // namespace enginefixtures

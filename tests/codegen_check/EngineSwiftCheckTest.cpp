@@ -340,27 +340,7 @@ const Row kRows[] = {
     // and in a rectangle; a text shape's paragraph style, attributes,
     // measuring option and drawing.
     {"attributedText",
-     R"x([BuildAttributedText(identifier: "s", text: AttributedString(string: "text", attributes: [
-           StringAttribute(name: StringAttributeFont(), location: 0, length: 1, value: "font"),
-           StringAttribute(name: StringAttributeParagraphStyle(), location: 0, length: 1, value: ParagraphStyle(alignment: 2, lineHeight: 14, paragraphSpacing: 6)),
-           StringAttribute(name: StringAttributeShadow(), location: 0, length: 1, value: "shadow"),
-           StringAttribute(name: StringAttributeUnderlineStyle(), location: 0, length: 1, value: 1),
-           StringAttribute(name: StringAttributeStrikethroughStyle(), location: 0, length: 1, value: 9),
-           StringAttribute(name: StringAttributeStrokeWidth(), location: 0, length: 1, value: "width"),
-           StringAttribute(name: StringAttributeColor(), location: 0, length: 1, value: "color"),
-           StringAttribute(name: StringAttributeStrokeColor(), location: 0, length: 1, value: BlackColor()),
-           StringAttribute(name: StringAttributeBackgroundColor(), location: 0, length: 1, value: "color"),
-           StringAttribute(name: StringAttributeUnderlineColor(), location: 0, length: 1, value: "color"),
-           StringAttribute(name: StringAttributeStrikethroughColor(), location: 0, length: 1, value: "color"),
-           StringAttribute(name: StringAttributeKerning(), location: 0, length: 1, value: 1.5),
-           StringAttribute(name: StringAttributeBaselineOffset(), location: 0, length: 1, value: -2),
-           StringAttribute(name: StringAttributeSuperscript(), location: 0, length: 1, value: 1),
-           StringAttribute(name: StringAttributeLigature(), location: 0, length: 1, value: 2),
-           StringAttribute(name: StringAttributeObliqueness(), location: 0, length: 1, value: 0.2),
-           StringAttribute(name: StringAttributeExpansion(), location: 0, length: 1, value: 0.1),
-           StringAttribute(name: StringAttributeParagraphStyle(), location: 0, length: 1, value: ParagraphStyle(alignment: 0))])),
-         AddAttribute(identifier: "s", name: StringAttributeShadow(), value: "shadow"),
-         DrawAttributedText(identifier: "s", point: "origin"), DrawAttributedText(identifier: "s", rectangle: "frame")])x",
+     enginefixtures::kAttributedTextRow,
      "func drawText(text: String, font: UIFont, shadow: NSShadow, color: UIColor, width: CGFloat, origin: CGPoint, frame: CGRect) {\n%1}\n"},
     // A shape's text as the strings module writes it, its string and font
     // placeholders named as the text module substitutes them.

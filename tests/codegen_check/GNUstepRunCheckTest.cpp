@@ -1035,68 +1035,16 @@ CGGradientRelease(shine);
 }
 )x";
 
-const char* const kIOSGradientsFaded = R"x(+ (void)drawCanvas1
+// The same drawing at half the context's alpha, the alpha read from a colour
+// through CGColorGetAlpha as the engine writes a faded drawing's.
+QString iOSGradientsFaded()
 {
-//// General Declarations
-CGContextRef context = UIGraphicsGetCurrentContext();
-CGContextSetAlpha(context, CGColorGetAlpha([UIColor colorWithWhite:0 alpha:0.5].CGColor));
-CGContextSetBlendMode(context, kCGBlendModeNormal);
-
-//// Color Declarations
-UIColor *start = [UIColor colorWithRed:1 green:0.8 blue:0 alpha:1];
-UIColor *end = [UIColor colorWithRed:0 green:0.2 blue:0.9 alpha:1];
-
-//// Gradient Declarations
-CGGradientRef shine = CGGradientCreateWithColors(nil, (__bridge CFArrayRef)@[(__bridge id)start.CGColor, (__bridge id)end.CGColor], nil);
-
-//// flat Drawing
-UIBezierPath *flatPath = [UIBezierPath bezierPathWithRect:CGRectMake(10, 20, 50, 60)];
-CGContextSaveGState(context);
-[flatPath addClip];
-CGContextDrawLinearGradient(context, shine,
-    CGPointMake(10, 50),
-    CGPointMake(60, 50),
-    kNilOptions);
-CGContextRestoreGState(context);
-
-
-//// slanted Drawing
-UIBezierPath *slantedPath = [UIBezierPath bezierPathWithRect:CGRectMake(65, 20, 50, 60)];
-CGContextSaveGState(context);
-[slantedPath addClip];
-CGContextDrawLinearGradient(context, shine,
-    CGPointMake(58.26, 31.67),
-    CGPointMake(121.74, 68.33),
-    kCGGradientDrawsBeforeStartLocation|kCGGradientDrawsAfterEndLocation);
-CGContextRestoreGState(context);
-
-
-//// upright Drawing
-UIBezierPath *uprightPath = [UIBezierPath bezierPathWithRect:CGRectMake(120, 20, 50, 60)];
-CGContextSaveGState(context);
-[uprightPath addClip];
-CGContextDrawLinearGradient(context, shine,
-    CGPointMake(145, 80),
-    CGPointMake(145, 20),
-    kCGGradientDrawsBeforeStartLocation|kCGGradientDrawsAfterEndLocation);
-CGContextRestoreGState(context);
-
-
-//// radial Drawing
-UIBezierPath *radialPath = [UIBezierPath bezierPathWithRect:CGRectMake(175, 20, 50, 60)];
-CGContextSaveGState(context);
-[radialPath addClip];
-CGContextDrawRadialGradient(context, shine,
-    CGPointMake(195, 50), 10,
-    CGPointMake(205, 45), 25,
-    kCGGradientDrawsBeforeStartLocation|kCGGradientDrawsAfterEndLocation);
-CGContextRestoreGState(context);
-
-
-//// Cleanup
-CGGradientRelease(shine);
+    QString text = QString::fromLatin1(kIOSGradients);
+    const QString context = QStringLiteral("CGContextRef context = UIGraphicsGetCurrentContext();\n");
+    text.replace(context, context + QStringLiteral("CGContextSetAlpha(context, CGColorGetAlpha([UIColor colorWithWhite:0 alpha:0.5].CGColor));\n"
+                                                   "CGContextSetBlendMode(context, kCGBlendModeNormal);\n"));
+    return text;
 }
-)x";
 
 const char* const kIOSImages = R"x(+ (void)drawCanvas1
 {
@@ -1250,7 +1198,7 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
         {"iosRunPaths", QString::fromLatin1(kIOSRunPaths), "runPaths"},
         {"iosImages", QString::fromLatin1(kIOSImages), "runImages"},
         {"iosGradients", QString::fromLatin1(kIOSGradients), "runGradientsTurned"},
-        {"iosGradientsFaded", QString::fromLatin1(kIOSGradientsFaded), "runGradientsTurned", "", 0, 0.5},
+        {"iosGradientsFaded", iOSGradientsFaded(), "runGradientsTurned", "", 0, 0.5},
         {"iosGradientExtents", QString::fromLatin1(kIOSGradientExtents), nullptr, "", 0, 1, gradientExtentsPicture},
         {"iosColors", QString::fromLatin1(kIOSColors), nullptr, "", 0, 1, colorsPicture},
         // The shapes with a 40 × 20 box too, less its antialiased rim.

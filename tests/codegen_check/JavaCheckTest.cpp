@@ -293,10 +293,9 @@ TEST(JavaCheck, StructureFormsCompile)
 }
 
 // The support classes the generated Android code defines for itself, as
-// empty stand-ins; the colour class is the generated one.
+// empty stand-ins; the colour, shadow and gradient classes are the generated ones.
 const char* const drawlumeStandIns =
-    "static class DrawlumeBitmap {}\nstatic class DrawlumeGradient {}\n"
-    "static class DrawlumeLinearGradient {}\nstatic class DrawlumeRadialGradient {}\nstatic class DrawlumeShadow {}\n"
+    "static class DrawlumeBitmap {}\n"
     "static class DrawlumeDashPathEffect {}\nstatic class DrawlumeStaticLayout {}\n";
 
 TEST(JavaCheck, EveryTypeDeclares)
@@ -312,7 +311,11 @@ TEST(JavaCheck, EveryTypeDeclares)
         "TypeResources", "TypeArrays", "TypeWeakReference", "TypeMatrixStack",
     };
     // Fields of each type; void as a method's return type.
-    QString text = QString::fromUtf8(drawlumeStandIns) + javaPrinted("ColorClass{searchTree: [TypeDrawlumeColor{}]}");
+    QString text = QString::fromUtf8(drawlumeStandIns) + javaPrinted("ColorClass{searchTree: [TypeDrawlumeColor{}]}") +
+                   javaPrinted("ShadowClass{searchTree: [TypeShadow{}]}") +
+                   javaPrinted("GradientClass{searchTree: [TypeGradient{}]}") +
+                   javaPrinted("LinearGradientClass{searchTree: [TypeDrawlumeLinearGradient{}]}") +
+                   javaPrinted("RadialGradientClass{searchTree: [TypeDrawlumeRadialGradient{}]}");
     int index = 0;
     for (const char* type : types)
         text += javaPrinted(QStringLiteral("Statement{content: TypedIdentifier{type: %1{}, identifier: \"field%2\"}}")

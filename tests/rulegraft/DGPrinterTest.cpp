@@ -152,6 +152,46 @@ TEST(DGPrinterReports, UnsupportedNodesAndTreesPrintNothing)
     }
 }
 
+// A style class can leave thousands of unprinted nodes: each type is logged
+// with its tree once per text, the rest of that type counted in one line at
+// the end, and the next text starts afresh.
+TEST(DGPrinterReports, RepeatedUnsupportedTypesAreCountedPerText)
+{
+    DGPrinter printer = configuredPrinter();
+    const auto mystery = [](const char* tag) {
+        return DGNode::createWithChildren(u"Mystery", {{DGKey("tag"), ps(tag)}});
+    };
+    const DGTreeRef other = DGNode::createWithChildren(u"Riddle", {});
+    const DGTreeRef text = pseq({mystery("first"), ps("a"), other, mystery("second"), pseq({mystery("third")}), other});
+    for (int pass = 0; pass < 2; ++pass) {
+        testsupport::LogCapture log;
+        EXPECT_EQ(printer.codeFromTree(text), QStringLiteral("a"));
+        const QString all = log.lines.join(u'|');
+        ASSERT_EQ(log.lines.size(), 4) << all.toStdString();
+        EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("DGPrinter::printToCode: Unsupported node in printer: Mystery\n")));
+        EXPECT_TRUE(log.lines[0].contains(QStringLiteral("\"first\"")));
+        EXPECT_FALSE(all.contains(QStringLiteral("\"second\"")));
+        EXPECT_TRUE(log.lines[1].startsWith(QStringLiteral("DGPrinter::printToCode: Unsupported node in printer: Riddle\n")));
+        EXPECT_EQ(log.lines[2], QStringLiteral("DGPrinter::printToCode: 2 more unsupported Mystery nodes left out of the same text"));
+        EXPECT_EQ(log.lines[3], QStringLiteral("DGPrinter::printToCode: 1 more unsupported Riddle node left out of the same text"));
+        EXPECT_EQ(all.count(QStringLiteral("Unsupported node in printer: ")), 2);
+    }
+    {
+        // A node holding a whole drawing logs the start of its tree only.
+        std::vector<DGTreeRef> many;
+        for (int i = 0; i < 20000; ++i)
+            many.push_back(ps("element"));
+        const DGTreeRef big = DGNode::createWithChildren(u"Mystery", {{DGKey("all"), DGSequence::createWithChildren(many)}});
+        testsupport::LogCapture log;
+        EXPECT_EQ(printer.codeFromTree(big), QString());
+        ASSERT_EQ(log.lines.size(), 1);
+        EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("DGPrinter::printToCode: Unsupported node in printer: Mystery\n<Mystery>\n")));
+        EXPECT_LT(log.lines[0].size(), 5000);
+        EXPECT_TRUE(log.lines[0].contains(QStringLiteral("…\n"))) << log.lines[0].right(200).toStdString();
+        EXPECT_EQ(log.lines[0].count(QStringLiteral("…")), 1);
+    }
+}
+
 TEST(DGPrinterConstants, TemplateAndRewrittenTexts)
 {
     const DGTreeRef templ = DGPrinter::constants();

@@ -1,5 +1,7 @@
 // Rules of every kind, the bottom-up rewriter with its limits, and the finder.
 #include "rulegraft/core/DGConversion.h"
+#include "rulegraft/core/DGFinder.h"
+#include "rulegraft/core/DGPattern.h"
 #include "rulegraft/core/DGRewriter.h"
 
 #include "support/TestSupport.h"
@@ -362,3 +364,54 @@ TEST(DGFinder, PreOrderFindsAndPaths)
 }
 
 } // namespace
+
+// Within a run, a tree searched a second time answers containment searches
+// from the list of its node types: every answer must stay the finder's.
+TEST(DGRewriterContains, RepeatedSearchesOfOneTreeAnswerAsTheFinder)
+{
+    const DGTreeRef document =
+        rnode(u"Doc", {{"items", rseq({rnode(u"Red"), rnode(u"Layer", {{"inner", rnode(u"Blue", {{"tone", rs("dark")}})}})})}});
+    struct Case {
+        const char* name;
+        DGTreeRef pattern;
+        std::uint64_t count;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"present", rnode(u"Red"), 1, true},
+        {"absent type", rnode(u"Green"), 1, false},
+        {"nested", rnode(u"Blue", {{"tone", rs("dark")}}), 1, true},
+        {"type present, no match", rnode(u"Blue", {{"tone", rs("light")}}), 1, false},
+        {"one of two present", DGPattern::patternMatchingOneOfPatterns({rnode(u"Green"), rnode(u"Blue")}), 1, true},
+        {"neither present", DGPattern::patternMatchingOneOfPatterns({rnode(u"Green"), rnode(u"Purple")}), 1, false},
+        {"bound, absent", DGPattern::bindingNamed(QStringLiteral("x"), {rnode(u"Green")}), 1, false},
+        {"bound, present", DGPattern::bindingNamed(QStringLiteral("x"), {rnode(u"Layer")}), 1, true},
+        {"too few", rnode(u"Red"), 2, false},
+        {"the tree itself", rnode(u"Doc"), 1, true},
+    };
+    DGRuleList rules;
+    std::vector<DGTreeRef> asks;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const DGTreeRef tag = rn(double(i));
+        rules.push_back(DGRule::matchReplace(
+            rnode(u"Ask", {{"tag", tag}, {"search", DGPattern::patternMatchingTreeThatContains(cases[i].pattern, cases[i].count)}}),
+            rs(cases[i].name)));
+        // The finder alone, outside any run, is the reference.
+        std::vector<DGFind> finds;
+        DGFinderCollect(finds, cases[i].pattern.get(), document.get(), nullptr, cases[i].count);
+        EXPECT_EQ(finds.size() >= cases[i].count, cases[i].found) << cases[i].name;
+        asks.push_back(rnode(u"Ask", {{"tag", tag}, {"search", document}}));
+    }
+    // Twice over, so that every case also meets a tree already searched.
+    std::vector<DGTreeRef> both = asks;
+    both.insert(both.end(), asks.begin(), asks.end());
+    const DGTreeRef result = rewrite(rules, DGSequence::createWithChildren(both));
+    ASSERT_TRUE(result && result->asSequence());
+    ASSERT_EQ(result->asSequence()->count(), both.size());
+    for (std::size_t i = 0; i < both.size(); ++i) {
+        const Case& c = cases[i % cases.size()];
+        const DGTree* answer = result->asSequence()->at(std::int64_t(i));
+        EXPECT_EQ(answer->asString() != nullptr, c.found) << c.name << " pass " << i / cases.size() << ": "
+                                                          << answer->description().toStdString();
+    }
+}

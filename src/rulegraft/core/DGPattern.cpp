@@ -3,6 +3,7 @@
 #include "rulegraft/core/DGFinder.h"
 #include "rulegraft/core/DGRewriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
@@ -131,6 +132,49 @@ bool dgEveryPattern(const DGTree* list, F&& each)
     return each(list);
 }
 
+// The node types one of which every tree the pattern matches has at its top,
+// added to `types` (at most `capacity`); NO when the pattern lets other
+// trees match (or names too many types to be worth it).
+bool dgRequiredTopTypes(const DGPatternVocabulary& v, const DGTree* pattern, const DGTreeClass** types,
+                        std::size_t& count, std::size_t capacity, int depth)
+{
+    if (!pattern || pattern->kind() != DGTreeClass::Kind::Node || depth > 4)
+        return false;
+    const DGTreeClass* c = pattern->treeClass();
+    if (c == v.either) {
+        // One of the options matches: each must name its types.
+        bool restricted = false;
+        const bool every = dgEveryPattern(static_cast<const DGNode*>(pattern)->child(v.options), [&](const DGTree* option) {
+            restricted = true;
+            return dgRequiredTopTypes(v, option, types, count, capacity, depth + 1);
+        });
+        return every && restricted;
+    }
+    if (c == v.binding) {
+        // A named binding matches what all its patterns match: one that
+        // names its types is enough.
+        const DGTree* name = static_cast<const DGNode*>(pattern)->child(v.name);
+        if (!name || !name->asString())
+            return false;
+        bool restricted = false;
+        dgEveryPattern(static_cast<const DGNode*>(pattern)->child(v.patterns), [&](const DGTree* sub) {
+            const std::size_t before = count;
+            restricted = dgRequiredTopTypes(v, sub, types, count, capacity, depth + 1);
+            if (!restricted)
+                count = before;
+            return !restricted;
+        });
+        return restricted;
+    }
+    if (c == v.any || c == v.none || c == v.optional || c == v.except || c == v.contains || c == v.unaryMinus
+        || c == v.plainNode)
+        return false;
+    if (count == capacity)
+        return false;
+    types[count++] = c;
+    return true;
+}
+
 bool dgMatchReserved(const DGPatternVocabulary& v, const DGNode* pattern, const DGTree* tree,
                      DGRuleBindingsPtr* bindings)
 {
@@ -158,6 +202,18 @@ bool dgMatchReserved(const DGPatternVocabulary& v, const DGNode* pattern, const 
         if (!tree)
             return false;
         const std::size_t wanted = count >= 1e18 ? std::size_t(1e18) : std::size_t(count);
+        // A match is a node of one of the pattern's types: a searched tree
+        // without any of them has none.
+        const DGTreeClass* required[8];
+        std::size_t requiredCount = 0;
+        if (dgRequiredTopTypes(v, pattern->child(v.pattern), required, requiredCount, 8, 0)) {
+            if (const std::vector<const DGTreeClass*>* present = DGRunNodeTypesOf(tree)) {
+                if (std::none_of(required, required + requiredCount, [present](const DGTreeClass* type) {
+                        return std::binary_search(present->begin(), present->end(), type);
+                    }))
+                    return false;
+            }
+        }
         std::vector<DGFind> finds;
         DGFinderCollect(finds, pattern->child(v.pattern), tree, nullptr, wanted);
         return finds.size() >= wanted;

@@ -1,5 +1,7 @@
 #include "rulegraft/core/DGRewriter.h"
 
+#include "rulegraft/core/DGFinder.h"
+
 #include "platform/Assert.h"
 #include "platform/StackSpace.h"
 
@@ -20,7 +22,42 @@ struct DGRewriteRun {
     std::uint64_t limit = 0; // worked out once `minimum` is passed
     DGRewriteStop stop = DGRewriteStop::None;
     bool logged = false;
+    // The trees Contains searched lately, with their node types once a tree
+    // is searched again (only the outermost run keeps them).
+    struct SearchedTree {
+        DGTreeRef tree;
+        bool summarised = false;
+        std::vector<const DGTreeClass*> types;
+    };
+    std::vector<SearchedTree> searched;
+    std::size_t nextReplaced = 0;
 };
+
+constexpr std::size_t dgSearchedTreesKept = 16;
+
+std::vector<const DGTreeClass*> dgNodeTypesOf(const DGTree* tree)
+{
+    std::vector<const DGTreeClass*> types;
+    std::vector<const DGTree*> pending{tree};
+    while (!pending.empty()) {
+        const DGTree* next = pending.back();
+        pending.pop_back();
+        if (!next)
+            continue;
+        if (next->kind() == DGTreeClass::Kind::Sequence) {
+            for (const DGTree* element : *static_cast<const DGSequence*>(next))
+                pending.push_back(element);
+        } else if (next->kind() == DGTreeClass::Kind::Node) {
+            const auto* node = static_cast<const DGNode*>(next);
+            types.push_back(node->treeClass());
+            for (const DGNode::Pair& pair : *node)
+                pending.push_back(pair.child);
+        }
+    }
+    std::sort(types.begin(), types.end());
+    types.erase(std::unique(types.begin(), types.end()), types.end());
+    return types;
+}
 
 thread_local DGRewriteRun* t_run = nullptr;
 
@@ -161,6 +198,31 @@ void DGRewriter::setResultBudget(std::uint64_t perInputTree, std::uint64_t minim
 {
     m_budgetPerTree = perInputTree;
     m_budgetMinimum = minimum;
+}
+
+const std::vector<const DGTreeClass*>* DGRunNodeTypesOf(const DGTree* tree)
+{
+    DGRewriteRun* run = t_run;
+    if (!run || !tree)
+        return nullptr;
+    while (run->parent)
+        run = run->parent;
+    for (DGRewriteRun::SearchedTree& searched : run->searched) {
+        if (searched.tree.get() != tree)
+            continue;
+        if (!searched.summarised) {
+            searched.types = dgNodeTypesOf(tree);
+            searched.summarised = true;
+        }
+        return &searched.types;
+    }
+    // A tree searched once is common and is not worth a second walk.
+    DGRewriteRun::SearchedTree first{DGTreeRef::retain(tree), false, {}};
+    if (run->searched.size() < dgSearchedTreesKept)
+        run->searched.push_back(std::move(first));
+    else
+        run->searched[run->nextReplaced++ % dgSearchedTreesKept] = std::move(first);
+    return nullptr;
 }
 
 DGTreeRef DGRewriter::transformTree(const DGTree* tree, DGRewriteStop* stop)

@@ -1,11 +1,16 @@
 // Debugging texts of trees, and the literal escaping they share with the printer.
 #include "rulegraft/core/DGContainers.h"
 #include "rulegraft/core/DGStringHelpers.h"
+#include "rulegraft/core/DGTreeDescription.h"
 
 #include "platform/NumberFormat.h"
 #include "platform/StackSpace.h"
 
 #include <QLocale>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
 
 QString DGStringHelpers::escapedStringForObjectiveC(QStringView text)
 {
@@ -44,6 +49,9 @@ namespace {
 // text into its parent's would cost the cube of the depth.
 void dgDescribeInto(QString& out, const DGTree* tree, QString& indent);
 
+// The length past which entries are left out; the largest for none.
+thread_local qsizetype t_describedLengthLimit = std::numeric_limits<qsizetype>::max();
+
 QString dgDescribeNumber(const DGNumber* number)
 {
     QString text = platform::formatG(number->value(), 6);
@@ -62,6 +70,14 @@ QString dgDescribeNumber(const DGNumber* number)
 template <class Label>
 void dgAppendEntry(QString& out, QString& indent, const Label& label, const DGTree* child, bool last)
 {
+    if (out.size() >= t_describedLengthLimit) {
+        // One mark for the entries left out of a container.
+        if (!out.endsWith(u"…\n")) {
+            out += indent;
+            out += u" …\n";
+        }
+        return;
+    }
     out += indent;
     out += last ? u" └─" : u" ├─";
     label(out);
@@ -145,5 +161,15 @@ QString DGTree::description() const
     QString text;
     QString indent;
     dgDescribeInto(text, this, indent);
+    return text;
+}
+
+QString DGTreeDescriptionCut(const DGTree* tree, qsizetype maximumLength)
+{
+    const qsizetype outer = std::exchange(t_describedLengthLimit, std::max<qsizetype>(maximumLength, 0));
+    QString text;
+    QString indent;
+    dgDescribeInto(text, tree, indent);
+    t_describedLengthLimit = outer;
     return text;
 }

@@ -303,8 +303,8 @@ TEST(DGModuleMethodsAndroid, LocalImagesDeclareEveryImageUsedWhateverItsUsage)
         {"no image, no missing image", R"x(DrawingMethodImplementation{canvas: Canvas{identifier: "canvas1", locals: LocalItems{images: [], allImages: []}, graphics: []}})x",
          "// Empty.\n"},
     });
-    // The declarations as trees (the image cache's call is the graphics
-    // module's to print): the image, then the missing image's placeholder
+    // The declarations as trees (the image module makes the image the
+    // GlobalCache object's get call): the image, then the missing image's placeholder
     // when a local variable's expression leaves an image missing. The logo
     // is a global image: not among the local images, yet declared, since
     // the body draws it.
@@ -313,10 +313,10 @@ TEST(DGModuleMethodsAndroid, LocalImagesDeclareEveryImageUsedWhateverItsUsage)
         const char* locals;
         std::vector<const char*> declared; // the declared values' types (the variable's own last)
     } cases[] = {
-        {"a global image", "LocalItems{allImages: [" METHODS_ANDROID_LOGO "]}", {"MakeImage"}},
-        {"a missing image", "LocalItems{variables: [LibraryVariable{identifier: \"v\", type: Type{identifier: 8}, value: Missing{type: 8}}]}", {"MakeImage", "MissingImage"}},
+        {"a global image", "LocalItems{allImages: [" METHODS_ANDROID_LOGO "]}", {"CallMethod"}},
+        {"a missing image", "LocalItems{variables: [LibraryVariable{identifier: \"v\", type: Type{identifier: 8}, value: Missing{type: 8}}]}", {"CallMethod", "MissingImage"}},
         {"both", "LocalItems{allImages: [" METHODS_ANDROID_LOGO "], variables: [LibraryVariable{identifier: \"v\", type: Type{identifier: 8}, value: Missing{type: 8}}]}",
-         {"MakeImage", "MakeImage", "MissingImage"}},
+         {"CallMethod", "CallMethod", "MissingImage"}},
         {"none", "LocalItems{}", {}},
     };
     for (const auto& c : cases) {

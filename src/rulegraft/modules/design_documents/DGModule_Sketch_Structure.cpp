@@ -9,6 +9,8 @@
 #include "rulegraft/core/DGRewriter.h"
 #include "rulegraft/modules/DGRuleFile.h"
 
+#include <optional>
+
 namespace {
 
 const DGTree* bound(const DGRuleBindingsPtr& bindings, const char16_t* name)
@@ -195,6 +197,50 @@ DGTreeRef extractLibrary(const DGTree*, DGRuleBindingsPtr& bindings)
                                                             {DGKey(u"shadows"), DGSequence::createWithChildren(shadows)}});
 }
 
+// A mask acts on the layers after it in its list, up to the next mask, a
+// layer that breaks the mask, or the list's end. One walk makes that
+// explicit: each masked run stands in a scope whose owner is the mask. A
+// mask or a breaking layer closes the open scope, or an ownerless empty
+// one when none is open (the shapes module deletes those); a breaking
+// layer, marker included, stays in its place, itself unmasked.
+DGTreeRef resolveClips(const DGTree*, DGRuleBindingsPtr& bindings)
+{
+    static const DGKey isClipMaskKey(u"isClipMask"), isAlphaMaskKey(u"isAlphaMask"), breaksMaskKey(u"breaksMask"),
+        ownerKey(u"owner"), layersKey(u"layers");
+    const auto isYes = [](const DGNode* node, const DGKey& key) {
+        const DGTree* child = node ? node->child(key) : nullptr;
+        return child && child->boolean();
+    };
+    QList<DGTreeRef> result;
+    std::optional<DGTreeRef> owner;
+    QList<DGTreeRef> members;
+    const auto closeScope = [&] {
+        result.append(DGNode::createWithChildren(u"SketchMaskScope", {{ownerKey, owner ? *owner : DGNullTree()},
+                                                                       {layersKey, DGSequence::createWithChildren(members)}}));
+        owner.reset();
+        members.clear();
+    };
+    for (const DGTreeRef& element : elementsOf(bound(bindings, u"layers"))) {
+        const DGNode* shape = element->asNode(u"SketchShapeLayer");
+        const bool isMask = isYes(shape, isClipMaskKey) || isYes(shape, isAlphaMaskKey);
+        const bool breaks = isNodeOfType(element.get(), u"SketchBreakMask") || isYes(element->asNode(), breaksMaskKey);
+        if (isMask || breaks) {
+            closeScope();
+            if (isMask)
+                owner = element;
+            else
+                result.append(element);
+        } else if (owner) {
+            members.append(element);
+        } else {
+            result.append(element);
+        }
+    }
+    if (owner)
+        closeScope();
+    return DGSequence::createWithChildren(result);
+}
+
 // The class's shadow extension is wanted when the library has a shadow, its
 // resizing-behaviour type when any canvas resizes.
 DGTreeRef requestShadowExtension(const DGTree*, DGRuleBindingsPtr& bindings)
@@ -233,7 +279,8 @@ protected:
                  {QStringLiteral("ruleForSplittingPage"), splitPage},
                  {QStringLiteral("ruleForExtractingSlices"), extractSlices},
                  {QStringLiteral("ruleForMergingCollections"), mergeCollections},
-                 {QStringLiteral("ruleForRequestingShadowExtension"), requestShadowExtension}},
+                 {QStringLiteral("ruleForRequestingShadowExtension"), requestShadowExtension},
+                 {QStringLiteral("ruleForResolvingClips"), resolveClips}},
                 {}};
     }
 };

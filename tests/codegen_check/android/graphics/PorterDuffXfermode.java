@@ -1,5 +1,7 @@
 package android.graphics;
 
 public class PorterDuffXfermode extends Xfermode {
-    public PorterDuffXfermode(PorterDuff.Mode mode) {}
+    final PorterDuff.Mode mode;
+
+    public PorterDuffXfermode(PorterDuff.Mode mode) { this.mode = mode; }
 }

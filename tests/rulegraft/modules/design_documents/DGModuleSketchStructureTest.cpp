@@ -90,8 +90,7 @@ TEST_P(SketchStructure, PageWithoutLayersKeepsItsEmptyCanvas)
     ASSERT_EQ(canvases.size(), 1u);
     expectTree(canvases[0].get(),
                "Canvas{name: \"Empty\", identifier: \"Empty\", isScalable: NO, graphics: [CommentedSection{title: \"Background "
-               "Color\", extraLine: NO, content: SketchApplyBackgroundColor{}}, SketchLayerCollection{layers: "
-               "SketchLayerCollection{layers: []}}], usedAsDrawing: YES, usedAsImage: YES, image: ImageOptions{size: Size{width: "
+               "Color\", extraLine: NO, content: SketchApplyBackgroundColor{}}, []], usedAsDrawing: YES, usedAsImage: YES, image: ImageOptions{size: Size{width: "
                "320, height: 480}, isTiled: NO, capInsets: InsetsZero{}, isTemplate: null}}",
                "page canvas");
 }
@@ -279,6 +278,76 @@ TEST_P(SketchStructure, BlendingColoursAndBackgrounds)
              });
     const DGTreeRef scale = run.unparse(ruleTree(QStringLiteral("SketchResizedScale{}")).get());
     expectTree(scale.get(), "\"resizedScale\"", "resized scale");
+}
+
+// Each masked run of a layer list stands in the scope of its mask; a
+// mask or a breaking layer closes the open scope (an ownerless empty one
+// when none is open), a breaking layer stays in its place.
+TEST_P(SketchStructure, LayerListsResolveIntoMaskScopes)
+{
+    // what, the layers ("" for an absent list), the resolved list.
+    const std::string m = "SketchShapeLayer{name: \"M\", isClipMask: YES, isAlphaMask: NO, breaksMask: NO}";
+    const std::string n = "SketchShapeLayer{name: \"N\", isClipMask: NO, isAlphaMask: YES, breaksMask: NO}";
+    const std::string ownerless = "SketchMaskScope{owner: null, layers: []}";
+    const std::string cases[][3] = {
+        {"a mask in the middle", "[Layer{n: \"A\"}, " + m + ", Layer{n: \"B\"}, Layer{n: \"C\"}]",
+         "[Layer{n: \"A\"}, " + ownerless + ", SketchMaskScope{owner: " + m + ", layers: [Layer{n: \"B\"}, Layer{n: \"C\"}]}]"},
+        {"two masks", "[" + m + ", Layer{n: \"A\"}, " + n + ", Layer{n: \"B\"}]",
+         "[" + ownerless + ", SketchMaskScope{owner: " + m + ", layers: [Layer{n: \"A\"}]}, SketchMaskScope{owner: " + n +
+             ", layers: [Layer{n: \"B\"}]}]"},
+        {"a breaking layer", "[" + m + ", Layer{n: \"A\"}, Layer{n: \"K\", breaksMask: YES}, Layer{n: \"B\"}]",
+         "[" + ownerless + ", SketchMaskScope{owner: " + m + ", layers: [Layer{n: \"A\"}]}, Layer{n: \"K\", breaksMask: YES}, Layer{n: \"B\"}]"},
+        {"a break marker", "[" + m + ", Layer{n: \"A\"}, SketchBreakMask{}, Layer{n: \"B\"}]",
+         "[" + ownerless + ", SketchMaskScope{owner: " + m + ", layers: [Layer{n: \"A\"}]}, SketchBreakMask{}, Layer{n: \"B\"}]"},
+        {"a marker first", "[SketchBreakMask{}, Layer{n: \"A\"}]", "[" + ownerless + ", SketchBreakMask{}, Layer{n: \"A\"}]"},
+        {"a mask last", "[Layer{n: \"A\"}, " + m + "]", "[Layer{n: \"A\"}, " + ownerless + ", SketchMaskScope{owner: " + m + ", layers: []}]"},
+        {"a mask that also breaks opens its own scope",
+         "[" + m + ", Layer{n: \"A\"}, SketchShapeLayer{name: \"X\", isClipMask: YES, breaksMask: YES}, Layer{n: \"B\"}]",
+         "[" + ownerless + ", SketchMaskScope{owner: " + m +
+             ", layers: [Layer{n: \"A\"}]}, SketchMaskScope{owner: SketchShapeLayer{name: \"X\", isClipMask: YES, breaksMask: YES}, "
+             "layers: [Layer{n: \"B\"}]}]"},
+        {"no masks", "[Layer{n: \"A\"}, SketchShapeLayer{name: \"S\", isClipMask: NO, isAlphaMask: NO}, Layer{n: \"B\"}]",
+         "[Layer{n: \"A\"}, SketchShapeLayer{name: \"S\", isClipMask: NO, isAlphaMask: NO}, Layer{n: \"B\"}]"},
+        {"a single layer", "Layer{n: \"A\"}", "[Layer{n: \"A\"}]"},
+        {"an empty list", "[]", "[]"},
+        {"an absent list", "", "[]"},
+        // A group breaks, and is never a mask whatever its flags.
+        {"a breaking group", "[" + m + ", Layer{n: \"A\"}, SketchGroupLayer{name: \"G\", breaksMask: YES, isClipMask: YES}, Layer{n: \"B\"}]",
+         "[" + ownerless + ", SketchMaskScope{owner: " + m +
+             ", layers: [Layer{n: \"A\"}]}, SketchGroupLayer{name: \"G\", breaksMask: YES, isClipMask: YES}, Layer{n: \"B\"}]"},
+        {"a group flagged as mask", "[SketchGroupLayer{name: \"G\", isClipMask: YES, isAlphaMask: YES}, Layer{n: \"A\"}]",
+         "[SketchGroupLayer{name: \"G\", isClipMask: YES, isAlphaMask: YES}, Layer{n: \"A\"}]"},
+    };
+    for (const auto& c : cases) {
+        const std::string input = c[1].empty() ? "SketchLayerCollection{}" : "SketchLayerCollection{layers: " + c[1] + "}";
+        const DGTreeRef tree = ruleTree(QString::fromStdString(input));
+        ASSERT_TRUE(tree) << c[0];
+        const DGTreeRef resolved = run.prune(tree.get());
+        const DGTreeRef expected = ruleTree(QString::fromStdString(c[2]));
+        ASSERT_TRUE(expected) << c[0];
+        EXPECT_TRUE(DGTree::equal(appledrawing::appleDrawingFlat(resolved), appledrawing::appleDrawingFlat(expected)))
+            << c[0] << "\ngave: " << appleDrawingText(resolved) << "\nwanted: " << appleDrawingText(expected);
+    }
+}
+
+// The page's loose layers pass two collections, its artboard's and its
+// canvas's: the second pass leaves the scopes of the first as they are.
+TEST_P(SketchStructure, LooseLayersResolveOnce)
+{
+    const DGTreeRef mask = with(shapeLayer("Mask"), {{"isClipMask", boolean(true)}});
+    const auto found = desks(document(sequence({page("Page", sequence({mask, shapeLayer("Inside")}))})));
+    ASSERT_EQ(found.size(), 1u);
+    const auto scopes = appleFound(found[0].get(), u"SketchMaskScope");
+    ASSERT_EQ(scopes.size(), 2u) << appleDrawingText(found[0].get());
+    std::size_t owned = 0;
+    for (const DGTreeRef& scope : scopes) {
+        if (appleChild(scope.get(), "owner")->asNode(u"SketchShapeLayer")) {
+            ++owned;
+            EXPECT_EQ(appleFound(appleChild(scope.get(), "layers"), u"SketchShapeLayer").size(), 1u);
+        }
+    }
+    EXPECT_EQ(owned, 1u);
+    EXPECT_TRUE(appleFound(found[0].get(), u"SketchLayerCollection").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(AppleTargets, SketchStructure, ::testing::ValuesIn(kDesignTargets));

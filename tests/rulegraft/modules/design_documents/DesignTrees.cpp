@@ -160,4 +160,36 @@ DGTreeRef groupLayer(const char* name, std::optional<DGTreeRef> layers)
                                       {u"layers", optional(layers)}});
 }
 
+DGTreeRef with(const DGTreeRef& tree, std::initializer_list<std::pair<const char*, DGTreeRef>> children)
+{
+    const DGNode* original = tree ? tree->asNode() : nullptr;
+    if (!original)
+        return tree;
+    DGRef<DGNode> changed = DGNodeMapChanged(original, [&](DGKey key, const DGTree* child) {
+        for (const auto& [name, given] : children)
+            if (key == DGKey(QString::fromUtf8(name)))
+                return given;
+        return DGTreeRef::retain(child);
+    });
+    for (const auto& [name, given] : children)
+        if (given && !changed->child(DGKey(QString::fromUtf8(name))))
+            changed = changed->nodeWithKey(DGKey(QString::fromUtf8(name)), given);
+    return changed;
+}
+
+DGTreeRef pathComponent(const char* type, bool edited, std::optional<double> cornerRadius)
+{
+    return node(QString::fromUtf8(type),
+                {{u"isEdited", boolean(edited)}, {u"cornerRadius", cornerRadius ? number(*cornerRadius) : DGTreeRef()}});
+}
+
+DGTreeRef blur(const char* type, bool enabled) { return node(QString::fromUtf8(type), {{u"isEnabled", boolean(enabled)}, {u"radius", number(4)}}); }
+
+DGTreeRef stroke(DGTreeRef paint, bool enabled)
+{
+    return node(u"SketchStroke", {{u"isEnabled", boolean(enabled)}, {u"paint", paint}, {u"thickness", number(1)}});
+}
+
+DGTreeRef layerCollection(std::optional<DGTreeRef> layers) { return node(u"SketchLayerCollection", {{u"layers", optional(layers)}}); }
+
 } // namespace designtrees

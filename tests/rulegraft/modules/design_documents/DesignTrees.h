@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 
 namespace designtrees {
 
@@ -67,5 +68,16 @@ DGTreeRef style(const Style& options);
 // A rectangle shape layer; its path is an empty engine path.
 DGTreeRef shapeLayer(const char* name, DGTreeRef layerStyle = style({}));
 DGTreeRef groupLayer(const char* name, std::optional<DGTreeRef> layers);
+
+// The node with the given children set (an empty tree removes one).
+DGTreeRef with(const DGTreeRef& tree, std::initializer_list<std::pair<const char*, DGTreeRef>> children);
+// A path component of the type, with its `isEdited`, and a corner radius
+// when given.
+DGTreeRef pathComponent(const char* type, bool edited, std::optional<double> cornerRadius = std::nullopt);
+// A blur node of the type (SketchGaussianContentBlur and its kin).
+DGTreeRef blur(const char* type, bool enabled);
+DGTreeRef stroke(DGTreeRef paint, bool enabled = true);
+// A layer list as the structure module wraps it.
+DGTreeRef layerCollection(std::optional<DGTreeRef> layers);
 
 } // namespace designtrees

@@ -1,0 +1,567 @@
+// Generated Android drawing run on the JVM over the java.awt-backed
+// stand-ins (android/graphics), its pixels compared with our renderer's:
+// every fixture the engine draws whole, flipped and not, as the code
+// panel's canvas code and as the drawing method of the document's style
+// class, goes into one program (one javac run, one virtual machine) that
+// draws each on a white bitmap of the canvas's size and writes a PNG. A
+// draw that leaves a save (or layer) open, or restores one it did not make,
+// fails. What Android cannot draw is warned in the code, and that picture
+// is compared with ours of the document without it. Fixtures whose code
+// still holds a node no module prints are named and left out.
+
+#include "CheckFixtures.h"
+#include "CodeCheck.h"
+#include "EngineFixtures.h"
+
+#include "app/AppTestSupport.h"
+#include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLColor.h"
+#include "model/graphics/DLRectangularGraphic.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLNullItem.h"
+#include "render/DLCanvasRenderer.h"
+#include "rulegraft/DGConfiguration.h"
+#include "rulegraft/DGModule.h"
+#include "rulegraft/DGProcessor.h"
+#include "rulegraft/DLCodeRulegraft.h"
+#include "rulegraft/conversion/DGModelConversion.h"
+#include "rulegraft/modules/DGRuleFile.h"
+#include "support/PixelTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <set>
+
+// Named, so that no unity batch meets its helpers beside another file's.
+namespace androiddrawingrun {
+namespace {
+
+using namespace codecheck;
+
+// The document without what Android cannot draw (as the code's warning
+// says), for our picture; empty when Android draws everything.
+using Without = std::function<void(CheckDocument&)>;
+
+std::shared_ptr<DLGraphic> graphicNamed(const CheckDocument& d, const char* name)
+{
+    for (const auto& graphic : d.canvas->allGraphics())
+        if (graphic->name() == QLatin1String(name))
+            return graphic;
+    ADD_FAILURE() << "no graphic " << name;
+    return nullptr;
+}
+
+Without normalBlendMode(const char* name)
+{
+    return [name](CheckDocument& d) {
+        if (const auto graphic = std::dynamic_pointer_cast<DLRectangularGraphic>(graphicNamed(d, name)))
+            graphic->setBlendMode(0);
+    };
+}
+
+struct RunnableFixture {
+    const char* name;
+    bool unflipped;
+    bool flipped;
+    // The warning the code must hold, and the document without it.
+    const char* warning = nullptr;
+    Without without = {};
+    // Whether the run must draw it (the engine prints it whole).
+    bool required = true;
+    // Whether the canvas code runs beside the style class: symbols' canvas
+    // code calls the style class's private methods and reads its nested
+    // types, so only the style class's drawing runs.
+    bool canvasCodeRuns = true;
+    // A fault of the generated code the run shows (its pictures must
+    // differ from ours, so that a mend is noticed); empty when they match.
+    const char* knownFault = nullptr;
+};
+
+// The runs the engine makes that are not drawn as they should yet, with
+// the reason: reported by name, never compared or passed.
+QString pendingRun(bool flipped)
+{
+    if (!flipped)
+        return QStringLiteral("pending: the drawing of a canvas counting upwards is placed y-up in Android's y-down canvas "
+                              "(drawn upside down)");
+    return {};
+}
+
+// Symbols run unflipped only, as in the GNUstep run.
+const std::vector<RunnableFixture>& runnableFixtures()
+{
+    static const std::vector<RunnableFixture> fixtures = {
+        {"emptyCanvas", true, true},
+        {"everyShape", true, true},
+        {"runPaths", true, true},
+        {"derivedColors", true, true},
+        {"runGroups", true, true},
+        {"runBlendModes", true, true, "Blend mode Difference is not supported in Android.", normalBlendMode("difference"), true, true,
+         "PorterDuff.Mode.MULTIPLY multiplies the alphas too: restoring the layer clears the canvas wherever the layer is clear"},
+        {"transformedAndFaded", true, true, "Blend mode PlusLighter is not supported in Android.", normalBlendMode("lighter")},
+        {"groups", true, true, "Shadow of group is not supported",
+         [](CheckDocument& d) {
+             if (const auto group = std::dynamic_pointer_cast<DLGroup>(graphicNamed(d, "isolated")))
+                 group->setShadow(d.library->nullItem());
+         },
+         false},
+        {"clampedHeights", true, true, nullptr, {}, false, true,
+         "the negative height is not limited to 0 in the code: a rectangle 5 high is stroked where ours is a line"},
+        {"runSymbols", true, false, nullptr, {}, false, false},
+    };
+    return fixtures;
+}
+
+const CheckFixture* fixtureNamed(const char* name)
+{
+    for (const auto* list : {&checkFixtures(), &runCheckFixtures()})
+        for (const CheckFixture& fixture : *list)
+            if (qstrcmp(fixture.name, name) == 0)
+                return &fixture;
+    return nullptr;
+}
+
+// The nodes the printer reported as unsupported: no rule turned them into
+// text, so the code lacks them.
+QStringList unprintedNodes(const QStringList& log)
+{
+    static const QRegularExpression node(QStringLiteral("Unsupported node in printer: ([A-Za-z0-9_]+)"));
+    std::set<QString> found;
+    for (const QString& line : log)
+        for (auto it = node.globalMatch(line); it.hasNext();)
+            found.insert(it.next().captured(1));
+    return QStringList(found.begin(), found.end());
+}
+
+// Our renderer's picture of the whole canvas drawn over a white backdrop
+// (a white rectangle behind every graphic, beyond the canvas's edges), as
+// the run draws on a white bitmap: transfer modes meet the white there too.
+platform::Bitmap overWhite(const platform::Bitmap& picture);
+
+platform::Bitmap ourPictureOverWhite(CheckDocument& d)
+{
+    DLCanvas& canvas = *d.canvas;
+    auto backdrop = DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas);
+    backdrop->setName(QStringLiteral("runBackdrop"));
+    backdrop->setAnchorX(-10);
+    backdrop->setAnchorY(-canvas.height() - 10);
+    backdrop->setWidth(canvas.width() + 20);
+    backdrop->setHeight(2 * canvas.height() + 20);
+    backdrop->setFill(d.library->addColorWithName(QStringLiteral("runBackdrop"), platform::Color::colorWithWhite(1)));
+    backdrop->setStrokeColor(d.library->nullItem());
+    canvas.rootGroup()->addShapeOrGroup(backdrop, 0);
+    const auto renderer = DLCanvasRenderer::rendererOfCanvas(canvas);
+    EXPECT_TRUE(renderer);
+    if (!renderer)
+        return {};
+    return overWhite(renderer->bitmapForRect(platform::Rect(0, 0, canvas.width(), canvas.height()), 1, DLCanvasRenderModeContent,
+                                             platform::ColorSpace::SRGB));
+}
+
+// Shown over white, as a bitmap is shown on a white window: what a transfer
+// mode leaves translucent shows the white through.
+platform::Bitmap overWhite(const platform::Bitmap& picture)
+{
+    platform::Bitmap white(picture.width(), picture.height());
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const uint32_t p = picture.pixelPremultiplied(x, y);
+            const uint32_t rest = 255 - (p >> 24);
+            uint32_t q = 0xFF000000u;
+            for (int shift : {0, 8, 16})
+                q |= std::min<uint32_t>(255, ((p >> shift) & 0xFF) + rest) << shift;
+            white.setPixelPremultiplied(x, y, q);
+        }
+    return white;
+}
+
+// The run's picture, over white.
+platform::Bitmap readPNG(const QString& path)
+{
+    QImage image(path);
+    if (image.isNull())
+        return {};
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    platform::Bitmap bitmap(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            bitmap.setPixelPremultiplied(x, y, line[x]);
+    }
+    return overWhite(bitmap);
+}
+
+void savePicture(const platform::Bitmap& bitmap, const QString& path)
+{
+    QImage image(bitmap.width(), bitmap.height(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x)
+            image.setPixel(x, y, bitmap.pixelPremultiplied(x, y));
+    image.save(path);
+}
+
+QString drawingArgumentsOf(const QString& parameters, const DLCanvas& canvas)
+{
+    QStringList arguments;
+    for (const QString& parameter : parameters.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList words = parameter.simplified().split(u' ');
+        if (words.size() != 2)
+            return {};
+        if (words[0] == u"Canvas") {
+            arguments << QStringLiteral("canvas");
+            continue;
+        }
+        if (words[0] != u"RectF")
+            return {};
+        bool found = false;
+        for (const auto& graphic : canvas.allGraphics())
+            if (const auto frame = std::dynamic_pointer_cast<DLFrame>(graphic);
+                frame && !found && (frame->identifier() == words[1] || frame->identifier() + QStringLiteral("Frame") == words[1])) {
+                const platform::Rect rect = frame->rectInGroupSpace();
+                const double top = canvas.isFlipped() ? -(rect.origin.y + rect.size.height)
+                                                      : canvas.height() - (rect.origin.y + rect.size.height);
+                arguments << QStringLiteral("new RectF(%1f, %2f, %3f, %4f)")
+                                 .arg(rect.origin.x)
+                                 .arg(top)
+                                 .arg(rect.origin.x + rect.size.width)
+                                 .arg(top + rect.size.height);
+                found = true;
+            }
+        if (!found)
+            return {};
+    }
+    return arguments.join(QStringLiteral(", "));
+}
+
+// The arguments of the canvas's drawing method with the most parameters
+// the run can give: the canvas, and for a frame its rectangle where it
+// stands on the canvas in the code's space (y down from the top); empty
+// when there is none.
+QString drawingArguments(const QString& text, const DLCanvas& canvas)
+{
+    static const QRegularExpression method(QStringLiteral("void drawCanvas1\\(([^)]*)\\)"));
+    QString best;
+    for (auto it = method.globalMatch(text); it.hasNext();) {
+        const QString arguments = drawingArgumentsOf(it.next().captured(1), canvas);
+        if (!arguments.isEmpty() && (best.isEmpty() || arguments.count(u',') > best.count(u',')))
+            best = arguments;
+    }
+    return best;
+}
+
+struct RunCanvas {
+    QString name;  // "everyShape-flipped-Looksmith"
+    int width = 0;
+    int height = 0;
+    QString call;  // Java drawing the canvas on `canvas`
+    platform::Bitmap ours;
+    // The run must fail with this text (the check's own faulty drawings);
+    // empty for a drawing that must match.
+    QString expectedFailure;
+    // Why the pictures must differ; empty when they must match.
+    QString knownFault;
+};
+
+// Loads for every configuration while the run generates: what the modules
+// not written yet will give for the fixtures, which use none of them: no
+// statement for a shape without shadows (the shadow module), and no helper
+// class nobody asks for (the gradient, image and shadow helpers). Drop a
+// row when its module lands.
+std::atomic<bool> g_standInsLoad{false};
+class AndroidDrawingRunStandIns : public DGModule {
+public:
+    AndroidDrawingRunStandIns()
+        : m_file(DGRuleFile::parse(QStringLiteral("AndroidDrawingRunStandIns.rules"), QStringLiteral(R"x(
+composing map:
+- `ApplyShadow{shadow: NULL}` → DISCARD
+- `ApplyInnerShadow{shadow: NULL}` → DISCARD
+- `GradientClass{}` → DISCARD
+- `LinearGradientClass{}` → DISCARD
+- `RadialGradientClass{}` → DISCARD
+- `ImageClass{}` → DISCARD
+- `ShadowClass{}` → DISCARD
+)x")))
+    {
+        EXPECT_TRUE(m_file->isValid()) << m_file->error().toStdString();
+    }
+    QString name() const override { return QStringLiteral("Android drawing run: stand-ins"); }
+    bool shouldLoad() const override { return g_standInsLoad.load(); }
+    DGModuleMap composingMap() const override { return m_file->map(DGRulePhase::Composing); }
+
+private:
+    std::shared_ptr<const DGRuleFile> m_file;
+};
+
+class AndroidDrawingRun : public DocumentTest {
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        DGRegisterModelConverters();
+        static std::once_flag registered;
+        std::call_once(registered, [] { DGModule::registerClass<AndroidDrawingRunStandIns>(QStringLiteral("AndroidDrawingRunStandIns")); });
+        g_standInsLoad = true;
+    }
+    void TearDown() override
+    {
+        g_standInsLoad = false;
+        DocumentTest::TearDown();
+    }
+
+    CheckDocument runDocument(const CheckFixture& fixture, bool flipped, const QString& package)
+    {
+        CheckDocument d = checkDocument(newDocument(), fixture, flipped, true);
+        d.document->setOperatingSystem(DLDocument::TargetAndroidJava);
+        d.document->setPackageName(package);
+        d.document->setLooksmithName(QStringLiteral("Looksmith"));
+        d.canvas->setUsage(1);
+        return d;
+    }
+
+    // Each runnable fixture's canvas code and style class in a package of
+    // its own, with a call drawing each; what is left out, with its nodes,
+    // in `unprinted`.
+    void generate(std::vector<RunCanvas>& runs, std::vector<std::pair<QString, QString>>& files, QStringList& unprinted)
+    {
+        int index = 0;
+        for (const RunnableFixture& runnable : runnableFixtures()) {
+            const CheckFixture* fixture = fixtureNamed(runnable.name);
+            EXPECT_TRUE(fixture) << runnable.name;
+            if (!fixture)
+                continue;
+            for (bool flipped : {false, true}) {
+                if (!(flipped ? runnable.flipped : runnable.unflipped))
+                    continue;
+                const QString name = QString::fromLatin1(runnable.name) + (flipped ? QStringLiteral("-flipped") : QString());
+                if (const QString pending = pendingRun(flipped); !pending.isEmpty()) {
+                    unprinted << QStringLiteral("%1: %2").arg(name, pending);
+                    continue;
+                }
+                const QString package = QStringLiteral("dlrun.f%1").arg(index++);
+                // Our picture, of the document without what Android cannot draw.
+                CheckDocument ourDocument = runDocument(*fixture, flipped, package);
+                if (runnable.without)
+                    runnable.without(ourDocument);
+                const platform::Bitmap ours = ourPictureOverWhite(ourDocument);
+
+                CheckDocument d = runDocument(*fixture, flipped, package);
+                testsupport::LogCapture log;
+                const auto generator = DLCodeRulegraft::codeForCanvas(d.canvas);
+                EXPECT_TRUE(generator) << qPrintable(name);
+                if (!generator)
+                    continue;
+                generator->generate();
+                const QString code = generator->resources().value(platform::Value(QStringLiteral("Code.java"))).toString();
+                QStringList nodes = unprintedNodes(log.lines);
+
+                const DGConfigurationPtr configuration = DGConfiguration::configurationForDocument(*d.document);
+                configuration->setIsLooksmithClass(true);
+                const enginefixtures::DocumentGeneration generation =
+                    enginefixtures::generateDocument(enginefixtures::engineProcessor(configuration), d.document);
+                nodes += generation.unprinted;
+                nodes.removeDuplicates();
+                nodes.sort();
+                if (!nodes.isEmpty() || generation.files.size() != 1) {
+                    unprinted << QStringLiteral("%1: %2").arg(name, nodes.join(QStringLiteral(", ")));
+                    EXPECT_FALSE(runnable.required) << qPrintable(name) << " is not printed whole: " << qPrintable(nodes.join(u' '));
+                    continue;
+                }
+                const QString styleClass = generation.files.front().second;
+                // The warning, in both forms of the code, for what Android
+                // does not draw; no other.
+                for (const QString& text : {code, styleClass}) {
+                    if (runnable.warning)
+                        EXPECT_TRUE(text.contains(QString::fromUtf8(runnable.warning))) << qPrintable(name) << "\n" << qPrintable(text);
+                    else
+                        EXPECT_FALSE(text.contains(QStringLiteral("Warning:"))) << qPrintable(name) << "\n" << qPrintable(text);
+                }
+
+                const QString path = QString(package).replace(u'.', u'/') + u'/';
+                files.emplace_back(path + QStringLiteral("Looksmith.java"), styleClass);
+                // The canvas code is members of a class; the global cache
+                // it reads is the style class's, copied beside it.
+                static const QRegularExpression globalCache(QStringLiteral("^( *)(?:private )?static class GlobalCache \\{\\n.*?^\\1\\}\\n"),
+                                                            QRegularExpression::MultilineOption |
+                                                                QRegularExpression::DotMatchesEverythingOption);
+                const QString cache = globalCache.match(styleClass).captured(0);
+                if (runnable.canvasCodeRuns)
+                    files.emplace_back(path + QStringLiteral("Code.java"),
+                                   QStringLiteral("package %1;\n\nimport android.content.*;\nimport android.graphics.*;\n"
+                                                  "import android.text.*;\nimport java.util.*;\n\n"
+                                                  "public class Code {\n    public static void run(Canvas canvas) { new Code().drawCanvas1(%4); }\n\n"
+                                                  "%2\n%3\n}\n")
+                                       .arg(package, cache, code, drawingArguments(code, *d.canvas)));
+                EXPECT_TRUE(!runnable.canvasCodeRuns || !drawingArguments(code, *d.canvas).isEmpty()) << qPrintable(name) << "\n" << qPrintable(code);
+                EXPECT_FALSE(drawingArguments(styleClass, *d.canvas).isEmpty()) << qPrintable(name) << "\n" << qPrintable(styleClass);
+                for (bool inStyleClass : {false, true}) {
+                    if (!inStyleClass && !runnable.canvasCodeRuns)
+                        continue;
+                    RunCanvas run;
+                    run.name = name + (inStyleClass ? QStringLiteral("-Looksmith") : QString());
+                    run.width = int(d.canvas->width());
+                    run.height = int(d.canvas->height());
+                    run.ours = ours;
+                    if (runnable.knownFault)
+                        run.knownFault = QString::fromUtf8(runnable.knownFault);
+                    run.call = inStyleClass ? QStringLiteral("%1.Looksmith.drawCanvas1(%2)").arg(package, drawingArguments(styleClass, *d.canvas))
+                                            : QStringLiteral("%1.Code.run(canvas)").arg(package);
+                    runs.push_back(std::move(run));
+                }
+            }
+        }
+    }
+};
+
+// The runner: each canvas drawn on a white bitmap, checked for balance and
+// drawn a second time, which must make no path (the drawing keeps its
+// paths), and written as "<name>.png" in the folder it is given; "drawn <name>" or
+// "failed <name>: why" per canvas.
+QString runnerSource(const std::vector<RunCanvas>& runs)
+{
+    QString calls;
+    for (const RunCanvas& run : runs)
+        calls += QStringLiteral("        draw(folder, \"%1\", %2, %3, canvas -> %4);\n").arg(run.name).arg(run.width).arg(run.height).arg(run.call);
+    return QStringLiteral(R"java(package dlrun;
+
+import android.graphics.*;
+import java.io.FileOutputStream;
+
+public class Runner {
+    interface Drawing { void draw(Canvas canvas); }
+
+    static void draw(String folder, String name, int width, int height, Drawing drawing) {
+        Bitmap bitmap = Bitmap.createBitmap(width, height, Bitmap.Config.ARGB_8888);
+        bitmap.eraseColor(Color.WHITE);
+        Canvas canvas = new Canvas(bitmap);
+        try {
+            drawing.draw(canvas);
+        } catch (RuntimeException e) {
+            System.out.println("failed " + name + ": " + e);
+            return;
+        }
+        if (canvas.getSaveCount() != 1) {
+            System.out.println("failed " + name + ": " + (canvas.getSaveCount() - 1) + " saves left open");
+            return;
+        }
+        // A second draw reads the paths the first one made.
+        int paths = StandInCounts.paths();
+        try {
+            drawing.draw(new Canvas(Bitmap.createBitmap(width, height, Bitmap.Config.ARGB_8888)));
+        } catch (RuntimeException e) {
+            System.out.println("failed " + name + ": the second draw: " + e);
+            return;
+        }
+        if (StandInCounts.paths() != paths) {
+            System.out.println("failed " + name + ": the second draw made " + (StandInCounts.paths() - paths) + " paths");
+            return;
+        }
+        try (FileOutputStream out = new FileOutputStream(folder + name + ".png")) {
+            if (!bitmap.compress(Bitmap.CompressFormat.PNG, 100, out))
+                throw new java.io.IOException("not written");
+        } catch (java.io.IOException e) {
+            System.out.println("failed " + name + ": " + e);
+            return;
+        }
+        System.out.println("drawn " + name);
+    }
+
+    public static void main(String[] arguments) {
+        String folder = arguments[0];
+%1    }
+}
+)java")
+        .arg(calls);
+}
+
+// The check's own drawings: balanced ones match, unbalanced ones fail.
+void addOwnDrawings(std::vector<RunCanvas>& runs)
+{
+    const platform::Bitmap white = [] {
+        platform::Bitmap b(40, 20);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x)
+                b.setPixelPremultiplied(x, y, 0xFFFFFFFFu);
+        return b;
+    }();
+    const struct {
+        const char* name;
+        const char* body;
+        const char* failure;
+    } drawings[] = {
+        {"ownBalanced", "{ canvas.save(); canvas.saveLayerAlpha(null, 10, Canvas.ALL_SAVE_FLAG); canvas.restore(); canvas.restore(); }", ""},
+        {"ownSaveLeftOpen", "{ canvas.save(); }", "1 saves left open"},
+        {"ownLayerLeftOpen", "{ canvas.saveLayer(null, new Paint(), Canvas.ALL_SAVE_FLAG); }", "1 saves left open"},
+        {"ownRestoreNotMade", "{ canvas.save(); canvas.restore(); canvas.restore(); }", "Underflow in restore"},
+        {"ownPathEachDraw", "{ canvas.drawPath(new Path(), new Paint()); }", "the second draw made 1 paths"},
+    };
+    for (const auto& drawing : drawings) {
+        RunCanvas run;
+        run.name = QString::fromLatin1(drawing.name);
+        run.width = 40;
+        run.height = 20;
+        run.ours = white;
+        run.call = QString::fromLatin1(drawing.body);
+        run.expectedFailure = QString::fromLatin1(drawing.failure);
+        runs.push_back(std::move(run));
+    }
+}
+
+TEST_F(AndroidDrawingRun, GeneratedDrawingMatchesOurRenderer)
+{
+    const QString missing = javaRunToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+
+    std::vector<RunCanvas> runs;
+    std::vector<std::pair<QString, QString>> files;
+    QStringList unprinted;
+    generate(runs, files, unprinted);
+    std::cout << "Android run left out (unprinted nodes):\n" << unprinted.join(u'\n').toStdString() << "\n";
+    addOwnDrawings(runs);
+    files.emplace_back(QStringLiteral("dlrun/Runner.java"), runnerSource(runs));
+
+    QStringList lines;
+    QString folder;
+    const QString failure = runJavaFiles(QStringLiteral("android drawing run"), files, QStringLiteral("dlrun.Runner"), &lines, &folder);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    std::map<QString, QString> outcome;
+    for (const QString& line : lines) {
+        const qsizetype space = line.indexOf(u' ');
+        const qsizetype colon = line.indexOf(u':');
+        outcome[line.mid(space + 1, (colon < 0 ? line.size() : colon) - space - 1)] = line;
+    }
+    for (const RunCanvas& run : runs) {
+        SCOPED_TRACE(run.name.toStdString());
+        const QString line = outcome[run.name];
+        if (!run.expectedFailure.isEmpty()) {
+            EXPECT_TRUE(line.startsWith(QStringLiteral("failed ")) && line.contains(run.expectedFailure)) << qPrintable(line);
+            continue;
+        }
+        ASSERT_TRUE(line.startsWith(QStringLiteral("drawn "))) << qPrintable(line.isEmpty() ? QStringLiteral("no report") : line);
+        const platform::Bitmap theirs = readPNG(folder + run.name + QStringLiteral(".png"));
+        ASSERT_FALSE(theirs.isNull());
+        const long off = testsupport::pixelsOutsideNeighbourhood(run.ours, theirs, 12);
+        if (!run.knownFault.isEmpty()) {
+            std::cout << "Android run " << run.name.toStdString() << " differs (" << off << " pixels): " << run.knownFault.toStdString() << "\n";
+            EXPECT_GT(off, run.width * run.height / 1000) << "matches now: " << qPrintable(run.knownFault);
+            continue;
+        }
+        EXPECT_LE(off, run.width * run.height / 1000) << "pictures kept in " << qPrintable(folder);
+        if (off > run.width * run.height / 1000)
+            savePicture(run.ours, folder + run.name + QStringLiteral("-ours.png"));
+    }
+}
+
+} // namespace
+} // namespace androiddrawingrun

@@ -1,0 +1,184 @@
+// Android shadows compiled and run on the JVM against the Android
+// stand-ins: every shadow case of the module test as canvas1's
+// "Code.java" in one javac run, and one program that drives the generated
+// DrawlumeShadow class (the mask filter kept while the radius stays, no
+// filter for a radius of 0 or less, the four-argument constructor) and a
+// declared shadow's drawing method twice (the cached shadow object and its
+// filter reused). Pixel comparison of the drawing is the Java drawing
+// run's, not this file's.
+
+#include "CodeCheck.h"
+
+#include "rulegraft/DGConfiguration.h"
+#include "rulegraft/DGModule.h"
+#include "rulegraft/DGPrinter.h"
+#include "rulegraft/DGProcessor.h"
+#include "rulegraft/core/DGRewriter.h"
+#include "rulegraft/modules/AndroidShadowsCases.h"
+#include "rulegraft/modules/DGRuleFile.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace codecheck;
+
+namespace {
+
+// The Java of a tree in the rule notation, printed by every module that
+// loads for Android Java.
+QString shadowJava(const char* notation)
+{
+    static const DGProcessorPtr processor = [] {
+        const DGConfigurationPtr java = DGConfiguration::configurationForTarget(256);
+        return DGProcessor::processorWithModules(java, DGModule::modulesForConfiguration(java));
+    }();
+    const auto file = DGRuleFile::parse(QStringLiteral("tree"), QStringLiteral("composing cleanup:\n") + QString::fromUtf8(notation) + u'\n');
+    EXPECT_TRUE(file->isValid()) << file->error().toStdString();
+    const DGPatternList trees = file->cleanup(DGRulePhase::Composing);
+    if (trees.isEmpty())
+        return QString();
+    DGRewriteStop stop = DGRewriteStop::None;
+    const DGTreeRef composed = processor->composingRewriter()->transformTree(trees.front(), &stop);
+    const DGTreeRef unparsed = composed ? processor->unparsingRewriter()->transformTree(composed, &stop) : DGTreeRef();
+    EXPECT_EQ(stop, DGRewriteStop::None) << notation;
+    return processor->printer()->codeFromTree(unparsed);
+}
+
+QString shadowClass() { return shadowJava("ShadowClass{searchTree: [TypeShadow{}]}"); }
+
+// What the style-class file gives a canvas's code: the two shared
+// transfer modes the shadows' layers use, the generated shadow and static
+// layout classes. In the members wrapper the helper classes are nested, so
+// they are made static.
+QString styleClassStandIns()
+{
+    static const QString layoutClass =
+        shadowJava("StaticLayoutClass{searchTree: CanvasCacheRequest{type: TypeDrawlumeStaticLayout{}}}").trimmed();
+    return QStringLiteral("static class GlobalCache {\n"
+                          "    static final PorterDuffXfermode blendModeSourceIn = new PorterDuffXfermode(PorterDuff.Mode.SRC_IN);\n"
+                          "    static final PorterDuffXfermode blendModeDestinationOut = new PorterDuffXfermode(PorterDuff.Mode.DST_OUT);\n"
+                          "}\nstatic ")
+           + shadowClass().trimmed() + QStringLiteral("\nstatic ") + layoutClass + u'\n';
+}
+
+TEST(AndroidShadowsCheck, CasesCompile)
+{
+    const QString missing = javaToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+    Batch batch{QStringLiteral("Android shadows"), {}};
+    for (const AndroidGraphicsCase& c : androidShadowsCases()) {
+        QString error;
+        const QString text = androidGraphicsCode(c.body, &error);
+        ASSERT_FALSE(text.isEmpty()) << c.name << ": " << error.toStdString();
+        Unit unit;
+        unit.name = QString::fromUtf8(c.name);
+        unit.text = text + styleClassStandIns();
+        unit.javaForm = JavaForm::Members;
+        unit.javaImports = QStringList{QStringLiteral("java.util.Stack")};
+        batch.units.push_back(unit);
+    }
+    const Diagnostics diagnostics = checkJava({batch});
+    EXPECT_TRUE(diagnostics.empty()) << describe(diagnostics).toStdString();
+}
+
+TEST(AndroidShadowsRun, HelperClassKeepsItsFilterPerRadius)
+{
+    const QString missing = javaRunToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+    const QString helper = shadowClass();
+    ASSERT_TRUE(helper.contains(QStringLiteral("class DrawlumeShadow"))) << helper.toStdString();
+    const QString program = QStringLiteral(
+                                "import android.graphics.*;\n\n"
+                                "public class ShadowsRun {\n"
+                                "    static MaskFilter blur(DrawlumeShadow shadow) {\n"
+                                "        Paint paint = new Paint();\n"
+                                "        shadow.setBlurOfPaint(paint);\n"
+                                "        return paint.getMaskFilter();\n"
+                                "    }\n\n"
+                                "    public static void main(String[] arguments) {\n"
+                                "        DrawlumeShadow s = new DrawlumeShadow();\n"
+                                "        MaskFilter first = blur(s.get(1, 2f, 3f, 4f));\n"
+                                "        System.out.println(\"first \" + (first != null));\n"
+                                "        System.out.println(\"same radius keeps \" + (blur(s.get(5, 6f, 7f, 4f)) == first));\n"
+                                "        MaskFilter other = blur(s.get(5, 6f, 7f, 8f));\n"
+                                "        System.out.println(\"other radius renews \" + (other != null && other != first));\n"
+                                "        System.out.println(\"get answers itself \" + (s.get(1, 0f, 0f, 8f) == s));\n"
+                                "        Paint kept = new Paint();\n"
+                                "        kept.setMaskFilter(first);\n"
+                                "        new DrawlumeShadow().get(9, 1f, 1f, 0f).setBlurOfPaint(kept);\n"
+                                "        System.out.println(\"radius 0 leaves \" + (kept.getMaskFilter() == first));\n"
+                                "        new DrawlumeShadow(9, 1f, 1f, -2f).setBlurOfPaint(kept);\n"
+                                "        System.out.println(\"radius -2 leaves \" + (kept.getMaskFilter() == first));\n"
+                                "        DrawlumeShadow four = new DrawlumeShadow(3, 1.5f, -2f, 6f);\n"
+                                "        DrawlumeShadow plain = new DrawlumeShadow().get(3, 1.5f, -2f, 6f);\n"
+                                "        System.out.println(\"four \" + four.color + \" \" + four.dx + \" \" + four.dy);\n"
+                                "        System.out.println(\"plain \" + plain.color + \" \" + plain.dx + \" \" + plain.dy);\n"
+                                "        MaskFilter fourBlur = blur(four), plainBlur = blur(plain);\n"
+                                // The stored radius is 6 in both: get with 6 keeps each filter.
+                                "        System.out.println(\"radius kept \" + (fourBlur != null && blur(four.get(3, 0f, 0f, 6f)) == fourBlur) + \" \"\n"
+                                "            + (plainBlur != null && blur(plain.get(3, 0f, 0f, 6f)) == plainBlur));\n"
+                                "        Paint shared = new Paint();\n"
+                                "        four.setBlurOfPaint(shared);\n"
+                                "        System.out.println(\"set on the paint \" + (shared.getMaskFilter() == fourBlur));\n"
+                                "    }\n"
+                                "}\n")
+                            + helper + u'\n';
+    QStringList output;
+    const QString failure = runJavaProgram(QStringLiteral("shadows run"), program, &output);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << "\n" << program.toStdString();
+    const QStringList expected{
+        QStringLiteral("first true"),
+        QStringLiteral("same radius keeps true"),
+        QStringLiteral("other radius renews true"),
+        QStringLiteral("get answers itself true"),
+        QStringLiteral("radius 0 leaves true"),
+        QStringLiteral("radius -2 leaves true"),
+        QStringLiteral("four 3 1.5 -2.0"),
+        QStringLiteral("plain 3 1.5 -2.0"),
+        QStringLiteral("radius kept true true"),
+        QStringLiteral("set on the paint true"),
+    };
+    QStringList trimmed;
+    for (const QString& line : output)
+        trimmed << line.trimmed();
+    EXPECT_EQ(trimmed.join(u'\n').toStdString(), expected.join(u'\n').toStdString()) << program.toStdString();
+}
+
+// A declared shadow's drawing method run twice: the second run takes the
+// cached shadow object and, the radius unchanged, the same mask filter.
+TEST(AndroidShadowsRun, SecondDrawReusesTheShadowAndItsFilter)
+{
+    const QString missing = javaRunToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+    const AndroidGraphicsCase* declared = nullptr;
+    for (const AndroidGraphicsCase& c : androidShadowsCases())
+        if (qstrcmp(c.name, "outerDeclared") == 0)
+            declared = &c;
+    ASSERT_TRUE(declared);
+    QString error;
+    const QString code = androidGraphicsCode(declared->body, &error);
+    ASSERT_FALSE(code.isEmpty()) << error.toStdString();
+    const QString program = QStringLiteral("import android.graphics.*;\nimport android.text.*;\nimport java.util.Stack;\n\n"
+                                           "public class ShadowsDrawRun {\n")
+                            + code + styleClassStandIns()
+                            + QStringLiteral("public static void main(String[] arguments) {\n"
+                                             "    ShadowsDrawRun run = new ShadowsDrawRun();\n"
+                                             "    Canvas canvas = new Canvas();\n"
+                                             "    run.drawCanvas1(canvas);\n"
+                                             "    DrawlumeShadow shadow = CacheForCanvas1.shadow;\n"
+                                             "    MaskFilter filter = CacheForCanvas1.shadowPaint.getMaskFilter();\n"
+                                             "    run.drawCanvas1(canvas);\n"
+                                             "    System.out.println(\"shadow kept \" + (CacheForCanvas1.shadow == shadow));\n"
+                                             "    System.out.println(\"filter kept \" + (filter != null && "
+                                             "CacheForCanvas1.shadowPaint.getMaskFilter() == filter));\n"
+                                             "}\n}\n");
+    QStringList output;
+    const QString failure = runJavaProgram(QStringLiteral("shadows draw run"), program, &output);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << "\n" << program.toStdString();
+    QStringList trimmed;
+    for (const QString& line : output)
+        trimmed << line.trimmed();
+    EXPECT_EQ(trimmed.join(u'\n').toStdString(), "shadow kept true\nfilter kept true") << program.toStdString();
+}
+
+} // namespace

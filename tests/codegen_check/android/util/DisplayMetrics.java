@@ -1,0 +1,6 @@
+package android.util;
+
+public class DisplayMetrics {
+    // A display of the baseline density: one pixel per point.
+    public float density = 1;
+}
