@@ -93,9 +93,20 @@ struct RunnableFixture {
 // the reason: reported by name, never compared or passed.
 QString pendingRun(bool flipped)
 {
-    if (!flipped)
-        return QStringLiteral("pending: the drawing of a canvas counting upwards is placed y-up in Android's y-down canvas "
-                              "(drawn upside down)");
+    (void)flipped;
+    return {};
+}
+
+// Faults of the drawing of a canvas counting upwards, by run: its drawing
+// is turned over about its height, its frame parameters not yet.
+QString upwardFault(const QString& runName)
+{
+    if (runName == QLatin1String("everyShape") || runName == QLatin1String("everyShape-Looksmith"))
+        return QStringLiteral("the frame parameter of a canvas counting upwards is not turned with its drawing: the pie it "
+                              "lays out lands elsewhere");
+    if (runName == QLatin1String("runSymbols-Looksmith"))
+        return QStringLiteral("the frame a symbol passes to a canvas counting upwards counts downwards: both buttons land "
+                              "off their place");
     return {};
 }
 
@@ -407,6 +418,8 @@ protected:
                     run.ours = ours;
                     if (runnable.knownFault)
                         run.knownFault = QString::fromUtf8(runnable.knownFault);
+                    else if (!flipped)
+                        run.knownFault = upwardFault(run.name);
                     run.call = inStyleClass ? QStringLiteral("%1.Looksmith.drawCanvas1(%2)").arg(package, drawingArguments(styleClass, *d.canvas))
                                             : QStringLiteral("%1.Code.run(canvas)").arg(package);
                     runs.push_back(std::move(run));
