@@ -427,3 +427,90 @@ TEST_F(DGModuleMethodsAndroidPanel, TheCodePanelShowsTheCanvasMethodInCodeJava)
 #undef METHODS_ANDROID_WIDTH_ARGUMENT
 
 } // namespace
+
+// ---- canvases counting upwards ---------------------------------------------------------
+
+namespace {
+
+ModuleRun methodsAndroidFlippingRun()
+{
+    return ModuleRun::withModules({QStringLiteral("DGModule_Methods_Flipping_Android")}, {}, javaTestConfiguration());
+}
+
+// The printed method of a canvas 100 by 40 without graphics, counting
+// downwards or not.
+QString methodsAndroidFlippingText(const char* isDownwards)
+{
+    const QString canvas = QStringLiteral("Canvas{identifier: \"canvas1\", isDownwards: %1, hasTextOrImage: false, locals: LocalItems{}, "
+                                          "graphics: [], image: ImageOptions{size: Size{width: 100, height: 40}}}")
+                               .arg(QString::fromUtf8(isDownwards));
+    const ModuleRun full = ModuleRun::everyModule(javaTestConfiguration(),
+                                                  {methodsAndroidNeighbours(),
+                                                   DGModuleTestFromRules(QStringLiteral("CacheSectionStandIn"),
+                                                                         "unparsing map:\n- `AddCanvasCache{content: $content}` → $content\n")});
+    const DGResultPtr result = full.generate(ruleTree(QStringLiteral("StandaloneDrawingMethod{canvas: %1}").arg(canvas)));
+    if (!result || result->sources().size() != 1)
+        return QString();
+    return result->sources().front().string().value_or(QString());
+}
+
+} // namespace
+
+// Android's Canvas counts y down from the top left: the method of a canvas
+// counting upwards turns it over about the canvas's height, once, in a
+// saved state. While pruning, its rotations turn the other way, its ovals'
+// arcs run the other way round and its image fills are marked to be drawn
+// upright; a downward canvas is left exactly as it is.
+TEST(DGModuleMethodsAndroid, AnUpwardCanvasIsTurnedOverOnce)
+{
+    const ModuleRun run = methodsAndroidFlippingRun();
+    ASSERT_EQ(run.modules().size(), 1u);
+    for (const auto& [target, loads] : {std::pair<std::uint64_t, bool>{256, true}, {512, false}, {2, false}, {1, false}}) {
+        bool found = false;
+        for (const DGModulePtr& module : DGModule::modulesForConfiguration(DGConfiguration::configurationForTarget(target)))
+            found = found || module->className() == u"DGModule_Methods_Flipping_Android";
+        EXPECT_EQ(found, loads) << target;
+    }
+
+    const DGTreeRef pruned = run.prune(ruleTree(QStringLiteral(
+        "Canvas{isDownwards: NO, graphics: [Shape{transform: Transform{rotation: 30}, path: Oval{startAngle: 10, endAngle: 90, "
+        "normalizedStartAngle: 10, normalizedEndAngle: 90}, fill: F{options: ImageOptions{isTiled: NO}}}, Group{transform: "
+        "IdentityTransform{}, graphics: [Shape{transform: Transform{rotation: 10}}]}]}")));
+    EXPECT_TRUE(DGTree::equal(pruned.get(), ruleTree(QStringLiteral(
+        "Canvas{isDownwards: UpwardTurned{}, graphics: [Shape{transform: Transform{rotation: UnaryMinus{value: 30}}, path: "
+        "Oval{startAngle: 90, endAngle: 10, normalizedStartAngle: 90, normalizedEndAngle: 10}, fill: F{options: "
+        "ImageOptions{isTiled: NO, isTurned: YES}}}, Group{transform: IdentityTransform{}, graphics: [Shape{transform: "
+        "Transform{rotation: UnaryMinus{value: 10}}}]}]}")).get()))
+        << methodsAndroidText(pruned.get());
+    const DGTreeRef downward = ruleTree(QStringLiteral(
+        "Canvas{isDownwards: YES, graphics: [Shape{transform: Transform{rotation: 30}, path: Oval{startAngle: 10, endAngle: 90}}]}"));
+    EXPECT_TRUE(DGTree::equal(run.prune(downward.get()).get(), downward.get()));
+    // A symbol's upward canvas turns itself: its origin's move counts down.
+    const DGTreeRef referenced = run.prune(ruleTree(QStringLiteral(
+        "ReferencedCanvas{identifier: \"s\", isDownwards: NO, origin: Point{x: 5, y: 7}}")));
+    EXPECT_TRUE(DGTree::equal(referenced.get(), ruleTree(QStringLiteral(
+        "ReferencedCanvas{identifier: \"s\", isDownwards: YES, origin: Point{x: 5, y: StaticMath{expression: "
+        "UnaryMinus{value: 7}}}}")).get()))
+        << methodsAndroidText(referenced.get());
+
+    // The resized method turns inside the resized frame, about the design
+    // height.
+    const DGTreeRef resized = run.compose(ruleTree(QStringLiteral(
+        "MainDrawingMethodImplementation{wantsResizing: YES, canvas: Canvas{identifier: \"c\", isDownwards: UpwardTurned{}, "
+        "locals: [], graphics: [G{}], image: ImageOptions{size: Size{width: 100, height: 40}}}}")));
+    const QString resizedText = resized ? resized->description() : QString();
+    EXPECT_TRUE(resizedText.contains(QStringLiteral("ApplyDrawingResizing"))) << resizedText.toStdString();
+    EXPECT_LT(resizedText.indexOf(QStringLiteral("ApplyDrawingResizing")), resizedText.indexOf(QStringLiteral("<Scale>")))
+        << resizedText.toStdString();
+
+    // Printed: the turn, once, in its own saved state; none downwards.
+    const QString upwardText = methodsAndroidFlippingText("NO");
+    EXPECT_EQ(upwardText.count(QStringLiteral("canvas.scale(1f, -1f);")), 1) << upwardText.toStdString();
+    EXPECT_TRUE(upwardText.contains(QStringLiteral("    canvas.save();\n    canvas.translate(0f, 40f);\n    canvas.scale(1f, -1f);\n")))
+        << upwardText.toStdString();
+    EXPECT_TRUE(upwardText.contains(QStringLiteral("canvas.restore();"))) << upwardText.toStdString();
+    const QString downwardText = methodsAndroidFlippingText("YES");
+    EXPECT_FALSE(downwardText.isEmpty());
+    EXPECT_FALSE(downwardText.contains(QStringLiteral("scale("))) << downwardText.toStdString();
+    EXPECT_FALSE(downwardText.contains(QStringLiteral("canvas.save();"))) << downwardText.toStdString();
+}
