@@ -8,6 +8,7 @@
 // run's, not this file's.
 
 #include "CodeCheck.h"
+#include "JavaOfNotation.h"
 
 #include "rulegraft/DGConfiguration.h"
 #include "rulegraft/DGModule.h"
@@ -26,23 +27,7 @@ namespace {
 
 // The Java of a tree in the rule notation, printed by every module that
 // loads for Android Java.
-QString shadowJava(const char* notation)
-{
-    static const DGProcessorPtr processor = [] {
-        const DGConfigurationPtr java = DGConfiguration::configurationForTarget(256);
-        return DGProcessor::processorWithModules(java, DGModule::modulesForConfiguration(java));
-    }();
-    const auto file = DGRuleFile::parse(QStringLiteral("tree"), QStringLiteral("composing cleanup:\n") + QString::fromUtf8(notation) + u'\n');
-    EXPECT_TRUE(file->isValid()) << file->error().toStdString();
-    const DGPatternList trees = file->cleanup(DGRulePhase::Composing);
-    if (trees.isEmpty())
-        return QString();
-    DGRewriteStop stop = DGRewriteStop::None;
-    const DGTreeRef composed = processor->composingRewriter()->transformTree(trees.front(), &stop);
-    const DGTreeRef unparsed = composed ? processor->unparsingRewriter()->transformTree(composed, &stop) : DGTreeRef();
-    EXPECT_EQ(stop, DGRewriteStop::None) << notation;
-    return processor->printer()->codeFromTree(unparsed);
-}
+QString shadowJava(const char* notation) { return javaOfNotation(androidJavaProcessor(), notation); }
 
 QString shadowClass() { return shadowJava("ShadowClass{searchTree: [TypeShadow{}]}"); }
 

@@ -8,6 +8,7 @@
 // unit by its line.
 
 #include "CodeCheck.h"
+#include "JavaOfNotation.h"
 
 #include "rulegraft/DGConfiguration.h"
 #include "rulegraft/DGModule.h"
@@ -48,17 +49,7 @@ QString javaPrinted(const char* notation, bool withDrawingTarget = false)
         modules.push_back(DGModuleTestDrawingTarget());
         return DGProcessor::processorWithModules(java, modules);
     }();
-    const DGProcessorPtr& processor = withDrawingTarget ? drawing : plain;
-    const auto file = DGRuleFile::parse(QStringLiteral("tree"), QStringLiteral("composing cleanup:\n") + QString::fromUtf8(notation) + u'\n');
-    EXPECT_TRUE(file->isValid()) << file->error().toStdString();
-    const DGPatternList trees = file->cleanup(DGRulePhase::Composing);
-    if (trees.isEmpty())
-        return QString();
-    DGRewriteStop stop = DGRewriteStop::None;
-    const DGTreeRef composed = processor->composingRewriter()->transformTree(trees.front(), &stop);
-    const DGTreeRef unparsed = composed ? processor->unparsingRewriter()->transformTree(composed, &stop) : DGTreeRef();
-    EXPECT_EQ(stop, DGRewriteStop::None) << notation;
-    return processor->printer()->codeFromTree(unparsed);
+    return javaOfNotation(withDrawingTarget ? drawing : plain, notation);
 }
 
 // The code of one canvas ("Code.java") as the Android Java target
