@@ -98,6 +98,13 @@ TEST(DGModuleImagesAndroid, ImageFills)
         // No clip to the bounds: the repeating shader covers the path.
         {"tiled", IM_FILL("Null", "true", "0", "0"), IM_HEAD "canvas.translate(r.left, r.top);\n" IM_SCALE IM_TAIL},
         {"an offset", IM_FILL("Null", "true", "-3", "2"), IM_HEAD "canvas.translate(r.left - 3f, r.top + 2f);\n" IM_SCALE IM_TAIL},
+        // In a canvas turned over (counting upwards) the bitmap is drawn
+        // upright above the point: up by its height, then turned.
+        {"turned",
+         "ApplyImageFillWithShadow{image: \"logo\", shadow: Null, pathIdentifier: \"p\", clipCall: Statement{content: \"clipCall\"}, "
+         "drawCall: Statement{content: \"drawCall\"}, options: ImageOptions{isTiled: false, isTurned: true, offset: Point{x: 0, y: 0}}}",
+         IM_HEAD "canvas.translate(r.left, r.top);\n" IM_SCALE "canvas.translate(0f, dv_logo.getBounds().height());\ncanvas.scale(1f, -1f);\n"
+                 "canvas.clipRect(dv_logo.getBounds());\n" IM_TAIL},
         // The shadow is not drawn; the fill is, and the warning comes once.
         {"a shadow", IM_FILL("InlineShadow{color: 1, offset: Size{width: 1, height: 1}, radius: 2}", "false", "0", "0"),
          "// Warning: Shadow of image is not supported\n" IM_HEAD "canvas.translate(r.left, r.top);\n" IM_SCALE
