@@ -530,49 +530,37 @@ protected:
                 }
             }
         }
-        // The engine's iOS drawings of the fixtures it makes; the others
-        // are named by EngineMakesTheIOSFixtures.
+        // The engine's iOS drawings of the fixtures it makes (the others are
+        // named by EngineMakesTheIOSFixtures): each canvas's own drawing, and
+        // its drawing method as the engine's iOS style class holds it (the
+        // canvases it shows as symbols among them).
         const DGProcessorPtr processor = iOSEngineProcessor();
-        for (const RunnableFixture& runnable : engineIOSFixtures)
-            for (bool flipped : {false, true}) {
-                if (!(flipped ? runnable.flipped : runnable.unflipped) || !pendingIOSRun(runnable.name, flipped).isEmpty())
-                    continue;
-                RunCanvas run;
-                run.iOS = true;
-                run.document = newRunDocument(*fixtureNamed(runnable.name), flipped);
-                run.name = iOSRunName(runnable.name, flipped);
-                run.ours = ourPicture(*run.document.canvas);
-                const int index = int(runs.size());
-                const IOSEngineDrawing drawing = iOSEngineDrawing(processor, run.document, index);
-                if (!drawing.unprinted.isEmpty())
-                    continue;
-                EXPECT_TRUE(wrap(run, drawing.text, index, drawing.symbolMethods))
-                    << qPrintable(run.name) << ":\n" << qPrintable(drawing.text);
-                if (!run.source.isEmpty())
-                    runs.push_back(std::move(run));
-            }
-        // The same fixtures' drawing methods as the engine's iOS style class
-        // holds them (the canvases it shows as symbols among them), where
-        // the engine makes the canvas's drawing.
-        for (const RunnableFixture& runnable : engineIOSFixtures)
-            for (bool flipped : {false, true}) {
-                if (!(flipped ? runnable.flipped : runnable.unflipped) || !pendingIOSRun(runnable.name, flipped).isEmpty())
-                    continue;
-                RunCanvas run;
-                run.iOS = true;
-                run.document = newRunDocument(*fixtureNamed(runnable.name), flipped);
-                run.name = iOSRunName(runnable.name, flipped) + QStringLiteral("-Looksmith");
-                run.ours = ourPicture(*run.document.canvas);
-                const int index = int(runs.size());
-                if (!iOSEngineDrawing(processor, run.document, index).unprinted.isEmpty())
-                    continue;
-                const QString drawings = iOSEngineClassDrawings(run.document);
-                const QString method = QStringLiteral("draw") + run.document.canvas->identifier().left(1).toUpper() +
-                                       run.document.canvas->identifier().mid(1);
-                EXPECT_TRUE(wrap(run, drawings, index, {}, method)) << qPrintable(run.name) << ":\n" << qPrintable(drawings);
-                if (!run.source.isEmpty())
-                    runs.push_back(std::move(run));
-            }
+        for (bool asClassMethod : {false, true})
+            for (const RunnableFixture& runnable : engineIOSFixtures)
+                for (bool flipped : {false, true}) {
+                    if (!(flipped ? runnable.flipped : runnable.unflipped) || !pendingIOSRun(runnable.name, flipped).isEmpty())
+                        continue;
+                    RunCanvas run;
+                    run.iOS = true;
+                    run.document = newRunDocument(*fixtureNamed(runnable.name), flipped);
+                    run.name = iOSRunName(runnable.name, flipped) + (asClassMethod ? QStringLiteral("-Looksmith") : QString());
+                    run.ours = ourPicture(*run.document.canvas);
+                    const int index = int(runs.size());
+                    const IOSEngineDrawing drawing = iOSEngineDrawing(processor, run.document, index);
+                    if (!drawing.unprinted.isEmpty())
+                        continue;
+                    if (asClassMethod) {
+                        const QString drawings = iOSEngineClassDrawings(run.document);
+                        const QString method = QStringLiteral("draw") + run.document.canvas->identifier().left(1).toUpper() +
+                                               run.document.canvas->identifier().mid(1);
+                        EXPECT_TRUE(wrap(run, drawings, index, {}, method)) << qPrintable(run.name) << ":\n" << qPrintable(drawings);
+                    } else {
+                        EXPECT_TRUE(wrap(run, drawing.text, index, drawing.symbolMethods))
+                            << qPrintable(run.name) << ":\n" << qPrintable(drawing.text);
+                    }
+                    if (!run.source.isEmpty())
+                        runs.push_back(std::move(run));
+                }
         return runs;
     }
 
