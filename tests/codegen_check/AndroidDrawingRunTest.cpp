@@ -16,11 +16,13 @@
 #include "app/AppTestSupport.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
+#include "model/graphics/DLPathGraphic.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/graphics/DLRectangularGraphic.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLNullItem.h"
+#include "model/library/DLShadow.h"
 #include "render/DLCanvasRenderer.h"
 #include "rulegraft/DGConfiguration.h"
 #include "rulegraft/DGModule.h"
@@ -37,7 +39,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -104,6 +108,8 @@ QString upwardFault(const QString& runName)
     if (runName == QLatin1String("everyShape") || runName == QLatin1String("everyShape-Looksmith"))
         return QStringLiteral("the frame parameter of a canvas counting upwards is not turned with its drawing: the pie it "
                               "lays out lands elsewhere");
+    if (runName.startsWith(QLatin1String("shadows")) || runName.startsWith(QLatin1String("textAlignments")))
+        return QStringLiteral("text on a canvas counting upwards is drawn upside down, and shadows are offset the wrong way up");
     if (runName == QLatin1String("runSymbols-Looksmith"))
         return QStringLiteral("the frame a symbol passes to a canvas counting upwards counts downwards: both buttons land "
                               "off their place");
@@ -131,6 +137,8 @@ const std::vector<RunnableFixture>& runnableFixtures()
         {"clampedHeights", true, true, nullptr, {}, false, true,
          "the negative height is not limited to 0 in the code: a rectangle 5 high is stroked where ours is a line"},
         {"runSymbols", true, false, nullptr, {}, false, false},
+        {"shadows", true, true},
+        {"textAlignments", true, true},
     };
     return fixtures;
 }
@@ -234,6 +242,11 @@ QString drawingArgumentsOf(const QString& parameters, const DLCanvas& canvas)
             arguments << QStringLiteral("canvas");
             continue;
         }
+        // Text asks the context for its fonts' assets.
+        if (words[0] == u"Context") {
+            arguments << QStringLiteral("new android.content.Context() {}");
+            continue;
+        }
         if (words[0] != u"RectF")
             return {};
         bool found = false;
@@ -272,6 +285,103 @@ QString drawingArguments(const QString& text, const DLCanvas& canvas)
     return best;
 }
 
+// A text's box on the picture (pixels, y down from the top), grown by its
+// shadows' offsets and blur, and the colours its ink is made of (the
+// text's and its shadows', with their alpha). Java2D's fonts are not ours:
+// inside the box the pictures are compared loosely (both hold ink of each
+// colour), outside it as everything else.
+struct TextArea {
+    QString name;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    std::vector<platform::RGBA> inks;
+};
+
+std::vector<TextArea> textAreas(const CheckDocument& d)
+{
+    std::vector<TextArea> areas;
+    const double height = d.canvas->height();
+    for (const auto& graphic : d.canvas->allGraphics()) {
+        const auto shape = std::dynamic_pointer_cast<DLPathGraphic>(graphic);
+        if (!shape || shape->text().isEmpty())
+            continue;
+        TextArea area;
+        area.name = shape->name();
+        if (const auto color = std::dynamic_pointer_cast<DLColor>(shape->fontColor()))
+            area.inks.push_back(color->nsColor().srgbComponents());
+        // Antialiasing, and the fonts' different extents.
+        double grow = 2;
+        for (const auto& item : {shape->textOuterShadow(), shape->textInnerShadow()})
+            if (const auto shadow = std::dynamic_pointer_cast<DLShadow>(item)) {
+                grow = std::max(grow, 2 + std::max(std::abs(shadow->offset().x), std::abs(shadow->offset().y)) + shadow->blurRadius());
+                if (const auto color = std::dynamic_pointer_cast<DLColor>(shadow->color())) {
+                    platform::RGBA ink = color->nsColor().srgbComponents();
+                    ink.alpha *= shadow->opacity();
+                    area.inks.push_back(ink);
+                }
+            }
+        const platform::Rect rect = shape->rectInCanvasSpace();
+        area.left = int(std::floor(rect.origin.x - grow));
+        area.right = int(std::ceil(rect.origin.x + rect.size.width + grow));
+        area.top = int(std::floor(height - rect.origin.y - rect.size.height - grow));
+        area.bottom = int(std::ceil(height - rect.origin.y + grow));
+        areas.push_back(area);
+    }
+    return areas;
+}
+
+// Whether the pixel (over white) is ink of the colour: the colour at some
+// coverage of at least a quarter over the white, within a tenth per channel.
+bool isInkOf(uint32_t pixel, const platform::RGBA& ink)
+{
+    const double p[] = {((pixel >> 16) & 0xFF) / 255.0, ((pixel >> 8) & 0xFF) / 255.0, (pixel & 0xFF) / 255.0};
+    const double c[] = {ink.red, ink.green, ink.blue};
+    double sum = 0;
+    int channels = 0;
+    for (int i = 0; i < 3; ++i)
+        if (1 - c[i] > 0.2) {
+            sum += (1 - p[i]) / (1 - c[i]);
+            ++channels;
+        }
+    if (channels == 0)
+        return true;  // a white ink shows on white as nothing
+    const double k = sum / channels;
+    if (k < 0.25 * ink.alpha)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(p[i] - (1 - k * (1 - c[i]))) > 0.1)
+            return false;
+    return true;
+}
+
+// For each of the area's colours whether the picture shows its ink (a few
+// pixels of it).
+std::vector<bool> inkShown(const platform::Bitmap& picture, const TextArea& area)
+{
+    std::vector<bool> shown;
+    for (const platform::RGBA& ink : area.inks) {
+        int found = 0;
+        for (int y = std::max(0, area.top); y < std::min(picture.height(), area.bottom); ++y)
+            for (int x = std::max(0, area.left); x < std::min(picture.width(), area.right); ++x)
+                found += isInkOf(picture.pixelPremultiplied(x, y), ink);
+        shown.push_back(found >= 3);
+    }
+    return shown;
+}
+
+// The picture with the text areas white, for the comparison of the rest.
+platform::Bitmap withoutTexts(const platform::Bitmap& original, const std::vector<TextArea>& areas)
+{
+    platform::Bitmap picture = original.copy();
+    for (const TextArea& area : areas)
+        for (int y = std::max(0, area.top); y < std::min(picture.height(), area.bottom); ++y)
+            for (int x = std::max(0, area.left); x < std::min(picture.width(), area.right); ++x)
+                picture.setPixelPremultiplied(x, y, 0xFFFFFFFFu);
+    return picture;
+}
+
 struct RunCanvas {
     QString name;  // "everyShape-flipped-Looksmith"
     int width = 0;
@@ -283,6 +393,7 @@ struct RunCanvas {
     QString expectedFailure;
     // Why the pictures must differ; empty when they must match.
     QString knownFault;
+    std::vector<TextArea> texts;
 };
 
 // Loads for every configuration while the run generates: no statement for a
@@ -416,6 +527,7 @@ protected:
                     run.width = int(d.canvas->width());
                     run.height = int(d.canvas->height());
                     run.ours = ours;
+                    run.texts = textAreas(ourDocument);
                     if (runnable.knownFault)
                         run.knownFault = QString::fromUtf8(runnable.knownFault);
                     else if (!flipped)
@@ -556,8 +668,20 @@ TEST_F(AndroidDrawingRun, GeneratedDrawingMatchesOurRenderer)
         ASSERT_TRUE(line.startsWith(QStringLiteral("drawn "))) << qPrintable(line.isEmpty() ? QStringLiteral("no report") : line);
         const platform::Bitmap theirs = readPNG(folder + run.name + QStringLiteral(".png"));
         ASSERT_FALSE(theirs.isNull());
-        const long off = testsupport::pixelsOutsideNeighbourhood(run.ours, theirs, 12);
+        for (const TextArea& area : run.knownFault.isEmpty() ? run.texts : std::vector<TextArea>{}) {
+            // A text off the canvas shows in neither.
+            const std::vector<bool> ours = inkShown(run.ours, area), java = inkShown(theirs, area);
+            for (size_t i = 0; i < area.inks.size(); ++i)
+                EXPECT_EQ(ours[i], java[i]) << qPrintable(area.name) << ": ink of colour " << i << " (0 the text's, then its shadows') "
+                                            << (ours[i] ? "only in our picture" : "only in the run's") << "; pictures kept in "
+                                            << qPrintable(folder);
+            if (ours != java)
+                savePicture(run.ours, folder + run.name + QStringLiteral("-ours.png"));
+        }
+        long off = testsupport::pixelsOutsideNeighbourhood(withoutTexts(run.ours, run.texts), withoutTexts(theirs, run.texts), 12);
         if (!run.knownFault.isEmpty()) {
+            // The fault may lie in the text: the whole pictures.
+            off = testsupport::pixelsOutsideNeighbourhood(run.ours, theirs, 12);
             std::cout << "Android run " << run.name.toStdString() << " differs (" << off << " pixels): " << run.knownFault.toStdString() << "\n";
             EXPECT_GT(off, run.width * run.height / 1000) << "matches now: " << qPrintable(run.knownFault);
             continue;
