@@ -108,8 +108,6 @@ QString upwardFault(const QString& runName)
     if (runName == QLatin1String("everyShape") || runName == QLatin1String("everyShape-Looksmith"))
         return QStringLiteral("the frame parameter of a canvas counting upwards is not turned with its drawing: the pie it "
                               "lays out lands elsewhere");
-    if (runName.startsWith(QLatin1String("shadows")) || runName.startsWith(QLatin1String("textAlignments")))
-        return QStringLiteral("text on a canvas counting upwards is drawn upside down, and shadows are offset the wrong way up");
     if (runName == QLatin1String("runSymbols-Looksmith"))
         return QStringLiteral("the frame a symbol passes to a canvas counting upwards counts downwards: both buttons land "
                               "off their place");

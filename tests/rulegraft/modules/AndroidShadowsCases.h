@@ -86,6 +86,20 @@ inline const std::vector<AndroidGraphicsCase>& androidShadowsCases()
           "            shadowLayout.draw(canvas);\n"},
          {"DefaultShadowLayoutIdentifier"}},
         {"textNullShadows", SH_TEXT("NULL", "NULL"), {"    titleStaticLayout.draw(canvas);\n"}, {"shadowLayout", "textShadowPaint", "saveLayer"}},
+        // On a canvas turned over (counting upwards) the offset's y moves the
+        // other way; the shadow prints as itself. No shadow stays none.
+        {"turnedOuterAndInner",
+         SH_RECT ", " SH_DECLARE ", ApplyShadow{shadow: TurnedShadow{shadow: \"shadow\"}, drawCall: " SH_DRAW "}, " SH_DRAW
+                 ", ApplyInnerShadow{shadow: TurnedShadow{shadow: \"shadow\"}, drawCall: " SH_DRAW "}",
+         {"    {\n        canvas.translate(shadow.dx, -shadow.dy);\n", "        shadow.setBlurOfPaint(shadowPaint);\n",
+          "            canvas.drawColor(shadow.color);\n", "        paint.setColor(shadow.color);\n",
+          "        {\n            canvas.translate(shadow.dx, -shadow.dy);\n"},
+         {"TurnedShadow", "translate(shadow.dx, shadow.dy)"}},
+        {"turnedNull",
+         SH_RECT ", ApplyShadow{shadow: TurnedShadow{shadow: NULL}, drawCall: " SH_DRAW "}, ApplyInnerShadow{shadow: TurnedShadow{shadow: NULL}, "
+                 "drawCall: " SH_DRAW "}, " SH_DRAW,
+         {"    canvas.drawRect(r, paint);\n"},
+         {"TurnedShadow", "saveLayer", "shadow"}},
     };
     return cases;
 }
