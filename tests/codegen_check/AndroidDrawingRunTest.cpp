@@ -136,6 +136,7 @@ const std::vector<RunnableFixture>& runnableFixtures()
          "the negative height is not limited to 0 in the code: a rectangle 5 high is stroked where ours is a line"},
         {"runSymbols", true, false, nullptr, {}, false, false},
         {"shadows", true, true},
+        {"runShadows", true, true},
         {"textAlignments", true, true},
     };
     return fixtures;
@@ -491,6 +492,11 @@ protected:
                     continue;
                 }
                 const QString styleClass = generation.files.front().second;
+                // Every shadow of the run is a library item: its object is the
+                // canvas cache's, refreshed by get, never made while drawing.
+                static const QRegularExpression madeShadow(QStringLiteral("new DrawlumeShadow\\([^)]"));
+                for (const QString& text : {code, styleClass})
+                    EXPECT_FALSE(text.contains(madeShadow)) << qPrintable(name) << "\n" << qPrintable(text);
                 // The warning, in both forms of the code, for what Android
                 // does not draw; no other.
                 for (const QString& text : {code, styleClass}) {
@@ -541,7 +547,8 @@ protected:
 
 // The runner: each canvas drawn on a white bitmap, checked for balance and
 // drawn a second time, which must make no path (the drawing keeps its
-// paths), and written as "<name>.png" in the folder it is given; "drawn <name>" or
+// paths and, while the radii stay, its blur mask filters), and written as
+// "<name>.png" in the folder it is given; "drawn <name>" or
 // "failed <name>: why" per canvas.
 QString runnerSource(const std::vector<RunCanvas>& runs)
 {
@@ -570,8 +577,9 @@ public class Runner {
             System.out.println("failed " + name + ": " + (canvas.getSaveCount() - 1) + " saves left open");
             return;
         }
-        // A second draw reads the paths the first one made.
-        int paths = StandInCounts.paths();
+        // A second draw reads the paths and blur mask filters the first
+        // one made.
+        int paths = StandInCounts.paths(), filters = StandInCounts.blurMaskFilters();
         try {
             drawing.draw(new Canvas(Bitmap.createBitmap(width, height, Bitmap.Config.ARGB_8888)));
         } catch (RuntimeException e) {
@@ -580,6 +588,11 @@ public class Runner {
         }
         if (StandInCounts.paths() != paths) {
             System.out.println("failed " + name + ": the second draw made " + (StandInCounts.paths() - paths) + " paths");
+            return;
+        }
+        if (StandInCounts.blurMaskFilters() != filters) {
+            System.out.println("failed " + name + ": the second draw made " + (StandInCounts.blurMaskFilters() - filters)
+                               + " blur mask filters");
             return;
         }
         try (FileOutputStream out = new FileOutputStream(folder + name + ".png")) {
@@ -620,6 +633,9 @@ void addOwnDrawings(std::vector<RunCanvas>& runs)
         {"ownLayerLeftOpen", "{ canvas.saveLayer(null, new Paint(), Canvas.ALL_SAVE_FLAG); }", "1 saves left open"},
         {"ownRestoreNotMade", "{ canvas.save(); canvas.restore(); canvas.restore(); }", "Underflow in restore"},
         {"ownPathEachDraw", "{ canvas.drawPath(new Path(), new Paint()); }", "the second draw made 1 paths"},
+        {"ownBlurEachDraw",
+         "{ Paint p = new Paint(); p.setMaskFilter(new BlurMaskFilter(2, BlurMaskFilter.Blur.NORMAL)); canvas.drawRect(5, 5, 9, 9, p); }",
+         "the second draw made 1 blur mask filters"},
     };
     for (const auto& drawing : drawings) {
         RunCanvas run;
