@@ -5,8 +5,11 @@
 // class, goes into one program (one javac run, one virtual machine) that
 // draws each on a white bitmap of the canvas's size and writes a PNG. A
 // draw that leaves a save (or layer) open, or restores one it did not make,
-// fails. What Android cannot draw is warned in the code, and that picture
-// is compared with ours of the document without it. Fixtures whose code
+// fails, and so does a second draw that makes a path or a blur mask
+// filter. What Android cannot draw is warned in the code, and that picture
+// is compared with ours of the document without it. Text is compared
+// loosely (Java2D's fonts are not ours): inside its box grown by its
+// shadows, both pictures show ink of its colours. Fixtures whose code
 // still holds a node no module prints are named and left out.
 
 #include "CheckFixtures.h"
