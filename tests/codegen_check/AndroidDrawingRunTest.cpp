@@ -495,9 +495,10 @@ protected:
                     continue;
                 }
                 const QString styleClass = generation.files.front().second;
-                // Every shadow of the run is a library item: its object is the
-                // canvas cache's, refreshed by get, never made while drawing.
-                static const QRegularExpression madeShadow(QStringLiteral("new DrawlumeShadow\\([^)]"));
+                // A declared shadow's object is the canvas cache's, refreshed by
+                // get, never made while drawing (a made shadow is built where
+                // it is used, by the shadow rules' design).
+                static const QRegularExpression madeShadow(QStringLiteral("DrawlumeShadow\\s+\\w+\\s*=\\s*new DrawlumeShadow\\([^)]"));
                 for (const QString& text : {code, styleClass})
                     EXPECT_FALSE(text.contains(madeShadow)) << qPrintable(name) << "\n" << qPrintable(text);
                 // The warning, in both forms of the code, for what Android

@@ -916,7 +916,9 @@ void addRunImages(CheckDocument& d)
 
 // Shadows to draw: outer and inner shadows of a filled rectangle, a thick
 // stroke's shadow, a turned oval's shadow (its offset stays in the
-// canvas's axes) and, unblurred, a shadow at half opacity.
+// canvas's axes), unblurred, a shadow at half opacity, and a shadow made
+// by an expression (unblurred too: a made shadow is built where it is
+// used, and a blurred one would make its blur anew on every draw).
 void addRunShadows(CheckDocument& d)
 {
     auto sky = d.library->addColorWithName(QStringLiteral("sky"), platform::Color::colorWithRed(0.5, 0.75, 0.95));
@@ -938,6 +940,8 @@ void addRunShadows(CheckDocument& d)
     turned->setFillOuterShadow(lift);
     auto flatBox = addCheckShape<DLRectangle>(d, "flatBox", 20, 8, 70, 22, sky, nullptr);
     flatBox->setFillOuterShadow(flat);
+    auto made = addCheckShape<DLRectangle>(d, "madeShadowBox", 120, 8, 50, 22, sky, nullptr);
+    bindExpression(*made, "fillOuterShadow", "makeShadow(makeColor(0.6, 0, 0.2, 1), 5, -4, 0)");
 }
 
 void addRunGradients(CheckDocument& d) { addRunGradientsSlanted(d, 30); }

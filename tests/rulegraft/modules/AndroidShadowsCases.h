@@ -50,8 +50,8 @@ inline const std::vector<AndroidGraphicsCase>& androidShadowsCases()
                  "ApplyShadow{shadow: \"shadow\", drawCall: " SH_DRAW "}",
          {"    DrawlumeShadow shadow = CacheForCanvas1.shadow.get(5, 0f, 0f, 0f);\n", SH_OUTER_OPEN, SH_OUTER_PAINT}, {}},
         {"outerInline", SH_RECT ", ApplyShadow{shadow: " SH_INLINE ", drawCall: " SH_DRAW "}",
-         {"        canvas.translate(new DrawlumeShadow(5, 3f, 4f, 2f).dx, new DrawlumeShadow(5, 3f, 4f, 2f).dy);\n",
-          "        new DrawlumeShadow(5, 3f, 4f, 2f).setBlurOfPaint(shadowPaint);\n"},
+         {"        canvas.translate(new DrawlumeShadow(5, 3f, -4f, 2f).dx, new DrawlumeShadow(5, 3f, -4f, 2f).dy);\n",
+          "        new DrawlumeShadow(5, 3f, -4f, 2f).setBlurOfPaint(shadowPaint);\n"},
          {"DrawlumeShadow shadow", "DrawlumeShadow()"}},
         {"rotatedOuter",
          SH_RECT ", " SH_DECLARE ", NestedDrawingState{content: [ApplyTransform{rotation: 30}, ApplyShadow{shadow: \"shadow\", drawCall: " SH_DRAW
