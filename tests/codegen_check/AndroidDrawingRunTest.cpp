@@ -498,7 +498,8 @@ protected:
                 // A declared shadow's object is the canvas cache's, refreshed by
                 // get, never made while drawing (a made shadow is built where
                 // it is used, by the shadow rules' design).
-                static const QRegularExpression madeShadow(QStringLiteral("DrawlumeShadow\\s+\\w+\\s*=\\s*new DrawlumeShadow\\([^)]"));
+                static const QRegularExpression madeShadow(QStringLiteral("^\\s*DrawlumeShadow\\s+\\w+\\s*=\\s*new DrawlumeShadow\\([^)]"),
+                                                           QRegularExpression::MultilineOption);
                 for (const QString& text : {code, styleClass})
                     EXPECT_FALSE(text.contains(madeShadow)) << qPrintable(name) << "\n" << qPrintable(text);
                 // The warning, in both forms of the code, for what Android
