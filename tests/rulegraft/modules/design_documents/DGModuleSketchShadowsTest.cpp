@@ -300,6 +300,13 @@ TEST_P(SketchShadows, OuterShadowSilhouettes)
         EXPECT_EQ(appleFound(content->asSequence()->at(0), u"AddPathToContext").size(), c.hole ? 1u : 0u)
             << c.what << ": " << appleDrawingText(content->asSequence()->at(0));
     }
+    // Strokes that reach nowhere and no fills: nothing is painted at all.
+    const DGTreeRef bare = composed(outerRequest("", "[SketchStroke{width: 0}]", "[" + outerShadow(2, 2, 3, 0) + "]"));
+    const auto blocks = appleFound(bare.get(), u"NestedDrawingState");
+    ASSERT_EQ(blocks.size(), 1u) << appleDrawingText(bare);
+    EXPECT_EQ(shadowsTypes(appleChild(blocks[0].get(), "content")),
+              (std::vector<std::string>{"BuildClipPath", "ApplyTransform", "DetachedScope", "ApplyBlendMode"}))
+        << appleDrawingText(blocks[0]);
 }
 
 // Two shadows: the path object's settings once, then one block each in the
