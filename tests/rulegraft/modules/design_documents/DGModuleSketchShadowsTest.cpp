@@ -453,11 +453,16 @@ TEST_P(SketchShadows, ShadowsPrinted)
     EXPECT_NE(absolute.find("baseOffset.x - baseZero.x"), std::string::npos) << absolute;
 
     // Two outer shadows each declare their names in a scope of their own.
+    // (Statements print inside a scope, as in a drawing method.)
+    const auto printedInScope = [&](const std::string& tree) {
+        return run.print(ruleTree(QString::fromStdString("DetachedScope{content: " + tree + "}")).get()).toStdString();
+    };
     const std::string outer =
-        run.print(ruleTree(QString::fromStdString(outerRequest("[SketchFill{}]", "", "[" + outerShadow(-4, 3, 6, 0) + ", " +
-                                                                                   outerShadow(1, 1, 2, 0) + "]")))
-                      .get())
-            .toStdString();
+        printedInScope(outerRequest("[SketchFill{}]", "", "[" + outerShadow(-4, 3, 6, 0) + ", " + outerShadow(1, 1, 2, 0) + "]"));
+    // The silhouette: the black fill.
+    EXPECT_NE(outer.find(swift ? "UIColor.black.setFill()\n    layer.fill()" : "[UIColor.blackColor setFill];\n    [layer fill];"),
+              std::string::npos)
+        << outer;
     for (const char* name : names) {
         std::size_t count = 0;
         const std::string declared = swift ? std::string("let ") + name : std::string(" ") + name + " = ";
@@ -470,9 +475,7 @@ TEST_P(SketchShadows, ShadowsPrinted)
                                                    : std::vector<const char*>{"-111, 0", "107, 3", "-10, -9"};
     for (const char* amount : amounts)
         EXPECT_NE(outer.find(amount), std::string::npos) << amount << "\n" << outer;
-    const std::string inner =
-        run.print(ruleTree(QString::fromStdString(innerRequest("[" + innerShadow(3, -2, 0, 0.4) + ", " + innerShadow(3, -2, 0, 1) + "]"))).get())
-            .toStdString();
+    const std::string inner = printedInScope(innerRequest("[" + innerShadow(3, -2, 0, 0.4) + ", " + innerShadow(3, -2, 0, 1) + "]"));
     std::size_t alphas = 0;
     for (std::size_t at = inner.find(swift ? "setAlpha(" : "CGContextSetAlpha("); at != std::string::npos;
          at = inner.find(swift ? "setAlpha(" : "CGContextSetAlpha(", at + 1))
