@@ -570,6 +570,7 @@ void addOwnDrawings(std::vector<RunCanvas>& runs)
         {"ownLayerLeftOpen", "{ canvas.saveLayer(null, new Paint(), Canvas.ALL_SAVE_FLAG); }", "1 saves left open"},
         {"ownRestoreNotMade", "{ canvas.save(); canvas.restore(); canvas.restore(); }", "Underflow in restore"},
         {"ownPathEachDraw", "{ canvas.drawPath(new Path(), new Paint()); }", "the second draw made 1 paths"},
+        {"ownDecodeEachDraw", "{ BitmapFactory.decodeResource(context.getResources(), 0); }", "the second draw decoded 1 bitmaps"},
     };
     for (const auto& drawing : drawings) {
         RunCanvas run;

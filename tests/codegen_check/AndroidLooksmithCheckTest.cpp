@@ -511,7 +511,9 @@ TEST_F(AndroidLooksmithCheck, BitmapHelperDecodesOnlyWhenTheSourceChanges)
         System.out.println("bounds " + edges(bounds));
         b.get(given);
         show("the held bitmap changes nothing", b.getShader() == fifth && b.getBounds() == bounds);
-        show("source forgotten", context.get(b) == null);
+        java.lang.reflect.Field resource = DrawlumeBitmap.class.getDeclaredField("resource");
+        resource.setAccessible(true);
+        show("source forgotten", context.get(b) == null && resource.getInt(b) == 0);
         b.get(two, R.drawable.wave);
         show("then the old source", b.getShader() != fifth);
         b.get(android.graphics.Bitmap.createBitmap(5, 4, android.graphics.Bitmap.Config.ARGB_8888));
