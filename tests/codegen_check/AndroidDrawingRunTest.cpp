@@ -280,9 +280,9 @@ QString drawingArgumentsOf(const QString& parameters, const DLCanvas& canvas)
 }
 
 // The arguments of the canvas's drawing method with the most parameters
-// the run can give: the canvas, the runner's context, and for a frame its rectangle where it
-// stands on the canvas in the code's space (y down from the top); empty
-// when there is none.
+// the run can give: the canvas, the runner's context, and for a frame its
+// rectangle where it stands on the canvas in the code's space (y down from
+// the top); empty when there is none.
 QString drawingArguments(const QString& text, const DLCanvas& canvas)
 {
     static const QRegularExpression method(QStringLiteral("void drawCanvas1\\(([^)]*)\\)"));
@@ -436,9 +436,11 @@ protected:
                             drawables << drawable;
                     }
                 if (!drawables.isEmpty()) {
-                    QString r = QStringLiteral("package %1;\n\npublic final class R {\n    public static final class drawable {\n").arg(package);
-                    for (const QString& drawable : drawables)
-                        r += QStringLiteral("        public static final int %1 = %2;\n").arg(drawable).arg(0x7f010000 + 0x100 * index + int(drawables.indexOf(drawable)));
+                    QString r = QStringLiteral("package %1;\n\npublic final class R {\n    public static final class drawable {\n")
+                                    .arg(package);
+                    // Ids unique over the run: the stand-ins know every package's.
+                    for (qsizetype i = 0; i < drawables.size(); ++i)
+                        r += QStringLiteral("        public static final int %1 = %2;\n").arg(drawables[i]).arg(0x7f010000 + 0x100 * index + int(i));
                     files.emplace_back(path + QStringLiteral("R.java"), r + QStringLiteral("    }\n}\n"));
                     resourcePackages << package;
                 }
