@@ -18,21 +18,9 @@ using appledrawing::appleFound;
 
 namespace {
 
-// The strokes module's padding of a stroke, as it gives it, so that the
-// amounts fold into numbers here.
-DGModulePtr shadowsStrokeNeighbours()
-{
-    return DGModuleTestFromRules(QStringLiteral("Test: Sketch stroke neighbours"), R"x(
-composing map:
-- SketchStrokeSafePadding{width: $width, spread: $spread, miterLimit: $miterLimit} → StaticMath{expression: Multiply{left: $miterLimit, right: Plus{left: $width, right: $spread}}}
-)x");
-}
-
 ModuleRun shadowsRun(std::uint64_t target, QStringList modules)
 {
-    DGModuleSet extra;
-    extra.push_back(shadowsStrokeNeighbours());
-    return ModuleRun::withModules(modules, extra, designConfiguration(target));
+    return ModuleRun::withModules(modules, {}, designConfiguration(target));
 }
 
 void shadowsTree(const DGTree* tree, const char* wanted, const std::string& what)
@@ -132,8 +120,9 @@ const DGTree* convertedPoint(const DGTree* tree, const char* identifier)
 
 class SketchShadows : public ::testing::TestWithParam<std::uint64_t> {
 protected:
-    ModuleRun composing = shadowsRun(GetParam(), {QStringLiteral("DGModule_Sketch_Shadows"), QStringLiteral("DGModule_Code_Math"),
-                                                  QStringLiteral("DGModule_Geometry_Optimizations")});
+    // The shapes module gives the strokes' padding and paints the bands.
+    ModuleRun composing = shadowsRun(GetParam(), {QStringLiteral("DGModule_Sketch_Shadows"), QStringLiteral("DGModule_Sketch_Shapes"),
+                                                  QStringLiteral("DGModule_Code_Math"), QStringLiteral("DGModule_Geometry_Optimizations")});
 
     DGTreeRef composed(const std::string& input) const
     {
@@ -156,7 +145,8 @@ TEST_P(SketchShadows, DisabledShadowsDrawNothing)
     const DGTreeRef gray = color(0, 0, 0.5, 1);
     const DGTreeRef off = with(shadow(gray, 1, 1, 2), {{"isEnabled", boolean(false)}});
     const ModuleRun whole = shadowsRun(GetParam(), {QStringLiteral("DGModule_Sketch_Structure"), QStringLiteral("DGModule_Sketch_Shapes"),
-                                                    QStringLiteral("DGModule_Sketch_Shadows"), QStringLiteral("DGModule_Code_Math")});
+                                                    QStringLiteral("DGModule_Sketch_Shadows"), QStringLiteral("DGModule_Code_Math"),
+                                                    QStringLiteral("DGModule_Geometry_Optimizations")});
     const auto paintOf = [&](const DGTreeRef& outer, const DGTreeRef& inner) {
         const DGTreeRef layerStyle = with(style({.outerShadows = outer}), {{"innerShadows", inner}});
         const DGTreeRef layer = with(shapeLayer("Layer"), {{"style", layerStyle}});
@@ -225,24 +215,21 @@ TEST_P(SketchShadows, OuterShadowArithmetic)
     // 100: stroke padding 50, paddings 60 and 59, safe offset 211.
     const DGTreeRef result = composed(outerRequest("[SketchFill{}]", "[SketchStroke{width: 2, position: SketchStrokePositionOutside{}}]",
                                                    "[" + outerShadow(-4, 3, 6, 1) + "]"));
-    const auto clips = appleFound(result.get(), u"BuildClipPath");
-    ASSERT_EQ(clips.size(), 1u) << appleDrawingText(result);
-    shadowsTree(clips[0].get(),
+    const auto blocks = appleFound(result.get(), u"NestedDrawingState");
+    ASSERT_FALSE(blocks.empty()) << appleDrawingText(result);
+    const DGTreeRef content = appleDrawingFlat(appleChild(blocks[0].get(), "content"));
+    // Clip, move, shadow, blend mode, silhouette.
+    EXPECT_EQ(shadowsTypes(content.get()),
+              (std::vector<std::string>{"BuildClipPath", "ApplyTransform", "DetachedScope", "ApplyBlendMode", "TransparencyLayer"}))
+        << appleDrawingText(content);
+    ASSERT_EQ(content->asSequence()->count(), 5u);
+    shadowsTree(content->asSequence()->at(0),
                 "BuildClipPath{isEvenOdd: YES, steps: [AddPathToContext{path: \"layer\"}, AddRectangleToContext{rectangle: "
                 "InsetRectangle{rectangle: PathGetBounds{path: \"layer\"}, insets: Insets{horizontal: -60, vertical: -59}}}]}",
                 "clip");
-    const auto moves = appleFound(result.get(), u"ApplyTransform");
-    ASSERT_EQ(moves.size(), 1u) << appleDrawingText(result);
-    shadowsTree(moves[0].get(), "ApplyTransform{offset: Point{x: -211, y: 0}}", "move");
-    shadowsTree(convertedPoint(result.get(), "baseOffset"), "Point{x: 207, y: 3}", "shadow offset");
-    // The blend mode after the shadow, before the silhouette.
-    const auto blocks = appleFound(result.get(), u"NestedDrawingState");
-    ASSERT_FALSE(blocks.empty());
-    EXPECT_EQ(shadowsTypes(appleChild(blocks[0].get(), "content")),
-              (std::vector<std::string>{"BuildClipPath", "ApplyTransform", "DetachedScope", "ApplyBlendMode", "TransparencyLayer"}))
-        << appleDrawingText(blocks[0]);
-    shadowsTree(appleChild(appleDrawingFlat(appleChild(blocks[0].get(), "content"))->asSequence()->at(3), "blendMode"),
-                "BlendModeNormal{}", "blend mode");
+    shadowsTree(content->asSequence()->at(1), "ApplyTransform{offset: Point{x: -211, y: 0}}", "move");
+    shadowsTree(convertedPoint(content->asSequence()->at(2), "baseOffset"), "Point{x: 207, y: 3}", "shadow offset");
+    shadowsTree(appleChild(content->asSequence()->at(3), "blendMode"), "BlendModeNormal{}", "blend mode");
 }
 
 // What the silhouette holds: the black fill unless only strokes are
@@ -284,19 +271,24 @@ TEST_P(SketchShadows, OuterShadowSilhouettes)
         EXPECT_EQ(appleFound(silhouette, u"ApplyColorFill").size(), c.fill ? 1u : 0u) << c.what << ": " << appleDrawingText(silhouette);
         if (c.fill)
             shadowsTree(appleFound(silhouette, u"ApplyColorFill")[0].get(), "ApplyColorFill{path: \"layer\", color: BlackColor{}}", c.what);
+        // Each band: its own saved state, the path's line width, a clip to
+        // its side (the interior alone inside, the ring to a rectangle
+        // outside, none when centred) and a black stroke.
         std::vector<std::string> bands;
-        for (const DGTreeRef& band : appleFound(silhouette, u"SketchApplyStrokePaint")) {
-            const QString position = appleChild(band.get(), "position")->treeClass()->type();
-            bands.push_back(position.mid(QStringLiteral("SketchStrokePosition").size()).toStdString() + " " +
-                            shadowsNumber(appleChild(band.get(), "width")));
-            shadowsTree(appleChild(band.get(), "paint"), "SketchColor{hue: 0, saturation: 0, brightness: 0, alpha: 1}", c.what);
-            shadowsTree(appleChild(band.get(), "miterLimit"), "10", c.what);
+        for (const DGTreeRef& band : appleFound(silhouette, u"NestedDrawingState")) {
+            const DGTreeRef steps = appleDrawingFlat(appleChild(band.get(), "content"));
+            const auto widths = appleFound(steps.get(), u"SetPathWidth");
+            const auto clips = appleFound(steps.get(), u"BuildClipPath");
+            const auto strokes = appleFound(steps.get(), u"ApplyColorStroke");
+            ASSERT_EQ(widths.size(), 1u) << c.what << ": " << appleDrawingText(band);
+            ASSERT_EQ(strokes.size(), 1u) << c.what << ": " << appleDrawingText(band);
+            shadowsTree(appleChild(strokes[0].get(), "color"),
+                        "ColorFromSketchColor{color: SketchColor{hue: 0, saturation: 0, brightness: 0, alpha: 1}}", c.what);
+            const char* side = clips.empty() ? "Center" : appleFound(clips[0].get(), u"AddRectangleToContext").empty() ? "Inside" : "Outside";
+            bands.push_back(std::string(side) + " " + shadowsNumber(appleChild(widths[0].get(), "width")));
+            EXPECT_EQ(shadowsTypes(steps.get()).front(), "SetPathWidth") << c.what;
         }
         EXPECT_EQ(bands, c.bands) << c.what << ": " << appleDrawingText(silhouette);
-        // Each band sets the path's line width in its own saved state.
-        for (const DGTreeRef& band : appleFound(silhouette, u"NestedDrawingState"))
-            EXPECT_EQ(shadowsTypes(appleChild(band.get(), "content")), (std::vector<std::string>{"SetPathWidth", "SketchApplyStrokePaint"}))
-                << c.what;
         EXPECT_EQ(appleFound(content->asSequence()->at(0), u"AddPathToContext").size(), c.hole ? 1u : 0u)
             << c.what << ": " << appleDrawingText(content->asSequence()->at(0));
     }
@@ -432,9 +424,7 @@ TEST_P(SketchShadows, ShadowsPrinted)
     const DGConfigurationPtr configuration = designConfiguration(GetParam());
     if (!configuration->isUIKit())
         GTEST_SKIP() << "no path or colour statements printed for this framework yet";
-    DGModuleSet extra;
-    extra.push_back(shadowsStrokeNeighbours());
-    const ModuleRun run = ModuleRun::everyModule(configuration, extra);
+    const ModuleRun run = ModuleRun::everyModule(configuration);
     const bool swift = run.configuration()->isSwift();
     const std::string absolute =
         run.print(ruleTree(QStringLiteral("SketchApplyAbsoluteShadow{color: BlackColor{}, x: 1, y: 1, blurRadius: 4}")).get()).toStdString();
