@@ -227,7 +227,7 @@ TEST_P(SketchShadows, OuterShadowArithmetic)
                 "BuildClipPath{isEvenOdd: YES, steps: [AddPathToContext{path: \"layer\"}, AddRectangleToContext{rectangle: "
                 "InsetRectangle{rectangle: PathGetBounds{path: \"layer\"}, insets: Insets{horizontal: -60, vertical: -59}}}]}",
                 "clip");
-    shadowsTree(content->asSequence()->at(1), "ApplyTransform{offset: Point{x: -211, y: 0}}", "move");
+    shadowsTree(content->asSequence()->at(1), "ApplyTransform{offset: Offset{x: -211, y: 0}}", "move");
     shadowsTree(convertedPoint(content->asSequence()->at(2), "baseOffset"), "Point{x: 207, y: 3}", "shadow offset");
     shadowsTree(appleChild(content->asSequence()->at(3), "blendMode"), "BlendModeNormal{}", "blend mode");
 }
@@ -315,8 +315,8 @@ TEST_P(SketchShadows, OuterShadowLists)
                 "SetPathStrokeExtra{path: \"layer\", extra: ExtraStrokeProperties{joinStyle: 0, capStyle: 0, miterLimit: 10}}", "stroke options");
     shadowsTree(flat->asSequence()->at(2), "SetPathPattern{path: \"layer\", pattern: StrokePattern{dash: 4, gap: 2, phase: 0}}", "dash");
     // Safe offsets 1 + 3 + 0 + 100 + 0 + 1 = 105 and 2 + 4 + 101 = 107.
-    shadowsTree(appleFound(flat->asSequence()->at(3), u"ApplyTransform")[0].get(), "ApplyTransform{offset: Point{x: -105, y: 0}}", "first");
-    shadowsTree(appleFound(flat->asSequence()->at(4), u"ApplyTransform")[0].get(), "ApplyTransform{offset: Point{x: -107, y: 0}}", "second");
+    shadowsTree(appleFound(flat->asSequence()->at(3), u"ApplyTransform")[0].get(), "ApplyTransform{offset: Offset{x: -105, y: 0}}", "first");
+    shadowsTree(appleFound(flat->asSequence()->at(4), u"ApplyTransform")[0].get(), "ApplyTransform{offset: Offset{x: -107, y: 0}}", "second");
 
     // Without isEvenOdd the request stays; a shadow without a blend mode
     // stays as its own untranslated block.
