@@ -126,6 +126,8 @@ struct DesignFixture {
     std::function<void(DesignTwin&)> twin;
     // Why the run cannot draw the fixture (with no twin).
     const char* compileOnly = nullptr;
+    // The layers of a library artboard on the same page, if any.
+    std::function<DGTreeRef()> library = {};
 };
 
 // A shape layer of the kind ("SketchRectanglePathComponent",
@@ -155,6 +157,22 @@ DGTreeRef designStyle(std::initializer_list<DGTreeRef> fills, std::initializer_l
 DGTreeRef designOpaque(const DGTreeRef& effect, double opacity = 1)
 {
     return with(effect, {{"opacity", number(opacity)}, {"blendMode", DGNode::create(DGNode_classForType(u"BlendModeNormal"))}});
+}
+
+DGTreeRef designNode(const char* type) { return DGNode::create(DGNode_classForType(QString::fromLatin1(type))); }
+
+// A fill or stroke at the opacity with the blend mode.
+DGTreeRef designBlended(const DGTreeRef& effect, double opacity, const char* blendMode)
+{
+    return with(effect, {{"opacity", number(opacity)}, {"blendMode", designNode(blendMode)}});
+}
+
+DGTreeRef designRadial(DGTreeRef from, DGTreeRef to, double edgeX, double edgeY, double ellipse)
+{
+    return DGNode::createWithChildren(u"SketchCircularGradient", {{DGKey(u"stops"), sequence({gradientStop(from, 0), gradientStop(to, 1)})},
+                                                                   {DGKey(u"center"), DGPointTree(0.5, 0.5)},
+                                                                   {DGKey(u"edge"), DGPointTree(edgeX, edgeY)},
+                                                                   {DGKey(u"elipseLength"), number(ellipse)}});
 }
 
 DGTreeRef designLinear(DGTreeRef from, DGTreeRef to, double fromX, double fromY, double toX, double toY)
@@ -219,6 +237,61 @@ const std::vector<DesignFixture>& designFixtures()
              box->setFillGradientType(0);
              box->setFillGradientAngle(0);
          }},
+        // Every kind of fill: colours opaque and blended, radial gradients
+        // round and elliptical, an angular gradient, image and noise fills,
+        // a fill without opacity; a library gradient with a stop without
+        // location.
+        {"FillKinds", 200, 120,
+         [] {
+             const DGTreeRef red = designColor(kRed), blue = designColor(kBlue);
+             return sequence(
+                 {designShape("Solid", "SketchRectanglePathComponent", 10, 10, 40, 30,
+                              designStyle({designOpaque(fill(red)), designBlended(fill(blue), 0.5, "BlendModeMultiply")})),
+                  designShape("Round", "SketchOvalPathComponent", 60, 10, 40, 30,
+                              designStyle({designOpaque(fill(designRadial(red, blue, 1, 0.5, 1))),
+                                           designBlended(fill(designRadial(blue, red, 0.8, 0.8, 0.5)), 0.75, "BlendModeScreen")})),
+                  designShape("Cone", "SketchRectanglePathComponent", 110, 10, 40, 30,
+                              designStyle({designOpaque(fill(designNode("SketchAngularGradient")))})),
+                  designShape("Textured", "SketchRectanglePathComponent", 10, 60, 40, 30,
+                              designStyle({designOpaque(fill(designNode("SketchImage")), 0.5), designOpaque(fill(designNode("SketchNoise"))),
+                                           fill(red)}))});
+         },
+         {},
+         {},
+         "gradients other than linear have no twin here; image, noise and angular fills draw nothing",
+         [] {
+             const DGTreeRef stops = sequence({gradientStop(designColor(kRed), 0),
+                                               DGNode::createWithChildren(u"SketchGradientStop", {{DGKey(u"color"), designColor(kYellow)}}),
+                                               gradientStop(designColor(kBlue), 1)});
+             const DGTreeRef sky = DGNode::createWithChildren(
+                 u"SketchLinearGradient", {{DGKey(u"stops"), stops}, {DGKey(u"from"), DGPointTree(0, 0)}, {DGKey(u"to"), DGPointTree(0, 1)}});
+             return sequence({shapeLayer("Sky", style({.fills = sequence({fill(sky)})}))});
+         }},
+        // Every kind and position of stroke, dashed and solid, with the
+        // joins, caps and miter limits the layers set.
+        {"StrokeKinds", 200, 120,
+         [] {
+             const DGTreeRef red = designColor(kRed), blue = designColor(kBlue);
+             const DGTreeRef dashed = with(designStyle({}, {designOpaque(stroke(red, true, 2))}),
+                                           {{"dashPattern", sequence({number(4), number(2)})}, {"joinStyle", number(1)}, {"capStyle", number(1)}});
+             return sequence(
+                 {designShape("Dashed", "SketchRectanglePathComponent", 10, 10, 40, 30, dashed),
+                  designShape("Inside", "SketchOvalPathComponent", 60, 10, 40, 30,
+                              designStyle({}, {designOpaque(stroke(blue, true, 2, "SketchStrokePositionInside"))})),
+                  designShape("Outside", "SketchRectanglePathComponent", 110, 10, 40, 30,
+                              with(designStyle({}, {designOpaque(stroke(red, true, 3, "SketchStrokePositionOutside"))}),
+                                   {{"joinStyle", number(2)}, {"capStyle", number(2)}})),
+                  designShape("Gradients", "SketchRectanglePathComponent", 10, 60, 40, 30,
+                              designStyle({}, {designOpaque(stroke(designLinear(red, blue, 0, 0, 1, 1), true, 4)),
+                                               designOpaque(stroke(designRadial(red, blue, 1, 0.5, 2), true, 2, "SketchStrokePositionInside")),
+                                               designOpaque(stroke(designNode("SketchAngularGradient"), true, 2, "SketchStrokePositionOutside"))})),
+                  designShape("Faded", "SketchOvalPathComponent", 60, 60, 40, 30,
+                              with(designStyle({designOpaque(fill(blue))}, {designBlended(stroke(red, true, 3), 0.5, "BlendModeDarken")}),
+                                   {{"dashPattern", sequence({number(1), number(3), number(2)})}}))});
+         },
+         {},
+         {},
+         "inside, outside and gradient strokes clip to a context path (CGContextAddPath), which the run does not carry out"},
     };
     return fixtures;
 }
@@ -240,7 +313,10 @@ DGTreeRef designDocument(const DesignFixture& fixture)
                                       .layers = DGSequence::createWithChildren(layers),
                                       .width = fixture.width,
                                       .height = fixture.height});
-    return document(sequence({page("Page", sequence({board}))}));
+    if (!fixture.library)
+        return document(sequence({page("Page", sequence({board}))}));
+    const DGTreeRef library = artboard({.name = "Library", .isLibrary = true, .layers = fixture.library()});
+    return document(sequence({page("Page", sequence({board, library}))}));
 }
 
 // A variant of the class: Objective-C under a memory management, or Swift
