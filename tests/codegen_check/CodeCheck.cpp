@@ -863,7 +863,7 @@ QString runJavaProgram(const QString& name, const QString& source, QStringList* 
 }
 
 QString runJavaFiles(const QString& name, const std::vector<std::pair<QString, QString>>& files, const QString& mainClass,
-                     QStringList* outputLines, QString* folderOut)
+                     QStringList* outputLines, QString* folderOut, const std::vector<std::pair<QString, QByteArray>>& dataFiles)
 {
     const JavaStubs& stubs = javaStubs();
     if (!stubs.error.isEmpty())
@@ -881,6 +881,12 @@ QString runJavaFiles(const QString& name, const std::vector<std::pair<QString, Q
         return QStringLiteral("the program does not compile:\n") + QString::fromLocal8Bit(compiled.output);
     if (folderOut)
         *folderOut = folder;
+    for (const auto& [path, bytes] : dataFiles) {
+        QFile file(folder + path);
+        if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(bytes) != bytes.size())
+            return QStringLiteral("cannot write ") + file.fileName();
+    }
     // One virtual machine for the whole program; the stand-ins are on the
     // class path for programs that draw, headless.
     const QString classPath = folder + QStringLiteral("classes") + QLatin1Char(':') + stubs.classes;
