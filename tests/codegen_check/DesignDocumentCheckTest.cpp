@@ -16,6 +16,7 @@
 
 #include "CodeCheck.h"
 #include "EngineFixtures.h"
+#include "RunProgram.h"
 
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
@@ -35,8 +36,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -351,6 +350,15 @@ QString designUnitName(const DesignFixture& fixture, const DesignVariant& varian
     return QString::fromLatin1(fixture.name) + u'-' + QString::fromLatin1(variant.label).remove(u' ');
 }
 
+codecheck::Unit designUnit(const QString& name, const QString& text, const QString& className)
+{
+    codecheck::Unit unit;
+    unit.name = name;
+    unit.text = text;
+    unit.styleClass = className;
+    return unit;
+}
+
 // Every fixture's class in every variant, generated once.
 struct DesignClasses {
     std::map<QString, QString> printed;         // by unit name
@@ -377,7 +385,7 @@ const DesignClasses& designClasses()
                 QString text;
                 if (variant.swiftVersion) {
                     text = generation.text(className + QStringLiteral(".swift"));
-                    swift.units.push_back(codecheck::Unit{unit, text, className, {}});
+                    swift.units.push_back(designUnit(unit, text, className));
                 } else {
                     made.implementation[unit] = generation.text(className + QStringLiteral(".m"));
                     text = generation.text(className + QStringLiteral(".h")) + u'\n' +
@@ -385,12 +393,11 @@ const DesignClasses& designClasses()
                                .remove(QRegularExpression(QStringLiteral("#import \"[^\"]*\\.h\"\\n")));
                     // Apple's nil converts to Core Foundation types, GNUstep's
                     // does not.
-                    objectiveC.units.push_back(codecheck::Unit{
+                    objectiveC.units.push_back(designUnit(
                         unit,
                         QStringLiteral("#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n#line 1 \"%1.m\"\n").arg(unit) + text +
                             QStringLiteral("\n#pragma pop_macro(\"nil\")\n"),
-                        className,
-                        {}});
+                        className));
                 }
                 made.printed[unit] = text;
                 QFile out(folder + unit + (variant.swiftVersion ? QStringLiteral(".swift") : QStringLiteral(".m")));
@@ -405,31 +412,6 @@ const DesignClasses& designClasses()
 }
 
 // ---- the run through the UIKit shim
-
-QString designRunSourceDir() { return QDir(QStringLiteral(DRAWLUME_FIXTURES)).absoluteFilePath(QStringLiteral("../codegen_check")); }
-
-QStringList designFlags(const QString& program, const QStringList& arguments)
-{
-    QByteArray out;
-    if (testsupport::runProgram(program, arguments, &out) != 0)
-        return {};
-    return QString::fromLocal8Bit(out).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-// What is missing to build and run the program; empty when nothing is.
-QString designRunToolsMissing()
-{
-    for (const char* program : {"clang", "gnustep-config", "pkg-config"})
-        if (!testsupport::haveProgram(QString::fromLatin1(program)))
-            return QString::fromLatin1(program);
-    const QStringList library = designFlags(QStringLiteral("gnustep-config"), {QStringLiteral("--variable=GNUSTEP_SYSTEM_LIBRARY")});
-    if (library.isEmpty() ||
-        QDir(library.front() + QStringLiteral("/Bundles")).entryList({QStringLiteral("libgnustep-back-*.bundle")}, QDir::Dirs).isEmpty())
-        return QStringLiteral("GNUstep's drawing back-end (gnustep-back0.29, gnustep-back0.29-cairo)");
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return QStringLiteral("an X display (the test command runs under Xvfb)");
-    return {};
-}
 
 // One canvas of a fixture's class, drawn by its method and by our renderer.
 struct DesignRun {
@@ -464,34 +446,6 @@ platform::Bitmap designTwinPicture(const DesignFixture& fixture, double x, doubl
         for (int column = 0; column < int(width); ++column)
             cut.setPixelPremultiplied(column, row, whole.pixelPremultiplied(column + int(x), row + int(y)));
     return cut;
-}
-
-// The picture the program wrote, or a null bitmap.
-platform::Bitmap designReadPicture(const QString& path, int width, int height)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
-    if (data.size() != qsizetype(width) * height * 4)
-        return {};
-    platform::Bitmap bitmap(width, height);
-    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
-    for (int row = 0; row < height; ++row)
-        for (int column = 0; column < width; ++column) {
-            const uchar* p = bytes + (qsizetype(row) * width + column) * 4;
-            bitmap.setPixelPremultiplied(column, row, uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-        }
-    return bitmap;
-}
-
-void designSavePicture(const platform::Bitmap& bitmap, const QString& path)
-{
-    QImage image(bitmap.width(), bitmap.height(), QImage::Format_ARGB32_Premultiplied);
-    for (int row = 0; row < bitmap.height(); ++row)
-        for (int column = 0; column < bitmap.width(); ++column)
-            image.setPixel(column, row, bitmap.pixelPremultiplied(column, row));
-    image.save(path);
 }
 
 // The drawing methods of the class's implementation (automatic reference
@@ -559,37 +513,7 @@ std::vector<DesignRun> designRunsOf(const DesignFixture& fixture)
             return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
         out.write(text.toUtf8());
     }
-    const QString dir = designRunSourceDir();
-    QStringList arguments = {QStringLiteral("-fobjc-runtime=gcc"), QStringLiteral("-I/usr/lib/gcc/x86_64-linux-gnu/12/include"),
-                             QStringLiteral("-w"), QStringLiteral("-I") + dir + QStringLiteral("/prelude"),
-                             QStringLiteral("-I") + dir + QStringLiteral("/run")};
-    arguments += designFlags(QStringLiteral("gnustep-config"), {QStringLiteral("--objc-flags")});
-    arguments += designFlags(QStringLiteral("pkg-config"), {QStringLiteral("--cflags"), QStringLiteral("cairo")});
-    arguments += {file,
-                  iOSFile,
-                  dir + QStringLiteral("/run/RunHarness.m"),
-                  dir + QStringLiteral("/run/RunStyleClass.m"),
-                  dir + QStringLiteral("/run/CoreGraphicsStandIn.m"),
-                  dir + QStringLiteral("/run/UIKitShim.m"),
-                  QStringLiteral("-o"),
-                  folder + QStringLiteral("canvases")};
-    arguments += designFlags(QStringLiteral("gnustep-config"), {QStringLiteral("--gui-libs")});
-    arguments += designFlags(QStringLiteral("pkg-config"), {QStringLiteral("--libs"), QStringLiteral("cairo")});
-    arguments += QStringLiteral("-lX11");
-    QProcess clang;
-    clang.setProcessChannelMode(QProcess::MergedChannels);
-    clang.start(QStringLiteral("clang"), arguments);
-    if (!clang.waitForFinished(-1) || clang.exitStatus() != QProcess::NormalExit || clang.exitCode() != 0)
-        return ::testing::AssertionFailure() << "the program does not build (" << iOSFile.toStdString() << "):\n"
-                                             << clang.readAll().toStdString();
-    QProcess runner;
-    runner.start(folder + QStringLiteral("canvases"), {folder});
-    if (!runner.waitForFinished(300000) || runner.exitStatus() != QProcess::NormalExit || runner.exitCode() != 0) {
-        runner.kill();
-        return ::testing::AssertionFailure() << "the program failed:\n" << runner.readAllStandardError().right(4000).toStdString();
-    }
-    *lines = QString::fromUtf8(runner.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return ::testing::AssertionSuccess();
+    return runprogram::buildAndRun({file, iOSFile}, folder, lines);
 }
 
 } // namespace
@@ -629,7 +553,7 @@ TEST(DesignDocumentCheck, IOSDrawingMethodsDrawAsOurRenderer)
         fixtures.emplace_back(methods, designRunsOf(fixture));
     }
     ASSERT_FALSE(fixtures.empty());
-    const QString missing = designRunToolsMissing();
+    const QString missing = runprogram::toolsMissing();
     DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
     const QString folder = testsupport::outputPath(QStringLiteral("codegen_check/design-run/"));
     QDir(folder).removeRecursively();
@@ -647,7 +571,7 @@ TEST(DesignDocumentCheck, IOSDrawingMethodsDrawAsOurRenderer)
             SCOPED_TRACE(run.name.toStdString());
             const QString line = outcome[run.name];
             ASSERT_TRUE(line.startsWith(QStringLiteral("drawn "))) << qPrintable(line.isEmpty() ? QStringLiteral("no report") : line);
-            const platform::Bitmap theirs = designReadPicture(folder + run.name + QStringLiteral(".rgba"), run.width, run.height);
+            const platform::Bitmap theirs = runprogram::readPicture(folder + run.name + QStringLiteral(".rgba"), run.width, run.height);
             ASSERT_FALSE(theirs.isNull());
             // A twin that draws nothing proves nothing.
             bool drawn = false;
@@ -658,8 +582,8 @@ TEST(DesignDocumentCheck, IOSDrawingMethodsDrawAsOurRenderer)
             const long off = testsupport::pixelsOutsideNeighbourhood(run.ours, theirs, 12);
             EXPECT_LE(off, run.width * run.height / 1000) << "pictures kept in " << qPrintable(folder);
             if (off > run.width * run.height / 1000) {
-                designSavePicture(run.ours, folder + run.name + QStringLiteral("-ours.png"));
-                designSavePicture(theirs, folder + run.name + QStringLiteral("-run.png"));
+                runprogram::savePicture(run.ours, folder + run.name + QStringLiteral("-ours.png"));
+                runprogram::savePicture(theirs, folder + run.name + QStringLiteral("-run.png"));
             }
         }
     if (!compileOnly.isEmpty())
