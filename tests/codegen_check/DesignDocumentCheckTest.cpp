@@ -236,6 +236,23 @@ const std::vector<DesignFixture>& designFixtures()
              box->setFillGradientType(0);
              box->setFillGradientAngle(0);
          }},
+        // A round radial gradient from a box's centre to the middle of its
+        // right edge, extended beyond.
+        {"RadialFill", 140, 80,
+         [] {
+             return sequence({designShape("Glow", "SketchRectanglePathComponent", 20, 15, 100, 50,
+                                          designStyle({designOpaque(fill(designRadial(designColor(kYellow), designColor(kBlue), 1, 0.5, 1)))}))});
+         },
+         {},
+         [](DesignTwin& t) {
+             auto gradient = t.document->library()->addGradientWithName(QStringLiteral("glow"), twinColor(t, kYellow), twinColor(t, kBlue));
+             auto box = t.add<DLRectangle>(20, 15, 100, 50, gradient);
+             box->setFillGradientType(1);
+             box->setFillGradientStartCenter({0, 0});
+             box->setFillGradientStartRadius(0);
+             box->setFillGradientEndCenter({0, 0});
+             box->setFillGradientEndRadius(50);
+         }},
         // Every kind of fill: colours opaque and blended, radial gradients
         // round and elliptical, an angular gradient, image and noise fills,
         // a fill without opacity; a library gradient with a stop without
@@ -257,7 +274,7 @@ const std::vector<DesignFixture>& designFixtures()
          },
          {},
          {},
-         "gradients other than linear have no twin here; image, noise and angular fills draw nothing",
+         "no twin is made of its elliptical gradient; image, noise and angular fills draw nothing",
          [] {
              const DGTreeRef stops = sequence({gradientStop(designColor(kRed), 0),
                                                DGNode::createWithChildren(u"SketchGradientStop", {{DGKey(u"color"), designColor(kYellow)}}),
