@@ -6,10 +6,12 @@
 // draws each on a white bitmap of the canvas's size and writes a PNG. A
 // draw that leaves a save (or layer) open, or restores one it did not make,
 // fails, and so does a second draw that makes a path or a blur mask
-// filter. What Android cannot draw is warned in the code, and that picture
-// is compared with ours of the document without it. Text is compared
-// loosely (Java2D's fonts are not ours): inside its box grown by its
-// shadows, both pictures show ink of its colours. Fixtures whose code
+// filter or decodes a bitmap. What Android cannot draw is warned in the
+// code, and that picture is compared with ours of the document without
+// it. Text is compared loosely (Java2D's fonts are not ours): inside its
+// box grown by its shadows, both pictures show ink of its colours. Image
+// files the generation writes go beside the code, with a resource class
+// naming them that the stand-ins' BitmapFactory reads. Fixtures whose code
 // still holds a node no module prints are named and left out.
 
 #include "CheckFixtures.h"
@@ -37,6 +39,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -94,7 +97,19 @@ struct RunnableFixture {
     // A fault of the generated code the run shows (its pictures must
     // differ from ours, so that a mend is noticed); empty when they match.
     const char* knownFault = nullptr;
+    // A variant of the fixture, named after it ("runImages-tiled"): the
+    // change made to both documents, ours and the generated one.
+    const char* variant = nullptr;
+    Without change = {};
 };
+
+// Image fills tiled, the pattern fixed to the shape.
+void tileImageFills(CheckDocument& d)
+{
+    for (const auto& graphic : d.canvas->allGraphics())
+        if (const auto shape = std::dynamic_pointer_cast<DLPathGraphic>(graphic); shape && shape->fillPatternType() == 0)
+            shape->setFillPatternType(1);
+}
 
 // The runs the engine makes that are not drawn as they should yet, with
 // the reason: reported by name, never compared or passed.
@@ -138,6 +153,9 @@ const std::vector<RunnableFixture>& runnableFixtures()
         {"clampedHeights", true, true, nullptr, {}, false, true,
          "the negative height is not limited to 0 in the code: a rectangle 5 high is stroked where ours is a line"},
         {"runSymbols", true, false, nullptr, {}, false, false},
+        // Image fills of a drawable resource, drawn once and tiled.
+        {"runImages", true, true},
+        {"runImages", true, true, nullptr, {}, true, true, nullptr, "tiled", tileImageFills},
         {"shadows", true, true},
         {"runShadows", true, true},
         {"textAlignments", true, true},
@@ -244,9 +262,8 @@ QString drawingArgumentsOf(const QString& parameters, const DLCanvas& canvas)
             arguments << QStringLiteral("canvas");
             continue;
         }
-        // Text asks the context for its fonts' assets.
         if (words[0] == u"Context") {
-            arguments << QStringLiteral("new android.content.Context() {}");
+            arguments << QStringLiteral("dlrun.Runner.context");
             continue;
         }
         if (words[0] != u"RectF")
@@ -272,9 +289,9 @@ QString drawingArgumentsOf(const QString& parameters, const DLCanvas& canvas)
 }
 
 // The arguments of the canvas's drawing method with the most parameters
-// the run can give: the canvas, and for a frame its rectangle where it
-// stands on the canvas in the code's space (y down from the top); empty
-// when there is none.
+// the run can give: the canvas, the runner's context, and for a frame its
+// rectangle where it stands on the canvas in the code's space (y down from
+// the top); empty when there is none.
 QString drawingArguments(const QString& text, const DLCanvas& canvas)
 {
     static const QRegularExpression method(QStringLiteral("void drawCanvas1\\(([^)]*)\\)"));
@@ -447,9 +464,11 @@ protected:
     }
 
     // Each runnable fixture's canvas code and style class in a package of
-    // its own, with a call drawing each; what is left out, with its nodes,
-    // in `unprinted`.
-    void generate(std::vector<RunCanvas>& runs, std::vector<std::pair<QString, QString>>& files, QStringList& unprinted)
+    // its own, with a call drawing each; its image files in `data`, the
+    // packages with a resource class in `resourcePackages`; what is left
+    // out, with its nodes, in `unprinted`.
+    void generate(std::vector<RunCanvas>& runs, std::vector<std::pair<QString, QString>>& files,
+                  std::vector<std::pair<QString, QByteArray>>& data, QStringList& resourcePackages, QStringList& unprinted)
     {
         int index = 0;
         for (const RunnableFixture& runnable : runnableFixtures()) {
@@ -460,7 +479,9 @@ protected:
             for (bool flipped : {false, true}) {
                 if (!(flipped ? runnable.flipped : runnable.unflipped))
                     continue;
-                const QString name = QString::fromLatin1(runnable.name) + (flipped ? QStringLiteral("-flipped") : QString());
+                const QString name = QString::fromLatin1(runnable.name) +
+                                     (runnable.variant ? u'-' + QString::fromLatin1(runnable.variant) : QString()) +
+                                     (flipped ? QStringLiteral("-flipped") : QString());
                 if (const QString pending = pendingRun(flipped); !pending.isEmpty()) {
                     unprinted << QStringLiteral("%1: %2").arg(name, pending);
                     continue;
@@ -468,11 +489,15 @@ protected:
                 const QString package = QStringLiteral("dlrun.f%1").arg(index++);
                 // Our picture, of the document without what Android cannot draw.
                 CheckDocument ourDocument = runDocument(*fixture, flipped, package);
+                if (runnable.change)
+                    runnable.change(ourDocument);
                 if (runnable.without)
                     runnable.without(ourDocument);
                 const platform::Bitmap ours = ourPictureOverWhite(ourDocument);
 
                 CheckDocument d = runDocument(*fixture, flipped, package);
+                if (runnable.change)
+                    runnable.change(d);
                 testsupport::LogCapture log;
                 const auto generator = DLCodeRulegraft::codeForCanvas(d.canvas);
                 EXPECT_TRUE(generator) << qPrintable(name);
@@ -513,6 +538,26 @@ protected:
 
                 const QString path = QString(package).replace(u'.', u'/') + u'/';
                 files.emplace_back(path + QStringLiteral("Looksmith.java"), styleClass);
+                // The image files the generation wrote, beside the package's
+                // resource class, whose ids the stand-ins map to them.
+                QStringList drawables;
+                for (const auto& [key, value] : generator->resources().entries())
+                    if (value.type() == platform::Value::Type::Data) {
+                        const QString file = key.toString();
+                        data.emplace_back(path + file, value.toData());
+                        const QString drawable = QFileInfo(file).completeBaseName();
+                        if (!drawables.contains(drawable))
+                            drawables << drawable;
+                    }
+                if (!drawables.isEmpty()) {
+                    QString r = QStringLiteral("package %1;\n\npublic final class R {\n    public static final class drawable {\n")
+                                    .arg(package);
+                    // Ids unique over the run: the stand-ins know every package's.
+                    for (qsizetype i = 0; i < drawables.size(); ++i)
+                        r += QStringLiteral("        public static final int %1 = %2;\n").arg(drawables[i]).arg(0x7f010000 + 0x100 * index + int(i));
+                    files.emplace_back(path + QStringLiteral("R.java"), r + QStringLiteral("    }\n}\n"));
+                    resourcePackages << package;
+                }
                 // The canvas code is members of a class; the global cache
                 // it reads is the style class's, copied beside it.
                 static const QRegularExpression globalCache(QStringLiteral("^( *)(?:private )?static class GlobalCache \\{\\n.*?^\\1\\}\\n"),
@@ -551,13 +596,17 @@ protected:
 };
 
 // The runner: each canvas drawn on a white bitmap, checked for balance and
-// drawn a second time, which must make no path (the drawing keeps its
-// paths and, while the radii stay, its blur mask filters), and written as
-// "<name>.png" in the folder it is given; "drawn <name>" or
-// "failed <name>: why" per canvas.
-QString runnerSource(const std::vector<RunCanvas>& runs)
+// drawn a second time, which must make no path, no blur mask filter while
+// the radii stay, and decode no bitmap (the drawing keeps its paths,
+// filters and images), and written as "<name>.png" in the folder it is
+// given; "drawn <name>" or "failed <name>: why" per canvas. The drawables
+// of the packages with image files are known first.
+QString runnerSource(const std::vector<RunCanvas>& runs, const QStringList& resourcePackages)
 {
     QString calls;
+    for (const QString& package : resourcePackages)
+        calls += QStringLiteral("        StandInDrawables.add(%1.R.drawable.class, folder + \"%2/\");\n")
+                     .arg(package, QString(package).replace(u'.', u'/'));
     for (const RunCanvas& run : runs)
         calls += QStringLiteral("        draw(folder, \"%1\", %2, %3, canvas -> %4);\n").arg(run.name).arg(run.width).arg(run.height).arg(run.call);
     return QStringLiteral(R"java(package dlrun;
@@ -567,6 +616,8 @@ import java.io.FileOutputStream;
 
 public class Runner {
     interface Drawing { void draw(Canvas canvas); }
+
+    public static final android.content.Context context = new android.content.Context() {};
 
     static void draw(String folder, String name, int width, int height, Drawing drawing) {
         Bitmap bitmap = Bitmap.createBitmap(width, height, Bitmap.Config.ARGB_8888);
@@ -582,9 +633,10 @@ public class Runner {
             System.out.println("failed " + name + ": " + (canvas.getSaveCount() - 1) + " saves left open");
             return;
         }
-        // A second draw reads the paths and blur mask filters the first
-        // one made.
+        // A second draw reads the paths, blur mask filters and bitmaps the
+        // first one made.
         int paths = StandInCounts.paths(), filters = StandInCounts.blurMaskFilters();
+        int decodes = StandInCounts.decodes();
         try {
             drawing.draw(new Canvas(Bitmap.createBitmap(width, height, Bitmap.Config.ARGB_8888)));
         } catch (RuntimeException e) {
@@ -598,6 +650,10 @@ public class Runner {
         if (StandInCounts.blurMaskFilters() != filters) {
             System.out.println("failed " + name + ": the second draw made " + (StandInCounts.blurMaskFilters() - filters)
                                + " blur mask filters");
+            return;
+        }
+        if (StandInCounts.decodes() != decodes) {
+            System.out.println("failed " + name + ": the second draw decoded " + (StandInCounts.decodes() - decodes) + " bitmaps");
             return;
         }
         try (FileOutputStream out = new FileOutputStream(folder + name + ".png")) {
@@ -641,6 +697,7 @@ void addOwnDrawings(std::vector<RunCanvas>& runs)
         {"ownBlurEachDraw",
          "{ Paint p = new Paint(); p.setMaskFilter(new BlurMaskFilter(2, BlurMaskFilter.Blur.NORMAL)); canvas.drawRect(5, 5, 9, 9, p); }",
          "the second draw made 1 blur mask filters"},
+        {"ownDecodeEachDraw", "{ BitmapFactory.decodeResource(context.getResources(), 0); }", "the second draw decoded 1 bitmaps"},
     };
     for (const auto& drawing : drawings) {
         RunCanvas run;
@@ -661,15 +718,17 @@ TEST_F(AndroidDrawingRun, GeneratedDrawingMatchesOurRenderer)
 
     std::vector<RunCanvas> runs;
     std::vector<std::pair<QString, QString>> files;
-    QStringList unprinted;
-    generate(runs, files, unprinted);
+    std::vector<std::pair<QString, QByteArray>> data;
+    QStringList resourcePackages, unprinted;
+    generate(runs, files, data, resourcePackages, unprinted);
     std::cout << "Android run left out (unprinted nodes):\n" << unprinted.join(u'\n').toStdString() << "\n";
     addOwnDrawings(runs);
-    files.emplace_back(QStringLiteral("dlrun/Runner.java"), runnerSource(runs));
+    files.emplace_back(QStringLiteral("dlrun/Runner.java"), runnerSource(runs, resourcePackages));
 
     QStringList lines;
     QString folder;
-    const QString failure = runJavaFiles(QStringLiteral("android drawing run"), files, QStringLiteral("dlrun.Runner"), &lines, &folder);
+    const QString failure =
+        runJavaFiles(QStringLiteral("android drawing run"), files, QStringLiteral("dlrun.Runner"), &lines, &folder, data);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     std::map<QString, QString> outcome;
     for (const QString& line : lines) {
