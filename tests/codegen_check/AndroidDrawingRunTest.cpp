@@ -545,8 +545,9 @@ protected:
                     if (value.type() == platform::Value::Type::Data) {
                         const QString file = key.toString();
                         data.emplace_back(path + file, value.toData());
+                        // Font files go to the assets, not the drawables.
                         const QString drawable = QFileInfo(file).completeBaseName();
-                        if (!drawables.contains(drawable))
+                        if (file.startsWith(QLatin1String("res/")) && !drawables.contains(drawable))
                             drawables << drawable;
                     }
                 if (!drawables.isEmpty()) {
