@@ -22,6 +22,7 @@
 
 #include "CheckFixtures.h"
 #include "EngineFixtures.h"
+#include "RunProgram.h"
 
 #include "app/AppTestSupport.h"
 #include "codegen/DLCodeProcedural.h"
@@ -38,8 +39,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -75,37 +74,6 @@ const CheckFixture* fixtureNamed(const char* name)
             if (qstrcmp(fixture.name, name) == 0)
                 return &fixture;
     return nullptr;
-}
-
-QString runSourceDir()
-{
-    return QDir(QStringLiteral(DRAWLUME_FIXTURES)).absoluteFilePath(QStringLiteral("../codegen_check"));
-}
-
-QStringList splitFlags(const QString& program, const QStringList& arguments)
-{
-    QByteArray out;
-    if (testsupport::runProgram(program, arguments, &out) != 0)
-        return {};
-    return QString::fromLocal8Bit(out).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-// What is missing to build and run the program; empty when nothing is.
-QString runToolsMissing()
-{
-    for (const char* program : {"clang", "gnustep-config", "pkg-config"})
-        if (!testsupport::haveProgram(QString::fromLatin1(program)))
-            return QString::fromLatin1(program);
-    const QStringList library = splitFlags(QStringLiteral("gnustep-config"),
-                                           {QStringLiteral("--variable=GNUSTEP_SYSTEM_LIBRARY")});
-    if (library.isEmpty() ||
-        QDir(library.front() + QStringLiteral("/Bundles"))
-            .entryList({QStringLiteral("libgnustep-back-*.bundle")}, QDir::Dirs)
-            .isEmpty())
-        return QStringLiteral("GNUstep's drawing back-end (gnustep-back0.29, gnustep-back0.29-cairo)");
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return QStringLiteral("an X display (the test command runs under Xvfb)");
-    return {};
 }
 
 // The values a drawing method's parameters take: the canvas's bounds for
@@ -617,66 +585,9 @@ protected:
                 return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
             out.write(text.toUtf8());
         }
-
-        const QString dir = runSourceDir();
-        QStringList arguments = {QStringLiteral("-fobjc-runtime=gcc"),
-                                 QStringLiteral("-I/usr/lib/gcc/x86_64-linux-gnu/12/include"), QStringLiteral("-w"),
-                                 QStringLiteral("-I") + dir + QStringLiteral("/prelude"),
-                                 QStringLiteral("-I") + dir + QStringLiteral("/run")};
-        arguments += splitFlags(QStringLiteral("gnustep-config"), {QStringLiteral("--objc-flags")});
-        arguments += splitFlags(QStringLiteral("pkg-config"), {QStringLiteral("--cflags"), QStringLiteral("cairo")});
-        arguments += {file, iOSFile, dir + QStringLiteral("/run/RunHarness.m"), dir + QStringLiteral("/run/RunStyleClass.m"),
-                      dir + QStringLiteral("/run/CoreGraphicsStandIn.m"), dir + QStringLiteral("/run/UIKitShim.m"),
-                      QStringLiteral("-o"),
-                      folder + QStringLiteral("canvases")};
-        arguments += splitFlags(QStringLiteral("gnustep-config"), {QStringLiteral("--gui-libs")});
-        arguments += splitFlags(QStringLiteral("pkg-config"), {QStringLiteral("--libs"), QStringLiteral("cairo")});
-        arguments += QStringLiteral("-lX11");
-        QProcess clang;
-        clang.setProcessChannelMode(QProcess::MergedChannels);
-        clang.start(QStringLiteral("clang"), arguments);
-        if (!clang.waitForFinished(-1) || clang.exitStatus() != QProcess::NormalExit || clang.exitCode() != 0)
-            return ::testing::AssertionFailure() << "the program does not build (" << file.toStdString() << "):\n"
-                                                 << clang.readAll().toStdString();
-        QProcess runner;
-        runner.start(folder + QStringLiteral("canvases"), {folder});
-        if (!runner.waitForFinished(300000) || runner.exitStatus() != QProcess::NormalExit || runner.exitCode() != 0) {
-            runner.kill();
-            return ::testing::AssertionFailure() << "the program failed:\n"
-                                                 << runner.readAllStandardError().right(4000).toStdString();
-        }
-        *lines = QString::fromUtf8(runner.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        return ::testing::AssertionSuccess();
+        return runprogram::buildAndRun({file, iOSFile}, folder, lines);
     }
 };
-
-// The picture the program wrote, or a null bitmap.
-platform::Bitmap readRunPicture(const QString& path, int width, int height)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
-    if (data.size() != qsizetype(width) * height * 4)
-        return {};
-    platform::Bitmap bitmap(width, height);
-    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uchar* p = bytes + (qsizetype(y) * width + x) * 4;
-            bitmap.setPixelPremultiplied(x, y, uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-        }
-    return bitmap;
-}
-
-void savePicture(const platform::Bitmap& bitmap, const QString& path)
-{
-    QImage image(bitmap.width(), bitmap.height(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < bitmap.height(); ++y)
-        for (int x = 0; x < bitmap.width(); ++x)
-            image.setPixel(x, y, bitmap.pixelPremultiplied(x, y));
-    image.save(path);
-}
 
 // iOS drawings written by hand in the forms the engine prints, drawn with
 // UIKit's context beside the fixtures' pictures of the flipped canvas, whose
@@ -1331,7 +1242,7 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
             << classText.toStdString();
         runs.push_back(std::move(run));
     }
-    const QString missing = runToolsMissing();
+    const QString missing = runprogram::toolsMissing();
     DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
     const QString folder = testsupport::outputPath(QStringLiteral("codegen_check/run/"));
     QDir(folder).removeRecursively();
@@ -1364,7 +1275,7 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
         }
         ASSERT_TRUE(line.startsWith(QStringLiteral("drawn "))) << qPrintable(line.isEmpty() ? QStringLiteral("no report") : line);
         const int width = int(run.document.canvas->width()), height = int(run.document.canvas->height());
-        const platform::Bitmap theirs = readRunPicture(folder + run.name + QStringLiteral(".rgba"), width, height);
+        const platform::Bitmap theirs = runprogram::readPicture(folder + run.name + QStringLiteral(".rgba"), width, height);
         ASSERT_FALSE(theirs.isNull());
         const platform::Bitmap& ours = run.ours;
         // A canvas with graphics that both sides leave blank proves nothing.
@@ -1382,8 +1293,8 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
         }
         EXPECT_LE(off, width * height / 1000) << "pictures kept in " << qPrintable(folder);
         if (off > width * height / 1000) {
-            savePicture(ours, folder + run.name + QStringLiteral("-ours.png"));
-            savePicture(theirs, folder + run.name + QStringLiteral("-gnustep.png"));
+            runprogram::savePicture(ours, folder + run.name + QStringLiteral("-ours.png"));
+            runprogram::savePicture(theirs, folder + run.name + QStringLiteral("-gnustep.png"));
         }
     }
 }
