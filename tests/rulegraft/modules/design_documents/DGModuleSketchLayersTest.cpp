@@ -107,13 +107,13 @@ std::string layersText(const std::string& placement, const std::string& style = 
 {
     std::string layer = "SketchTextLayer{name: \"Title\", identifier: \"Title\", isVisible: YES, breaksMask: NO, center: Point{x: 60, y: 40}, "
                         "bounds: Rectangle{x: 0, y: 0, " +
-                        std::string(size) + "}, text: AttributedString{string: \"Hello\", attributes: []}";
+                        std::string(size) + "}, text: AttributedString{string: String{content: \"Hello\"}, attributes: []}";
     if (!placement.empty())
         layer += ", " + placement;
     return layer + ", style: SketchStyle{" + style + "}}";
 }
 
-const std::string kBuildText = "BuildAttributedText{identifier: \"Title\", text: AttributedString{string: \"Hello\", attributes: []}}";
+const std::string kBuildText = "BuildAttributedText{identifier: \"Title\", text: AttributedString{string: String{content: \"Hello\"}, attributes: []}}";
 const std::string kTextInPlace = "DrawAttributedText{identifier: \"Title\", rectangle: Rectangle{x: 10, y: 30, width: 100, height: 22}}";
 
 std::string layersTextShadowScope(const std::string& color)
@@ -436,6 +436,148 @@ TEST_P(SketchLayers, MaskScopes)
                "[ApplyBlendMode{blendMode: BlendModeSourceIn{}}, TransparencyLayer{content: SectionList{}}, Comment{content: \"End Mask "
                "(Alpha Mask)\"}]}]}",
                "empty alpha mask", {section(layersOwner(false))});
+}
+
+
+// Each part appears in the text, after the one before it.
+void layersInOrder(const std::string& text, std::initializer_list<std::string> parts, const std::string& what)
+{
+    std::size_t at = 0;
+    for (const std::string& part : parts) {
+        const std::size_t found = text.find(part, at);
+        ASSERT_NE(found, std::string::npos) << what << ": missing or out of order: " << part << "\nin:\n" << text;
+        at = found + part.size();
+    }
+}
+
+TEST_P(SketchLayers, GroupsPrinted)
+{
+    const std::string plain = printed(layersGroup("opacity: 1, blendMode: BlendModeNormal{}"));
+    const std::string translucent = printed(layersGroup("opacity: 0.5, blendMode: BlendModeMultiply{}", ""));
+    const std::string bare = printed(layersGroup(""));
+    if (swift()) {
+        EXPECT_EQ(plain, "/// Group\ndo\n{\n    context.saveGState()\n    context.translateBy(x: 40, y: 25)\n    \n    /// Picture\n"
+                         "    // Warning: Image layers are not supported.\n    \n    context.restoreGState()\n}\n");
+        EXPECT_EQ(translucent, "/// Group\ncontext.saveGState()\ncontext.setAlpha(0.5)\ncontext.setBlendMode(.multiply)\n"
+                               "context.beginTransparencyLayer(auxiliaryInfo: nil)\ndo\n{\n    context.translateBy(x: 40, y: 25)\n    \n"
+                               "    // Empty.\n}\ncontext.endTransparencyLayer()\ncontext.restoreGState()\n");
+        EXPECT_EQ(bare, "/// Group\ncontext.saveGState()\ncontext.translateBy(x: 40, y: 25)\n\n/// Picture\n"
+                        "// Warning: Image layers are not supported.\ncontext.restoreGState()\n");
+    } else {
+        EXPECT_EQ(plain, "//! Group\n{\n    CGContextSaveGState(context);\n    CGContextTranslateCTM(context, 40, 25);\n    \n    //! Picture\n"
+                         "    // Warning: Image layers are not supported.\n    \n    CGContextRestoreGState(context);\n}\n");
+        EXPECT_EQ(translucent, "//! Group\nCGContextSaveGState(context);\nCGContextSetAlpha(context, 0.5);\n"
+                               "CGContextSetBlendMode(context, kCGBlendModeMultiply);\nCGContextBeginTransparencyLayer(context, nil);\n{\n"
+                               "    CGContextTranslateCTM(context, 40, 25);\n    \n    // Empty.\n}\nCGContextEndTransparencyLayer(context);\n"
+                               "CGContextRestoreGState(context);\n");
+        EXPECT_EQ(bare, "//! Group\nCGContextSaveGState(context);\nCGContextTranslateCTM(context, 40, 25);\n\n//! Picture\n"
+                        "// Warning: Image layers are not supported.\nCGContextRestoreGState(context);\n");
+    }
+
+    // A shadow: set once, then the whole group in one transparency layer,
+    // no scope of the group's own; scaled in a resizable method.
+    const DGTreeRef group =
+        ruleTree(QString::fromStdString(layersGroup("opacity: 1, blendMode: BlendModeNormal{}, outerShadows: [" + layersShadow(kRed) + "]")));
+    for (const bool resizable : {false, true}) {
+        const std::string what = resizable ? "resizable" : "fixed";
+        const DGTreeRef input = document(
+            sequence({page("Page", sequence({artboard({.layers = sequence({group}), .settings = methodSettings(true, false, resizable)})}))}));
+        const DGResultPtr result = everything.generate(input.get());
+        ASSERT_TRUE(result && !result->sources().isEmpty()) << what;
+        const std::string code = result->sources().back().string().value_or(QString()).toStdString();
+        const std::string offset = resizable ? (swift() ? "CGSize(width: 2 * resizedShadowScale, height: 3 * resizedShadowScale)"
+                                                        : "CGSizeMake(2 * resizedShadowScale, 3 * resizedShadowScale)")
+                                             : (swift() ? "CGSize(width: 2, height: 3)" : "CGSizeMake(2, 3)");
+        if (swift())
+            layersInOrder(code, {"/// Group\n", "context.saveGState()\n", "context.setShadow(", offset, resizable ? "4 * resizedShadowScale" : "blur: 4",
+                                 "context.beginTransparencyLayer(auxiliaryInfo: nil)\n", "context.translateBy(x: 40, y: 25)",
+                                 "/// Picture", "context.endTransparencyLayer()\n", "context.restoreGState()\n"},
+                          what);
+        else
+            layersInOrder(code, {"//! Group\n", "CGContextSaveGState(context);\n", "CGContextSetShadowWithColor(context", offset,
+                                 resizable ? "4 * resizedShadowScale" : ", 4,", "CGContextBeginTransparencyLayer(context, nil);\n",
+                                 "CGContextTranslateCTM(context, 40, 25);", "//! Picture", "CGContextEndTransparencyLayer(context);\n",
+                                 "CGContextRestoreGState(context);\n"},
+                          what);
+        EXPECT_EQ(layersCount(code, "resizedShadowScale") > 0, resizable) << code;
+        ASSERT_EQ(result->warnings().size(), 1) << what;
+        EXPECT_EQ(result->warnings().front().message().toStdString(), "Image layers are not supported.");
+    }
+}
+
+TEST_P(SketchLayers, TextsPrinted)
+{
+    const std::string plain = printed(layersText("rotation: 0, isFlippedX: NO, isFlippedY: NO"));
+    const std::string stroked =
+        printed(layersText("rotation: 0, isFlippedX: NO, isFlippedY: NO, usesAutoWidth: YES", "strokes: [" + layersStroke(kRed) + "]"));
+    const std::string gradient = printed(layersText("rotation: 0, isFlippedX: NO, isFlippedY: NO", "strokes: [" + layersStroke(kGradient) + "]"));
+    if (swift()) {
+        EXPECT_EQ(plain, "/// Title\nlet Title = NSMutableAttributedString(string: \"Hello\")\ncontext.saveGState()\n"
+                         "Title.draw(in: CGRect(x: 10, y: 30, width: 100, height: 22))\ncontext.restoreGState()\n");
+        layersInOrder(stroked, {"Title.addAttribute(NSStrokeWidthAttributeName, value: -4, range: NSRange(location: 0, length: Title.length))\n",
+                                "Title.addAttribute(NSStrokeColorAttributeName, value: ", "Title.draw(at: CGPoint(x: 10, y: 30))\n"},
+                      "stroked");
+        layersInOrder(gradient, {"(string: \"Hello\")\n// Warning: Gradient border of text is not supported.\ncontext.saveGState()\n"}, "gradient");
+    } else {
+        EXPECT_EQ(plain, "//! Title\nNSMutableAttributedString* Title = [[NSMutableAttributedString alloc] initWithString: @\"Hello\"];\n"
+                         "CGContextSaveGState(context);\n[Title drawInRect: CGRectMake(10, 30, 100, 22)];\nCGContextRestoreGState(context);\n");
+        layersInOrder(stroked, {"[Title addAttribute: NSStrokeWidthAttributeName value: @(-4) range: NSMakeRange(0, Title.length)];\n",
+                                "[Title addAttribute: NSStrokeColorAttributeName value: ", "[Title drawAtPoint: CGPointMake(10, 30)];\n"},
+                      "stroked");
+        layersInOrder(gradient, {"@\"Hello\"];\n// Warning: Gradient border of text is not supported.\nCGContextSaveGState(context);\n"},
+                      "gradient");
+    }
+    EXPECT_EQ(layersCount(gradient, "addAttribute"), 0u) << gradient;
+}
+
+// The path statements print for UIKit only so far.
+TEST_P(SketchLayers, MasksPrinted)
+{
+    if (!configuration->isUIKit())
+        GTEST_SKIP() << "no path statements printed for this framework yet";
+    const DGTreeRef after = with(layersPlaced("After"), {{"breaksMask", boolean(true)}});
+    const std::string outline = printed(resolved({layersOwner(true, 30), layersPlaced("Inside"), after}).get());
+    const std::string hidden = printed(resolved({layersOwner(true, 0, false, false), layersPlaced("Inside")}).get());
+    const std::string empty = printed(resolved({layersOwner(true), after}).get());
+    const std::string alpha = printed(resolved({layersOwner(false), layersPlaced("Inside")}).get());
+    if (swift()) {
+        layersInOrder(outline, {"/// Mask\nlet Mask = UIBezierPath(", "context.rotate(by: 330 * CGFloat.pi/180)", "context.restoreGState()\n\n",
+                                "/// Mask (Outline Mask)\ncontext.saveGState()\nMask.apply(CGAffineTransform(translationX: -10, y: -5))\n"
+                                "Mask.apply(CGAffineTransform(rotationAngle: 330 * CGFloat.pi/180))\n"
+                                "Mask.apply(CGAffineTransform(translationX: 50, y: 30))\nMask.addClip()\n\n/// Inside\n",
+                                "\n\ncontext.restoreGState()\n// End Mask (Outline Mask)\n/// After\n"},
+                      "outline");
+        layersInOrder(hidden, {"/// Mask\nlet Mask = UIBezierPath(rect: CGRect(x: 0, y: 0, width: 20, height: 10))\n\n/// Mask (Outline Mask)\n"
+                               "context.saveGState()\nMask.apply(CGAffineTransform(translationX: 40, y: 25))\nMask.addClip()\n\n/// Inside\n"},
+                      "hidden");
+        layersInOrder(empty, {"Mask.addClip()\n\n// Empty.\n\ncontext.restoreGState()\n// End Mask (Outline Mask)\n/// After\n"}, "empty");
+        layersInOrder(alpha, {"context.beginTransparencyLayer(auxiliaryInfo: nil)\ndo\n{\n    /// Mask\n", "    /// Mask (Alpha Mask)\n"
+                              "    context.setBlendMode(.sourceIn)\n    context.beginTransparencyLayer(auxiliaryInfo: nil)\n    do\n    {\n"
+                              "        /// Inside\n",
+                              "    context.endTransparencyLayer()\n    // End Mask (Alpha Mask)\n}\ncontext.endTransparencyLayer()\n"},
+                      "alpha");
+    } else {
+        layersInOrder(outline, {"//! Mask\nUIBezierPath* Mask = ", "CGContextRotateCTM(context, 330 * M_PI/180);", "CGContextRestoreGState(context);\n\n",
+                                "//! Mask (Outline Mask)\nCGContextSaveGState(context);\n"
+                                "[Mask applyTransform: CGAffineTransformMakeTranslation(-10, -5)];\n"
+                                "[Mask applyTransform: CGAffineTransformMakeRotation(330 * M_PI/180)];\n"
+                                "[Mask applyTransform: CGAffineTransformMakeTranslation(50, 30)];\n[Mask addClip];\n\n//! Inside\n",
+                                "\n\nCGContextRestoreGState(context);\n// End Mask (Outline Mask)\n//! After\n"},
+                      "outline");
+        layersInOrder(hidden, {"//! Mask\nUIBezierPath* Mask = [UIBezierPath bezierPathWithRect: CGRectMake(0, 0, 20, 10)];\n\n"
+                               "//! Mask (Outline Mask)\nCGContextSaveGState(context);\n"
+                               "[Mask applyTransform: CGAffineTransformMakeTranslation(40, 25)];\n[Mask addClip];\n\n//! Inside\n"},
+                      "hidden");
+        layersInOrder(empty, {"[Mask addClip];\n\n// Empty.\n\nCGContextRestoreGState(context);\n// End Mask (Outline Mask)\n//! After\n"}, "empty");
+        layersInOrder(alpha, {"CGContextBeginTransparencyLayer(context, nil);\n{\n    //! Mask\n", "    //! Mask (Alpha Mask)\n"
+                              "    CGContextSetBlendMode(context, kCGBlendModeSourceIn);\n    CGContextBeginTransparencyLayer(context, nil);\n"
+                              "    {\n        //! Inside\n",
+                              "    CGContextEndTransparencyLayer(context);\n    // End Mask (Alpha Mask)\n}\nCGContextEndTransparencyLayer(context);\n"},
+                      "alpha");
+    }
+    EXPECT_EQ(layersCount(outline, "addClip"), 1u) << outline;
+    EXPECT_EQ(layersCount(alpha, swift() ? "sourceIn" : "SourceIn"), 1u) << alpha;
+    EXPECT_EQ(layersCount(alpha, swift() ? "beginTransparencyLayer" : "BeginTransparencyLayer"), 2u) << alpha;
 }
 
 } // namespace
