@@ -474,6 +474,13 @@ TEST_P(SketchLayers, GroupsPrinted)
                         "// Warning: Image layers are not supported.\nCGContextRestoreGState(context);\n");
     }
 
+    // Another mode at full opacity: the mode is set, the alpha is not.
+    const std::string moded = printed(layersGroup("opacity: 1, blendMode: BlendModeScreen{}"));
+    EXPECT_EQ(layersCount(moded, swift() ? "setAlpha" : "SetAlpha"), 0u) << moded;
+    layersInOrder(moded, {swift() ? "context.setBlendMode(.screen)\ncontext.beginTransparencyLayer(auxiliaryInfo: nil)\n"
+                                  : "CGContextSetBlendMode(context, kCGBlendModeScreen);\nCGContextBeginTransparencyLayer(context, nil);\n"},
+                  "another mode");
+
     // A shadow: set once, then the whole group in one transparency layer,
     // no scope of the group's own; scaled in a resizable method.
     const DGTreeRef group =
