@@ -5,7 +5,7 @@
 #include "rulegraft/modules/AppleDrawingRun.h"
 #include "rulegraft/modules/design_documents/DesignTrees.h"
 
-#include <regex>
+#include <algorithm>
 
 using namespace designtrees;
 using appledrawing::appleChild;
@@ -585,6 +585,32 @@ TEST_P(SketchLayers, MasksPrinted)
     EXPECT_EQ(layersCount(outline, "addClip"), 1u) << outline;
     EXPECT_EQ(layersCount(alpha, swift() ? "sourceIn" : "SourceIn"), 1u) << alpha;
     EXPECT_EQ(layersCount(alpha, swift() ? "beginTransparencyLayer" : "BeginTransparencyLayer"), 2u) << alpha;
+}
+
+// Every warning of these layers reaches the generation's result; the two
+// image layers' equal warnings count once.
+TEST_P(SketchLayers, WarningsReachTheResult)
+{
+    const std::string shadow = layersShadow(kRed);
+    const std::string text = layersText("rotation: 0, isFlippedX: NO, isFlippedY: NO",
+                                        "strokes: [" + layersStroke(kGradient) + "], outerShadows: [" + shadow + ", " + shadow +
+                                            "], fills: [SketchFill{isEnabled: YES, paint: " + kRed + "}], innerShadows: [" + shadow +
+                                            "], blur: SketchGaussianContentBlur{isEnabled: YES, radius: 4}");
+    const DGTreeRef layers = sequence({ruleTree(QString::fromStdString(text)),
+                                       ruleTree(QStringLiteral("SketchBitmapLayer{name: \"Photo\", isVisible: YES, breaksMask: NO}")),
+                                       ruleTree(QStringLiteral("SketchSymbolInstance{name: \"Button\"}")),
+                                       ruleTree(QString::fromStdString(layersGroup("opacity: 0.5")))});
+    testsupport::LogCapture log;
+    const DGResultPtr result =
+        everything.generate(document(sequence({page("Page", sequence({artboard({.name = "Board", .layers = layers})}))})).get());
+    ASSERT_TRUE(result);
+    std::vector<std::string> messages;
+    for (const DGWarning& warning : result->warnings())
+        messages.push_back(warning.message().toStdString());
+    std::sort(messages.begin(), messages.end());
+    EXPECT_EQ(messages, (std::vector<std::string>{"Blur effects are not supported.", "Gradient border of text is not supported.",
+                                                  "Image layers are not supported.", "Inner shadow on text is not supported.", "Multiple shadows on text are not supported.",
+                                                  "New symbols are not supported.", "Text fill is not supported, use text color."}));
 }
 
 } // namespace
