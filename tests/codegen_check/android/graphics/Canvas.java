@@ -187,10 +187,11 @@ public class Canvas {
     }
     public void drawARGB(int a, int r, int g, int b) { drawColor(Color.argb(a, r, g, b)); }
     public void drawRGB(int r, int g, int b) { drawColor(Color.rgb(r, g, b)); }
+    // The whole clip, with the paint's colour or shader.
     public void drawPaint(Paint paint) {
-        if (target == null)
+        if (target == null || paint == null)
             return;
-        fillDevice(new Rectangle(0, 0, target.getWidth(), target.getHeight()), paint.getColor(), Blending.composite(paint.getXfermode(), 1));
+        fillDevice(new Rectangle(0, 0, target.getWidth(), target.getHeight()), paint);
     }
     public void drawRect(RectF rect, Paint paint) { draw(rect(rect), paint, false); }
     public void drawRect(float left, float top, float right, float bottom, Paint paint) { drawRect(new RectF(left, top, right, bottom), paint); }
@@ -236,7 +237,7 @@ public class Canvas {
                 device.add(new Area(stroke(paint, 1).createStrokedShape(matrix.createTransformedShape(shape))));
             }
         }
-        fillDevice(device, paint.getColor(), Blending.composite(paint.getXfermode(), 1));
+        fillDevice(device, paint);
     }
 
     private static BasicStroke stroke(Paint paint, float width) {
@@ -255,6 +256,35 @@ public class Canvas {
                 return new BasicStroke(width, cap, join, miter, intervals, ((DashPathEffect) effect).phase);
         }
         return new BasicStroke(width, cap, join, miter);
+    }
+
+    // A bitmap shader paints its picture (the paint's alpha applied) in the
+    // canvas's coordinates, tiled from their origin; otherwise the colour.
+    private void fillDevice(Shape device, Paint paint) {
+        if (paint.getShader() instanceof BitmapShader) {
+            fillTextured(device, ((BitmapShader) paint.getShader()).texture(), paint);
+            return;
+        }
+        fillDevice(device, paint.getColor(), Blending.composite(paint.getXfermode(), 1));
+    }
+
+    private void fillTextured(Shape device, java.awt.Paint texture, Paint paint) {
+        if (texture == null)
+            return;
+        final AffineTransform inverse;
+        try {
+            inverse = matrix.createInverse();
+        } catch (java.awt.geom.NoninvertibleTransformException e) {
+            return; // a canvas squashed flat shows nothing
+        }
+        // The clip is set in the bitmap's pixels, then the texture and shape
+        // in the canvas's coordinates.
+        graphics.setTransform(new AffineTransform());
+        graphics.setClip(clip);
+        graphics.setComposite(Blending.composite(paint.getXfermode(), paint.getAlpha() / 255f));
+        graphics.setTransform(matrix);
+        graphics.setPaint(texture);
+        graphics.fill(inverse.createTransformedShape(device));
     }
 
     private void fillDevice(Shape device, int color, Composite composite) {
