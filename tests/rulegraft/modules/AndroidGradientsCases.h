@@ -22,9 +22,12 @@
     ", options: " options ", pathIdentifier: \"p\", drawCall: " GR_DRAW "}"
 // The fill of the path, without shadow.
 #define GR_FILL(options) GR_SHINE ", " GR_PATH ", " GR_APPLY("false", "NULL", options)
-// The same fill inside the section of the rectangle r = (10, 20, 100, 80).
-#define GR_ON_RECTANGLE(options)                                                                                                  \
-    GR_SHINE ", Declaration{type: TypeRectangle{}, identifier: \"r\", value: Construct{type: TypeRectangle{}, arguments: [10, 20, 110, 100]}}, " \
+// The same fill inside the section of the cached rectangle r, 100 by 80 at
+// (10, 20) in the document, drawn to the right edge given.
+#define GR_ON_RECTANGLE(options) GR_ON_RECTANGLE_TO("110", options)
+#define GR_ON_RECTANGLE_TO(right, options)                                                                                                  \
+    GR_SHINE ", CanvasCacheRequest{type: TypeRectangle{}, value: Construct{type: TypeRectangle{}, arguments: [10, 20, " right ", 100]}, identifier: \"r\"}, " \
+    "Declaration{type: TypeRectangle{}, identifier: \"r\", value: CanvasCacheAccess{identifier: \"r\"}}, "                                \
     "ShapeSectionContentWithRectangle{identifier: \"r\", rectangle: Rectangle{x: 10, y: 20, width: 100, height: 80}, content: [" GR_PATH \
     ", " GR_APPLY("true", "NULL", options) "]}"
 #define GR_TWO_POINT(resizable, start, end)                                                                                       \
@@ -120,6 +123,9 @@ inline const std::vector<AndroidGraphicsCase>& androidGradientsCases()
          {"    float pResizeRatio = Math.min(r.width() / 100f, r.height() / 80f);\n" GR_RADIAL_OPEN
           "r.centerX(), r.centerY(), 0f, r.centerX(), r.centerY(), 40f * pResizeRatio));\n"},
          {"computeBounds", "Warning"}},
+        // Twice the document's width, the document's height: min(2, 1).
+        {"circularTwiceAsWide", GR_ON_RECTANGLE_TO("210", GR_CIRCULAR("true", "Point{x: 0, y: 0}", "0", "40")),
+         {"    float pResizeRatio = Math.min(r.width() / 100f, r.height() / 80f);\n"}, {}},
         {"circularOnBezierApart", GR_FILL(GR_CIRCULAR("true", "Point{x: 10, y: 0}", "5", "40")),
          {"    p.close();\n    // Warning: " GR_SINGLE_END_POINT "\n" GR_BOUNDS
           "    float pResizeRatio = Math.min(pBounds.width() / 100f, pBounds.height() / 80f);\n" GR_RADIAL_OPEN
@@ -161,6 +167,7 @@ inline const std::vector<AndroidGraphicsCase>& androidGradientsCases()
 #undef GR_APPLY
 #undef GR_FILL
 #undef GR_ON_RECTANGLE
+#undef GR_ON_RECTANGLE_TO
 #undef GR_TWO_POINT
 #undef GR_CIRCULAR
 #undef GR_ANGULAR

@@ -236,7 +236,33 @@ public class Canvas {
                 device.add(new Area(stroke(paint, 1).createStrokedShape(matrix.createTransformedShape(shape))));
             }
         }
-        fillDevice(device, paint.getColor(), Blending.composite(paint.getXfermode(), 1));
+        java.awt.Paint shaded = gradientInBitmap(paint.getShader());
+        if (shaded != null)
+            fillDevice(device, shaded, Blending.composite(paint.getXfermode(), Color.alpha(paint.getColor()) / 255f));
+        else
+            fillDevice(device, paint.getColor(), Blending.composite(paint.getXfermode(), 1));
+    }
+
+    // A gradient shader replaces the paint's colour, faded by its alpha; its
+    // geometry is in the canvas's coordinates, so it is placed by the
+    // current matrix. Null for no gradient shader.
+    private java.awt.Paint gradientInBitmap(Shader shader) {
+        if (shader instanceof LinearGradient) {
+            java.awt.LinearGradientPaint p = ((LinearGradient) shader).paint;
+            return new java.awt.LinearGradientPaint(p.getStartPoint(), p.getEndPoint(), p.getFractions(), p.getColors(), p.getCycleMethod(),
+                                                    p.getColorSpace(), placed(p.getTransform()));
+        }
+        if (shader instanceof RadialGradient) {
+            java.awt.RadialGradientPaint p = ((RadialGradient) shader).paint;
+            return new java.awt.RadialGradientPaint(p.getCenterPoint(), p.getRadius(), p.getFocusPoint(), p.getFractions(), p.getColors(),
+                                                    p.getCycleMethod(), p.getColorSpace(), placed(p.getTransform()));
+        }
+        return null;
+    }
+    private AffineTransform placed(AffineTransform transform) {
+        AffineTransform t = new AffineTransform(matrix);
+        t.concatenate(transform);
+        return t;
     }
 
     private static BasicStroke stroke(Paint paint, float width) {
@@ -257,11 +283,12 @@ public class Canvas {
         return new BasicStroke(width, cap, join, miter);
     }
 
-    private void fillDevice(Shape device, int color, Composite composite) {
+    private void fillDevice(Shape device, int color, Composite composite) { fillDevice(device, new java.awt.Color(color, true), composite); }
+    private void fillDevice(Shape device, java.awt.Paint fill, Composite composite) {
         graphics.setTransform(new AffineTransform());
         graphics.setClip(clip);
         graphics.setComposite(composite);
-        graphics.setPaint(new java.awt.Color(color, true));
+        graphics.setPaint(fill);
         graphics.fill(device);
     }
 }
