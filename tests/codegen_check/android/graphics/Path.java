@@ -104,7 +104,8 @@ public class Path {
 
     public void addOval(RectF oval, Direction direction) { addOval(oval.left, oval.top, oval.right, oval.bottom, direction); }
     public void addOval(float left, float top, float right, float bottom, Direction direction) {
-        addRoundRect(new RectF(left, top, right, bottom), (right - left) / 2, (bottom - top) / 2, direction);
+        float rx = (right - left) / 2, ry = (bottom - top) / 2;
+        addRoundRect(left, top, right, bottom, new float[]{rx, ry, rx, ry, rx, ry, rx, ry}, direction);
     }
     public void addCircle(float x, float y, float radius, Direction direction) {
         addOval(x - radius, y - radius, x + radius, y + radius, direction);
@@ -128,7 +129,9 @@ public class Path {
     // Radii in pairs (x, y) from the top left clockwise; each pair is
     // limited to half the side, as the device scales them down.
     public void addRoundRect(RectF rect, float[] radii, Direction direction) {
-        float l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
+        addRoundRect(rect.left, rect.top, rect.right, rect.bottom, radii, direction);
+    }
+    public void addRoundRect(float l, float t, float r, float b, float[] radii, Direction direction) {
         float w = r - l, h = b - t;
         float[] q = new float[8];
         for (int i = 0; i < 8; i++)
