@@ -145,8 +145,9 @@ platform::ValueDictionary dragContext(const DLRectangularGraphic& graphic)
 
 // Resizable gradient fills in a frame the drawing method takes as a
 // parameter, every shape following it on both axes: two-point on a
-// rectangle and on a Bézier triangle, circular with one centre on an oval,
-// angle gradients at 0 and 45 degrees on a rectangle and a rounded one. For
+// rectangle and on a Bézier triangle, circular with one centre on an oval
+// (and of no size on another), angle gradients at 0 and 45 degrees on
+// a rectangle and a rounded one. For
 // a canvas counting downwards (the run draws it flipped only): rectangles
 // are given by their top edge's distance from the canvas's top, each
 // graphic hung from its anchor at that corner, so that it needs no
@@ -209,6 +210,15 @@ void addRunGradientsResized(CheckDocument& d)
     disc->setFillGradientStartRadius(3);
     disc->setFillGradientEndRadius(16);
     add(disc, 100, 10, 45, 25);
+    // Two circles of no size: ours draws nothing, nor may the code (the
+    // platform refuses a radial shader of radius 0).
+    auto dot = DLGraphic::graphicWithCanvas<DLOval>(d.canvas);
+    follow(dot, "noSize", 1, 0);
+    dot->setFillGradientStartCenter({0, 0});
+    dot->setFillGradientEndCenter({0, 0});
+    dot->setFillGradientStartRadius(0);
+    dot->setFillGradientEndRadius(0);
+    add(dot, 115, 40, 30, 22);
     auto flat = DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas);
     follow(flat, "angleFlat", 0, 0);
     add(flat, 10, 40, 40, 20);

@@ -299,7 +299,7 @@ TEST(AndroidGradientsRun, CasesCompileAndDrawTwiceAlike)
     // The shaders the first draw set, where the case's geometry decides them:
     // the triangle's box is (10, 20, 110, 100), the rectangle (10, 20, 100, 80).
     const std::map<std::string, std::string> shaders = {
-        {"twoPointFixed", "linear 10.0 60.0 110.0 60.0"},
+        {"twoPointFixed", "linear 0.0 50.0 100.0 50.0"},
         {"radialOfNoSize", "none"},
         {"twoPointOnRectangle", "linear 60.0 60.0 110.0 70.0"},
         {"twoPointOnBezier", "linear 10.0 60.0 110.0 70.0"},

@@ -69,8 +69,10 @@ inline const std::vector<AndroidGraphicsCase>& androidGradientsCases()
           "    DrawlumeGradient inline = new DrawlumeGradient(new int[]{3, 4}, null);\n"},
          {"new float[]"}},
         // ---- fixed fills ----
-        {"twoPointFixed", GR_FILL(GR_TWO_POINT("false", "Point{x: -50, y: 0}", "Point{x: 50, y: 0}")),
-         {"    private static DrawlumeLinearGradient pGradient = new DrawlumeLinearGradient();\n", "    p.close();\n" GR_LINEAR_OPEN "10f, 60f, 110f, 60f));\n" GR_DRAWN},
+        {"twoPointFixed",
+         GR_FILL("TwoPointGradientOptions{isResizable: false, middlePoint: Point{x: 50, y: 50}, size: Size{width: 100, height: 100}, "
+                 "startPoint: Point{x: -50, y: 0}, endPoint: Point{x: 50, y: 0}}"),
+         {"    private static DrawlumeLinearGradient pGradient = new DrawlumeLinearGradient();\n", "    p.close();\n" GR_LINEAR_OPEN "0f, 50f, 100f, 50f));\n" GR_DRAWN},
          {"paint.reset", "Warning", "computeBounds"}},
         {"angularFixed",
          GR_FILL("AngularGradientOptions{isResizable: false, angle: 30, normalizedAngle: 30, middlePoint: Point{x: 60, y: 60}, "
