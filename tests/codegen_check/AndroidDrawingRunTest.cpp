@@ -6,7 +6,9 @@
 // draws each on a white bitmap of the canvas's size and writes a PNG. A
 // draw that leaves a save (or layer) open, or restores one it did not make,
 // fails. What Android cannot draw is warned in the code, and that picture
-// is compared with ours of the document without it. Fixtures whose code
+// is compared with ours of the document without it. Image files the
+// generation writes go beside the code, with a resource class naming them
+// that the stand-ins' BitmapFactory reads. Fixtures whose code
 // still holds a node no module prints are named and left out.
 
 #include "CheckFixtures.h"
@@ -18,6 +20,7 @@
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLOval.h"
+#include "model/graphics/DLPathGraphic.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
@@ -36,6 +39,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -91,8 +95,12 @@ struct RunnableFixture {
     // A fault of the generated code the run shows (its pictures must
     // differ from ours, so that a mend is noticed); empty when they match.
     const char* knownFault = nullptr;
-    // What the stand-ins do not draw (blur), taken out of both documents.
-    Without both = {};
+    // A variant of the fixture, named after it ("runImages-tiled"): the
+    // change made to both documents, ours and the generated one (without a
+    // name, a change to the fixture's own run: what the stand-ins cannot
+    // draw, such as a shadow's blur).
+    const char* variant = nullptr;
+    Without change = {};
     // Whether the second draw must make no rectangle or matrix either (the
     // geometry it measures is kept in the canvas cache).
     bool keepsGeometry = false;
@@ -100,6 +108,14 @@ struct RunnableFixture {
     // times its width and 0.7 times its height, the code given the new frame.
     bool resized = false;
 };
+
+// Image fills tiled, the pattern fixed to the shape.
+void tileImageFills(CheckDocument& d)
+{
+    for (const auto& graphic : d.canvas->allGraphics())
+        if (const auto shape = std::dynamic_pointer_cast<DLPathGraphic>(graphic); shape && shape->fillPatternType() == 0)
+            shape->setFillPatternType(1);
+}
 
 // A shadow's blur, which the stand-in canvas does not draw (its paints keep
 // their mask filters unused), made 0 in both pictures.
@@ -119,14 +135,6 @@ Without singleCentres()
         for (const auto& graphic : d.canvas->allGraphics())
             if (const auto shape = std::dynamic_pointer_cast<DLPathGraphic>(graphic); shape && shape->fillGradientType() == 1)
                 shape->setFillGradientEndCenter(shape->fillGradientStartCenter());
-    };
-}
-
-Without both(Without first, Without second)
-{
-    return [first, second](CheckDocument& d) {
-        first(d);
-        second(d);
     };
 }
 
@@ -317,13 +325,16 @@ const std::vector<RunnableFixture>& runnableFixtures()
         {"clampedHeights", true, true, nullptr, {}, false, true,
          "the negative height is not limited to 0 in the code: a rectangle 5 high is stroked where ours is a line"},
         {"runSymbols", true, false, nullptr, {}, false, false},
+        // Image fills of a drawable resource, drawn once and tiled.
+        {"runImages", true, true},
+        {"runImages", true, true, nullptr, {}, true, true, nullptr, "tiled", tileImageFills},
         // Its outer shadows' tracked transformation makes matrices on every draw.
         {"gradients", true, true, "Android only supports radial gradients with single end", singleCentres(), true, true, nullptr,
-         unblurredShadows()},
+         nullptr, unblurredShadows()},
         // Their tracked transformation is a stack of matrices made on every draw.
         {"runGradients", true, false, "Android only supports radial gradients with single endpoint.", singleCentres()},
         {"runGradientsTurned", false, true, "Android only supports radial gradients with single endpoint.", singleCentres()},
-        {"runGradientsResized", false, true, nullptr, {}, true, true, nullptr, {}, true, true},
+        {"runGradientsResized", false, true, nullptr, {}, true, true, nullptr, nullptr, {}, true, true},
     };
     return fixtures;
 }
@@ -427,6 +438,10 @@ QString drawingArgumentsOf(const QString& parameters, const DLCanvas& canvas)
             arguments << QStringLiteral("canvas");
             continue;
         }
+        if (words[0] == u"Context") {
+            arguments << QStringLiteral("dlrun.Runner.context");
+            continue;
+        }
         if (words[0] != u"RectF")
             return {};
         bool found = false;
@@ -450,9 +465,9 @@ QString drawingArgumentsOf(const QString& parameters, const DLCanvas& canvas)
 }
 
 // The arguments of the canvas's drawing method with the most parameters
-// the run can give: the canvas, and for a frame its rectangle where it
-// stands on the canvas in the code's space (y down from the top); empty
-// when there is none.
+// the run can give: the canvas, the runner's context, and for a frame its
+// rectangle where it stands on the canvas in the code's space (y down from
+// the top); empty when there is none.
 QString drawingArguments(const QString& text, const DLCanvas& canvas)
 {
     static const QRegularExpression method(QStringLiteral("void drawCanvas1\\(([^)]*)\\)"));
@@ -546,9 +561,11 @@ protected:
     }
 
     // Each runnable fixture's canvas code and style class in a package of
-    // its own, with a call drawing each; what is left out, with its nodes,
-    // in `unprinted`.
-    void generate(std::vector<RunCanvas>& runs, std::vector<std::pair<QString, QString>>& files, QStringList& unprinted)
+    // its own, with a call drawing each; its image files in `data`, the
+    // packages with a resource class in `resourcePackages`; what is left
+    // out, with its nodes, in `unprinted`.
+    void generate(std::vector<RunCanvas>& runs, std::vector<std::pair<QString, QString>>& files,
+                  std::vector<std::pair<QString, QByteArray>>& data, QStringList& resourcePackages, QStringList& unprinted)
     {
         int index = 0;
         for (const RunnableFixture& runnable : runnableFixtures()) {
@@ -559,7 +576,9 @@ protected:
             for (bool flipped : {false, true}) {
                 if (!(flipped ? runnable.flipped : runnable.unflipped))
                     continue;
-                const QString name = QString::fromLatin1(runnable.name) + (flipped ? QStringLiteral("-flipped") : QString());
+                const QString name = QString::fromLatin1(runnable.name) +
+                                     (runnable.variant ? u'-' + QString::fromLatin1(runnable.variant) : QString()) +
+                                     (flipped ? QStringLiteral("-flipped") : QString());
                 if (const QString pending = pendingRun(flipped); !pending.isEmpty()) {
                     unprinted << QStringLiteral("%1: %2").arg(name, pending);
                     continue;
@@ -567,8 +586,8 @@ protected:
                 const QString package = QStringLiteral("dlrun.f%1").arg(index++);
                 // Our picture, of the document without what Android cannot draw.
                 CheckDocument ourDocument = runDocument(*fixture, flipped, package);
-                if (runnable.both)
-                    runnable.both(ourDocument);
+                if (runnable.change)
+                    runnable.change(ourDocument);
                 if (runnable.without)
                     runnable.without(ourDocument);
                 const platform::Bitmap ours = ourPictureOverWhite(ourDocument);
@@ -576,12 +595,12 @@ protected:
                 CheckDocument resizedDocument;
                 if (runnable.resized) {
                     resizedDocument = runDocument(*fixture, flipped, package);
-                    if (runnable.both)
-                        runnable.both(resizedDocument);
+                    if (runnable.change)
+                        runnable.change(resizedDocument);
                     resizeFrames(resizedDocument);
                     CheckDocument ourResized = runDocument(*fixture, flipped, package);
-                    if (runnable.both)
-                        runnable.both(ourResized);
+                    if (runnable.change)
+                        runnable.change(ourResized);
                     if (runnable.without)
                         runnable.without(ourResized);
                     resizeFrames(ourResized);
@@ -590,8 +609,8 @@ protected:
                 }
 
                 CheckDocument d = runDocument(*fixture, flipped, package);
-                if (runnable.both)
-                    runnable.both(d);
+                if (runnable.change)
+                    runnable.change(d);
                 testsupport::LogCapture log;
                 const auto generator = DLCodeRulegraft::codeForCanvas(d.canvas);
                 EXPECT_TRUE(generator) << qPrintable(name);
@@ -625,6 +644,26 @@ protected:
 
                 const QString path = QString(package).replace(u'.', u'/') + u'/';
                 files.emplace_back(path + QStringLiteral("Looksmith.java"), styleClass);
+                // The image files the generation wrote, beside the package's
+                // resource class, whose ids the stand-ins map to them.
+                QStringList drawables;
+                for (const auto& [key, value] : generator->resources().entries())
+                    if (value.type() == platform::Value::Type::Data) {
+                        const QString file = key.toString();
+                        data.emplace_back(path + file, value.toData());
+                        const QString drawable = QFileInfo(file).completeBaseName();
+                        if (!drawables.contains(drawable))
+                            drawables << drawable;
+                    }
+                if (!drawables.isEmpty()) {
+                    QString r = QStringLiteral("package %1;\n\npublic final class R {\n    public static final class drawable {\n")
+                                    .arg(package);
+                    // Ids unique over the run: the stand-ins know every package's.
+                    for (qsizetype i = 0; i < drawables.size(); ++i)
+                        r += QStringLiteral("        public static final int %1 = %2;\n").arg(drawables[i]).arg(0x7f010000 + 0x100 * index + int(i));
+                    files.emplace_back(path + QStringLiteral("R.java"), r + QStringLiteral("    }\n}\n"));
+                    resourcePackages << package;
+                }
                 // The canvas code is members of a class; the global cache
                 // it reads is the style class's, copied beside it.
                 static const QRegularExpression globalCache(QStringLiteral("^( *)(?:private )?static class GlobalCache \\{\\n.*?^\\1\\}\\n"),
@@ -679,14 +718,19 @@ protected:
 };
 
 // The runner: each canvas drawn on a white bitmap, checked for balance and
-// drawn a second time, which must make no path and no gradient shader (the
-// drawing keeps its paths and shaders; where the geometry is kept too, no
-// rectangle or matrix either), and written as "<name>.png" in the folder
-// it is given; "drawn <name>" or "failed <name>: why" per canvas.
-QString runnerSource(const std::vector<RunCanvas>& runs)
+// drawn a second time, which must make no path, no gradient shader and
+// decode no bitmap (the drawing keeps its paths, shaders and images; where
+// the geometry is kept too, no rectangle or matrix either), and written as
+// "<name>.png" in the folder it is given; "drawn <name>" or "failed <name>:
+// why" per canvas. The drawables of the packages with image files are
+// known first.
+QString runnerSource(const std::vector<RunCanvas>& runs, const QStringList& resourcePackages)
 {
     QString calls;
     QString fields;
+    for (const QString& package : resourcePackages)
+        calls += QStringLiteral("        StandInDrawables.add(%1.R.drawable.class, folder + \"%2/\");\n")
+                     .arg(package, QString(package).replace(u'.', u'/'));
     for (const RunCanvas& run : runs) {
         calls += QStringLiteral("        draw(folder, \"%1\", %2, %3, %5, canvas -> %4);\n")
                      .arg(run.name)
@@ -703,6 +747,7 @@ import java.io.FileOutputStream;
 public class Runner {
     interface Drawing { void draw(Canvas canvas); }
 
+    public static final android.content.Context context = new android.content.Context() {};
 %2
     static void draw(String folder, String name, int width, int height, boolean keepsGeometry, Drawing drawing) {
         Bitmap bitmap = Bitmap.createBitmap(width, height, Bitmap.Config.ARGB_8888);
@@ -721,6 +766,7 @@ public class Runner {
         // A second draw reads the paths the first one made.
         int paths = StandInCounts.paths(), shaders = StandInCounts.shaders();
         int rects = StandInCounts.rects(), matrices = StandInCounts.matrices();
+        int decodes = StandInCounts.decodes();
         try {
             drawing.draw(new Canvas(Bitmap.createBitmap(width, height, Bitmap.Config.ARGB_8888)));
         } catch (RuntimeException e) {
@@ -738,6 +784,10 @@ public class Runner {
         if (keepsGeometry && (StandInCounts.rects() != rects || StandInCounts.matrices() != matrices)) {
             System.out.println("failed " + name + ": the second draw made " + (StandInCounts.rects() - rects) + " rectangles, "
                                + (StandInCounts.matrices() - matrices) + " matrices");
+            return;
+        }
+        if (StandInCounts.decodes() != decodes) {
+            System.out.println("failed " + name + ": the second draw decoded " + (StandInCounts.decodes() - decodes) + " bitmaps");
             return;
         }
         try (FileOutputStream out = new FileOutputStream(folder + name + ".png")) {
@@ -783,6 +833,7 @@ void addOwnDrawings(std::vector<RunCanvas>& runs)
          "the second draw made 1 gradient shaders"},
         {"ownRectangleEachDraw", "{ new RectF(); }", "the second draw made 1 rectangles, 0 matrices", true},
         {"ownMatrixEachDraw", "{ new Matrix(); }", "the second draw made 0 rectangles, 1 matrices", true},
+        {"ownDecodeEachDraw", "{ BitmapFactory.decodeResource(context.getResources(), 0); }", "the second draw decoded 1 bitmaps"},
     };
     for (const auto& drawing : drawings) {
         RunCanvas run;
@@ -804,15 +855,17 @@ TEST_F(AndroidDrawingRun, GeneratedDrawingMatchesOurRenderer)
 
     std::vector<RunCanvas> runs;
     std::vector<std::pair<QString, QString>> files;
-    QStringList unprinted;
-    generate(runs, files, unprinted);
+    std::vector<std::pair<QString, QByteArray>> data;
+    QStringList resourcePackages, unprinted;
+    generate(runs, files, data, resourcePackages, unprinted);
     std::cout << "Android run left out (unprinted nodes):\n" << unprinted.join(u'\n').toStdString() << "\n";
     addOwnDrawings(runs);
-    files.emplace_back(QStringLiteral("dlrun/Runner.java"), runnerSource(runs));
+    files.emplace_back(QStringLiteral("dlrun/Runner.java"), runnerSource(runs, resourcePackages));
 
     QStringList lines;
     QString folder;
-    const QString failure = runJavaFiles(QStringLiteral("android drawing run"), files, QStringLiteral("dlrun.Runner"), &lines, &folder);
+    const QString failure =
+        runJavaFiles(QStringLiteral("android drawing run"), files, QStringLiteral("dlrun.Runner"), &lines, &folder, data);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     std::map<QString, QString> outcome;
     for (const QString& line : lines) {
