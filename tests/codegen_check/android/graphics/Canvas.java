@@ -260,7 +260,6 @@ public class Canvas {
         t.concatenate(transform);
         return t;
     }
-    }
 
     private static BasicStroke stroke(Paint paint, float width) {
         int cap = paint.getStrokeCap() == Paint.Cap.ROUND ? BasicStroke.CAP_ROUND
