@@ -60,6 +60,14 @@ inline const std::vector<AndroidGraphicsCase>& androidGradientsCases()
           "        CacheForCanvas1.shine = new DrawlumeGradient(new int[]{-65536, -16776961}, new float[]{0f, 1f});\n"
           "    DrawlumeGradient shine = CacheForCanvas1.shine;\n"},
          {"{\n        CacheForCanvas1"}},
+        // The missing gradient's declaration names no parameter: cached.
+        {"declaredWithoutParameterKey",
+         "GradientDeclaration{identifier: \"missing\", colors: [SystemColor{selector: \"blackColor\"}, SystemColor{selector: \"redColor\"}], "
+         "locations: [0, 1]}",
+         {"    if (CacheForCanvas1.missing == null)\n"
+          "        CacheForCanvas1.missing = new DrawlumeGradient(new int[]{Color.BLACK, Color.RED}, new float[]{0f, 1f});\n"
+          "    DrawlumeGradient missing = CacheForCanvas1.missing;\n"},
+         {}},
         {"withoutLocations",
          "GradientDeclaration{identifier: \"none\", " GR_COLORS ", dependsOnParameter: true}, "
          "GradientDeclaration{identifier: \"empty\", " GR_COLORS ", locations: [], dependsOnParameter: false}, "
