@@ -16,6 +16,7 @@
 
 #include "CodeCheck.h"
 #include "EngineFixtures.h"
+#include "RunProgram.h"
 
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
@@ -35,8 +36,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -126,6 +125,8 @@ struct DesignFixture {
     std::function<void(DesignTwin&)> twin;
     // Why the run cannot draw the fixture (with no twin).
     const char* compileOnly = nullptr;
+    // The layers of a library artboard on the same page, if any.
+    std::function<DGTreeRef()> library = {};
 };
 
 // A shape layer of the kind ("SketchRectanglePathComponent",
@@ -155,6 +156,28 @@ DGTreeRef designStyle(std::initializer_list<DGTreeRef> fills, std::initializer_l
 DGTreeRef designOpaque(const DGTreeRef& effect, double opacity = 1)
 {
     return with(effect, {{"opacity", number(opacity)}, {"blendMode", DGNode::create(DGNode_classForType(u"BlendModeNormal"))}});
+}
+
+DGTreeRef designNode(const char* type) { return DGNode::create(DGNode_classForType(QString::fromLatin1(type))); }
+
+// A fill or stroke at the opacity with the blend mode.
+DGTreeRef designBlended(const DGTreeRef& effect, double opacity, const char* blendMode)
+{
+    return with(effect, {{"opacity", number(opacity)}, {"blendMode", designNode(blendMode)}});
+}
+
+// A shadow in a blend mode other than the normal one.
+DGTreeRef designShadowIn(const char* blendMode, const DGTreeRef& shadowTree)
+{
+    return with(shadowTree, {{"blendMode", designNode(blendMode)}});
+}
+
+DGTreeRef designRadial(DGTreeRef from, DGTreeRef to, double edgeX, double edgeY, double ellipse)
+{
+    return DGNode::createWithChildren(u"SketchCircularGradient", {{DGKey(u"stops"), sequence({gradientStop(from, 0), gradientStop(to, 1)})},
+                                                                   {DGKey(u"center"), DGPointTree(0.5, 0.5)},
+                                                                   {DGKey(u"edge"), DGPointTree(edgeX, edgeY)},
+                                                                   {DGKey(u"elipseLength"), number(ellipse)}});
 }
 
 DGTreeRef designLinear(DGTreeRef from, DGTreeRef to, double fromX, double fromY, double toX, double toY)
@@ -378,6 +401,147 @@ const std::vector<DesignFixture>& designFixtures()
          {},
          {},
          "our renderer has no alpha masks"},
+        // A round radial gradient from a box's centre to the middle of its
+        // right edge, extended beyond.
+        {"RadialFill", 140, 80,
+         [] {
+             return sequence({designShape("Glow", "SketchRectanglePathComponent", 20, 15, 100, 50,
+                                          designStyle({designOpaque(fill(designRadial(designColor(kYellow), designColor(kBlue), 1, 0.5, 1)))}))});
+         },
+         {},
+         [](DesignTwin& t) {
+             auto gradient = t.document->library()->addGradientWithName(QStringLiteral("glow"), twinColor(t, kYellow), twinColor(t, kBlue));
+             auto box = t.add<DLRectangle>(20, 15, 100, 50, gradient);
+             box->setFillGradientType(1);
+             box->setFillGradientStartCenter({0, 0});
+             box->setFillGradientStartRadius(0);
+             box->setFillGradientEndCenter({0, 0});
+             box->setFillGradientEndRadius(50);
+         }},
+        // Every kind of fill: colours opaque and blended, radial gradients
+        // round and elliptical, an angular gradient, image and noise fills,
+        // a fill without opacity; a library gradient with a stop without
+        // location.
+        {"FillKinds", 200, 120,
+         [] {
+             const DGTreeRef red = designColor(kRed), blue = designColor(kBlue);
+             return sequence(
+                 {designShape("Solid", "SketchRectanglePathComponent", 10, 10, 40, 30,
+                              designStyle({designOpaque(fill(red)), designBlended(fill(blue), 0.5, "BlendModeMultiply")})),
+                  designShape("Round", "SketchOvalPathComponent", 60, 10, 40, 30,
+                              designStyle({designOpaque(fill(designRadial(red, blue, 1, 0.5, 1))),
+                                           designBlended(fill(designRadial(blue, red, 0.8, 0.8, 0.5)), 0.75, "BlendModeScreen")})),
+                  designShape("Cone", "SketchRectanglePathComponent", 110, 10, 40, 30,
+                              designStyle({designOpaque(fill(designNode("SketchAngularGradient")))})),
+                  designShape("Textured", "SketchRectanglePathComponent", 10, 60, 40, 30,
+                              designStyle({designOpaque(fill(designNode("SketchImage")), 0.5), designOpaque(fill(designNode("SketchNoise"))),
+                                           fill(red)}))});
+         },
+         {},
+         {},
+         "no twin is made of its elliptical gradient; image, noise and angular fills draw nothing",
+         [] {
+             const DGTreeRef stops = sequence({gradientStop(designColor(kRed), 0),
+                                               DGNode::createWithChildren(u"SketchGradientStop", {{DGKey(u"color"), designColor(kYellow)}}),
+                                               gradientStop(designColor(kBlue), 1)});
+             const DGTreeRef sky = DGNode::createWithChildren(
+                 u"SketchLinearGradient", {{DGKey(u"stops"), stops}, {DGKey(u"from"), DGPointTree(0, 0)}, {DGKey(u"to"), DGPointTree(0, 1)}});
+             return sequence({shapeLayer("Sky", style({.fills = sequence({fill(sky)})}))});
+         }},
+        // Every kind and position of stroke, dashed and solid, with the
+        // joins, caps and miter limits the layers set.
+        {"StrokeKinds", 200, 120,
+         [] {
+             const DGTreeRef red = designColor(kRed), blue = designColor(kBlue);
+             const DGTreeRef dashed = with(designStyle({}, {designOpaque(stroke(red, true, 2))}),
+                                           {{"dashPattern", sequence({number(4), number(2)})}, {"joinStyle", number(1)}, {"capStyle", number(1)}});
+             return sequence(
+                 {designShape("Dashed", "SketchRectanglePathComponent", 10, 10, 40, 30, dashed),
+                  designShape("Inside", "SketchOvalPathComponent", 60, 10, 40, 30,
+                              designStyle({}, {designOpaque(stroke(blue, true, 2, "SketchStrokePositionInside"))})),
+                  designShape("Outside", "SketchRectanglePathComponent", 110, 10, 40, 30,
+                              with(designStyle({}, {designOpaque(stroke(red, true, 3, "SketchStrokePositionOutside"))}),
+                                   {{"joinStyle", number(2)}, {"capStyle", number(2)}})),
+                  designShape("Gradients", "SketchRectanglePathComponent", 10, 60, 40, 30,
+                              designStyle({}, {designOpaque(stroke(designLinear(red, blue, 0, 0, 1, 1), true, 4)),
+                                               designOpaque(stroke(designRadial(red, blue, 1, 0.5, 2), true, 2, "SketchStrokePositionInside")),
+                                               designOpaque(stroke(designNode("SketchAngularGradient"), true, 2, "SketchStrokePositionOutside"))})),
+                  designShape("Faded", "SketchOvalPathComponent", 60, 60, 40, 30,
+                              with(designStyle({designOpaque(fill(blue))}, {designBlended(stroke(red, true, 3), 0.5, "BlendModeDarken")}),
+                                   {{"dashPattern", sequence({number(1), number(3), number(2)})}}))});
+         },
+         {},
+         {},
+         "inside, outside and gradient strokes clip to a context path (CGContextAddPath), which the run does not carry out"},
+        // Outer shadows of strokes alone: no fill in the silhouette and no
+        // hole in the clip. The run draws no shadows, and the silhouette
+        // lies outside the clip, so only the strokes show: a box with one
+        // shadow, an oval with two, one of them spread.
+        {"OuterShadowStrokes", 160, 90,
+         [] {
+             const DGTreeRef boxStyle = with(designStyle({}, {designOpaque(stroke(designColor(kBlue), true, 4))}),
+                                             {{"outerShadows", sequence({shadow(designColor(kRed, 0.5), 3, 4, 6)})}});
+             const DGTreeRef ovalStyle = with(designStyle({}, {designOpaque(stroke(designColor(kRed), true, 2))}),
+                                              {{"outerShadows", sequence({shadow(designColor(kBlue), -4, 3, 6, 1),
+                                                                          designShadowIn("BlendModeMultiply", shadow(designColor(kYellow), 2, 2, 0, 2))})}});
+             return sequence({designShape("Framed", "SketchRectanglePathComponent", 15, 20, 50, 40, boxStyle),
+                              designShape("Loop", "SketchOvalPathComponent", 90, 15, 50, 60, ovalStyle)});
+         },
+         {},
+         [](DesignTwin& t) {
+             t.add<DLRectangle>(15, 20, 50, 40, nullptr, twinColor(t, kBlue))->setStrokeWidth(4);
+             t.add<DLOval>(90, 15, 50, 60, nullptr, twinColor(t, kRed))->setStrokeWidth(2);
+         }},
+        // Outer shadows of filled layers, with inside and outside strokes
+        // and spread, in a blend mode, and one that is disabled.
+        {"OuterShadowFills", 200, 100,
+         [] {
+             const DGTreeRef plain = with(designStyle({designOpaque(fill(designColor(kYellow)))}),
+                                          {{"outerShadows", sequence({shadow(designColor(kRed, 0.4), -4, 3, 6)})}});
+             const DGTreeRef stroked =
+                 with(designStyle({designOpaque(fill(designColor(kYellow)))},
+                                  {designOpaque(stroke(designColor(kBlue), true, 3, "SketchStrokePositionInside")),
+                                   designOpaque(stroke(designColor(kRed), true, 5, "SketchStrokePositionOutside"))}),
+                      {{"outerShadows", sequence({designShadowIn("BlendModeMultiply", shadow(designColor(kBlue, 0.6), 2, 5, 4, 1)),
+                                                  with(shadow(designColor(kRed), 1, 1, 1), {{"isEnabled", boolean(false)}})})}});
+             const DGTreeRef spread = with(designStyle({designOpaque(fill(designColor(kBlue)))}),
+                                           {{"outerShadows", sequence({shadow(designColor(kRed), 0, 0, 8, 3)})}});
+             return sequence({designShape("Plain", "SketchRectanglePathComponent", 10, 20, 50, 40, plain),
+                              designShape("Stroked", "SketchRectanglePathComponent", 75, 20, 50, 40, stroked, 15),
+                              designShape("Spread", "SketchOvalPathComponent", 140, 20, 45, 60, spread)});
+         },
+         {},
+         {},
+         "the hole in the clip adds the path to the context (CGContextAddPath), which the run does not carry out"},
+        // Inner shadows with and without spread, strokes and fills, at an
+        // alpha below 1 and at 1, two on one layer.
+        {"InnerShadows", 200, 100,
+         [] {
+             const DGTreeRef faint = with(designStyle({designOpaque(fill(designColor(kYellow)))}),
+                                          {{"innerShadows", sequence({shadow(designColor(kRed, 0.4), 3, -2, 5)})}});
+             const DGTreeRef two = with(designStyle({designOpaque(fill(designColor(kYellow)))}, {designOpaque(stroke(designColor(kBlue), true, 2))}),
+                                        {{"innerShadows", sequence({shadow(designColor(kBlue), 2, 2, 4, 2),
+                                                                    designShadowIn("BlendModeMultiply", shadow(designColor(kRed, 0.7), -3, 1, 3))})}});
+             const DGTreeRef bare = with(designStyle({}, {designOpaque(stroke(designColor(kRed), true, 3))}),
+                                         {{"innerShadows", sequence({shadow(designColor(kBlue), 0, 4, 6, 1)})}});
+             return sequence({designShape("Faint", "SketchRectanglePathComponent", 10, 20, 50, 40, faint),
+                              designShape("Twice", "SketchOvalPathComponent", 75, 15, 50, 60, two),
+                              designShape("Bare", "SketchRectanglePathComponent", 140, 20, 45, 50, bare, 30)});
+         },
+         {},
+         {},
+         "shadows: GNUstep draws none, and without its shadow an inner shadow's colour covers the whole shape"},
+        // Both kinds on one layer, the outer one of strokes alone.
+        {"BothShadows", 100, 80,
+         [] {
+             const DGTreeRef both = with(designStyle({}, {designOpaque(stroke(designColor(kBlue), true, 4))}),
+                                         {{"outerShadows", sequence({shadow(designColor(kRed, 0.5), 2, 3, 5, 1)})},
+                                          {"innerShadows", sequence({shadow(designColor(kYellow), -2, -2, 4)})}});
+             return sequence({designShape("Both", "SketchRectanglePathComponent", 20, 15, 60, 50, both)});
+         },
+         {},
+         {},
+         "shadows: GNUstep draws none, and without its shadow an inner shadow's colour covers the whole shape"},
     };
     return fixtures;
 }
@@ -399,7 +563,10 @@ DGTreeRef designDocument(const DesignFixture& fixture)
                                       .layers = DGSequence::createWithChildren(layers),
                                       .width = fixture.width,
                                       .height = fixture.height});
-    return document(sequence({page("Page", sequence({board}))}));
+    if (!fixture.library)
+        return document(sequence({page("Page", sequence({board}))}));
+    const DGTreeRef library = artboard({.name = "Library", .isLibrary = true, .layers = fixture.library()});
+    return document(sequence({page("Page", sequence({board, library}))}));
 }
 
 // A variant of the class: Objective-C under a memory management, or Swift
@@ -434,6 +601,15 @@ QString designUnitName(const DesignFixture& fixture, const DesignVariant& varian
     return QString::fromLatin1(fixture.name) + u'-' + QString::fromLatin1(variant.label).remove(u' ');
 }
 
+codecheck::Unit designUnit(const QString& name, const QString& text, const QString& className)
+{
+    codecheck::Unit unit;
+    unit.name = name;
+    unit.text = text;
+    unit.styleClass = className;
+    return unit;
+}
+
 // Every fixture's class in every variant, generated once.
 struct DesignClasses {
     std::map<QString, QString> printed;         // by unit name
@@ -460,7 +636,7 @@ const DesignClasses& designClasses()
                 QString text;
                 if (variant.swiftVersion) {
                     text = generation.text(className + QStringLiteral(".swift"));
-                    swift.units.push_back(codecheck::Unit{unit, text, className, {}});
+                    swift.units.push_back(designUnit(unit, text, className));
                 } else {
                     made.implementation[unit] = generation.text(className + QStringLiteral(".m"));
                     text = generation.text(className + QStringLiteral(".h")) + u'\n' +
@@ -468,12 +644,11 @@ const DesignClasses& designClasses()
                                .remove(QRegularExpression(QStringLiteral("#import \"[^\"]*\\.h\"\\n")));
                     // Apple's nil converts to Core Foundation types, GNUstep's
                     // does not.
-                    objectiveC.units.push_back(codecheck::Unit{
+                    objectiveC.units.push_back(designUnit(
                         unit,
                         QStringLiteral("#pragma push_macro(\"nil\")\n#undef nil\n#define nil ((void *)0)\n#line 1 \"%1.m\"\n").arg(unit) + text +
                             QStringLiteral("\n#pragma pop_macro(\"nil\")\n"),
-                        className,
-                        {}});
+                        className));
                 }
                 made.printed[unit] = text;
                 QFile out(folder + unit + (variant.swiftVersion ? QStringLiteral(".swift") : QStringLiteral(".m")));
@@ -488,31 +663,6 @@ const DesignClasses& designClasses()
 }
 
 // ---- the run through the UIKit shim
-
-QString designRunSourceDir() { return QDir(QStringLiteral(DRAWLUME_FIXTURES)).absoluteFilePath(QStringLiteral("../codegen_check")); }
-
-QStringList designFlags(const QString& program, const QStringList& arguments)
-{
-    QByteArray out;
-    if (testsupport::runProgram(program, arguments, &out) != 0)
-        return {};
-    return QString::fromLocal8Bit(out).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-// What is missing to build and run the program; empty when nothing is.
-QString designRunToolsMissing()
-{
-    for (const char* program : {"clang", "gnustep-config", "pkg-config"})
-        if (!testsupport::haveProgram(QString::fromLatin1(program)))
-            return QString::fromLatin1(program);
-    const QStringList library = designFlags(QStringLiteral("gnustep-config"), {QStringLiteral("--variable=GNUSTEP_SYSTEM_LIBRARY")});
-    if (library.isEmpty() ||
-        QDir(library.front() + QStringLiteral("/Bundles")).entryList({QStringLiteral("libgnustep-back-*.bundle")}, QDir::Dirs).isEmpty())
-        return QStringLiteral("GNUstep's drawing back-end (gnustep-back0.29, gnustep-back0.29-cairo)");
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return QStringLiteral("an X display (the test command runs under Xvfb)");
-    return {};
-}
 
 // One canvas of a fixture's class, drawn by its method and by our renderer.
 struct DesignRun {
@@ -547,34 +697,6 @@ platform::Bitmap designTwinPicture(const DesignFixture& fixture, double x, doubl
         for (int column = 0; column < int(width); ++column)
             cut.setPixelPremultiplied(column, row, whole.pixelPremultiplied(column + int(x), row + int(y)));
     return cut;
-}
-
-// The picture the program wrote, or a null bitmap.
-platform::Bitmap designReadPicture(const QString& path, int width, int height)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
-    if (data.size() != qsizetype(width) * height * 4)
-        return {};
-    platform::Bitmap bitmap(width, height);
-    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
-    for (int row = 0; row < height; ++row)
-        for (int column = 0; column < width; ++column) {
-            const uchar* p = bytes + (qsizetype(row) * width + column) * 4;
-            bitmap.setPixelPremultiplied(column, row, uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-        }
-    return bitmap;
-}
-
-void designSavePicture(const platform::Bitmap& bitmap, const QString& path)
-{
-    QImage image(bitmap.width(), bitmap.height(), QImage::Format_ARGB32_Premultiplied);
-    for (int row = 0; row < bitmap.height(); ++row)
-        for (int column = 0; column < bitmap.width(); ++column)
-            image.setPixel(column, row, bitmap.pixelPremultiplied(column, row));
-    image.save(path);
 }
 
 // The drawing methods of the class's implementation (automatic reference
@@ -642,37 +764,7 @@ std::vector<DesignRun> designRunsOf(const DesignFixture& fixture)
             return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
         out.write(text.toUtf8());
     }
-    const QString dir = designRunSourceDir();
-    QStringList arguments = {QStringLiteral("-fobjc-runtime=gcc"), QStringLiteral("-I/usr/lib/gcc/x86_64-linux-gnu/12/include"),
-                             QStringLiteral("-w"), QStringLiteral("-I") + dir + QStringLiteral("/prelude"),
-                             QStringLiteral("-I") + dir + QStringLiteral("/run")};
-    arguments += designFlags(QStringLiteral("gnustep-config"), {QStringLiteral("--objc-flags")});
-    arguments += designFlags(QStringLiteral("pkg-config"), {QStringLiteral("--cflags"), QStringLiteral("cairo")});
-    arguments += {file,
-                  iOSFile,
-                  dir + QStringLiteral("/run/RunHarness.m"),
-                  dir + QStringLiteral("/run/RunStyleClass.m"),
-                  dir + QStringLiteral("/run/CoreGraphicsStandIn.m"),
-                  dir + QStringLiteral("/run/UIKitShim.m"),
-                  QStringLiteral("-o"),
-                  folder + QStringLiteral("canvases")};
-    arguments += designFlags(QStringLiteral("gnustep-config"), {QStringLiteral("--gui-libs")});
-    arguments += designFlags(QStringLiteral("pkg-config"), {QStringLiteral("--libs"), QStringLiteral("cairo")});
-    arguments += QStringLiteral("-lX11");
-    QProcess clang;
-    clang.setProcessChannelMode(QProcess::MergedChannels);
-    clang.start(QStringLiteral("clang"), arguments);
-    if (!clang.waitForFinished(-1) || clang.exitStatus() != QProcess::NormalExit || clang.exitCode() != 0)
-        return ::testing::AssertionFailure() << "the program does not build (" << iOSFile.toStdString() << "):\n"
-                                             << clang.readAll().toStdString();
-    QProcess runner;
-    runner.start(folder + QStringLiteral("canvases"), {folder});
-    if (!runner.waitForFinished(300000) || runner.exitStatus() != QProcess::NormalExit || runner.exitCode() != 0) {
-        runner.kill();
-        return ::testing::AssertionFailure() << "the program failed:\n" << runner.readAllStandardError().right(4000).toStdString();
-    }
-    *lines = QString::fromUtf8(runner.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return ::testing::AssertionSuccess();
+    return runprogram::buildAndRun({file, iOSFile}, folder, lines);
 }
 
 } // namespace
@@ -712,7 +804,7 @@ TEST(DesignDocumentCheck, IOSDrawingMethodsDrawAsOurRenderer)
         fixtures.emplace_back(methods, designRunsOf(fixture));
     }
     ASSERT_FALSE(fixtures.empty());
-    const QString missing = designRunToolsMissing();
+    const QString missing = runprogram::toolsMissing();
     DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
     const QString folder = testsupport::outputPath(QStringLiteral("codegen_check/design-run/"));
     QDir(folder).removeRecursively();
@@ -730,7 +822,7 @@ TEST(DesignDocumentCheck, IOSDrawingMethodsDrawAsOurRenderer)
             SCOPED_TRACE(run.name.toStdString());
             const QString line = outcome[run.name];
             ASSERT_TRUE(line.startsWith(QStringLiteral("drawn "))) << qPrintable(line.isEmpty() ? QStringLiteral("no report") : line);
-            const platform::Bitmap theirs = designReadPicture(folder + run.name + QStringLiteral(".rgba"), run.width, run.height);
+            const platform::Bitmap theirs = runprogram::readPicture(folder + run.name + QStringLiteral(".rgba"), run.width, run.height);
             ASSERT_FALSE(theirs.isNull());
             // A twin that draws nothing proves nothing.
             bool drawn = false;
@@ -741,8 +833,8 @@ TEST(DesignDocumentCheck, IOSDrawingMethodsDrawAsOurRenderer)
             const long off = testsupport::pixelsOutsideNeighbourhood(run.ours, theirs, 12);
             EXPECT_LE(off, run.width * run.height / 1000) << "pictures kept in " << qPrintable(folder);
             if (off > run.width * run.height / 1000) {
-                designSavePicture(run.ours, folder + run.name + QStringLiteral("-ours.png"));
-                designSavePicture(theirs, folder + run.name + QStringLiteral("-run.png"));
+                runprogram::savePicture(run.ours, folder + run.name + QStringLiteral("-ours.png"));
+                runprogram::savePicture(theirs, folder + run.name + QStringLiteral("-run.png"));
             }
         }
     if (!compileOnly.isEmpty())

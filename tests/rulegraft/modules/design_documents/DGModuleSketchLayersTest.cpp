@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+// Named, so that no unity batch meets its helpers beside another file's.
+namespace sketchlayersTest {
+
 using namespace designtrees;
 using appledrawing::appleChild;
 using appledrawing::appleDrawingFlat;
@@ -616,3 +619,5 @@ TEST_P(SketchLayers, WarningsReachTheResult)
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(AppleTargets, SketchLayers, ::testing::ValuesIn(kDesignTargets));
+
+} // namespace sketchlayersTest
