@@ -363,9 +363,10 @@ const std::vector<DesignFixture>& designFixtures()
          {},
          "GNUstep draws no shadows"},
         // Texts: in place, at a point, turned, flipped, with a colour
-        // border, a gradient border, a fill, an inner shadow and a blur; an
-        // image layer and a symbol instance, which only warn.
-        {"Texts", 200, 120,
+        // border, a gradient border, a fill, an inner shadow and a blur, with
+        // one shadow and (turned) with two; an image layer and a symbol
+        // instance, which only warn.
+        {"Texts", 200, 160,
          [] {
              const DGTreeRef normal = designBlendMode("BlendModeNormal");
              const DGTreeRef opaque = with(style({}), {{"opacity", number(1)}, {"blendMode", normal}});
@@ -377,7 +378,13 @@ const std::vector<DesignFixture>& designFixtures()
                        {"innerShadows", sequence({shadow(designColor(kRed), 1, 1, 2)})},
                        {"blur", blur("SketchGaussianContentBlur", true)}});
              const DGTreeRef graded = with(style({}), {{"strokes", sequence({stroke(designLinear(designColor(kRed), designColor(kBlue), 0, 0, 1, 1))})}});
-             return sequence({designText("Placed", 10, 10, 80, 20, opaque), designText("Pointed", 100, 10, 80, 20, opaque, 0, true),
+             const DGTreeRef shaded = with(style({.outerShadows = sequence({shadow(designColor(kBlue, 0.5), 2, 3, 4)})}),
+                                           {{"opacity", number(1)}, {"blendMode", normal}});
+             const DGTreeRef twice = with(style({.outerShadows = sequence({shadow(designColor(kBlue, 0.5), 2, 3, 4),
+                                                                            shadow(designColor(kRed), -1, 1, 2)})}),
+                                          {{"opacity", number(0.5)}, {"blendMode", designBlendMode("BlendModeMultiply")}});
+             return sequence({designText("Shaded", 10, 90, 80, 20, shaded), designText("Twice", 100, 90, 80, 20, twice, 30),
+                              designText("Placed", 10, 10, 80, 20, opaque), designText("Pointed", 100, 10, 80, 20, opaque, 0, true),
                               designText("Turned", 10, 50, 80, 20, bordered, 45), designText("Mirrored", 100, 50, 80, 15, graded, 0, false, true),
                               designNode("SketchBitmapLayer", {{"name", text("Photo")}, {"isVisible", boolean(true)}, {"breaksMask", boolean(false)}}),
                               designNode("SketchSymbolInstance", {{"name", text("Button")}})});

@@ -538,6 +538,34 @@ TEST_P(SketchLayers, TextsPrinted)
                       "gradient");
     }
     EXPECT_EQ(layersCount(gradient, "addAttribute"), 0u) << gradient;
+
+    // The first shadow as the string's shadow attribute, its offset and
+    // blur measured in base space before the layer's own transformation;
+    // a second shadow only warns.
+    const std::string shadowed = printed(layersText("rotation: 45, isFlippedX: NO, isFlippedY: NO",
+                                                    "outerShadows: [" + layersShadow(kRed) + ", " + layersShadow(kBlue) + "]"));
+    if (swift())
+        layersInOrder(shadowed, {"let Title = NSMutableAttributedString(string: \"Hello\")\ndo\n{\n    let shadow = NSShadow()\n",
+                                 "    shadow.shadowColor =", "    let baseZero = context.convertToDeviceSpace(CGPoint.zero).applying(baseTransform)\n",
+                                 "    let baseOffset = context.convertToDeviceSpace(CGPoint(x: 2, y: 3)).applying(baseTransform)\n",
+                                 "    shadow.shadowOffset = CGSize(width: baseOffset.x - baseZero.x, height: baseOffset.y - baseZero.y)\n",
+                                 "    shadow.shadowBlurRadius = 4 * min(",
+                                 "    Title.addAttribute(NSShadowAttributeName, value: shadow, range: NSRange(location: 0, length: Title.length))\n}\n"
+                                 "// Warning: Multiple shadows on text are not supported.\ncontext.saveGState()\n",
+                                 "context.rotate(by: 315 * CGFloat.pi/180)\n", "Title.draw(in: CGRect(x: 0, y: 0, width: 100, height: 22))\n"},
+                      "shadowed");
+    else
+        layersInOrder(shadowed, {"initWithString: @\"Hello\"];\n{\n    NSShadow* shadow = [[NSShadow alloc] init];\n", "    shadow.shadowColor = ",
+                                 "    CGPoint baseZero = CGPointApplyAffineTransform(CGContextConvertPointToDeviceSpace(context, CGPointZero), baseTransform);\n",
+                                 "    CGPoint baseOffset = CGPointApplyAffineTransform(CGContextConvertPointToDeviceSpace(context, CGPointMake(2, 3)), "
+                                 "baseTransform);\n",
+                                 "    shadow.shadowOffset = CGSizeMake(baseOffset.x - baseZero.x, baseOffset.y - baseZero.y);\n",
+                                 "    shadow.shadowBlurRadius = 4 * MIN(",
+                                 "    [Title addAttribute: NSShadowAttributeName value: shadow range: NSMakeRange(0, Title.length)];\n}\n"
+                                 "// Warning: Multiple shadows on text are not supported.\nCGContextSaveGState(context);\n",
+                                 "CGContextRotateCTM(context, 315 * M_PI/180);\n", "[Title drawInRect: CGRectMake(0, 0, 100, 22)];\n"},
+                      "shadowed");
+    EXPECT_EQ(layersCount(shadowed, "NSShadow"), swift() ? 2u : 3u) << shadowed;
 }
 
 // The path statements print for UIKit only so far.
