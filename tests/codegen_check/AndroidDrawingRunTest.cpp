@@ -103,7 +103,7 @@ struct RunnableFixture {
     // A variant of the fixture, named after it ("runImages-tiled"): the
     // change made to both documents, ours and the generated one (without a
     // name, a change to the fixture's own run: what the stand-ins cannot
-    // draw, such as a shadow's blur).
+    // draw).
     const char* variant = nullptr;
     Without change = {};
     // Whether the second draw must make no rectangle or matrix either (the
