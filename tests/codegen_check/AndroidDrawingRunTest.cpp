@@ -135,8 +135,21 @@ const std::vector<RunnableFixture>& runnableFixtures()
         {"runPaths", true, true},
         {"derivedColors", true, true},
         {"runGroups", true, true},
+        // Multiply drawn in two passes, separable as ours, where the layer
+        // is clear too; screen, overlay and darken (and lighten, in a
+        // variant) leave the canvas alone there.
+        {"runBlendModes", true, true, "Blend mode Difference is not supported in Android.", normalBlendMode("difference")},
+        // The multiply disc faded: its opacity in a layer of its own.
         {"runBlendModes", true, true, "Blend mode Difference is not supported in Android.", normalBlendMode("difference"), true, true,
-         "PorterDuff.Mode.MULTIPLY multiplies the alphas too: restoring the layer clears the canvas wherever the layer is clear"},
+         nullptr, "faded", [](CheckDocument& d) {
+             if (const auto graphic = std::dynamic_pointer_cast<DLRectangularGraphic>(graphicNamed(d, "multiply")))
+                 graphic->setAlpha(0.5);
+         }},
+        {"runBlendModes", true, false, "Blend mode Difference is not supported in Android.", normalBlendMode("difference"), true, true,
+         nullptr, "lighten", [](CheckDocument& d) {
+             if (const auto graphic = std::dynamic_pointer_cast<DLRectangularGraphic>(graphicNamed(d, "darken")))
+                 graphic->setBlendMode(5);
+         }},
         {"transformedAndFaded", true, true, "Blend mode PlusLighter is not supported in Android.", normalBlendMode("lighter")},
         {"groups", true, true, "Shadow of group is not supported",
          [](CheckDocument& d) {
