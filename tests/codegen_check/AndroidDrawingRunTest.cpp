@@ -113,13 +113,9 @@ QString pendingRun(bool flipped)
     return {};
 }
 
-// Faults of the drawing of a canvas counting upwards, by run: its drawing
-// is turned over about its height, its frame parameters not yet.
+// Faults of the drawing of a canvas counting upwards, by run.
 QString upwardFault(const QString& runName)
 {
-    if (runName == QLatin1String("everyShape") || runName == QLatin1String("everyShape-Looksmith"))
-        return QStringLiteral("the frame parameter of a canvas counting upwards is not turned with its drawing: the pie it "
-                              "lays out lands elsewhere");
     if (runName == QLatin1String("runSymbols-Looksmith"))
         return QStringLiteral("the frame a symbol passes to a canvas counting upwards counts downwards: both buttons land "
                               "off their place");
