@@ -113,15 +113,6 @@ QString pendingRun(bool flipped)
     return {};
 }
 
-// Faults of the drawing of a canvas counting upwards, by run.
-QString upwardFault(const QString& runName)
-{
-    if (runName == QLatin1String("runSymbols-Looksmith"))
-        return QStringLiteral("the frame a symbol passes to a canvas counting upwards counts downwards: both buttons land "
-                              "off their place");
-    return {};
-}
-
 // Symbols run unflipped only, as in the GNUstep run.
 const std::vector<RunnableFixture>& runnableFixtures()
 {
@@ -155,6 +146,8 @@ const std::vector<RunnableFixture>& runnableFixtures()
          false},
         {"clampedHeights", true, true, nullptr, {}, false, true,
          "the negative height is not limited to 0 in the code: a rectangle 5 high is stroked where ours is a line"},
+        // Symbols on a canvas counting upwards: each symbol's rectangle turned
+        // back for the call, the frame it passes turned by the canvas drawn.
         {"runSymbols", true, false, nullptr, {}, false, false},
         // Image fills of a drawable resource, drawn once and tiled.
         {"runImages", true, true},
@@ -478,8 +471,6 @@ protected:
                     run.ours = ours;
                     if (runnable.knownFault)
                         run.knownFault = QString::fromUtf8(runnable.knownFault);
-                    else if (!flipped)
-                        run.knownFault = upwardFault(run.name);
                     run.call = inStyleClass ? QStringLiteral("%1.Looksmith.drawCanvas1(%2)").arg(package, drawingArguments(styleClass, *d.canvas))
                                             : QStringLiteral("%1.Code.run(canvas)").arg(package);
                     runs.push_back(std::move(run));

@@ -143,8 +143,8 @@ DGTreeRef androidFlipTurnedDrawing(const DGRuleBindingsPtr& bindings, const QStr
 }
 
 // The tree with every ImageOptions node (a fill's) marked isTurned, every
-// oval's angles swapped and every rounded rectangle's top and bottom
-// corners swapped.
+// oval's angles swapped, every rounded rectangle's top and bottom corners
+// swapped and every symbol's canvas marked inTurnedCanvas.
 DGTreeRef androidFlipMarkedGraphics(const DGTree* tree)
 {
     if (!tree)
@@ -165,6 +165,9 @@ DGTreeRef androidFlipMarkedGraphics(const DGTree* tree)
                 ->nodeWithKey(normalizedStart, androidFlipRetained(result->child(normalizedEnd)))
                 ->nodeWithKey(normalizedEnd, androidFlipRetained(result->child(normalizedStart)));
         }
+        // A symbol drawn here is drawn with its rectangle turned back.
+        if (result->hasType(u"ReferencedCanvas"))
+            return result->nodeWithKey(DGKey("inTurnedCanvas"), DGBooleanWithBool(true));
         // The turn swaps top and bottom: a corner rounded at the top of what
         // the canvas shows is at the bottom of the turned rectangle.
         if (result->hasType(u"RoundedRectangle")) {
