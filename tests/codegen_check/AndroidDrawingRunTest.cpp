@@ -144,8 +144,8 @@ const std::vector<RunnableFixture>& runnableFixtures()
                  group->setShadow(d.library->nullItem());
          },
          false},
-        {"clampedHeights", true, true, nullptr, {}, false, true,
-         "the negative height is not limited to 0 in the code: a rectangle 5 high is stroked where ours is a line"},
+        // Heights bound beyond their limit: clamped in the code as drawn.
+        {"clampedHeights", true, true, nullptr, {}, false},
         // Symbols on a canvas counting upwards: each symbol's rectangle turned
         // back for the call, the frame it passes turned by the canvas drawn.
         {"runSymbols", true, false, nullptr, {}, false, false},
