@@ -147,5 +147,9 @@ Diagnostics referenceCountingDiagnostics(const Batch& batch);
 // against the platform's prelude without the stand-in style classes.
 Diagnostics checkObjectiveCStyleClasses(Platform platform, const std::vector<Batch>& batches,
                                         ObjectiveCModules modules = ObjectiveCModules::Off);
+// The same in one compiler run: every unit of every batch is a file of its
+// own (a translation unit), all of them given to one clang process.
+Diagnostics checkObjectiveCStyleClassesInOneRun(Platform platform, const std::vector<Batch>& batches,
+                                                ObjectiveCModules modules = ObjectiveCModules::Off);
 
 } // namespace codecheck
