@@ -166,6 +166,12 @@ DGTreeRef designBlended(const DGTreeRef& effect, double opacity, const char* ble
     return with(effect, {{"opacity", number(opacity)}, {"blendMode", designNode(blendMode)}});
 }
 
+// A shadow in a blend mode other than the normal one.
+DGTreeRef designShadowIn(const char* blendMode, const DGTreeRef& shadowTree)
+{
+    return with(shadowTree, {{"blendMode", designNode(blendMode)}});
+}
+
 DGTreeRef designRadial(DGTreeRef from, DGTreeRef to, double edgeX, double edgeY, double ellipse)
 {
     return DGNode::createWithChildren(u"SketchCircularGradient", {{DGKey(u"stops"), sequence({gradientStop(from, 0), gradientStop(to, 1)})},
@@ -308,6 +314,75 @@ const std::vector<DesignFixture>& designFixtures()
          {},
          {},
          "inside, outside and gradient strokes clip to a context path (CGContextAddPath), which the run does not carry out"},
+        // Outer shadows of strokes alone: no fill in the silhouette and no
+        // hole in the clip. The run draws no shadows, and the silhouette
+        // lies outside the clip, so only the strokes show: a box with one
+        // shadow, an oval with two, one of them spread.
+        {"OuterShadowStrokes", 160, 90,
+         [] {
+             const DGTreeRef boxStyle = with(designStyle({}, {designOpaque(stroke(designColor(kBlue), true, 4))}),
+                                             {{"outerShadows", sequence({shadow(designColor(kRed, 0.5), 3, 4, 6)})}});
+             const DGTreeRef ovalStyle = with(designStyle({}, {designOpaque(stroke(designColor(kRed), true, 2))}),
+                                              {{"outerShadows", sequence({shadow(designColor(kBlue), -4, 3, 6, 1),
+                                                                          designShadowIn("BlendModeMultiply", shadow(designColor(kYellow), 2, 2, 0, 2))})}});
+             return sequence({designShape("Framed", "SketchRectanglePathComponent", 15, 20, 50, 40, boxStyle),
+                              designShape("Loop", "SketchOvalPathComponent", 90, 15, 50, 60, ovalStyle)});
+         },
+         {},
+         [](DesignTwin& t) {
+             t.add<DLRectangle>(15, 20, 50, 40, nullptr, twinColor(t, kBlue))->setStrokeWidth(4);
+             t.add<DLOval>(90, 15, 50, 60, nullptr, twinColor(t, kRed))->setStrokeWidth(2);
+         }},
+        // Outer shadows of filled layers, with inside and outside strokes
+        // and spread, in a blend mode, and one that is disabled.
+        {"OuterShadowFills", 200, 100,
+         [] {
+             const DGTreeRef plain = with(designStyle({designOpaque(fill(designColor(kYellow)))}),
+                                          {{"outerShadows", sequence({shadow(designColor(kRed, 0.4), -4, 3, 6)})}});
+             const DGTreeRef stroked =
+                 with(designStyle({designOpaque(fill(designColor(kYellow)))},
+                                  {designOpaque(stroke(designColor(kBlue), true, 3, "SketchStrokePositionInside")),
+                                   designOpaque(stroke(designColor(kRed), true, 5, "SketchStrokePositionOutside"))}),
+                      {{"outerShadows", sequence({designShadowIn("BlendModeMultiply", shadow(designColor(kBlue, 0.6), 2, 5, 4, 1)),
+                                                  with(shadow(designColor(kRed), 1, 1, 1), {{"isEnabled", boolean(false)}})})}});
+             const DGTreeRef spread = with(designStyle({designOpaque(fill(designColor(kBlue)))}),
+                                           {{"outerShadows", sequence({shadow(designColor(kRed), 0, 0, 8, 3)})}});
+             return sequence({designShape("Plain", "SketchRectanglePathComponent", 10, 20, 50, 40, plain),
+                              designShape("Stroked", "SketchRectanglePathComponent", 75, 20, 50, 40, stroked, 15),
+                              designShape("Spread", "SketchOvalPathComponent", 140, 20, 45, 60, spread)});
+         },
+         {},
+         {},
+         "the hole in the clip adds the path to the context (CGContextAddPath), which the run does not carry out"},
+        // Inner shadows with and without spread, strokes and fills, at an
+        // alpha below 1 and at 1, two on one layer.
+        {"InnerShadows", 200, 100,
+         [] {
+             const DGTreeRef faint = with(designStyle({designOpaque(fill(designColor(kYellow)))}),
+                                          {{"innerShadows", sequence({shadow(designColor(kRed, 0.4), 3, -2, 5)})}});
+             const DGTreeRef two = with(designStyle({designOpaque(fill(designColor(kYellow)))}, {designOpaque(stroke(designColor(kBlue), true, 2))}),
+                                        {{"innerShadows", sequence({shadow(designColor(kBlue), 2, 2, 4, 2),
+                                                                    designShadowIn("BlendModeMultiply", shadow(designColor(kRed, 0.7), -3, 1, 3))})}});
+             const DGTreeRef bare = with(designStyle({}, {designOpaque(stroke(designColor(kRed), true, 3))}),
+                                         {{"innerShadows", sequence({shadow(designColor(kBlue), 0, 4, 6, 1)})}});
+             return sequence({designShape("Faint", "SketchRectanglePathComponent", 10, 20, 50, 40, faint),
+                              designShape("Twice", "SketchOvalPathComponent", 75, 15, 50, 60, two),
+                              designShape("Bare", "SketchRectanglePathComponent", 140, 20, 45, 50, bare, 30)});
+         },
+         {},
+         {},
+         "shadows: GNUstep draws none, and without its shadow an inner shadow's colour covers the whole shape"},
+        // Both kinds on one layer, the outer one of strokes alone.
+        {"BothShadows", 100, 80,
+         [] {
+             const DGTreeRef both = with(designStyle({}, {designOpaque(stroke(designColor(kBlue), true, 4))}),
+                                         {{"outerShadows", sequence({shadow(designColor(kRed, 0.5), 2, 3, 5, 1)})},
+                                          {"innerShadows", sequence({shadow(designColor(kYellow), -2, -2, 4)})}});
+             return sequence({designShape("Both", "SketchRectanglePathComponent", 20, 15, 60, 50, both)});
+         },
+         {},
+         {},
+         "shadows: GNUstep draws none, and without its shadow an inner shadow's colour covers the whole shape"},
     };
     return fixtures;
 }

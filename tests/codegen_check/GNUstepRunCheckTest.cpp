@@ -17,6 +17,9 @@
 // compared the same way. Fixtures whose iOS drawing the engine cannot make
 // yet are named by EngineMakesTheIOSFixtures; hand-written iOS drawings in
 // the engine's forms prove the shim and the stand-in's gradients meanwhile.
+// Shadows are not drawn, but the stand-in keeps the last one set: the
+// engine's design-document shadows, measured in the layer's space, are set
+// under scales, flips and a turn and checked in base space.
 // The drawing methods of the engine's iOS style class of each fixture the
 // engine draws run the same way, as the class holds them.
 
@@ -34,6 +37,9 @@
 #include "model/library/DLImage.h"
 #include "model/library/DLLibrary.h"
 #include "render/DLCanvasRenderer.h"
+#include "rulegraft/DGPrinter.h"
+#include "rulegraft/core/DGContainers.h"
+#include "rulegraft/core/DGRewriter.h"
 #include "support/PixelTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -304,6 +310,66 @@ platform::Bitmap curvedClipPicture()
         }
     return bitmap;
 }
+
+// The drawing's base transform and a shadow of blur 4 and offset (1, 1)
+// measured in the current user space, as the engine's design-document
+// translation prints them for iOS Objective-C, and a drawing that sets that
+// shadow under scales, a translation, flips and a turn, each time checking
+// the shadow the stand-in kept: the offset and blur Core Graphics must get
+// in base space.
+QString iOSAbsoluteShadows()
+{
+    const DGConfigurationPtr configuration = enginefixtures::engineConfiguration(DLDocument::TargetIOSObjectiveC, 0);
+    configuration->setUsesManualMemoryManagement(false);
+    configuration->setApplication(2);
+    const DGProcessorPtr processor = enginefixtures::engineProcessor(configuration);
+    const auto printed = [&](const DGTreeRef& tree) {
+        const DGTreeRef composed = processor->composingRewriter()->transformTree(tree);
+        const DGTreeRef unparsed = composed ? processor->unparsingRewriter()->transformTree(composed) : DGTreeRef();
+        return unparsed ? processor->printer()->codeFromTree(unparsed) : QString();
+    };
+    const QString base = printed(DGNode::create(DGNode_classForType(u"DrawingBaseTransformDeclaration")));
+    const QString shadow = printed(DGNode::createWithChildren(
+        u"SketchApplyAbsoluteShadow", {{DGKey(u"color"), DGNode::create(DGNode_classForType(u"BlackColor"))},
+                                       {DGKey(u"x"), DGNumber::createWithReal(1)},
+                                       {DGKey(u"y"), DGNumber::createWithReal(1)},
+                                       {DGKey(u"blurRadius"), DGNumber::createWithReal(4)}}));
+    EXPECT_TRUE(base.contains(QStringLiteral("baseTransform"))) << base.toStdString();
+    EXPECT_TRUE(shadow.contains(QStringLiteral("CGContextSetShadowWithColor"))) << shadow.toStdString();
+    QString text = QStringLiteral("CGContextRef context = UIGraphicsGetCurrentContext();\n") + base;
+    const struct {
+        const char* transform;
+        const char* what;
+        const char* expected;  // blur, width, height
+    } cases[] = {
+        {"CGContextScaleCTM(context, 2, 3);", "a scale of 2 by 3", "8, 2, 3"},
+        {"CGContextScaleCTM(context, 2, 3);\nCGContextTranslateCTM(context, 30, -20);", "scaled, then translated", "8, 2, 3"},
+        {"CGContextTranslateCTM(context, 50, 20);", "translated", "4, 1, 1"},
+        {"CGContextScaleCTM(context, -1, 1);", "flipped horizontally", "4, -1, 1"},
+        {"CGContextScaleCTM(context, 1, -1);", "flipped vertically", "4, 1, -1"},
+        {"CGContextRotateCTM(context, M_PI / 4);", "turned by 45 degrees", "4, 0, M_SQRT2"},
+    };
+    for (const auto& c : cases)
+        text += QStringLiteral("CGContextSaveGState(context);\n%1\n%2CGContextRestoreGState(context);\n"
+                               "DLRunExpectShadow(\"%3\", %4);\n")
+                    .arg(QString::fromLatin1(c.transform), shadow, QString::fromLatin1(c.what), QString::fromLatin1(c.expected));
+    return text;
+}
+
+// The blur factor as the difference of the converted point (1, 1) and the
+// converted origin: under a flip it is negative, which the check must catch.
+const char* const kIOSShadowBlurByDifference = R"x(CGContextRef context = UIGraphicsGetCurrentContext();
+CGAffineTransform baseTransform = CGAffineTransformInvert(CGContextGetUserSpaceToDeviceSpaceTransform(context));
+CGContextSaveGState(context);
+CGContextScaleCTM(context, 1, -1);
+{
+    CGPoint baseZero = CGPointApplyAffineTransform(CGContextConvertPointToDeviceSpace(context, CGPointZero), baseTransform);
+    CGPoint baseOne = CGPointApplyAffineTransform(CGContextConvertPointToDeviceSpace(context, CGPointMake(1, 1)), baseTransform);
+    CGContextSetShadowWithColor(context, CGSizeMake(1, -1), 4 * MIN(baseOne.x - baseZero.x, baseOne.y - baseZero.y), UIColor.blackColor.CGColor);
+}
+CGContextRestoreGState(context);
+DLRunExpectShadow("flipped vertically", 4, 1, -1);
+)x";
 
 // iOS Objective-C as a document configures it: automatic reference counting.
 DGProcessorPtr iOSEngineProcessor()
@@ -1124,6 +1190,11 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
         {"knownIOSMissingFunction", QStringLiteral("UIRectFill(CGRectMake(0, 0, 10, 10));\n"), nullptr, "calls UIRectFill"},
         {"knownIOSMissingMethod", QStringLiteral("UIBezierPath *p = [UIBezierPath bezierPath];\n[p removeAllPoints];\n"),
          nullptr, "removeAllPoints"},
+        // Shadows are not drawn; the stand-in keeps the last one set, which
+        // the drawing checks: it draws nothing when all are as wanted.
+        {"iosAbsoluteShadows", iOSAbsoluteShadows(), nullptr},
+        {"knownIOSShadowBlurByDifference", QString::fromLatin1(kIOSShadowBlurByDifference), nullptr,
+         "flipped vertically: set blur -4"},
     };
     for (const auto& k : iOSKnown) {
         RunCanvas run;

@@ -10,7 +10,8 @@
 // what was drawn over it with the layer's alpha and blend mode. An alpha or
 // a blend mode outside a layer applies to each fill and stroke on its own,
 // as Core Graphics applies it, through the same one-operation layer.
-// Shadows are not drawn: GNUstep has none. Images are drawn through AppKit's
+// Shadows are not drawn: GNUstep has none. The last one set is kept, so a
+// drawing can tell what it asked for. Images are drawn through AppKit's
 // own image drawing, gradients through NSGradient's.
 
 #import <AppKit/AppKit.h>
@@ -311,6 +312,7 @@ void DLRunResetState(void)
         cairo_surface_destroy(dlRunLayers[--dlRunLayerCount].saved);
     dlRunDepth = 0;
     dlRunStates[0] = (DLRunState){1, kCGBlendModeNormal};
+    dlRunLastShadow = (DLRunShadow){0, 0, 0, 0, 0};
 }
 
 int DLRunOpenLayers(void) { return dlRunLayerCount; }
@@ -669,10 +671,30 @@ void CGContextSetLineDash(CGContextRef c, CGFloat phase, const CGFloat* lengths,
     DPSsetdash(GSCurrentContext(), count ? lengths : NULL, lengths ? (NSInteger)count : 0, phase);
 }
 CGRect CGContextGetClipBoundingBox(CGContextRef c) { return CGRectInfinite; }
-void CGContextSetShadow(CGContextRef c, CGSize offset, CGFloat blur) {}
-void CGContextSetShadowWithColor(CGContextRef c, CGSize offset, CGFloat blur, CGColorRef color) {}
+// Not drawn, only kept (a shadow set without a colour has Core Graphics'
+// default one).
+DLRunShadow dlRunLastShadow;
+void CGContextSetShadowWithColor(CGContextRef c, CGSize offset, CGFloat blur, CGColorRef color)
+{
+    dlRunLastShadow = (DLRunShadow){dlRunLastShadow.count + 1, offset.width, offset.height, blur, color != NULL};
+}
+void CGContextSetShadow(CGContextRef c, CGSize offset, CGFloat blur)
+{
+    CGContextSetShadowWithColor(c, offset, blur, NULL);
+    dlRunLastShadow.colored = 1;
+}
+void DLRunExpectShadow(const char* what, double blur, double width, double height)
+{
+    const DLRunShadow s = dlRunLastShadow;
+    if (s.count == 0 || fabs(s.blur - blur) > 1e-6 || fabs(s.width - width) > 1e-6 || fabs(s.height - height) > 1e-6)
+        [NSException raise: @"ShadowMismatch"
+                     format: @"%s: %s blur %g offset (%g, %g), wanted blur %g offset (%g, %g)", what,
+                             s.count ? "set" : "none set,", s.blur, s.width, s.height, blur, width, height];
+}
 void CGContextSetPatternPhase(CGContextRef c, CGSize phase) {}
 
+// Device space is the space of the surface drawn on, which the CTM reaches.
+CGAffineTransform CGContextGetUserSpaceToDeviceSpaceTransform(CGContextRef c) { return CGContextGetCTM(c); }
 CGPoint CGContextConvertPointToDeviceSpace(CGContextRef c, CGPoint p) { return CGPointApplyAffineTransform(p, CGContextGetCTM(c)); }
 CGSize CGContextConvertSizeToDeviceSpace(CGContextRef c, CGSize s) { return CGSizeApplyAffineTransform(s, CGContextGetCTM(c)); }
 CGRect CGContextConvertRectToDeviceSpace(CGContextRef c, CGRect r) { return CGRectApplyAffineTransform(r, CGContextGetCTM(c)); }
