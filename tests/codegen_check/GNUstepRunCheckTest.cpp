@@ -460,6 +460,23 @@ QString iOSEngineClassDrawings(const CheckDocument& d)
     return to < 0 ? QString() : text.mid(from + mark.size(), to - from - mark.size());
 }
 
+// The run's runtime (fragile ABI) makes no instance variable for a declared
+// property, which iOS does: the outlet collections' storage is declared on
+// the class interface's own line.
+QString withOutletStorage(const QString& header, const QString& className)
+{
+    static const QRegularExpression property(
+        QStringLiteral("^@property (?:\\([^)]*\\) )?IBOutletCollection\\(\\w+\\) NSArray\\* (\\w+);$"), QRegularExpression::MultilineOption);
+    QString storage;
+    for (auto it = property.globalMatch(header); it.hasNext();)
+        storage += QStringLiteral(" NSArray* _%1;").arg(it.next().captured(1));
+    QString out = header;
+    if (!storage.isEmpty())
+        out.replace(QStringLiteral("@interface %1 : NSObject\n").arg(className),
+                    QStringLiteral("@interface %1 : NSObject {%2 }\n").arg(className, storage));
+    return out;
+}
+
 class GNUstepRunCheck : public DocumentTest {
 protected:
     // The generated code draws relative to the canvas's origin, our renderer
@@ -1254,6 +1271,62 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
                              .arg(run.document.canvas->width())
                              .arg(run.document.canvas->height()),
                          int(runs.size()), QStringLiteral("#line 1 \"DLRunLibrary.m\"\n") + classText))
+            << classText.toStdString();
+        runs.push_back(std::move(run));
+    }
+    // The image method of a parameterless canvas the engine's iOS style
+    // class offers as an image, run through the UIKit shim's image context:
+    // two calls give the one image kept by the first, which, drawn on the
+    // run's canvas, is our picture of the canvas. Each class is generated
+    // under a name of its own for the one iOS unit, with manual memory
+    // management as the run compiles (the kept image is retained).
+    // A class whose image is not kept (its cache made a plain local) must
+    // fail the run.
+    const struct {
+        const char* fixture;
+        bool flipped;
+        bool forgetful = false;
+    } imageRuns[] = {{"runPaths", false}, {"runPaths", true}, {"runGroups", true}, {"runPaths", true, true}};
+    for (const auto& imageRun : imageRuns) {
+        const char* fixtureName = imageRun.fixture;
+        const bool flipped = imageRun.flipped;
+        RunCanvas run;
+        run.iOS = true;
+        run.name = iOSRunName(fixtureName, flipped) + (imageRun.forgetful ? QStringLiteral("-knownImageNotKept") : QStringLiteral("-image"));
+        if (imageRun.forgetful)
+            run.expected = QStringLiteral("the second call made another image");
+        run.document = newRunDocument(*fixtureNamed(fixtureName), flipped);
+        run.ours = ourPicture(*run.document.canvas);
+        run.document.canvas->setUsage(2);
+        const QString className = QStringLiteral("DLRunImages%1").arg(runs.size());
+        const DGConfigurationPtr configuration = enginefixtures::engineConfiguration(DLDocument::TargetIOSObjectiveC, 0);
+        configuration->setUsesManualMemoryManagement(true);
+        configuration->setIsLooksmithClass(true);
+        configuration->setLooksmithIdentifier(className);
+        testsupport::LogCapture log;
+        const enginefixtures::DocumentGeneration generation =
+            enginefixtures::generateDocument(enginefixtures::engineProcessor(configuration), run.document.document);
+        EXPECT_TRUE(generation.unprinted.isEmpty()) << run.name.toStdString() << ": " << generation.unprinted.join(u' ').toStdString();
+        QString classText = QString(withOutletStorage(generation.text(className + QStringLiteral(".h")), className) + u'\n' +
+                                    generation.text(className + QStringLiteral(".m")))
+                                .remove(QRegularExpression(QStringLiteral("^(@import [^\\n]*|#import \"[^\"]*\\.h\")\\n"),
+                                                           QRegularExpression::MultilineOption));
+        if (imageRun.forgetful) {
+            EXPECT_TRUE(classText.contains(QStringLiteral("static UIImage* image = nil;"))) << classText.toStdString();
+            classText.replace(QStringLiteral("static UIImage* image = nil;"), QStringLiteral("UIImage* image = nil;"));
+        }
+        const QString method = QStringLiteral("imageOf") + run.document.canvas->identifier().left(1).toUpper() +
+                               run.document.canvas->identifier().mid(1);
+        EXPECT_TRUE(classText.contains(QStringLiteral("+ (UIImage*)") + method + u';')) << classText.toStdString();
+        ASSERT_TRUE(wrap(run,
+                         QStringLiteral("UIImage* first = [%1 %2];\nUIImage* second = [%1 %2];\n"
+                                        "if (!first || first != second)\n"
+                                        "    [NSException raise: @\"DLRunImageNotKept\" format: @\"the second call made another image\"];\n"
+                                        "[first drawInRect:CGRectMake(0, 0, %3, %4)];\n")
+                             .arg(className, method)
+                             .arg(run.document.canvas->width())
+                             .arg(run.document.canvas->height()),
+                         int(runs.size()), QStringLiteral("#line 1 \"%1.m\"\n").arg(className) + classText))
             << classText.toStdString();
         runs.push_back(std::move(run));
     }

@@ -65,9 +65,6 @@ typedef CGFloat UIFontWeight;
 
 DL_SHIM_UNSUPPORTED(void UIGraphicsPushContext(CGContextRef context), )
 DL_SHIM_UNSUPPORTED(void UIGraphicsPopContext(void), )
-DL_SHIM_UNSUPPORTED(void UIGraphicsBeginImageContextWithOptions(CGSize size, BOOL opaque, CGFloat scale), )
-DL_SHIM_UNSUPPORTED(UIImage* UIGraphicsGetImageFromCurrentImageContext(void), return nil)
-DL_SHIM_UNSUPPORTED(void UIGraphicsEndImageContext(void), )
 DL_SHIM_UNSUPPORTED(void UIRectFill(CGRect rect), )
 DL_SHIM_UNSUPPORTED(void UIRectFillUsingBlendMode(CGRect rect, CGBlendMode blendMode), )
 DL_SHIM_UNSUPPORTED(void UIRectFrame(CGRect rect), )
@@ -439,3 +436,58 @@ static CGFloat dlShimDegrees(CGFloat radians) { return radians * 180 / M_PI; }
 }
 
 @end
+
+// ---- image contexts: each an AppKit image focused in turn, set up as
+// UIKit sets its contexts up (origin at the top left, y down) at the
+// screen's scale, which is 1 here. Opaque or not, the image starts clear.
+
+static NSMutableArray* dlShimImageContexts;
+
+static void dlShimFlipImageContext(NSSize size)
+{
+    NSAffineTransform* flip = [NSAffineTransform transform];
+    [flip translateXBy: 0 yBy: size.height];
+    [flip scaleXBy: 1 yBy: -1];
+    [flip concat];
+}
+
+void UIGraphicsBeginImageContextWithOptions(CGSize size, BOOL opaque, CGFloat scale)
+{
+    if (!dlShimImageContexts)
+        dlShimImageContexts = [NSMutableArray new];
+    NSImage* image = [[[NSImage alloc] initWithSize: NSMakeSize(size.width, size.height)] autorelease];
+    [dlShimImageContexts addObject: image];
+    [image lockFocus];
+    [NSGraphicsContext saveGraphicsState];
+    dlShimFlipImageContext([image size]);
+}
+
+// A copy of what the innermost context holds so far, its rows read as the
+// run's pictures are, outside the context's own turn.
+UIImage* UIGraphicsGetImageFromCurrentImageContext(void)
+{
+    NSImage* current = [dlShimImageContexts lastObject];
+    if (!current)
+        return nil;
+    const NSSize size = [current size];
+    [NSGraphicsContext restoreGraphicsState];
+    NSBitmapImageRep* rep =
+        [[[NSBitmapImageRep alloc] initWithFocusedViewRect: NSMakeRect(0, 0, size.width, size.height)] autorelease];
+    [NSGraphicsContext saveGraphicsState];
+    dlShimFlipImageContext(size);
+    if (!rep)
+        return nil;
+    NSImage* taken = [[[NSImage alloc] initWithSize: size] autorelease];
+    [taken addRepresentation: rep];
+    return [[[UIImage alloc] initWithNSImage: taken] autorelease];
+}
+
+void UIGraphicsEndImageContext(void)
+{
+    NSImage* current = [dlShimImageContexts lastObject];
+    if (!current)
+        return;
+    [NSGraphicsContext restoreGraphicsState];
+    [current unlockFocus];
+    [dlShimImageContexts removeLastObject];
+}
