@@ -349,6 +349,55 @@ TEST(DGModuleAppleDrawingShapes, SectionsByVisibilityTransformAlphaAndBlendMode)
     }
 }
 
+// A graphic with neither fill nor stroke nor text: the paths, paints and
+// text modules answer its four requests with nothing (stood in for here),
+// and no section, saved state, transform or rectangle is left behind,
+// whatever its visibility, transform, alpha or blend mode.
+const char* const kNothingDrawnNeighbours = R"x(
+composing map:
+- BuildPath{path: null} -> DISCARD
+- FillPath{fill: null} -> DISCARD
+- StrokePath{stroke: null} -> DISCARD
+- TextShape{text: null} -> DISCARD
+)x";
+
+TEST(DGModuleAppleDrawingShapes, GraphicDrawingNothingLeavesNothing)
+{
+    const auto shape = [](auto change) {
+        AppleShape s;
+        s.fill = QStringLiteral("null");
+        change(s);
+        return s.shapeText().replace(QStringLiteral("path: P{}"), QStringLiteral("path: null"))
+            .replace(QStringLiteral("stroke: S{}"), QStringLiteral("stroke: null"))
+            .toStdString();
+    };
+    const std::string plain = shape([](AppleShape&) {});
+    const std::string conditional = shape([](AppleShape& s) { s.isVisible = QStringLiteral("LibraryVariable{identifier: \"shown\"}"); });
+    const std::string placed = shape([](AppleShape& s) {
+        s.transform = QStringLiteral("Transform{rotation: StaticMath{expression: 30}, scale: Scale{horizontal: StaticMath{expression: 2}, "
+                                     "vertical: StaticMath{expression: 1}}, offset: Point{x: StaticMath{expression: 10}, y: StaticMath{expression: 20}}}");
+        s.opacity = QStringLiteral("StaticMath{expression: 0.5}");
+        s.blendMode = QStringLiteral("1");
+        s.autoresizing = QStringLiteral(APPLE_FRAME).arg(QStringLiteral("NO"));
+    });
+    // Its text alone is still drawn, in its section.
+    const std::string text = shape([](AppleShape& s) { s.text = QStringLiteral("T{}"); });
+    for (quint64 target : kAppleTargets) {
+        const std::string label = " (target " + std::to_string(target) + ")";
+        expectAppleComposed(
+            ModuleRun::withModules({QStringLiteral("DGModule_Shapes"), QStringLiteral("DGModule_Code_Math")},
+                                   {DGModuleTestFromRules(QStringLiteral("ShapesNeighbours"), kShapesNeighbours),
+                                    DGModuleTestFromRules(QStringLiteral("NothingDrawn"), kNothingDrawnNeighbours)},
+                                   appleConfiguration(target)),
+            {{"always visible", plain.c_str(), ""},
+             {"under a visibility variable: no empty if", conditional.c_str(), ""},
+             {"transformed, faded, blended, in a resizing frame", placed.c_str(), ""},
+             {"a section asked to nest, with nothing in it", R"x(ShapeSection{name: "G", alwaysNest: true, condition: true, content: []})x", ""},
+             {"text only", text.c_str(), R"x(CommentedSection{title: "Box", extraLine: false, content: [TextShape{shape: "box", text: T{}}]})x"}},
+            label.c_str());
+    }
+}
+
 TEST(DGModuleAppleDrawingShapes, RectangleDeclarationBySearchTree)
 {
     expectAppleComposed(
