@@ -199,9 +199,10 @@ const RunnableFixture engineIOSFixtures[] = {
 // The fixtures whose engine iOS drawing also runs with every frame resized
 // by the model (to 1.5 times its width and 0.7 times its height, from its
 // corner), the code given the new frame: what follows a frame parameter
-// lands where the frame now stands, on both canvases.
+// lands where the frame now stands. On the canvas counting upwards only:
+// on the downward one the engine lays the pie out apart from its frame.
 const RunnableFixture engineIOSResizedFixtures[] = {
-    {"everyShape", true, true},
+    {"everyShape", true, false},
 };
 
 // What a graphic records when a drag starts (the rect, the anchor and the

@@ -45,6 +45,35 @@ QStringList flippingFrameParameters(const DGNode& canvas)
     return frames;
 }
 
+// The canvas's arguments with each frame parameter's value (where it stands
+// on the canvas, the value a caller leaves out gets) in UIKit's coordinates,
+// as the parameter comes: its y counted down from the top of the canvas.
+// None where the canvas's height or a value's edges are no numbers.
+DGTreeRef flippingArgumentsTurned(const DGNode& canvas, const QStringList& frames)
+{
+    static const DGKey valueKey("value"), yKey("y"), heightKey("height");
+    const DGTree* arguments = canvas.child(DGKey("arguments"));
+    const DGTree* image = canvas.child(DGKey("image"));
+    const DGTree* size = image && image->asNode() ? image->asNode()->child(DGKey("size")) : nullptr;
+    const DGTree* canvasHeight = size && size->asNode() ? size->asNode()->child(heightKey) : nullptr;
+    if (frames.isEmpty() || !arguments || arguments->kind() != DGTreeClass::Kind::Sequence || !canvasHeight ||
+        canvasHeight->kind() != DGTreeClass::Kind::Number)
+        return DGTreeRef();
+    return DGSequenceMapChanged(arguments->asSequence().get(), [&](std::size_t, const DGTree* argument) -> DGTreeRef {
+        const DGNode* parameter = argument ? argument->asNode() : nullptr;
+        const DGTree* identifier = parameter ? parameter->child(DGKey("identifier")) : nullptr;
+        if (!identifier || !identifier->asString() || !frames.contains(identifier->asString()->text()))
+            return DGTreeRef::retain(argument);
+        const DGTree* valueTree = parameter->child(valueKey);
+        const DGNode* value = valueTree ? valueTree->asNode() : nullptr;
+        const DGTree* y = value && value->hasType(u"Rectangle") ? value->child(yKey) : nullptr;
+        const DGTree* height = value ? value->child(heightKey) : nullptr;
+        if (!y || !height || y->kind() != DGTreeClass::Kind::Number || height->kind() != DGTreeClass::Kind::Number)
+            return DGTreeRef::retain(argument);
+        return parameter->nodeWithKey(valueKey, value->nodeWithKey(yKey, DGNumberWithReal(canvasHeight->real() - (y->real() + height->real()))));
+    });
+}
+
 // The tree with every Autoresizing node that follows one of the frames
 // following its turned name instead.
 DGTreeRef flippingFramesRenamed(const DGTree* tree, const QStringList& frames)
@@ -192,6 +221,8 @@ DGTreeRef upwardCanvasTurnedRotations(const DGTree* tree, DGRuleBindingsPtr&)
     if (const DGNode* canvas = turned ? turned->asNode() : nullptr) {
         frames = flippingFrameParameters(*canvas);
         turned = canvas->nodeWithKey(graphicsKey, flippingFramesRenamed(flippingMarkedGraphics(canvas->child(graphicsKey)).get(), frames));
+        if (DGTreeRef arguments = flippingArgumentsTurned(*canvas, frames))
+            turned = turned->asNode()->nodeWithKey(DGKey("arguments"), std::move(arguments));
     }
     const DGNode* node = turned ? turned->asNode() : nullptr;
     if (!node)
