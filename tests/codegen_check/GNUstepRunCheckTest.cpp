@@ -21,7 +21,11 @@
 // engine's design-document shadows, measured in the layer's space, are set
 // under scales, flips and a turn and checked in base space.
 // The drawing methods of the engine's iOS style class of each fixture the
-// engine draws run the same way, as the class holds them.
+// engine draws run the same way, as the class holds them. Each iOS drawing
+// sends to a style class of its own, which holds the methods of the
+// canvases it shows as symbols as the engine's iOS style class does; a
+// frame parameter is given as a UIKit caller gives it (y down from the
+// top), at its own size and, for a few fixtures, resized.
 
 #include "CheckFixtures.h"
 #include "EngineFixtures.h"
