@@ -35,6 +35,7 @@
 #include <QImage>
 
 #include <cstring>
+#include <iostream>
 
 using namespace codecheck;
 
@@ -334,7 +335,7 @@ void AndroidLooksmithCheck::addSectionUnits(Batch& batch)
                    // Image fills of a bitmap library image (drawable resources).
                    {"runImages", false}, {"imageFills", false},
                    // A library colour, gradient, shadow and image shared by canvases.
-                   {"sharedItems", false}};
+                   {"sharedItems", false}, {"madeItemBindings", false}, {"conditionalBindings", false}};
     for (const auto& [name, scales] : fixtures) {
         const CheckFixture* fixture = nullptr;
         for (const auto* list : {&checkFixtures(), &runCheckFixtures()})
@@ -355,6 +356,8 @@ void AndroidLooksmithCheck::addSectionUnits(Batch& batch)
         Unit classUnit;
         classUnit.name = QString::fromUtf8(name);
         classUnit.text = generation.files.front().second;
+        if (qEnvironmentVariableIsSet("DL_SHOW_ANDROID_CODE"))
+            std::cout << "==== " << name << "\n" << classUnit.text.toStdString();
         // Shadow statements are the shadow module's to print; until it
         // does, the image fixtures compile without them.
         QStringList unprinted = generation.unprinted;

@@ -130,7 +130,7 @@ TEST(DGModuleAppleDrawingMethods, UIKitKeepsTheDeclarationsTheBodyUses)
 // sections already declare it; the missing image keeps its own section.
 TEST(DGModuleAppleDrawingMethods, MissingItemsTheGraphicsUse)
 {
-    const ModuleRun run = ModuleRun::withModules({QStringLiteral("DGModule_Methods_UIKit")}, {}, appleConfiguration(2));
+    const ModuleRun run = ModuleRun::withModules({QStringLiteral("DGModule_Methods_UIKit"), QStringLiteral("DGModule_Methods_Structure")}, {}, appleConfiguration(2));
     const struct {
         const char* what;
         const char* searchTree;
