@@ -139,7 +139,11 @@ bool faceHasName(const platform::FontFace& face, const QString& name)
     if (family == name)
         return true;
     // "Family-Style" or "Family,Style" of a face whose own name differs.
-    const qsizetype cut = name.indexOf(QRegularExpression(QStringLiteral("[-,]")));
+    // (Asked of every installed face: no pattern is compiled for it.)
+    qsizetype cut = -1;
+    for (qsizetype i = 0; i < name.size() && cut < 0; ++i)
+        if (name.at(i) == QLatin1Char('-') || name.at(i) == QLatin1Char(','))
+            cut = i;
     return cut > 0 && family == name.left(cut) && face.postScriptName.startsWith(name.left(cut));
 }
 
@@ -485,7 +489,7 @@ void DLPDFContent::endText()
 {
     if (!m_text)
         return;
-    platform::AttributedString text = *m_text;
+    platform::AttributedString text = std::move(*m_text);
     m_text.reset();
     trimWhitespace(text, true);
     if (text.isEmpty())

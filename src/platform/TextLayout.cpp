@@ -144,23 +144,44 @@ void AttributedString::modifyAttributes(Range range, const std::function<void(Te
     }
     if (start == end)
         return;
-    std::vector<Run> out;
-    for (const Run& r : m_runs) {
-        const qsizetype a = r.range.location, b = r.range.end();
-        if (b <= start || a >= end) {
-            out.push_back(r);
-            continue;
-        }
+    // Only the runs the range meets change, and only they and their two
+    // neighbours can merge (the others are in order and differ from their
+    // neighbours already): a long text changed near its end, as text is
+    // built piece by piece, is not copied whole each time.
+    const auto first = std::partition_point(m_runs.begin(), m_runs.end(),
+                                            [&](const Run& r) { return r.range.end() <= start; });
+    const auto last =
+        std::partition_point(first, m_runs.end(), [&](const Run& r) { return r.range.location < end; });
+    std::vector<Run> window;
+    window.reserve(size_t(last - first) + 4);
+    if (first != m_runs.begin())
+        window.push_back(std::move(*(first - 1)));
+    for (auto it = first; it != last; ++it) {
+        const qsizetype a = it->range.location, b = it->range.end();
         if (a < start)
-            out.push_back(Run{Range{a, start - a}, r.attributes});
-        Run mid{Range{std::max(a, start), std::min(b, end) - std::max(a, start)}, r.attributes};
+            window.push_back(Run{Range{a, start - a}, it->attributes});
+        Run mid{Range{std::max(a, start), std::min(b, end) - std::max(a, start)}, it->attributes};
         change(mid.attributes);
-        out.push_back(mid);
+        window.push_back(std::move(mid));
         if (b > end)
-            out.push_back(Run{Range{end, b - end}, r.attributes});
+            window.push_back(Run{Range{end, b - end}, std::move(it->attributes)});
     }
-    m_runs = std::move(out);
-    normalize();
+    if (last != m_runs.end())
+        window.push_back(std::move(*last));
+    std::vector<Run> merged;
+    merged.reserve(window.size());
+    for (Run& r : window) {
+        if (r.range.length <= 0)
+            continue;
+        if (!merged.empty() && merged.back().attributes == r.attributes && merged.back().range.end() == r.range.location)
+            merged.back().range.length += r.range.length;
+        else
+            merged.push_back(std::move(r));
+    }
+    const auto from = first != m_runs.begin() ? first - 1 : first;
+    const auto to = last != m_runs.end() ? last + 1 : last;
+    const auto at = m_runs.erase(from, to);
+    m_runs.insert(at, std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
 }
 
 void AttributedString::setAttributes(const TextAttributes& attributes, Range range)

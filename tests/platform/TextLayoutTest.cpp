@@ -5,10 +5,12 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace platform;
 
@@ -153,6 +155,71 @@ TEST(AttributedString, AppendMergesOnlyEqualNeighboursAtTheSeam)
     empty.append(QStringLiteral("x"), colored);  // an empty receiver takes the other whole
     ASSERT_EQ(empty.runs().size(), 1u);
     EXPECT_EQ(empty.runs()[0].attributes.foregroundColor, red);
+}
+
+// Changing the attributes of a range: the runs afterwards are the maximal
+// runs of equal attributes, character by character, whichever runs the range
+// meets and whatever it makes equal to its neighbours.
+TEST(AttributedString, ModifyingARangeLeavesMaximalRunsOfEqualAttributes)
+{
+    TextAttributes plain;
+    TextAttributes red;
+    red.foregroundColor = Color::colorWithSRGBRed(1, 0, 0, 1);
+    TextAttributes kerned;
+    kerned.kern = 2;
+    // Runs: "ab" plain, "cde" red, "f" kerned, "gh" red, "ij" plain.
+    const auto sample = [&] {
+        AttributedString s(QStringLiteral("ab"), plain);
+        s.append(QStringLiteral("cde"), red);
+        s.append(QStringLiteral("f"), kerned);
+        s.append(QStringLiteral("gh"), red);
+        s.append(QStringLiteral("ij"), plain);
+        return s;
+    };
+    const std::function<void(TextAttributes&)> makeRed = [&](TextAttributes& a) { a = red; };
+    const std::function<void(TextAttributes&)> addKern = [](TextAttributes& a) { a.kern = a.kern.value_or(0) + 1; };
+    const std::function<void(TextAttributes&)> makePlain = [&](TextAttributes& a) { a = plain; };
+    struct Case {
+        const char* name;
+        Range range;
+        const std::function<void(TextAttributes&)>* change;
+    };
+    const Case cases[] = {
+        {"first character", {0, 1}, &addKern},
+        {"last character", {9, 1}, &addKern},
+        {"inside one run", {3, 1}, &addKern},
+        {"across three runs", {1, 6}, &addKern},
+        {"whole text", {0, 10}, &addKern},
+        {"past the end", {8, 50}, &addKern},
+        {"before the start", {-3, 4}, &addKern},
+        {"empty range", {4, 0}, &addKern},
+        {"joins both neighbours", {5, 1}, &makeRed},
+        {"joins the left neighbour", {2, 3}, &makePlain},
+        {"joins the right neighbour", {7, 1}, &makePlain},
+        {"all equal afterwards", {0, 10}, &makePlain},
+        {"the same attributes again", {2, 3}, &makeRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AttributedString before = sample();
+        AttributedString changed = before;
+        changed.modifyAttributes(c.range, *c.change);
+        // The expectation, character by character.
+        const qsizetype start = std::clamp<qsizetype>(c.range.location, 0, before.length());
+        const qsizetype end = std::clamp<qsizetype>(c.range.location + c.range.length, start, before.length());
+        std::vector<AttributedString::Run> expected;
+        for (qsizetype i = 0; i < before.length(); ++i) {
+            TextAttributes a = before.attributesAtIndex(i);
+            if (i >= start && i < end)
+                (*c.change)(a);
+            if (!expected.empty() && expected.back().attributes == a)
+                ++expected.back().range.length;
+            else
+                expected.push_back(AttributedString::Run{Range{i, 1}, a});
+        }
+        EXPECT_EQ(changed.string(), before.string());
+        EXPECT_TRUE(changed.runs() == expected);
+    }
 }
 
 TEST(TextLayout, AlignmentNumbersFromStoredValues)
