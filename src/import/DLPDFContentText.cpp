@@ -698,13 +698,18 @@ double DLPDFContent::kerningOfPair(QChar first, QChar second, const std::optiona
                 return *found;
         }
     }
-    const QString pair = QString(first) + second;
-    platform::TextAttributes attributes;
-    attributes.font = *font;
-    const double kerned = platform::TextLayout(platform::AttributedString(pair, attributes), 0).usedRect().size.width;
-    attributes.kern = 0;
-    const double plain = platform::TextLayout(platform::AttributedString(pair, attributes), 0).usedRect().size.width;
-    const double kerning = std::isfinite(kerned - plain) ? kerned - plain : 0;
+    double kerning = 0;
+    if (const std::optional<double> shaped = platform::kerningOfPairWithoutLayout(first, second, *font)) {
+        kerning = std::isfinite(*shaped) ? *shaped : 0;
+    } else {
+        const QString pair = QString(first) + second;
+        platform::TextAttributes attributes;
+        attributes.font = *font;
+        const double kerned = platform::TextLayout(platform::AttributedString(pair, attributes), 0).usedRect().size.width;
+        attributes.kern = 0;
+        const double plain = platform::TextLayout(platform::AttributedString(pair, attributes), 0).usedRect().size.width;
+        kerning = std::isfinite(kerned - plain) ? kerned - plain : 0;
+    }
     std::lock_guard<std::mutex> lock(mutex);
     // Entries may go at any time; they are measured again.
     if (caches.size() > 4096)

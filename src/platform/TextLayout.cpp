@@ -385,6 +385,79 @@ double alignmentFactor(TextAlignment a)
 
 } // namespace
 
+namespace {
+
+// A character a one-line layout of two characters shapes as plain
+// left-to-right text: no tab stops, no line or paragraph break, no control
+// or format character, no half of a surrogate pair, no strong right-to-left
+// or bidi-dependent direction.
+bool isPlainPairCharacter(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing: return false;
+    default: break;
+    }
+    switch (c.direction()) {
+    case QChar::DirL:
+    case QChar::DirEN:
+    case QChar::DirES:
+    case QChar::DirET:
+    case QChar::DirCS:
+    case QChar::DirON:
+    case QChar::DirWS: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+std::optional<double> kerningOfPairWithoutLayout(QChar first, QChar second, const Font& font)
+{
+    if (!isPlainPairCharacter(first) || !isPlainPairCharacter(second))
+        return std::nullopt;
+    const auto owner = textpango::currentThreadText();
+    const QChar pair[] = {first, second};
+    const QByteArray utf8 = QString(pair, 2).toUtf8();
+    const int length = int(utf8.size());
+    PangoFontDescription* description = textpango::newDescription(font);
+    // As a layout of the pair in the font sets it: the run's font and, with
+    // kerning off, the feature turned off; itemized (font fallback included)
+    // and shaped as the layout does it, its one line as wide as its glyphs.
+    const auto widthOf = [&](bool kerningOff) {
+        PangoAttrList* list = pango_attr_list_new();
+        insert(list, pango_attr_insert_hyphens_new(FALSE), 0, length);
+        insert(list, pango_attr_font_desc_new(description), 0, length);
+        if (kerningOff)
+            insert(list, pango_attr_font_features_new("kern 0"), 0, length);
+        GList* items = pango_itemize(owner->context(), utf8.constData(), 0, length, list, nullptr);
+        int width = 0;
+        PangoGlyphString* glyphs = pango_glyph_string_new();
+        for (GList* l = items; l; l = l->next) {
+            auto* item = static_cast<PangoItem*>(l->data);
+            pango_shape_item(item, utf8.constData(), length, nullptr, glyphs, PANGO_SHAPE_NONE);
+            width += pango_glyph_string_get_width(glyphs);
+            pango_item_free(item);
+        }
+        pango_glyph_string_free(glyphs);
+        g_list_free(items);
+        pango_attr_list_unref(list);
+        return width;
+    };
+    const int kerned = widthOf(false);
+    const int plain = widthOf(true);
+    pango_font_description_free(description);
+    return double(kerned) / PANGO_SCALE - double(plain) / PANGO_SCALE;
+}
+
 TextLayout::TextLayout(const AttributedString& text, double width) : m_text(text), m_width(width) {}
 
 TextLayout::TextLayout(const QString& text, const Font& font, const Color& color, const ParagraphStyle& style,

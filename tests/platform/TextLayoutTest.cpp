@@ -1,5 +1,7 @@
 #include "platform/TextLayout.h"
 
+#include "platform/Font.h"
+
 #include <gtest/gtest.h>
 
 #include <cairo-pdf.h>
@@ -220,6 +222,49 @@ TEST(AttributedString, ModifyingARangeLeavesMaximalRunsOfEqualAttributes)
         EXPECT_EQ(changed.string(), before.string());
         EXPECT_TRUE(changed.runs() == expected);
     }
+}
+
+// A pair's kerning found by shaping it alone is what two layouts of the pair
+// measure (with the font's kerning, less with it off), exactly, across the
+// installed faces, sizes and pairs that kern, ligate or fall back to
+// another face; pairs a layout may treat otherwise get no answer.
+TEST(TextLayout, PairKerningWithoutLayoutIsWhatLayoutsMeasure)
+{
+    const auto measured = [](QChar first, QChar second, const Font& font) {
+        TextAttributes attributes;
+        attributes.font = font;
+        const QString pair = QString(first) + second;
+        const double kerned = TextLayout(AttributedString(pair, attributes), 0).usedRect().size.width;
+        attributes.kern = 0;
+        return kerned - TextLayout(AttributedString(pair, attributes), 0).usedRect().size.width;
+    };
+    std::vector<Font> fonts{Font::systemFont(12)};
+    const std::vector<FontFace> faces = Font::availableFaces();
+    // Faces spread over the catalogue, at an odd size and at size 1 (text
+    // imported from PDF is often set at 1 and scaled).
+    for (size_t i = 0; i < faces.size(); i += std::max<size_t>(1, faces.size() / 12)) {
+        fonts.push_back(Font::fontWithName(faces[i].postScriptName, 11.5));
+        fonts.push_back(Font::fontWithName(faces[i].postScriptName, 1));
+    }
+    const char16_t plainPairs[][3] = {u"AV", u"To", u"Wa", u"LT", u"Yo", u"r.", u"y,", u"fi", u"ff", u"  ",
+                                      u"1 ", u"(j", u"\u00e9!", u"\u00aba", u"\u4e2da", u"\u0416\u0410"};
+    int kerning = 0;
+    for (const Font& font : fonts) {
+        ASSERT_FALSE(font.isNull());
+        for (const auto& p : plainPairs) {
+            SCOPED_TRACE(QStringLiteral("%1 %2: %3").arg(font.fontName()).arg(font.pointSize()).arg(QString(QChar(p[0])) + QChar(p[1])).toStdString());
+            const std::optional<double> shaped = kerningOfPairWithoutLayout(QChar(p[0]), QChar(p[1]), font);
+            ASSERT_TRUE(shaped.has_value());
+            EXPECT_EQ(*shaped, measured(QChar(p[0]), QChar(p[1]), font));
+            kerning += *shaped != 0;
+        }
+    }
+    EXPECT_GT(kerning, 0);  // some face kerns some pair: the comparison saw kerning
+    const char16_t otherPairs[][3] = {u"a\t", u"\na", u"a\u2028", u"a\u00ad", u"\u05d0a", u"a\u0627",
+                                      u"a\u0301", u"\u0007a", u"\xd83d\xde00", u"a\u200d"};
+    for (const auto& p : otherPairs)
+        EXPECT_FALSE(kerningOfPairWithoutLayout(QChar(p[0]), QChar(p[1]), fonts.front()).has_value())
+            << int(p[0]) << " " << int(p[1]);
 }
 
 TEST(TextLayout, AlignmentNumbersFromStoredValues)
