@@ -5,10 +5,13 @@
 // class, goes into one program (one javac run, one virtual machine) that
 // draws each on a white bitmap of the canvas's size and writes a PNG. A
 // draw that leaves a save (or layer) open, or restores one it did not make,
-// fails. What Android cannot draw is warned in the code, and that picture
-// is compared with ours of the document without it. Image files the
-// generation writes go beside the code, with a resource class naming them
-// that the stand-ins' BitmapFactory reads. Fixtures whose code
+// fails, and so does a second draw that makes a path or a blur mask
+// filter or decodes a bitmap. What Android cannot draw is warned in the
+// code, and that picture is compared with ours of the document without
+// it. Text is compared loosely (Java2D's fonts are not ours): inside its
+// box grown by its shadows, both pictures show ink of its colours. Image
+// files the generation writes go beside the code, with a resource class
+// naming them that the stand-ins' BitmapFactory reads. Fixtures whose code
 // still holds a node no module prints are named and left out.
 
 #include "CheckFixtures.h"
@@ -45,7 +48,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -98,7 +103,7 @@ struct RunnableFixture {
     // A variant of the fixture, named after it ("runImages-tiled"): the
     // change made to both documents, ours and the generated one (without a
     // name, a change to the fixture's own run: what the stand-ins cannot
-    // draw, such as a shadow's blur).
+    // draw).
     const char* variant = nullptr;
     Without change = {};
     // Whether the second draw must make no rectangle or matrix either (the
@@ -115,16 +120,6 @@ void tileImageFills(CheckDocument& d)
     for (const auto& graphic : d.canvas->allGraphics())
         if (const auto shape = std::dynamic_pointer_cast<DLPathGraphic>(graphic); shape && shape->fillPatternType() == 0)
             shape->setFillPatternType(1);
-}
-
-// A shadow's blur, which the stand-in canvas does not draw (its paints keep
-// their mask filters unused), made 0 in both pictures.
-Without unblurredShadows()
-{
-    return [](CheckDocument& d) {
-        for (const auto& shadow : d.library->shadows())
-            shadow->setBlurRadius(0);
-    };
 }
 
 // Android's radial shader has one centre: the run's circular gradients
@@ -328,8 +323,7 @@ const std::vector<RunnableFixture>& runnableFixtures()
         {"runImages", true, true},
         {"runImages", true, true, nullptr, {}, true, true, nullptr, "tiled", tileImageFills},
         // Its outer shadows' tracked transformation makes matrices on every draw.
-        {"gradients", true, true, "Android only supports radial gradients with single end", singleCentres(), true, true, nullptr,
-         nullptr, unblurredShadows()},
+        {"gradients", true, true, "Android only supports radial gradients with single end", singleCentres()},
         // Their tracked transformation is a stack of matrices made on every draw.
         {"runGradients", true, false, "Android only supports radial gradients with single endpoint.", singleCentres()},
         {"runGradientsTurned", false, true, "Android only supports radial gradients with single endpoint.", singleCentres()},
@@ -338,6 +332,9 @@ const std::vector<RunnableFixture>& runnableFixtures()
         // downward canvas the graphics stand at their default corners, as
         // the editor makes them there.
         {"everyShape", true, true, nullptr, {}, true, true, nullptr, "asMade", layOutAsMadeOnDownwardCanvas, false, true},
+        {"shadows", true, true},
+        {"runShadows", true, true},
+        {"textAlignments", true, true},
     };
     return fixtures;
 }
@@ -483,6 +480,103 @@ QString drawingArguments(const QString& text, const DLCanvas& canvas)
     return best;
 }
 
+// A text's box on the picture (pixels, y down from the top), grown by its
+// shadows' offsets and blur, and the colours its ink is made of (the
+// text's and its shadows', with their alpha). Java2D's fonts are not ours:
+// inside the box the pictures are compared loosely (both hold ink of each
+// colour), outside it as everything else.
+struct TextArea {
+    QString name;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    std::vector<platform::RGBA> inks;
+};
+
+std::vector<TextArea> textAreas(const CheckDocument& d)
+{
+    std::vector<TextArea> areas;
+    const double height = d.canvas->height();
+    for (const auto& graphic : d.canvas->allGraphics()) {
+        const auto shape = std::dynamic_pointer_cast<DLPathGraphic>(graphic);
+        if (!shape || shape->text().isEmpty())
+            continue;
+        TextArea area;
+        area.name = shape->name();
+        if (const auto color = std::dynamic_pointer_cast<DLColor>(shape->fontColor()))
+            area.inks.push_back(color->nsColor().srgbComponents());
+        // Antialiasing, and the fonts' different extents.
+        double grow = 2;
+        for (const auto& item : {shape->textOuterShadow(), shape->textInnerShadow()})
+            if (const auto shadow = std::dynamic_pointer_cast<DLShadow>(item)) {
+                grow = std::max(grow, 2 + std::max(std::abs(shadow->offset().x), std::abs(shadow->offset().y)) + shadow->blurRadius());
+                if (const auto color = std::dynamic_pointer_cast<DLColor>(shadow->color())) {
+                    platform::RGBA ink = color->nsColor().srgbComponents();
+                    ink.alpha *= shadow->opacity();
+                    area.inks.push_back(ink);
+                }
+            }
+        const platform::Rect rect = shape->rectInCanvasSpace();
+        area.left = int(std::floor(rect.origin.x - grow));
+        area.right = int(std::ceil(rect.origin.x + rect.size.width + grow));
+        area.top = int(std::floor(height - rect.origin.y - rect.size.height - grow));
+        area.bottom = int(std::ceil(height - rect.origin.y + grow));
+        areas.push_back(area);
+    }
+    return areas;
+}
+
+// Whether the pixel (over white) is ink of the colour: the colour at some
+// coverage of at least a quarter over the white, within a tenth per channel.
+bool isInkOf(uint32_t pixel, const platform::RGBA& ink)
+{
+    const double p[] = {((pixel >> 16) & 0xFF) / 255.0, ((pixel >> 8) & 0xFF) / 255.0, (pixel & 0xFF) / 255.0};
+    const double c[] = {ink.red, ink.green, ink.blue};
+    double sum = 0;
+    int channels = 0;
+    for (int i = 0; i < 3; ++i)
+        if (1 - c[i] > 0.2) {
+            sum += (1 - p[i]) / (1 - c[i]);
+            ++channels;
+        }
+    if (channels == 0)
+        return true;  // a white ink shows on white as nothing
+    const double k = sum / channels;
+    if (k < 0.25 * ink.alpha)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(p[i] - (1 - k * (1 - c[i]))) > 0.1)
+            return false;
+    return true;
+}
+
+// For each of the area's colours whether the picture shows its ink (a few
+// pixels of it).
+std::vector<bool> inkShown(const platform::Bitmap& picture, const TextArea& area)
+{
+    std::vector<bool> shown;
+    for (const platform::RGBA& ink : area.inks) {
+        int found = 0;
+        for (int y = std::max(0, area.top); y < std::min(picture.height(), area.bottom); ++y)
+            for (int x = std::max(0, area.left); x < std::min(picture.width(), area.right); ++x)
+                found += isInkOf(picture.pixelPremultiplied(x, y), ink);
+        shown.push_back(found >= 3);
+    }
+    return shown;
+}
+
+// The picture with the text areas white, for the comparison of the rest.
+platform::Bitmap withoutTexts(const platform::Bitmap& original, const std::vector<TextArea>& areas)
+{
+    platform::Bitmap picture = original.copy();
+    for (const TextArea& area : areas)
+        for (int y = std::max(0, area.top); y < std::min(picture.height(), area.bottom); ++y)
+            for (int x = std::max(0, area.left); x < std::min(picture.width(), area.right); ++x)
+                picture.setPixelPremultiplied(x, y, 0xFFFFFFFFu);
+    return picture;
+}
+
 struct RunCanvas {
     QString name;  // "everyShape-flipped-Looksmith"
     int width = 0;
@@ -497,6 +591,7 @@ struct RunCanvas {
     bool keepsGeometry = false;
     // The Runner's fields the call reads (its frame rectangles).
     QString fields;
+    std::vector<TextArea> texts;
 };
 
 // The frame rectangles of drawing arguments made once, as fields: a draw
@@ -636,6 +731,13 @@ protected:
                     continue;
                 }
                 const QString styleClass = generation.files.front().second;
+                // A declared shadow's object is the canvas cache's, refreshed by
+                // get, never made while drawing (a made shadow is built where
+                // it is used, by the shadow rules' design).
+                static const QRegularExpression madeShadow(QStringLiteral("^\\s*DrawlumeShadow\\s+\\w+\\s*=\\s*new DrawlumeShadow\\([^)]"),
+                                                           QRegularExpression::MultilineOption);
+                for (const QString& text : {code, styleClass})
+                    EXPECT_FALSE(text.contains(madeShadow)) << qPrintable(name) << "\n" << qPrintable(text);
                 // The warning, in both forms of the code, for what Android
                 // does not draw; no other.
                 for (const QString& text : {code, styleClass}) {
@@ -654,8 +756,9 @@ protected:
                     if (value.type() == platform::Value::Type::Data) {
                         const QString file = key.toString();
                         data.emplace_back(path + file, value.toData());
+                        // Font files go to the assets, not the drawables.
                         const QString drawable = QFileInfo(file).completeBaseName();
-                        if (!drawables.contains(drawable))
+                        if (file.startsWith(QLatin1String("res/")) && !drawables.contains(drawable))
                             drawables << drawable;
                     }
                 if (!drawables.isEmpty()) {
@@ -701,6 +804,7 @@ protected:
                         run.width = int(d.canvas->width());
                         run.height = int(d.canvas->height());
                         run.ours = resized ? oursResized : ours;
+                        run.texts = textAreas(resized ? resizedDocument : ourDocument);
                         if (runnable.knownFault)
                             run.knownFault = QString::fromUtf8(runnable.knownFault);
                         const DLCanvas& drawn = resized ? *resizedDocument.canvas : *d.canvas;
@@ -719,12 +823,12 @@ protected:
 };
 
 // The runner: each canvas drawn on a white bitmap, checked for balance and
-// drawn a second time, which must make no path, no gradient shader and
-// decode no bitmap (the drawing keeps its paths, shaders and images; where
-// the geometry is kept too, no rectangle or matrix either), and written as
-// "<name>.png" in the folder it is given; "drawn <name>" or "failed <name>:
-// why" per canvas. The drawables of the packages with image files are
-// known first.
+// drawn a second time, which must make no path, no gradient shader, no
+// blur mask filter while the radii stay and decode no bitmap (the drawing
+// keeps its paths, shaders, filters and images; where the geometry is kept
+// too, no rectangle or matrix either), and written as "<name>.png" in the
+// folder it is given; "drawn <name>" or "failed <name>: why" per canvas.
+// The drawables of the packages with image files are known first.
 QString runnerSource(const std::vector<RunCanvas>& runs, const QStringList& resourcePackages)
 {
     QString calls;
@@ -764,9 +868,11 @@ public class Runner {
             System.out.println("failed " + name + ": " + (canvas.getSaveCount() - 1) + " saves left open");
             return;
         }
-        // A second draw reads the paths the first one made.
+        // A second draw reads the paths, shaders, blur mask filters and
+        // bitmaps the first one made.
         int paths = StandInCounts.paths(), shaders = StandInCounts.shaders();
         int rects = StandInCounts.rects(), matrices = StandInCounts.matrices();
+        int filters = StandInCounts.blurMaskFilters();
         int decodes = StandInCounts.decodes();
         try {
             drawing.draw(new Canvas(Bitmap.createBitmap(width, height, Bitmap.Config.ARGB_8888)));
@@ -785,6 +891,11 @@ public class Runner {
         if (keepsGeometry && (StandInCounts.rects() != rects || StandInCounts.matrices() != matrices)) {
             System.out.println("failed " + name + ": the second draw made " + (StandInCounts.rects() - rects) + " rectangles, "
                                + (StandInCounts.matrices() - matrices) + " matrices");
+            return;
+        }
+        if (StandInCounts.blurMaskFilters() != filters) {
+            System.out.println("failed " + name + ": the second draw made " + (StandInCounts.blurMaskFilters() - filters)
+                               + " blur mask filters");
             return;
         }
         if (StandInCounts.decodes() != decodes) {
@@ -830,6 +941,9 @@ void addOwnDrawings(std::vector<RunCanvas>& runs)
         {"ownLayerLeftOpen", "{ canvas.saveLayer(null, new Paint(), Canvas.ALL_SAVE_FLAG); }", "1 saves left open"},
         {"ownRestoreNotMade", "{ canvas.save(); canvas.restore(); canvas.restore(); }", "Underflow in restore"},
         {"ownPathEachDraw", "{ canvas.drawPath(new Path(), new Paint()); }", "the second draw made 1 paths"},
+        {"ownBlurEachDraw",
+         "{ Paint p = new Paint(); p.setMaskFilter(new BlurMaskFilter(2, BlurMaskFilter.Blur.NORMAL)); canvas.drawRect(5, 5, 9, 9, p); }",
+         "the second draw made 1 blur mask filters"},
         {"ownShaderEachDraw", "{ new LinearGradient(0, 0, 1, 1, new int[]{1, 2}, null, Shader.TileMode.CLAMP); }",
          "the second draw made 1 gradient shaders"},
         {"ownRectangleEachDraw", "{ new RectF(); }", "the second draw made 1 rectangles, 0 matrices", true},
@@ -884,8 +998,20 @@ TEST_F(AndroidDrawingRun, GeneratedDrawingMatchesOurRenderer)
         ASSERT_TRUE(line.startsWith(QStringLiteral("drawn "))) << qPrintable(line.isEmpty() ? QStringLiteral("no report") : line);
         const platform::Bitmap theirs = readPNG(folder + run.name + QStringLiteral(".png"));
         ASSERT_FALSE(theirs.isNull());
-        const long off = testsupport::pixelsOutsideNeighbourhood(run.ours, theirs, 12);
+        for (const TextArea& area : run.knownFault.isEmpty() ? run.texts : std::vector<TextArea>{}) {
+            // A text off the canvas shows in neither.
+            const std::vector<bool> ours = inkShown(run.ours, area), java = inkShown(theirs, area);
+            for (size_t i = 0; i < area.inks.size(); ++i)
+                EXPECT_EQ(ours[i], java[i]) << qPrintable(area.name) << ": ink of colour " << i << " (0 the text's, then its shadows') "
+                                            << (ours[i] ? "only in our picture" : "only in the run's") << "; pictures kept in "
+                                            << qPrintable(folder);
+            if (ours != java)
+                savePicture(run.ours, folder + run.name + QStringLiteral("-ours.png"));
+        }
+        long off = testsupport::pixelsOutsideNeighbourhood(withoutTexts(run.ours, run.texts), withoutTexts(theirs, run.texts), 12);
         if (!run.knownFault.isEmpty()) {
+            // The fault may lie in the text: the whole pictures.
+            off = testsupport::pixelsOutsideNeighbourhood(run.ours, theirs, 12);
             std::cout << "Android run " << run.name.toStdString() << " differs (" << off << " pixels): " << run.knownFault.toStdString() << "\n";
             EXPECT_GT(off, run.width * run.height / 1000) << "matches now: " << qPrintable(run.knownFault);
             continue;

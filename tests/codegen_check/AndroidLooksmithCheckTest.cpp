@@ -403,11 +403,7 @@ void AndroidLooksmithCheck::addSectionUnits(Batch& batch)
         classUnit.text = generation.files.front().second;
         if (qEnvironmentVariableIsSet("DL_SHOW_ANDROID_CODE"))
             std::cout << "==== " << name << "\n" << classUnit.text.toStdString();
-        // Shadow statements are the shadow module's to print; until it
-        // does, the image fixtures compile without them.
-        QStringList unprinted = generation.unprinted;
-        if (std::strcmp(name, "runImages") == 0 || std::strcmp(name, "imageFills") == 0)
-            unprinted.removeIf([](const QString& node) { return node == u"ApplyInnerShadow" || node == u"ShadowDeclaration"; });
+        const QStringList& unprinted = generation.unprinted;
         EXPECT_TRUE(unprinted.isEmpty()) << name << ": no loaded module prints " << unprinted.join(u' ').toStdString() << "\n"
                                          << classUnit.text.toStdString();
         classUnit.javaForm = JavaForm::File;

@@ -4,8 +4,9 @@
 // DrawlumeShadow class (the mask filter kept while the radius stays, no
 // filter for a radius of 0 or less, the four-argument constructor) and a
 // declared shadow's drawing method twice (the cached shadow object and its
-// filter reused). Pixel comparison of the drawing is the Java drawing
-// run's, not this file's.
+// filter reused), and the drawing stand-ins' blur and text layout that
+// the drawing run stands on. Pixel comparison of generated drawing is the
+// Java drawing run's, not this file's.
 
 #include "CodeCheck.h"
 #include "JavaOfNotation.h"
@@ -164,6 +165,111 @@ TEST(AndroidShadowsRun, SecondDrawReusesTheShadowAndItsFilter)
     for (const QString& line : output)
         trimmed << line.trimmed();
     EXPECT_EQ(trimmed.join(u'\n').toStdString(), "shadow kept true\nfilter kept true") << program.toStdString();
+}
+
+// The drawing stand-ins the shadow runs stand on: a blurred draw spreads
+// the same ink (its colour kept) beyond the shape, fades its inside and
+// composites with the paint's mode; a static layout breaks its text at the
+// width into lines that lie within it, placed by the alignment, its height
+// the sum of its lines. One program, one virtual machine.
+TEST(AndroidShadowsRun, StandInsBlurAndLayOutText)
+{
+    const QString missing = javaRunToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+    const QString program = QStringLiteral(R"java(import android.graphics.*;
+import android.text.*;
+
+public class StandInsRun {
+    static void say(String what, boolean ok) { System.out.println(what + (ok ? " ok" : " FAILED")); }
+
+    static Bitmap white(int width, int height) {
+        Bitmap bitmap = Bitmap.createBitmap(width, height, Bitmap.Config.ARGB_8888);
+        bitmap.eraseColor(Color.WHITE);
+        return bitmap;
+    }
+
+    // How much darker than white the pixel's red, green and blue are.
+    static int ink(Bitmap b, int x, int y) {
+        int c = b.getPixel(x, y);
+        return 765 - Color.red(c) - Color.green(c) - Color.blue(c);
+    }
+
+    public static void main(String[] arguments) {
+        // A 10 by 10 square, plain and blurred by a radius of 6 (deviation 3).
+        Paint plain = new Paint();
+        plain.setColor(Color.BLACK);
+        Bitmap sharp = white(60, 60), soft = white(60, 60);
+        new Canvas(sharp).drawRect(20, 20, 30, 30, plain);
+        Paint blurred = new Paint(plain);
+        blurred.setMaskFilter(new BlurMaskFilter(6, BlurMaskFilter.Blur.NORMAL));
+        new Canvas(soft).drawRect(20, 20, 30, 30, blurred);
+        long sharpInk = 0, softInk = 0;
+        for (int y = 0; y < 60; y++)
+            for (int x = 0; x < 60; x++) {
+                sharpInk += ink(sharp, x, y);
+                softInk += ink(soft, x, y);
+            }
+        say("ink kept", Math.abs(softInk - sharpInk) < sharpInk / 30);
+        say("spread", ink(soft, 16, 25) > 40 && ink(sharp, 16, 25) == 0 && ink(soft, 5, 25) == 0);
+        say("faded inside", ink(soft, 25, 25) < 700 && ink(sharp, 25, 25) == 765);
+        // The colour stays the paint's; the mode composites the blur.
+        Paint red = new Paint(blurred);
+        red.setColor(Color.RED);
+        Bitmap reddened = white(60, 60);
+        new Canvas(reddened).drawRect(20, 20, 30, 30, red);
+        int edge = reddened.getPixel(17, 25);
+        say("colour", Color.red(edge) == 255 && Color.green(edge) == Color.blue(edge) && Color.green(edge) < 240);
+        Paint eraser = new Paint(blurred);
+        eraser.setXfermode(new PorterDuffXfermode(PorterDuff.Mode.DST_OUT));
+        Bitmap erased = Bitmap.createBitmap(60, 60, Bitmap.Config.ARGB_8888);
+        erased.eraseColor(Color.BLUE);
+        new Canvas(erased).drawRect(20, 20, 30, 30, eraser);
+        say("mode", Color.alpha(erased.getPixel(25, 25)) < 128 && Color.alpha(erased.getPixel(16, 25)) < 255
+            && Color.alpha(erased.getPixel(5, 5)) == 255);
+
+        // Text broken at a width of 60 and placed by each alignment.
+        TextPaint paint = new TextPaint();
+        paint.setTextSize(12);
+        paint.setColor(Color.BLACK);
+        TextPaint copy = new TextPaint();
+        copy.set(paint);
+        say("text paint copied", copy.getTextSize() == 12 && copy.getColor() == Color.BLACK);
+        for (Layout.Alignment alignment : Layout.Alignment.values()) {
+            StaticLayout layout = new StaticLayout("one two three four five six", paint, 60, alignment, 1, 0, false);
+            Bitmap bitmap = white(100, 120);
+            Canvas canvas = new Canvas(bitmap);
+            canvas.translate(20, 0);
+            layout.draw(canvas);
+            boolean ok = layout.getLineCount() >= 3 && layout.getHeight() == layout.getLineTop(layout.getLineCount());
+            for (int line = 0; line < layout.getLineCount(); line++) {
+                int left = 1000, right = -1000;
+                for (int y = layout.getLineTop(line); y < layout.getLineTop(line + 1); y++)
+                    for (int x = 0; x < 100; x++)
+                        if (ink(bitmap, x, y) > 200) {
+                            left = Math.min(left, x - 20);
+                            right = Math.max(right, x - 20);
+                        }
+                ok = ok && left >= -1 && right <= 61 && right > left;
+                if (alignment == Layout.Alignment.ALIGN_NORMAL)
+                    ok = ok && left <= 2;
+                else if (alignment == Layout.Alignment.ALIGN_OPPOSITE)
+                    ok = ok && right >= 57;
+                else
+                    ok = ok && Math.abs(left + right - 60) <= 4;
+            }
+            say(alignment.toString(), ok);
+        }
+        StaticLayout two = new StaticLayout("a\n\nb", paint, 60, Layout.Alignment.ALIGN_NORMAL, 1, 0, false);
+        say("paragraphs", two.getLineCount() == 3 && two.getHeight() > 0);
+    }
+}
+)java");
+    QStringList output;
+    const QString failure = runJavaProgram(QStringLiteral("stand-ins run"), program, &output);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    for (const char* line : {"ink kept ok", "spread ok", "faded inside ok", "colour ok", "mode ok", "text paint copied ok",
+                             "ALIGN_NORMAL ok", "ALIGN_OPPOSITE ok", "ALIGN_CENTER ok", "paragraphs ok"})
+        EXPECT_TRUE(output.contains(QString::fromUtf8(line))) << line << "\n" << output.join(u'\n').toStdString();
 }
 
 } // namespace

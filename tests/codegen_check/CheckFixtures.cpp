@@ -914,6 +914,36 @@ void addRunImages(CheckDocument& d)
     oval->setAlpha(0.6);
 }
 
+// Shadows to draw: outer and inner shadows of a filled rectangle, a thick
+// stroke's shadow, a turned oval's shadow (its offset stays in the
+// canvas's axes), unblurred, a shadow at half opacity, and a shadow made
+// by an expression (unblurred too: a made shadow is built where it is
+// used, and a blurred one would make its blur anew on every draw).
+void addRunShadows(CheckDocument& d)
+{
+    auto sky = d.library->addColorWithName(QStringLiteral("sky"), platform::Color::colorWithRed(0.5, 0.75, 0.95));
+    auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.25, 0.1, 0.45));
+    auto lift = d.library->addShadowWithName(QStringLiteral("lift"), ink, 4, -3, 6, 1);
+    auto sink = d.library->addShadowWithName(QStringLiteral("sink"), d.library->systemColorWithName(QStringLiteral("blackColor")),
+                                             -3, 2, 3, 1);
+    auto edge = d.library->addShadowWithName(QStringLiteral("edge"), ink, 2, -2, 2, 1);
+    auto flat = d.library->addShadowWithName(QStringLiteral("flat"), ink, 3, -3, 0, 0.5);
+    auto box = addCheckShape<DLRectangle>(d, "liftedBox", 15, 45, 60, 40, sky, nullptr);
+    box->setFillOuterShadow(lift);
+    box->setFillInnerShadow(sink);
+    auto ring = addCheckShape<DLRoundedRectangle>(d, "ring", 95, 50, 45, 35, nullptr, ink);
+    ring->setCornerRadius(8);
+    ring->setStrokeWidth(4);
+    ring->setStrokeShadow(edge);
+    auto turned = addCheckShape<DLOval>(d, "turnedOval", 155, 30, 50, 26, sky, nullptr);
+    turned->setRotation(30);
+    turned->setFillOuterShadow(lift);
+    auto flatBox = addCheckShape<DLRectangle>(d, "flatBox", 20, 8, 70, 22, sky, nullptr);
+    flatBox->setFillOuterShadow(flat);
+    auto made = addCheckShape<DLRectangle>(d, "madeShadowBox", 120, 8, 50, 22, sky, nullptr);
+    bindExpression(*made, "fillOuterShadow", "makeShadow(makeColor(0.6, 0, 0.2, 1), 5, -4, 0)");
+}
+
 void addRunGradients(CheckDocument& d) { addRunGradientsSlanted(d, 30); }
 // For a flipped canvas, where the code turns the angle round: -30° there
 // is written as 30°.
@@ -1118,6 +1148,7 @@ const std::vector<CheckFixture>& runCheckFixtures()
         {"runGradientsTurned", addRunGradientsTurned, {}, {}, true},
         {"runSymbols", addRunSymbols, {}, {}, true},
         {"runImages", addRunImages, {}, {}, true},
+        {"runShadows", addRunShadows, {}, {}, true},
     };
     return fixtures;
 }

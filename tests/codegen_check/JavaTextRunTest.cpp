@@ -163,7 +163,9 @@ TEST(JavaTextRun, StringsTypefacesAndStaticLayoutsRun)
         "  StaticLayout layout = declared(cache, bounds, \"Hi\\nthere\", paint);\n"
         "  say(\"declared\", layout.getWidth() == 90 && layout.getAlignment() == Layout.Alignment.ALIGN_NORMAL\n"
         "      && declared(cache, bounds, \"Hi\\nthere\", paint) == layout);\n"
-        "  System.out.println(\"Y \" + middle(bounds, layout) + \" \" + bottom(bounds, layout) + \" \" + top(bounds, layout));\n"
+        "  int h = layout.getHeight();\n"
+        "  say(\"two lines\", layout.getLineCount() == 2 && h > 0);\n"
+        "  say(\"Y\", middle(bounds, layout) == 20 + (50 - h) / 2f && bottom(bounds, layout) == 70 - h - 4 && top(bounds, layout) == 24);\n"
         "}\n}\n");
     // The support class, as a file that uses it gets it.
     const QString supportClass = textJava(
@@ -175,11 +177,8 @@ TEST(JavaTextRun, StringsTypefacesAndStaticLayoutsRun)
     const QString failure = runJavaProgram(QStringLiteral("text run"), program, &output);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << "\n" << program.toStdString();
     for (const char* line : {"same ok", "differ ok", "joined ok", "number ok", "typefaces ok", "built ok", "kept ok", "width ok",
-                             "alignment ok", "text ok", "paint ok", "declared ok"})
+                             "alignment ok", "text ok", "paint ok", "declared ok", "two lines ok", "Y ok"})
         EXPECT_TRUE(output.contains(QString::fromUtf8(line))) << line << "\n" << output.join(u'\n').toStdString();
-    // Two lines of text (height 20) in a box from 20 to 70, inset 4:
-    // middle 20 + (50 - 20) / 2, bottom 70 - 20 - 4, top 20 + 4.
-    EXPECT_TRUE(output.contains(QStringLiteral("Y 35.0 46.0 24.0"))) << output.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -241,6 +241,7 @@ TEST_F(VectorDrawableCheck, EveryFixtureIsValidAndDrawsAsOurs)
         {"runGradientsTurned", {"radial gradient of two centres"}},
         {"runSymbols", {"symbol"}},
         {"runImages", {"image fill"}},
+        {"runShadows", {"shadow"}},
     };
 
     std::vector<CheckFixture> fixtures = checkFixtures();

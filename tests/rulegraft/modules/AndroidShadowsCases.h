@@ -52,8 +52,8 @@ inline const std::vector<AndroidGraphicsCase>& androidShadowsCases()
                  "ApplyShadow{shadow: \"shadow\", drawCall: " SH_DRAW "}",
          {"    DrawlumeShadow shadow = CacheForCanvas1.shadow.get(5, 0f, 0f, 0f);\n", SH_OUTER_OPEN, SH_OUTER_PAINT}, {}},
         {"outerInline", SH_RECT ", ApplyShadow{shadow: " SH_INLINE ", drawCall: " SH_DRAW "}",
-         {"        canvas.translate(new DrawlumeShadow(5, 3f, 4f, 2f).dx, new DrawlumeShadow(5, 3f, 4f, 2f).dy);\n",
-          "        new DrawlumeShadow(5, 3f, 4f, 2f).setBlurOfPaint(shadowPaint);\n"},
+         {"        canvas.translate(new DrawlumeShadow(5, 3f, -4f, 2f).dx, new DrawlumeShadow(5, 3f, -4f, 2f).dy);\n",
+          "        new DrawlumeShadow(5, 3f, -4f, 2f).setBlurOfPaint(shadowPaint);\n"},
          {"DrawlumeShadow shadow", "DrawlumeShadow()"}},
         {"rotatedOuter",
          SH_RECT ", " SH_DECLARE ", NestedDrawingState{content: [ApplyTransform{rotation: 30}, ApplyShadow{shadow: \"shadow\", drawCall: " SH_DRAW
@@ -102,6 +102,20 @@ inline const std::vector<AndroidGraphicsCase>& androidShadowsCases()
           "            (1 < 2 ? shadow : other).setBlurOfPaint(paint);\n"},
          {": other."}},
         {"textNullShadows", SH_TEXT("NULL", "NULL"), {"    titleStaticLayout.draw(canvas);\n"}, {"shadowLayout", "textShadowPaint", "saveLayer"}},
+        // On a canvas turned over (counting upwards) the offset's y moves the
+        // other way; the shadow prints as itself. No shadow stays none.
+        {"turnedOuterAndInner",
+         SH_RECT ", " SH_DECLARE ", ApplyShadow{shadow: TurnedShadow{shadow: \"shadow\"}, drawCall: " SH_DRAW "}, " SH_DRAW
+                 ", ApplyInnerShadow{shadow: TurnedShadow{shadow: \"shadow\"}, drawCall: " SH_DRAW "}",
+         {"    {\n        canvas.translate(shadow.dx, -shadow.dy);\n", "        shadow.setBlurOfPaint(shadowPaint);\n",
+          "            canvas.drawColor(shadow.color);\n", "        paint.setColor(shadow.color);\n",
+          "        {\n            canvas.translate(shadow.dx, -shadow.dy);\n"},
+         {"TurnedShadow", "translate(shadow.dx, shadow.dy)"}},
+        {"turnedNull",
+         SH_RECT ", ApplyShadow{shadow: TurnedShadow{shadow: NULL}, drawCall: " SH_DRAW "}, ApplyInnerShadow{shadow: TurnedShadow{shadow: NULL}, "
+                 "drawCall: " SH_DRAW "}, " SH_DRAW,
+         {"    canvas.drawRect(r, paint);\n"},
+         {"TurnedShadow", "saveLayer", "shadow"}},
     };
     return cases;
 }

@@ -506,6 +506,36 @@ QString methodsAndroidFlippingText(const char* isDownwards, const char* argument
 // saved state. While pruning, its rotations turn the other way, its ovals'
 // arcs run the other way round and its image fills are marked to be drawn
 // upright; a downward canvas is left exactly as it is.
+// The turn mirrors a shadow's move by its offset and turns text over: on an
+// upward canvas every shadow of a fill, stroke, text or group is marked
+// turned (none stays the null leaf) and every text is marked to be turned
+// upright again; a marked shadow without a shadow is none, and prints as
+// the shadow itself.
+TEST(DGModuleMethodsAndroid, ShadowsAndTextOfAnUpwardCanvasAreMarked)
+{
+    const ModuleRun run = methodsAndroidFlippingRun();
+    const DGTreeRef pruned = run.prune(ruleTree(QStringLiteral(
+        "Canvas{isDownwards: NO, graphics: [Shape{fill: F{outerShadow: \"drop\", innerShadow: NULL}, stroke: S{shadow: \"edge\"}, "
+        "text: Text{string: \"x\", outerShadow: NULL, innerShadow: \"drop\"}}, Group{shadow: \"g\", graphics: [Shape{text: "
+        "Text{string: \"y\", outerShadow: \"drop\", innerShadow: NULL}}]}]}")));
+    EXPECT_TRUE(DGTree::equal(pruned.get(), ruleTree(QStringLiteral(
+        "Canvas{isDownwards: UpwardTurned{}, graphics: [Shape{fill: F{outerShadow: TurnedShadow{shadow: \"drop\"}, innerShadow: NULL}, "
+        "stroke: S{shadow: TurnedShadow{shadow: \"edge\"}}, text: Text{string: \"x\", outerShadow: NULL, innerShadow: "
+        "TurnedShadow{shadow: \"drop\"}, isTurned: YES}}, Group{shadow: TurnedShadow{shadow: \"g\"}, graphics: [Shape{text: "
+        "Text{string: \"y\", outerShadow: TurnedShadow{shadow: \"drop\"}, innerShadow: NULL, isTurned: YES}}]}]}")).get()))
+        << methodsAndroidText(pruned.get());
+    // A canvas counting downwards keeps its shadows and text as they are.
+    const DGTreeRef downward = ruleTree(QStringLiteral(
+        "Canvas{isDownwards: YES, graphics: [Shape{fill: F{outerShadow: \"drop\"}, text: Text{string: \"x\", innerShadow: \"drop\"}}]}"));
+    EXPECT_TRUE(DGTree::equal(run.prune(downward.get()).get(), downward.get())) << methodsAndroidText(run.prune(downward.get()).get());
+
+    const DGTreeRef none = run.compose(ruleTree(QStringLiteral("[TurnedShadow{shadow: NULL}, TurnedShadow{shadow: \"drop\"}]")));
+    EXPECT_TRUE(DGTree::equal(none.get(), ruleTree(QStringLiteral("[NULL, TurnedShadow{shadow: \"drop\"}]")).get()))
+        << methodsAndroidText(none.get());
+    const DGTreeRef printed = run.unparse(ruleTree(QStringLiteral("TurnedShadow{shadow: \"drop\"}")));
+    EXPECT_TRUE(DGTree::equal(printed.get(), ruleTree(QStringLiteral("\"drop\"")).get())) << methodsAndroidText(printed.get());
+}
+
 TEST(DGModuleMethodsAndroid, AnUpwardCanvasIsTurnedOverOnce)
 {
     const ModuleRun run = methodsAndroidFlippingRun();

@@ -99,8 +99,8 @@ TEST(DGModuleStringsJava, NameAndLoading)
         EXPECT_EQ(bool(module), loads) << target;
         if (module) {
             EXPECT_EQ(module->name(), QStringLiteral("Strings: Java"));
-            // Seven string and typeface rules, six for text.
-            EXPECT_EQ(module->composingMap().size(), 13u);
+            // Seven string and typeface rules, seven for text.
+            EXPECT_EQ(module->composingMap().size(), 14u);
             EXPECT_EQ(module->unparsingMap().size(), 1u);
             EXPECT_TRUE(module->composingRules().empty());
             EXPECT_TRUE(module->pruningMap().empty());
@@ -217,6 +217,48 @@ TEST(DGModuleStringsJava, TextShapeComposedTree)
     const DGTreeRef composed = stringsAloneRun().compose(ruleTree(textShape("Insets{horizontal: 0, vertical: 0}")));
     const char* const expected = R"x([CanvasCacheRequest{type: TypeTextPaint{}, value: Construct{type: TypeTextPaint{}}, identifier: ["title", "TextPaint"]}, Declaration{type: TypeTextPaint{}, identifier: ["title", "TextPaint"], value: CanvasCacheAccess{identifier: ["title", "TextPaint"]}}, Statement{content: CallMethod{receiver: ["title", "TextPaint"], name: "reset", arguments: []}}, Statement{content: CallMethod{receiver: ["title", "TextPaint"], name: "setFlags", arguments: [JavaConstant{receiver: TypePaint{}, name: "ANTI_ALIAS_FLAG"}]}}, SetPaintColor{color: "textColor", paintIdentifier: ["title", "TextPaint"]}, SetPaintTypeface{typeface: CallMethod{receiver: TypeFont{}, name: "create", arguments: [Cast{type: TypeString{}, expression: NULL}, JavaConstant{receiver: TypeFont{}, name: "BOLD"}]}, paintIdentifier: ["title", "TextPaint"]}, SetPaintTextSize{textSize: 12, paintIdentifier: ["title", "TextPaint"]}, CanvasCacheRequest{type: TypeDrawlumeStaticLayout{}, value: Construct{type: TypeDrawlumeStaticLayout{}}, identifier: ["title", "StaticLayout"]}, [Declaration{type: TypeStaticLayout{}, identifier: ["title", "StaticLayout"], value: CallMethod{receiver: CanvasCacheAccess{identifier: ["title", "StaticLayout"]}, name: "get", arguments: [CastToInt{expression: StaticMath{expression: Minus{left: AccessRectangleWidth{expression: ShapePathBoundingRectangle{}}, right: Multiply{left: 0, right: 2}}}}, EnumValue{type: TypeLayout{}, enum: "Alignment", case: "ALIGN_CENTER"}, String{content: "Hi"}, ["title", "TextPaint"]]}}], NestedDrawingState{content: [Statement{content: CallMethod{receiver: DrawingContext{}, name: "clipRect", arguments: [ShapePathBoundingRectangle{}]}}, ApplyTransform{offset: Point{x: StaticMath{expression: Plus{left: AccessRectangleX{expression: ShapePathBoundingRectangle{}}, right: 0}}, y: StaticMath{expression: Plus{left: AccessRectangleY{expression: ShapePathBoundingRectangle{}}, right: 0}}}, doNotModifyCurrentTransformation: true}, ApplyTextShadow{shape: "title", shadow: "outer", drawCall: [[Declaration{type: TypeStaticLayout{}, identifier: DefaultShadowLayoutIdentifier{}, value: CallMethod{receiver: CanvasCacheAccess{identifier: DefaultShadowLayoutIdentifier{}}, name: "get", arguments: [CastToInt{expression: StaticMath{expression: Minus{left: AccessRectangleWidth{expression: ShapePathBoundingRectangle{}}, right: Multiply{left: 0, right: 2}}}}, EnumValue{type: TypeLayout{}, enum: "Alignment", case: "ALIGN_CENTER"}, String{content: "Hi"}, DefaultPaintIdentifier{}]}}], Statement{content: CallMethod{receiver: DefaultShadowLayoutIdentifier{}, name: "draw", arguments: [DrawingContext{}]}}]}, Statement{content: CallMethod{receiver: ["title", "StaticLayout"], name: "draw", arguments: [DrawingContext{}]}}, ApplyTextInnerShadow{shadow: NULL, string: String{content: "Hi"}, shape: "title", horizontal: 0, horizontalAlignment: 2}]}])x";
     EXPECT_TRUE(DGTree::equal(composed, ruleTree(QString::fromUtf8(expected)))) << treeText(composed);
+}
+
+// Text of a drawing turned over (marked isTurned) is turned over again
+// about the middle of its box, after the clip and before the move to the
+// text's origin: untracked without shadows, tracked with one (the shadows
+// take their offsets in the tracked axes).
+TEST(DGModuleStringsJava, TurnedTextIsTurnedUprightInItsBox)
+{
+    const ModuleRun alone = stringsAloneRun();
+    const char* const turn = "ApplyTransform{offset: Point{x: 0, y: StaticMath{expression: Plus{left: AccessRectangleY{expression: "
+                             "ShapePathBoundingRectangle{}}, right: RectangleMaxY{rectangle: ShapePathBoundingRectangle{}}}}}%1}";
+    const char* const flip = "ApplyTransform{scale: Scale{horizontal: 1, vertical: -1}%1}";
+    const struct {
+        const char* what;
+        const char* shadows;
+        const char* marker;  // in the Text
+        const char* untracked;  // what the turn's transforms carry
+    } cases[] = {
+        {"shadowless", R"x(outerShadow: NULL, innerShadow: NULL)x", ", isTurned: YES", ", doNotModifyCurrentTransformation: YES"},
+        {"with an outer shadow", R"x(outerShadow: "outer", innerShadow: NULL)x", ", isTurned: YES", ""},
+        {"with an inner shadow", R"x(outerShadow: NULL, innerShadow: "inner")x", ", isTurned: YES", ""},
+    };
+    for (const auto& c : cases) {
+        QString input = textShape("Insets{horizontal: 0, vertical: 0}");
+        input.replace(QStringLiteral(R"x(outerShadow: "outer", innerShadow: NULL)x"), QString::fromUtf8(c.shadows) + QString::fromUtf8(c.marker));
+        const DGTreeRef composed = alone.compose(ruleTree(input));
+        const std::vector<DGTreeRef> state = found(composed, "NestedDrawingState{}");
+        ASSERT_EQ(state.size(), 1u) << c.what << treeText(composed);
+        const DGTree* content = state[0]->asNode()->child(DGKey(u"content"));
+        ASSERT_TRUE(content && content->asSequence()) << c.what;
+        const auto steps = [&](int i) { return content->asSequence()->at(i); };
+        ASSERT_GE(content->asSequence()->count(), 3u) << c.what << treeText(content);
+        // The clip, the two transforms of the turn, then the text's origin.
+        EXPECT_TRUE(found(steps(0), "Statement{content: CallMethod{name: \"clipRect\"}}").size() == 1) << c.what << treeText(content);
+        const QString turned = QStringLiteral("[%1, %2]").arg(QString::fromUtf8(turn).arg(QString::fromUtf8(c.untracked)),
+                                                             QString::fromUtf8(flip).arg(QString::fromUtf8(c.untracked)));
+        EXPECT_TRUE(DGTree::equal(steps(1), ruleTree(turned).get())) << c.what << "\n" << treeText(steps(1));
+        EXPECT_TRUE(found(steps(2), "ApplyTransform{offset: Point{x: StaticMath{}}}").size() == 1) << c.what << treeText(content);
+    }
+    // Unmarked text is not turned.
+    const DGTreeRef plain = alone.compose(ruleTree(textShape("Insets{horizontal: 0, vertical: 0}")));
+    EXPECT_TRUE(found(plain, "Scale{}").empty()) << treeText(plain);
 }
 
 TEST(DGModuleStringsJava, TextThatCannotBeDrawnIsDropped)

@@ -144,18 +144,35 @@ DGTreeRef androidFlipTurnedDrawing(const DGRuleBindingsPtr& bindings, const QStr
                                       {{DGKey("content"), DGSequence::createWithChildren(std::span<const DGTreeRef>(content))}});
 }
 
-// The tree with every ImageOptions node (a fill's) marked isTurned, every
-// oval's angles swapped, every rounded rectangle's top and bottom corners
-// swapped and every symbol's canvas marked inTurnedCanvas.
+// A shadow of the turned drawing, marked: the turn mirrors the move by its
+// offset, so the offset's y is taken the other way (the null leaf, no
+// shadow, stays as it is).
+DGTreeRef androidFlipTurnedShadow(const DGTree* shadow)
+{
+    if (!shadow || shadow->kind() == DGTreeClass::Kind::Null)
+        return DGTreeRef::retain(shadow);
+    return DGNode::createWithChildren(u"TurnedShadow", {{DGKey("shadow"), androidFlipRetained(shadow)}});
+}
+
+// The tree with every ImageOptions node (a fill's) and every Text marked
+// isTurned, every shadow marked turned, every oval's angles swapped, every
+// rounded rectangle's top and bottom corners swapped and every symbol's
+// canvas marked inTurnedCanvas.
 DGTreeRef androidFlipMarkedGraphics(const DGTree* tree)
 {
     if (!tree)
         return DGTreeRef();
     if (const DGNode* node = tree->asNode()) {
-        const DGRef<DGNode> changed =
-            DGNodeMapChanged(node, [](DGKey, const DGTree* child) { return androidFlipMarkedGraphics(child); });
+        static const DGKey shadowKeys[] = {DGKey("shadow"), DGKey("outerShadow"), DGKey("innerShadow")};
+        const DGRef<DGNode> changed = DGNodeMapChanged(node, [](DGKey key, const DGTree* child) {
+            for (const DGKey& shadowKey : shadowKeys)
+                if (key == shadowKey)
+                    return androidFlipTurnedShadow(child);
+            return androidFlipMarkedGraphics(child);
+        });
         const DGNode* result = changed ? changed.get() : node;
-        if (result->hasType(u"ImageOptions"))
+        // Text is turned upright again in its own box (the Java text rules).
+        if (result->hasType(u"ImageOptions") || result->hasType(u"Text"))
             return result->nodeWithKey(DGKey("isTurned"), DGBooleanWithBool(true));
         // The turn reverses the way an arc runs: the arc from the end
         // angle to the start covers what the canvas shows.

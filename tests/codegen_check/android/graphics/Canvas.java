@@ -209,8 +209,14 @@ public class Canvas {
         draw(new Line2D.Float(startX, startY, stopX, stopY), stroke, false);
     }
     public void drawPath(Path path, Paint paint) { draw(userShape(path), paint, path.isInverseFillType()); }
-    // Text is laid out elsewhere; the run draws none.
-    public void drawText(String text, float x, float y, Paint paint) {}
+    // The text's glyphs from (x, y) on its baseline, in the paint's font,
+    // filled (or stroked) as a shape is.
+    public void drawText(String text, float x, float y, Paint paint) {
+        if (target == null || paint == null || text == null || text.isEmpty())
+            return;
+        java.awt.font.TextLayout layout = new java.awt.font.TextLayout(text, StandInText.fontOf(paint), StandInText.CONTEXT);
+        draw(layout.getOutline(AffineTransform.getTranslateInstance(x, y)), paint, false);
+    }
 
     private static Rectangle2D.Float rect(RectF r) { return new Rectangle2D.Float(r.left, r.top, r.width(), r.height()); }
     private static Shape userShape(Path path) { return path.path; }
@@ -218,6 +224,10 @@ public class Canvas {
     private void draw(Shape shape, Paint paint, boolean inverse) {
         if (target == null || paint == null)
             return;
+        if (paint.getMaskFilter() instanceof BlurMaskFilter) {
+            drawBlurred(shape, paint, inverse);
+            return;
+        }
         Area device = new Area();
         if (paint.getStyle() != Paint.Style.STROKE) {
             Shape filled = matrix.createTransformedShape(shape);
@@ -238,6 +248,37 @@ public class Canvas {
             }
         }
         fillDevice(device, paint);
+    }
+
+    // A draw through a blurring paint: the drawing without the filter on a
+    // clear scratch picture, blurred (ShadowBlur), then composited under the
+    // clip with the paint's transfer mode.
+    private void drawBlurred(Shape shape, Paint paint, boolean inverse) {
+        BlurMaskFilter filter = (BlurMaskFilter) paint.getMaskFilter();
+        Paint plain = new Paint(paint);
+        plain.setMaskFilter(null);
+        plain.setXfermode(null);
+        BufferedImage under = target;
+        Graphics2D underGraphics = graphics;
+        Area underClip = clip;
+        BufferedImage scratch = new BufferedImage(target.getWidth(), target.getHeight(), BufferedImage.TYPE_INT_ARGB_PRE);
+        target = scratch;
+        graphics = newGraphics(scratch);
+        clip = new Area(new Rectangle(0, 0, scratch.getWidth(), scratch.getHeight()));
+        try {
+            draw(shape, plain, inverse);
+        } finally {
+            graphics.dispose();
+            target = under;
+            graphics = underGraphics;
+            clip = underClip;
+        }
+        if (filter.style == BlurMaskFilter.Blur.NORMAL)
+            ShadowBlur.blur(scratch, filter.radius);
+        graphics.setTransform(new AffineTransform());
+        graphics.setClip(clip);
+        graphics.setComposite(Blending.composite(paint.getXfermode(), 1));
+        graphics.drawImage(scratch, 0, 0, null);
     }
 
     // A gradient shader in the canvas's coordinates, placed in the bitmap's

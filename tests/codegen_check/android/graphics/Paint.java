@@ -29,7 +29,10 @@ public class Paint {
         reset();
         this.flags = flags;
     }
-    public Paint(Paint paint) { set(paint); }
+    public Paint(Paint paint) {
+        reset();
+        set(paint);
+    }
 
     public void reset() {
         flags = 0;

@@ -1,14 +1,16 @@
 package android.graphics;
 
-// Not part of the public API: how many paths, gradient shaders, rectangles
-// and matrices were made, so that a run can tell a drawing that makes them
-// anew on every draw from one that keeps them; and how many bitmaps were
-// decoded from resources, so that it can tell a decode from a reuse.
+// Not part of the public API: how many paths, gradient shaders, rectangles,
+// matrices and blur mask filters were made, so that a run can tell a
+// drawing that makes them anew on every draw from one that keeps them; and
+// how many bitmaps were decoded from resources, so that it can tell a
+// decode from a reuse.
 public final class StandInCounts {
     static int paths;
     static int shaders;
     static int rects;
     static int matrices;
+    static int blurMaskFilters;
     static int decodes;
 
     private StandInCounts() {}
@@ -17,5 +19,6 @@ public final class StandInCounts {
     public static int shaders() { return shaders; }
     public static int rects() { return rects; }
     public static int matrices() { return matrices; }
+    public static int blurMaskFilters() { return blurMaskFilters; }
     public static int decodes() { return decodes; }
 }
