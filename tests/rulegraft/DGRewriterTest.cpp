@@ -366,7 +366,7 @@ TEST(DGFinder, PreOrderFindsAndPaths)
 } // namespace
 
 // Within a run, a tree searched a second time answers containment searches
-// from the list of its node types: every answer must stay the finder's.
+// from the index of its nodes by class: every answer must stay the finder's.
 TEST(DGRewriterContains, RepeatedSearchesOfOneTreeAnswerAsTheFinder)
 {
     const DGTreeRef document =
@@ -414,4 +414,98 @@ TEST(DGRewriterContains, RepeatedSearchesOfOneTreeAnswerAsTheFinder)
         EXPECT_EQ(answer->asString() != nullptr, c.found) << c.name << " pass " << i / cases.size() << ": "
                                                           << answer->description().toStdString();
     }
+}
+
+// A tree searched again in a run is answered from the index of its nodes by
+// class: every place a node stands counts once (a shared subtree twice), and
+// a node counts once however many options name its class.
+TEST(DGRewriterContains, IndexedSearchesCountEveryPlaceOnce)
+{
+    const DGTreeRef shared = rnode(u"Wrap", {{"x", rnode(u"Box", {{"n", rn(3)}})}});
+    const DGTreeRef document = rnode(u"Doc", {{"a", rnode(u"Box", {{"n", rn(1)}, {"inner", rnode(u"Box", {{"n", rn(2)}})}})},
+                                              {"b", shared},
+                                              {"c", shared},
+                                              {"d", rseq({rnode(u"Box", {{"n", rn(1)}})})}});
+    const DGTreeRef boxOne = rnode(u"Box", {{"n", rn(1)}});
+    struct Case {
+        const char* name;
+        DGTreeRef pattern;
+        std::uint64_t count;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"every box", rnode(u"Box"), 5, true},
+        {"one box too many", rnode(u"Box"), 6, false},
+        {"shared box twice", rnode(u"Box", {{"n", rn(3)}}), 2, true},
+        {"shared box, three asked", rnode(u"Box", {{"n", rn(3)}}), 3, false},
+        {"same class twice in options", DGPattern::patternMatchingOneOfPatterns({boxOne, boxOne}), 2, true},
+        {"same class twice, three asked", DGPattern::patternMatchingOneOfPatterns({boxOne, boxOne}), 3, false},
+        {"two classes", DGPattern::patternMatchingOneOfPatterns({rnode(u"Box", {{"n", rn(2)}}), rnode(u"Wrap")}), 3, true},
+        {"two classes, four asked", DGPattern::patternMatchingOneOfPatterns({rnode(u"Box", {{"n", rn(2)}}), rnode(u"Wrap")}), 4, false},
+        {"class marker (no index)", DGMetaTree(DGTreeClass::Number()), 5, true},
+        {"class marker, six asked", DGMetaTree(DGTreeClass::Number()), 6, false},
+    };
+    DGRuleList rules;
+    std::vector<DGTreeRef> asks;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const DGTreeRef tag = rn(double(i));
+        rules.push_back(DGRule::matchReplace(
+            rnode(u"Ask", {{"tag", tag}, {"search", DGPattern::patternMatchingTreeThatContains(cases[i].pattern, cases[i].count)}}),
+            rs(cases[i].name)));
+        std::vector<DGFind> finds;
+        DGFinderCollect(finds, cases[i].pattern.get(), document.get(), nullptr, cases[i].count);
+        EXPECT_EQ(finds.size() >= cases[i].count, cases[i].found) << "finder: " << cases[i].name;
+        asks.push_back(rnode(u"Ask", {{"tag", tag}, {"search", document}}));
+    }
+    std::vector<DGTreeRef> both = asks;
+    both.insert(both.end(), asks.begin(), asks.end());
+    const DGTreeRef result = rewrite(rules, DGSequence::createWithChildren(both));
+    ASSERT_TRUE(result && result->asSequence());
+    ASSERT_EQ(result->asSequence()->count(), both.size());
+    for (std::size_t i = 0; i < both.size(); ++i) {
+        const Case& c = cases[i % cases.size()];
+        const DGTree* answer = result->asSequence()->at(std::int64_t(i));
+        EXPECT_EQ(answer->asString() != nullptr, c.found) << c.name << " pass " << i / cases.size();
+    }
+}
+
+// The finder tests a tree's class before matching it when the pattern names
+// its classes: finds, their order and their paths stay those of matching
+// every tree.
+TEST(DGFinder, PatternsNamingTheirClassesFindInPreOrder)
+{
+    const DGTreeRef inner = rnode(u"Box", {{"n", rn(2)}, {"label", rs("b")}});
+    const DGTreeRef wrap = rnode(u"Wrap", {{"x", inner}});
+    const DGTreeRef outer = rnode(u"Box", {{"n", rn(1)}, {"inner", wrap}, {"more", rseq({rs("x"), rnode(u"Box", {{"n", rn(3)}})})}});
+    const DGFinder finder(outer);
+    struct Case {
+        const char* name;
+        DGTreeRef pattern;
+        std::vector<double> numbers; // the finds' "n", in order (0: a Wrap)
+    };
+    const std::vector<Case> cases = {
+        {"every box, nested ones too", rnode(u"Box"), {1, 2, 3}},
+        {"one box by operand", rnode(u"Box", {{"n", rn(2)}}), {2}},
+        {"options of two classes", DGPattern::patternMatchingOneOfPatterns({rnode(u"Wrap"), rnode(u"Box", {{"n", rn(3)}})}), {0, 3}},
+        {"a binding's class", DGPattern::bindingNamed(QStringLiteral("b"), {rnode(u"Box", {{"n", rn(1)}})}), {1}},
+        {"a class without nodes", rnode(u"Green"), {}},
+    };
+    static const DGKey n("n");
+    for (const Case& c : cases) {
+        const std::vector<DGTreeRef> found = finder.allTreesMatchingPattern(c.pattern);
+        std::vector<double> numbers;
+        for (const DGTreeRef& tree : found)
+            numbers.push_back(tree->treeClass() == DGNode_classForType(u"Wrap") ? 0 : tree->asNode()->child(n)->real());
+        EXPECT_EQ(numbers, c.numbers) << c.name;
+    }
+    // Paths run from the starting tree's child down to the find.
+    const std::vector<DGFind> paths = finder.allTreePathsMatchingPattern(rnode(u"Box", {{"n", rn(2)}}));
+    ASSERT_EQ(paths.size(), 1u);
+    ASSERT_EQ(paths[0].size(), 2u);
+    EXPECT_EQ(paths[0][0].get(), wrap.get());
+    EXPECT_EQ(paths[0][1].get(), inner.get());
+    const std::vector<DGFind> last = finder.allTreePathsMatchingPattern(rnode(u"Box", {{"n", rn(3)}}));
+    ASSERT_EQ(last.size(), 1u);
+    ASSERT_EQ(last[0].size(), 2u);
+    EXPECT_TRUE(last[0][0]->asSequence());
 }
