@@ -509,3 +509,104 @@ TEST(DGFinder, PatternsNamingTheirClassesFindInPreOrder)
     ASSERT_EQ(last[0].size(), 2u);
     EXPECT_TRUE(last[0][0]->asSequence());
 }
+
+namespace {
+
+// The class bits of every tree inside, gathered by walking.
+std::uint64_t walkedClassBits(const DGTree* tree)
+{
+    std::uint64_t bits = DGTree::classBit(tree->treeClass());
+    if (tree->kind() == DGTreeClass::Kind::Sequence) {
+        for (const DGTree* element : *static_cast<const DGSequence*>(tree))
+            bits |= walkedClassBits(element);
+    } else if (const DGNode* node = tree->asNode()) {
+        for (const DGNode::Pair& pair : *node)
+            bits |= walkedClassBits(pair.child);
+    }
+    return bits;
+}
+
+} // namespace
+
+// A container's class bits are those of every tree inside it, however it
+// was built: a rewriter or finder passes by a subtree on them.
+TEST(DGTreeClassBits, EveryBuilderGathersTheClassesInside)
+{
+    const DGTreeRef deep = rnode(u"Box", {{"n", rn(1)}, {"inner", rseq({rs("s"), rnode(u"Leafy", {{"flag", DGTrueTree()}})})}});
+    const DGNode* box = deep->asNode();
+    static const DGKey inner("inner");
+    static const DGKey extra("extra");
+    struct Case {
+        const char* name;
+        DGTreeRef tree;
+    };
+    const std::vector<Case> cases = {
+        {"leaf", rn(2)},
+        {"children", deep},
+        {"empty sequence", DGSequence::create()},
+        {"one child", DGSequence::createWithChild(deep)},
+        {"by count", DGSequence::createWithCount(3, [&](std::size_t i) { return i == 1 ? deep : rs("x"); })},
+        {"pair added", box->nodeWithKey(extra, rnode(u"Added", {{"v", DGNullTree()}}))},
+        {"pair replaced", box->nodeWithKey(inner, rnode(u"Other"))},
+        {"class changed", box->nodeWithClass(DGNode_classForType(u"Renamed"))},
+        {"sequence mapped", DGSequenceMapChanged(static_cast<const DGSequence*>(rseq({rn(1), deep}).get()),
+                                                 [&](std::size_t i, const DGTree* element) -> DGTreeRef {
+                                                     return i == 0 ? rnode(u"Mapped") : DGTreeRef::retain(element);
+                                                 })},
+        {"node mapped", DGNodeMapChanged(box, [&](DGKey key, const DGTree* child) -> DGTreeRef {
+             return key == inner ? DGTreeRef() : rnode(u"Swapped", {{"c", DGTreeRef::retain(child)}});
+         })},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.tree->classBits(), walkedClassBits(c.tree)) << c.name;
+}
+
+// A rewriter passes by a subtree holding no class its rules are tried on
+// (and no placeholder where they are expanded): every answer must stay the
+// one of a walk through everything, which an any-class rule that changes
+// nothing forces.
+TEST(DGRewriterClassBits, PassingBySubtreesChangesNoResult)
+{
+    const DGRulePtr walkEverything =
+        DGRule::matchWithBlock(DGTreeRef::retain(DGPatternAny()),
+                               [](const DGTree* tree, DGRuleBindingsPtr&) { return DGTreeRef::retain(tree); });
+    const DGTreeRef plain = rnode(u"Plain", {{"a", rn(1)}, {"b", rseq({rs("x"), rnode(u"Deeper", {{"c", rn(2)}})})}});
+    const DGTreeRef withTarget = rnode(u"Doc", {{"left", plain}, {"right", rseq({plain, rnode(u"Target", {{"v", rn(5)}})})}});
+    struct Case {
+        const char* name;
+        DGRuleList rules;
+        DGTreeRef tree;
+        bool unchanged; // the tree itself comes back
+    };
+    const std::vector<Case> cases = {
+        {"class absent", {DGRule::matchReplace(rnode(u"Target"), rs("hit"))}, plain, true},
+        {"class deep inside", {DGRule::matchReplace(rnode(u"Target"), rs("hit"))}, withTarget, false},
+        {"leaf class", {DGRule::matchReplace(rn(2), rn(3))}, withTarget, false},
+        {"leaf class absent", {DGRule::matchReplace(rn(9), rn(3))}, rnode(u"Only", {{"s", rs("text")}}), true},
+        // The replacement's placeholder sits deep in a part without rule
+        // classes: it is expanded all the same.
+        {"placeholder deep in a template",
+         {DGRule::matchReplace(rnode(u"Target", {{"v", bound("v")}}),
+                               rnode(u"Made", {{"wrap", rseq({rs("k"), rnode(u"Hold", {{"value", bound("v")}})})}}))},
+         withTarget, false},
+        // The result is rewritten again: a rule class inside it is found.
+        {"rule class in a result",
+         {DGRule::matchReplace(rnode(u"Target"), rnode(u"Again", {{"inner", rnode(u"Second")}})),
+          DGRule::matchReplace(rnode(u"Second"), rs("second"))},
+         withTarget, false},
+        {"no rules", {}, withTarget, true},
+    };
+    for (const Case& c : cases) {
+        const std::shared_ptr<DGRewriter> rewriter = DGRewriter::rewriterWithRules(c.rules);
+        DGRuleList everything = c.rules;
+        everything.append(walkEverything);
+        const std::shared_ptr<DGRewriter> reference = DGRewriter::rewriterWithRules(everything);
+        ASSERT_EQ(reference->ruleClassBits(), ~std::uint64_t(0)) << c.name;
+        const DGTreeRef passed = rewriter->transformTree(c.tree);
+        const DGTreeRef walked = reference->transformTree(c.tree);
+        ASSERT_TRUE(passed && walked) << c.name;
+        EXPECT_TRUE(passed->isEqual(walked)) << c.name << ": " << passed->description().toStdString() << " / "
+                                             << walked->description().toStdString();
+        EXPECT_EQ(passed.get() == c.tree.get(), c.unchanged) << c.name;
+    }
+}

@@ -208,6 +208,12 @@ bool dgMatchReserved(const DGPatternVocabulary& v, const DGNode* pattern, const 
         const DGTreeClass* required[8];
         std::size_t requiredCount = 0;
         if (dgRequiredTopTypes(v, searched, required, requiredCount, 8, 0)) {
+            // A tree without the classes' bits holds none of them.
+            std::uint64_t bits = 0;
+            for (std::size_t i = 0; i < requiredCount; ++i)
+                bits |= DGTree::classBit(required[i]);
+            if (!(tree->classBits() & bits))
+                return false;
             if (const DGTreeNodeIndex* index = DGRunNodeIndexOf(tree)) {
                 // Each node counts once, however many options name its type.
                 std::sort(required, required + requiredCount);
@@ -658,6 +664,9 @@ struct DGFinderClasses {
     const DGTreeClass* classes[8];
     std::size_t count = 0;
     bool restricted = false;
+    // The classes' bits (DGTree::classBits): a subtree with none of them
+    // holds no find.
+    std::uint64_t bits = ~std::uint64_t(0);
 
     bool admits(const DGTree* tree) const
     {
@@ -684,8 +693,8 @@ void dgFinderCollect(const DGPatternVocabulary& v, const DGFinderClasses& classe
     if (results.size() >= limit)
         return;
     auto visit = [&](const DGTree* child) {
-        // A leaf has no children: when it cannot match either, it is done.
-        if (classes.restricted && child->isLeaf())
+        // A subtree without the classes holds no find (a leaf has none).
+        if (!(child->classBits() & classes.bits))
             return true;
         if (path)
             path->push_back(DGTreeRef::retain(child));
@@ -717,5 +726,10 @@ void DGFinderCollect(std::vector<DGFind>& results, const DGTree* pattern, const 
     const DGPatternVocabulary& v = dgVocabulary();
     DGFinderClasses classes;
     classes.restricted = dgRequiredTopTypes(v, pattern, classes.classes, classes.count, 8, 0);
+    if (classes.restricted) {
+        classes.bits = 0;
+        for (std::size_t i = 0; i < classes.count; ++i)
+            classes.bits |= DGTree::classBit(classes.classes[i]);
+    }
     dgFinderCollect(v, classes, results, pattern, tree, path, limit);
 }

@@ -38,9 +38,20 @@ constexpr std::size_t dgSearchedTreesKept = 16;
 
 thread_local DGRewriteRun* t_run = nullptr;
 
+// Every step asks whether to stop. So that the usual answer (no) costs no
+// walk through the enclosing runs, a cancellation anywhere counts an epoch
+// and a stop on this thread sets a flag: while neither changed since this
+// thread last looked, no enclosing run can have been stopped or cancelled.
+std::atomic<std::uint64_t> g_dgCancelEpoch{0};
+thread_local std::uint64_t t_dgCancelEpochSeen = 0;
+// A run on this thread's chain was stopped (cleared when the outermost ends).
+thread_local bool t_dgRunStopped = false;
+
 // Stops the current run and every run around it.
 void dgStopRuns(DGRewriteStop reason)
 {
+    if (t_run)
+        t_dgRunStopped = true;
     for (DGRewriteRun* run = t_run; run; run = run->parent) {
         if (run->stop == DGRewriteStop::None)
             run->stop = reason;
@@ -67,10 +78,15 @@ bool dgShouldStop(const DGRewriter* rewriter)
 {
     if (rewriter->isCancelled())
         return true;
+    const std::uint64_t epoch = g_dgCancelEpoch.load(std::memory_order_acquire);
+    if (!t_dgRunStopped && epoch == t_dgCancelEpochSeen)
+        return false;
     for (DGRewriteRun* run = t_run; run; run = run->parent) {
         if (run->stop != DGRewriteStop::None || run->rewriter->isCancelled())
             return true;
     }
+    // Nothing here was cancelled: later cancellations count a new epoch.
+    t_dgCancelEpochSeen = epoch;
     return false;
 }
 
@@ -169,6 +185,20 @@ DGRewriter::DGRewriter(const DGRuleList& rules, DGRuleBindingsPtr bindings)
             m_rulesByClass[index].push_back(rule.get());
         }
     }
+    if (!m_rulesForAnyType.empty()) {
+        m_ruleClassBits = ~std::uint64_t(0);
+    } else {
+        for (std::size_t i = 0; i < m_hasList.size(); ++i) {
+            if (m_hasList[i])
+                m_ruleClassBits |= std::uint64_t(1) << (i & 63);
+        }
+    }
+}
+
+void DGRewriter::cancel()
+{
+    m_cancelled.store(true, std::memory_order_relaxed);
+    g_dgCancelEpoch.fetch_add(1, std::memory_order_release);
 }
 
 void DGRewriter::setResultBudget(std::uint64_t perInputTree, std::uint64_t minimum)
@@ -252,8 +282,14 @@ DGTreeRef DGRewriter::transformTree(const DGTree* tree, DGRewriteStop* stop)
     run.input = tree;
     run.minimum = m_budgetMinimum;
     run.perTree = m_budgetPerTree;
+    if (!run.parent)
+        t_dgRunStopped = false; // no run of this thread's is stopped now
     t_run = &run;
-    platform::ScopeGuard restore([&] { t_run = run.parent; });
+    platform::ScopeGuard restore([&] {
+        t_run = run.parent;
+        if (!t_run)
+            t_dgRunStopped = false;
+    });
     DGTreeRef result = DGRewriterTransform(this, tree, nullptr);
     if (run.stop == DGRewriteStop::None && dgShouldStop(this))
         run.stop = DGRewriteStop::Cancelled;
@@ -381,8 +417,16 @@ DGTreeRef dgTransform(const DGRewriter* rewriter, const DGTree* tree, const DGRu
     same = false;
     if (!rewriter || !tree || dgShouldStop(rewriter))
         return nullptr;
+    static const DGTreeClass* const placeholderClass = DGTreeClass::PatternBinding();
+    static const std::uint64_t placeholderBit = DGTree::classBit(placeholderClass);
+    // A tree without a class any rule is tried on, and without placeholders
+    // where they are expanded, comes back as it is: no walk needed.
+    if (!(tree->classBits() & (rewriter->ruleClassBits() | (bindings ? placeholderBit : 0)))) {
+        same = true;
+        return nullptr;
+    }
     // A placeholder becomes its bound tree, which is not rewritten again.
-    if (bindings && tree->treeClass() == DGTreeClass::PatternBinding()) {
+    if (bindings && tree->treeClass() == placeholderClass) {
         static const DGKey nameKey("name");
         const DGTree* nameTree = tree->asNode()->child(nameKey);
         const DGString* nameLeaf = nameTree ? nameTree->asString() : nullptr;
