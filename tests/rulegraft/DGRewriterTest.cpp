@@ -610,3 +610,57 @@ TEST(DGRewriterClassBits, PassingBySubtreesChangesNoResult)
         EXPECT_EQ(passed.get() == c.tree.get(), c.unchanged) << c.name;
     }
 }
+
+// Whether to stop is answered without walking the enclosing runs until a
+// cancellation or a stop happened: a cancellation must still reach every run
+// it encloses, and no other.
+TEST(DGRewriter, CancellationsReachTheRunsTheyEncloseOnly)
+{
+    std::shared_ptr<DGRewriter> outer;
+    const std::shared_ptr<DGRewriter> other = DGRewriter::rewriterWithRules({});
+    std::vector<std::function<void()>> actions; // one per inner run, in order
+    std::size_t innerRuns = 0;
+    const std::shared_ptr<DGRewriter> inner = DGRewriter::rewriterWithRules(
+        {DGRule::matchWithBlock(rn(1), [&](const DGTree*, DGRuleBindingsPtr&) {
+            if (innerRuns < actions.size())
+                actions[innerRuns]();
+            return rn(2);
+        })});
+    std::vector<DGRewriteStop> innerStops;
+    outer = DGRewriter::rewriterWithRules({DGRule::matchWithBlock(rnode(u"Go"), [&](const DGTree*, DGRuleBindingsPtr&) {
+        DGRewriteStop innerStop = DGRewriteStop::None;
+        inner->transformTree(rseq({rn(1), rnode(u"Later")}), &innerStop);
+        innerStops.push_back(innerStop);
+        ++innerRuns;
+        return rs("done");
+    })});
+    struct Case {
+        const char* name;
+        std::vector<std::function<void()>> actions;
+        DGRewriteStop stop;
+        std::vector<DGRewriteStop> innerStops; // the inner runs stop too
+    };
+    using S = DGRewriteStop;
+    const std::vector<Case> cases = {
+        {"nothing cancelled", {[] {}, [] {}}, S::None, {S::None, S::None}},
+        {"another rewriter cancelled", {[&] { other->cancel(); }, [] {}}, S::None, {S::None, S::None}},
+        {"the enclosing rewriter cancelled", {[&] { outer->cancel(); }}, S::Cancelled, {S::Cancelled}},
+        {"another, then the enclosing one", {[&] { other->cancel(); }, [&] { outer->cancel(); }}, S::Cancelled,
+         {S::None, S::Cancelled}},
+    };
+    const DGTreeRef input = rseq({rnode(u"Go"), rnode(u"Go")});
+    for (const Case& c : cases) {
+        actions = c.actions;
+        innerRuns = 0;
+        innerStops.clear();
+        DGRewriteStop stop = DGRewriteStop::None;
+        const DGTreeRef result = outer->transformTree(input, &stop);
+        EXPECT_EQ(stop, c.stop) << c.name;
+        EXPECT_EQ(result == nullptr, c.stop != DGRewriteStop::None) << c.name;
+        EXPECT_EQ(innerStops, c.innerStops) << c.name;
+        // The next run on the thread is not stopped by what came before.
+        actions.clear();
+        EXPECT_TRUE(DGTree::equal(outer->transformTree(input, &stop), rseq({rs("done"), rs("done")}))) << c.name;
+        EXPECT_EQ(stop, DGRewriteStop::None) << c.name;
+    }
+}
