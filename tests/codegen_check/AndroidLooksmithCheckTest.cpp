@@ -332,7 +332,9 @@ void AndroidLooksmithCheck::addSectionUnits(Batch& batch)
         bool scales;
     } fixtures[] = {{"emptyCanvas", false}, {"parameterKinds", false}, {"resizingForm", true}, {"resizingWithParameters", true}, {"symbol", false},
                    // Image fills of a bitmap library image (drawable resources).
-                   {"runImages", false}, {"imageFills", false}};
+                   {"runImages", false}, {"imageFills", false},
+                   // A library colour, gradient, shadow and image shared by canvases.
+                   {"sharedItems", false}};
     for (const auto& [name, scales] : fixtures) {
         const CheckFixture* fixture = nullptr;
         for (const auto* list : {&checkFixtures(), &runCheckFixtures()})

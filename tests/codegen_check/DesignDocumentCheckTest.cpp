@@ -205,6 +205,60 @@ std::shared_ptr<DLLibraryItem> twinColor(DesignTwin& t, const double rgb[3], dou
     return t.color(rgb[0], rgb[1], rgb[2], alpha);
 }
 
+// A node of the type with the children.
+DGTreeRef designNode(const char* type, std::initializer_list<std::pair<const char*, DGTreeRef>> children)
+{
+    return with(DGNode::create(DGNode_classForType(QString::fromUtf8(type))), children);
+}
+
+DGTreeRef designBlendMode(const char* type) { return designNode(type, {}); }
+
+// A group layer at (x, y), top left, of the size, holding the layers (in
+// its own coordinates), with the style.
+DGTreeRef designGroup(const char* name, double x, double y, double width, double height, DGTreeRef groupStyle,
+                      std::optional<DGTreeRef> layers, double rotation = 0)
+{
+    return with(groupLayer(name, std::move(layers)), {{"center", DGPointTree(x + width / 2, y + height / 2)},
+                                                       {"bounds", DGRectangleTree(0, 0, width, height)},
+                                                       {"rotation", number(rotation)},
+                                                       {"isFlippedX", boolean(false)},
+                                                       {"isFlippedY", boolean(false)},
+                                                       {"style", groupStyle}});
+}
+
+// A text layer "Hello" at (x, y), top left, of the size, coloured by one
+// attribute run, with the style; its name is its identifier.
+DGTreeRef designText(const char* name, double x, double y, double width, double height, DGTreeRef textStyle, double rotation = 0,
+                     bool autoWidth = false, bool flipped = false)
+{
+    const DGTreeRef run = designNode("StringAttribute", {{"name", designNode("StringAttributeColor", {})},
+                                                         {"location", number(0)},
+                                                         {"length", number(5)},
+                                                         {"value", designNode("ColorFromSketchColor", {{"color", color(0.6, 1, 0.5, 1)}})}});
+    const DGTreeRef string = designNode("AttributedString", {{"string", designNode("String", {{"content", text("Hello")}})},
+                                                             {"attributes", sequence({run})}});
+    return designNode("SketchTextLayer", {{"name", text(name)},
+                                          {"identifier", text(name)},
+                                          {"isVisible", boolean(true)},
+                                          {"breaksMask", boolean(false)},
+                                          {"center", DGPointTree(x + width / 2, y + height / 2)},
+                                          {"bounds", DGRectangleTree(0, 0, width, height)},
+                                          {"text", string},
+                                          {"usesAutoWidth", boolean(autoWidth)},
+                                          {"rotation", number(rotation)},
+                                          {"isFlippedX", boolean(flipped)},
+                                          {"isFlippedY", boolean(false)},
+                                          {"style", textStyle}});
+}
+
+// The twin's top-level graphics grouped, as the group command does: they
+// keep their places.
+std::shared_ptr<DLGroup> twinGrouped(DesignTwin& t, const DLCanvas::GraphicSet& graphics)
+{
+    t.canvas->groupGraphics(graphics);
+    return graphics.first()->group();
+}
+
 // Every fill and stroke kind and position, in one artboard each.
 const std::vector<DesignFixture>& designFixtures()
 {
@@ -242,6 +296,118 @@ const std::vector<DesignFixture>& designFixtures()
              box->setFillGradientType(0);
              box->setFillGradientAngle(0);
          }},
+        // A group at half opacity over two overlapping shapes: where they
+        // overlap only the upper shows, the group fading as one picture.
+        {"FadedGroup", 140, 100,
+         [] {
+             DGTreeRef faded = with(style({}), {{"opacity", number(0.5)}, {"blendMode", designBlendMode("BlendModeNormal")}});
+             return sequence({designGroup("Pair", 20, 10, 90, 70, faded,
+                                          sequence({designShape("Box", "SketchRectanglePathComponent", 0, 0, 60, 40,
+                                                                designStyle({designOpaque(fill(designColor(kRed)))})),
+                                                    designShape("Disc", "SketchOvalPathComponent", 30, 30, 60, 40,
+                                                                designStyle({designOpaque(fill(designColor(kBlue)))}))}))});
+         },
+         {},
+         [](DesignTwin& t) {
+             auto box = t.add<DLRectangle>(20, 10, 60, 40, twinColor(t, kRed));
+             auto disc = t.add<DLOval>(50, 40, 60, 40, twinColor(t, kBlue));
+             twinGrouped(t, {box, disc})->setAlpha(0.5);
+         }},
+        // An oval clipped by a box turned by 90° (the mask, not painted), and
+        // a layer after the mask that ends it, unclipped. Across a saved
+        // graphics state (each masked layer draws in one) GNUstep keeps only
+        // the box around a clip: a mask whose outline is its own box is what
+        // the run can tell, and the quarter turn still takes the path the
+        // long way (half size back, rotation, flip, centre).
+        {"OutlineMask", 140, 100,
+         [] {
+             return sequence({with(designShape("Window", "SketchRectanglePathComponent", 30, 25, 70, 40, designStyle({}), 90),
+                                   {{"isClipMask", boolean(true)}}),
+                              designShape("Sun", "SketchOvalPathComponent", 40, 10, 80, 70, designStyle({designOpaque(fill(designColor(kRed)))})),
+                              with(designShape("Outside", "SketchRectanglePathComponent", 105, 65, 30, 25,
+                                               designStyle({designOpaque(fill(designColor(kBlue)))})),
+                                   {{"breaksMask", boolean(true)}})});
+         },
+         {},
+         [](DesignTwin& t) {
+             auto window = t.add<DLRectangle>(30, 25, 70, 40, nullptr);
+             t.turn(window, 90);
+             auto sun = t.add<DLOval>(40, 10, 80, 70, twinColor(t, kRed));
+             twinGrouped(t, {window, sun})->setClip(window);
+             t.add<DLRectangle>(105, 65, 30, 25, twinColor(t, kBlue));
+         }},
+        // Groups with a shadow (opaque, and under another blend mode), one
+        // with neither opacity nor blend mode, an empty one and a turned one.
+        {"GroupEffects", 200, 120,
+         [] {
+             const DGTreeRef normal = designBlendMode("BlendModeNormal");
+             const DGTreeRef dropped = sequence({shadow(designColor(kBlue, 0.5), 2, 3, 4)});
+             const auto box = [](const char* name) {
+                 return sequence({designShape(name, "SketchRectanglePathComponent", 0, 0, 30, 20,
+                                              designStyle({designOpaque(fill(designColor(kYellow)))}))});
+             };
+             return sequence({designGroup("Shadowed", 10, 10, 30, 20,
+                                          with(style({.outerShadows = dropped}), {{"opacity", number(1)}, {"blendMode", normal}}),
+                                          box("ShadowedBox")),
+                              designGroup("Multiplied", 50, 10, 30, 20,
+                                          with(style({.outerShadows = dropped}),
+                                               {{"opacity", number(0.8)}, {"blendMode", designBlendMode("BlendModeMultiply")}}),
+                                          box("MultipliedBox")),
+                              designGroup("Plain", 90, 10, 30, 20, style({}), box("PlainBox")),
+                              designGroup("Nothing", 130, 10, 30, 20, with(style({}), {{"opacity", number(1)}, {"blendMode", normal}}),
+                                          std::nullopt),
+                              designGroup("Turned", 10, 60, 30, 20, with(style({}), {{"opacity", number(1)}, {"blendMode", normal}}),
+                                          box("TurnedBox"), 45)});
+         },
+         {},
+         {},
+         "GNUstep draws no shadows"},
+        // Texts: in place, at a point, turned, flipped, with a colour
+        // border, a gradient border, a fill, an inner shadow and a blur, with
+        // one shadow and (turned) with two; an image layer and a symbol
+        // instance, which only warn.
+        {"Texts", 200, 160,
+         [] {
+             const DGTreeRef normal = designBlendMode("BlendModeNormal");
+             const DGTreeRef opaque = with(style({}), {{"opacity", number(1)}, {"blendMode", normal}});
+             const DGTreeRef bordered =
+                 with(style({.fills = sequence({designOpaque(fill(designColor(kRed)))})}),
+                      {{"opacity", number(0.7)},
+                       {"blendMode", normal},
+                       {"strokes", sequence({stroke(designColor(kBlue), true, 2)})},
+                       {"innerShadows", sequence({shadow(designColor(kRed), 1, 1, 2)})},
+                       {"blur", blur("SketchGaussianContentBlur", true)}});
+             const DGTreeRef graded = with(style({}), {{"strokes", sequence({stroke(designLinear(designColor(kRed), designColor(kBlue), 0, 0, 1, 1))})}});
+             const DGTreeRef shaded = with(style({.outerShadows = sequence({shadow(designColor(kBlue, 0.5), 2, 3, 4)})}),
+                                           {{"opacity", number(1)}, {"blendMode", normal}});
+             const DGTreeRef twice = with(style({.outerShadows = sequence({shadow(designColor(kBlue, 0.5), 2, 3, 4),
+                                                                            shadow(designColor(kRed), -1, 1, 2)})}),
+                                          {{"opacity", number(0.5)}, {"blendMode", designBlendMode("BlendModeMultiply")}});
+             return sequence({designText("Shaded", 10, 90, 80, 20, shaded), designText("Twice", 100, 90, 80, 20, twice, 30),
+                              designText("Placed", 10, 10, 80, 20, opaque), designText("Pointed", 100, 10, 80, 20, opaque, 0, true),
+                              designText("Turned", 10, 50, 80, 20, bordered, 45), designText("Mirrored", 100, 50, 80, 15, graded, 0, false, true),
+                              designNode("SketchBitmapLayer", {{"name", text("Photo")}, {"isVisible", boolean(true)}, {"breaksMask", boolean(false)}}),
+                              designNode("SketchSymbolInstance", {{"name", text("Button")}})});
+         },
+         {},
+         {},
+         "GNUstep lays text out in its own fonts"},
+        // An alpha mask (an oval whose coverage the box takes), a hidden
+        // outline mask, and an outline mask that masks nothing.
+        {"OtherMasks", 200, 100,
+         [] {
+             const auto filled = [](const double rgb[3]) { return designStyle({designOpaque(fill(designColor(rgb)))}); };
+             return sequence({with(designShape("Lens", "SketchOvalPathComponent", 10, 10, 60, 60, filled(kYellow)), {{"isAlphaMask", boolean(true)}}),
+                              designShape("Through", "SketchRectanglePathComponent", 30, 20, 60, 30, filled(kRed)),
+                              with(designShape("Hidden", "SketchRectanglePathComponent", 100, 10, 40, 40, filled(kBlue)),
+                                   {{"isClipMask", boolean(true)}, {"isVisible", boolean(false)}}),
+                              designShape("Cut", "SketchOvalPathComponent", 110, 20, 50, 50, filled(kRed)),
+                              with(designShape("Alone", "SketchRectanglePathComponent", 150, 60, 30, 30, filled(kBlue)),
+                                   {{"isClipMask", boolean(true)}})});
+         },
+         {},
+         {},
+         "our renderer has no alpha masks"},
         // A round radial gradient from a box's centre to the middle of its
         // right edge, extended beyond.
         {"RadialFill", 140, 80,

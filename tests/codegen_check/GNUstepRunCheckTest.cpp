@@ -21,7 +21,11 @@
 // engine's design-document shadows, measured in the layer's space, are set
 // under scales, flips and a turn and checked in base space.
 // The drawing methods of the engine's iOS style class of each fixture the
-// engine draws run the same way, as the class holds them.
+// engine draws run the same way, as the class holds them. Each iOS drawing
+// sends to a style class of its own, which holds the methods of the
+// canvases it shows as symbols as the engine's iOS style class does; a
+// frame parameter is given as a UIKit caller gives it (y down from the
+// top), at its own size and, for a few fixtures, resized.
 
 #include "CheckFixtures.h"
 #include "EngineFixtures.h"
@@ -30,6 +34,8 @@
 #include "app/AppTestSupport.h"
 #include "codegen/DLCodeProcedural.h"
 #include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGraphicContext.h"
+#include "model/graphics/DLRectangularGraphic.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
@@ -116,11 +122,14 @@ bool callOfMethod(const QString& header, const DLCanvas& canvas, const QString& 
                 for (const auto& graphic : canvas.rootGroup()->frames())
                     if (const auto frame = std::dynamic_pointer_cast<DLFrame>(graphic);
                         frame && frame->identifier() == p.captured(3)) {
-                        // Where the frame stands on the canvas, in the code's
-                        // space: y down from the top on a flipped canvas.
+                        // Where the frame stands on the canvas, in the caller's
+                        // space: y down from the top on a flipped canvas, and
+                        // always on iOS, whose callers pass UIKit's rectangles.
                         rect = frame->rectInGroupSpace();
                         if (canvas.isFlipped())
                             rect.origin.y = -(rect.origin.y + rect.size.height);
+                        else if (iOS)
+                            rect.origin.y = canvas.height() - (rect.origin.y + rect.size.height);
                         found = true;
                     }
                 if (!found)
@@ -182,27 +191,47 @@ platform::Bitmap fadedPicture(const platform::Bitmap& bitmap, double alpha)
 }
 
 // The fixtures whose iOS Objective-C the engine's drawing is run for, on
-// both canvases (derived colours join once the engine derives colours).
-// Symbols run unflipped only, as in the macOS run; gradients run on both,
-// drawn by Core Graphics calls rather than NSGradient's angles.
+// both canvases. Symbols run unflipped only, as in the macOS run; gradients
+// run on both, drawn by Core Graphics calls rather than NSGradient's angles.
 const RunnableFixture engineIOSFixtures[] = {
-    {"emptyCanvas", true, true}, {"everyShape", true, true},    {"transformedAndFaded", true, true},
-    {"runPaths", true, true},    {"runGroups", true, true},     {"runBlendModes", true, true},
-    {"runSymbols", true, false}, {"runGradients", true, true}, {"runImages", true, true},
+    {"emptyCanvas", true, true},   {"everyShape", true, true},    {"transformedAndFaded", true, true},
+    {"derivedColors", true, true}, {"runPaths", true, true},      {"runGroups", true, true},
+    {"runBlendModes", true, true}, {"runSymbols", true, false},   {"runGradients", true, true},
+    {"runImages", true, true},     {"clampedHeights", true, true},
 };
 
-// Runs the engine makes but that cannot be drawn as they should yet, with
-// the reason: reported by EngineMakesTheIOSFixtures, never drawn or passed.
-QString pendingIOSRun(const char* fixture, bool flipped)
+// The fixtures whose engine iOS drawing also runs with every frame resized
+// by the model (to 1.5 times its width and 0.7 times its height, from its
+// corner), the code given the new frame: what follows a frame parameter
+// lands where the frame now stands. On the canvas counting upwards only:
+// on the downward one the engine lays the pie out apart from its frame.
+const RunnableFixture engineIOSResizedFixtures[] = {
+    {"everyShape", true, false},
+};
+
+// What a graphic records when a drag starts (the rect, the anchor and the
+// transforms), so that setX moves and sizes it (a frame with its content)
+// as a drag does.
+platform::ValueDictionary dragContext(const DLRectangularGraphic& graphic)
 {
-    // On an upward canvas the method turns UIKit's context over; these two
-    // still differ there.
-    if (!flipped && qstrcmp(fixture, "everyShape") == 0)
-        return QStringLiteral("pending: on a canvas counting upwards a few edge pixels differ, not yet traced");
-    if (!flipped && qstrcmp(fixture, "runImages") == 0)
-        return QStringLiteral("pending: on a canvas counting upwards the image in the oval's clip comes out unclipped "
-                              "(the one in the box matches), not yet traced");
-    return {};
+    platform::ValueDictionary context;
+    context.insert(platform::Value(DLContextKey::rectInShapeSpace), platform::Value(graphic.rectInShapeSpace()));
+    context.insert(platform::Value(DLContextKey::anchor), platform::Value(graphic.anchor()));
+    for (const auto& [name, transform] : graphic.transformations())
+        context.insert(platform::Value(name), DLValueWithTransform(transform));
+    return context;
+}
+
+void resizeFrames(CheckDocument& d)
+{
+    for (const auto& graphic : d.canvas->allGraphics())
+        if (const auto frame = std::dynamic_pointer_cast<DLFrame>(graphic)) {
+            const platform::Rect rect = frame->rectInShapeSpace();
+            const auto context = dragContext(*frame);
+            d.canvas->lockAutoresizing();
+            frame->setX(rect.origin.x, rect.origin.y, rect.size.width * 1.5, rect.size.height * 0.7, DLAnchorModeKeep, context);
+            d.canvas->unlockAutoresizing();
+        }
 }
 
 // The gradient options' extents: red to blue along x from 40 to 80 in the
@@ -295,6 +324,36 @@ platform::Bitmap colorsPicture()
     return bitmap;
 }
 
+// A clip of curves kept whole through saved states: the oval, then in a
+// saved state the left half of the canvas as well, then a fill of the
+// whole canvas two states further in. Only the oval's left half is red.
+const char* const kIOSCurvedClipAcrossSaves = R"x(CGContextRef context = UIGraphicsGetCurrentContext();
+CGContextSaveGState(context);
+[[UIBezierPath bezierPathWithOvalInRect:CGRectMake(20, 10, 200, 100)] addClip];
+CGContextSaveGState(context);
+CGContextClipToRect(context, CGRectMake(0, 0, 120, 120));
+CGContextSaveGState(context);
+CGContextSaveGState(context);
+[UIColor.redColor setFill];
+[[UIBezierPath bezierPathWithRect:CGRectMake(0, 0, 240, 120)] fill];
+CGContextRestoreGState(context);
+CGContextRestoreGState(context);
+CGContextRestoreGState(context);
+CGContextRestoreGState(context);
+)x";
+
+platform::Bitmap curvedClipPicture()
+{
+    platform::Bitmap bitmap(240, 120);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const double dx = (x + 0.5 - 120) / 100, dy = (y + 0.5 - 60) / 50;
+            if (dx * dx + dy * dy <= 1)
+                bitmap.setPixelPremultiplied(x, y, 0xFFFF0000u);
+        }
+    return bitmap;
+}
+
 // The drawing's base transform and a shadow of blur 4 and offset (1, 1)
 // measured in the current user space, as the engine's design-document
 // translation prints them for iOS Objective-C, and a drawing that sets that
@@ -373,43 +432,40 @@ struct IOSEngineDrawing {
     QStringList unprinted;
 };
 
+QString iOSEngineClassDrawings(const CheckDocument& d);
+
+// The drawing methods a style class holds, in a category of the drawing's
+// style class (declared first, as their callers need the parameters' types).
+QString iOSClassCategory(const QString& drawings, int index)
+{
+    if (drawings.isEmpty())
+        return {};
+    static const QRegularExpression header(QStringLiteral("^\\+ ?\\(void\\)[^\\n]*$"), QRegularExpression::MultilineOption);
+    QString declarations;
+    for (auto it = header.globalMatch(drawings); it.hasNext();)
+        declarations += it.next().captured(0).trimmed() + QStringLiteral(";\n");
+    return QStringLiteral("@interface Looksmith (DLRunIOSSymbols%1)\n%2@end\n"
+                          "@implementation Looksmith (DLRunIOSSymbols%1_0)\n#line 1 \"Looksmith.m\"\n%3\n@end\n")
+        .arg(index)
+        .arg(declarations, drawings);
+}
+
 IOSEngineDrawing iOSEngineDrawing(const DGProcessorPtr& processor, const CheckDocument& d, int index)
 {
     IOSEngineDrawing drawing;
     const enginefixtures::EngineGeneration main = enginefixtures::generateCanvas(processor, d.canvas);
     drawing.unprinted = main.unprinted;
     drawing.text = main.text;
-    QString declarations, definitions;
-    int k = 0;
-    for (const auto& provider : d.canvas->usedSymbolProviders()) {
-        const enginefixtures::EngineGeneration symbol = enginefixtures::generateCanvas(processor, provider);
-        drawing.unprinted += symbol.unprinted;
-        if (!symbol.supported())
-            continue;
-        static const QRegularExpression header(QStringLiteral("^\\+ ?\\(void\\)[^\\n]*$"),
-                                               QRegularExpression::MultilineOption);
-        // A canvas on its own comes as an instance method, or as its drawing
-        // statements alone without parameters: the symbol calls the style
-        // class's class method, which is made of it here.
-        static const QRegularExpression instanceHeader(QStringLiteral("^- ?\\(void\\)"),
-                                                       QRegularExpression::MultilineOption);
-        QString text = symbol.text;
-        text.replace(instanceHeader, QStringLiteral("+ (void)"));
-        if (!header.match(text).hasMatch())
-            text = QStringLiteral("+ (void)draw%1%2\n{\n%3\n}\n")
-                       .arg(provider->identifier().left(1).toUpper(), provider->identifier().mid(1), text);
-        for (auto it = header.globalMatch(text); it.hasNext();)
-            declarations += it.next().captured(0).trimmed() + QStringLiteral(";\n");
-        definitions += QStringLiteral("@implementation Looksmith (DLRunIOSSymbols%1_%2)\n#line 1 \"%3.m\"\n%4\n@end\n")
-                           .arg(index)
-                           .arg(k++)
-                           .arg(provider->identifier(), text);
-    }
+    // The canvases it shows as symbols are called as the style class's
+    // methods (a scalable one's resizing method among them): the class's
+    // drawing methods, as the engine's iOS style class holds them.
+    const auto providers = d.canvas->usedSymbolProviders();
+    for (const auto& provider : providers)
+        drawing.unprinted += enginefixtures::generateCanvas(processor, provider).unprinted;
     drawing.unprinted.removeDuplicates();
     drawing.unprinted.sort();
-    if (!definitions.isEmpty())
-        drawing.symbolMethods =
-            QStringLiteral("@interface Looksmith (DLRunIOSSymbols%1)\n%2@end\n").arg(index).arg(declarations) + definitions;
+    if (!providers.empty() && drawing.unprinted.isEmpty())
+        drawing.symbolMethods = iOSClassCategory(iOSEngineClassDrawings(d), index);
     return drawing;
 }
 
@@ -442,6 +498,23 @@ QString iOSEngineClassDrawings(const CheckDocument& d)
     if (to < 0)
         to = text.lastIndexOf(QStringLiteral("@end"));
     return to < 0 ? QString() : text.mid(from + mark.size(), to - from - mark.size());
+}
+
+// The run's runtime (fragile ABI) makes no instance variable for a declared
+// property, which iOS does: the outlet collections' storage is declared on
+// the class interface's own line.
+QString withOutletStorage(const QString& header, const QString& className)
+{
+    static const QRegularExpression property(
+        QStringLiteral("^@property (?:\\([^)]*\\) )?IBOutletCollection\\(\\w+\\) NSArray\\* (\\w+);$"), QRegularExpression::MultilineOption);
+    QString storage;
+    for (auto it = property.globalMatch(header); it.hasNext();)
+        storage += QStringLiteral(" NSArray* _%1;").arg(it.next().captured(1));
+    QString out = header;
+    if (!storage.isEmpty())
+        out.replace(QStringLiteral("@interface %1 : NSObject\n").arg(className),
+                    QStringLiteral("@interface %1 : NSObject {%2 }\n").arg(className, storage));
+    return out;
 }
 
 class GNUstepRunCheck : public DocumentTest {
@@ -489,6 +562,14 @@ protected:
                          .arg(className, run.name, body, run.iOS ? QString() : QStringLiteral("static "),
                               drawFunction(run, index))
                          .arg(call.receiver, call.text);
+        // Each iOS drawing sends to a style class of its own: the methods of
+        // the canvases it shows as symbols are its own, never another
+        // drawing's of the same name (the macOS units' among them).
+        if (run.iOS)
+            run.source = QStringLiteral("#define Looksmith DLRunIOSStyle%1\n@interface Looksmith : NSObject\n@end\n"
+                                        "@implementation Looksmith\n@end\n%2#undef Looksmith\n")
+                             .arg(index)
+                             .arg(run.source);
         return true;
     }
 
@@ -572,7 +653,7 @@ protected:
         for (bool asClassMethod : {false, true})
             for (const RunnableFixture& runnable : engineIOSFixtures)
                 for (bool flipped : {false, true}) {
-                    if (!(flipped ? runnable.flipped : runnable.unflipped) || !pendingIOSRun(runnable.name, flipped).isEmpty())
+                    if (!(flipped ? runnable.flipped : runnable.unflipped))
                         continue;
                     RunCanvas run;
                     run.iOS = true;
@@ -587,7 +668,10 @@ protected:
                         const QString drawings = iOSEngineClassDrawings(run.document);
                         const QString method = QStringLiteral("draw") + run.document.canvas->identifier().left(1).toUpper() +
                                                run.document.canvas->identifier().mid(1);
-                        EXPECT_TRUE(wrap(run, drawings, index, {}, method)) << qPrintable(run.name) << ":\n" << qPrintable(drawings);
+                        // The class's other methods (its symbols') answer the
+                        // drawing's calls to the style class.
+                        EXPECT_TRUE(wrap(run, drawings, index, iOSClassCategory(drawings, index), method))
+                            << qPrintable(run.name) << ":\n" << qPrintable(drawings);
                     } else {
                         EXPECT_TRUE(wrap(run, drawing.text, index, drawing.symbolMethods))
                             << qPrintable(run.name) << ":\n" << qPrintable(drawing.text);
@@ -595,6 +679,26 @@ protected:
                     if (!run.source.isEmpty())
                         runs.push_back(std::move(run));
                 }
+        // Drawn at the frames' own size, called with them resized: our
+        // picture and the call are the resized document's.
+        for (const RunnableFixture& runnable : engineIOSResizedFixtures)
+            for (bool flipped : {false, true}) {
+                if (!(flipped ? runnable.flipped : runnable.unflipped))
+                    continue;
+                RunCanvas run;
+                run.iOS = true;
+                run.name = iOSRunName(runnable.name, flipped) + QStringLiteral("-resized");
+                const CheckDocument d = newRunDocument(*fixtureNamed(runnable.name), flipped);
+                const int index = int(runs.size());
+                const IOSEngineDrawing drawing = iOSEngineDrawing(processor, d, index);
+                EXPECT_TRUE(drawing.unprinted.isEmpty()) << qPrintable(run.name) << ": " << qPrintable(drawing.unprinted.join(u' '));
+                run.document = newRunDocument(*fixtureNamed(runnable.name), flipped);
+                resizeFrames(run.document);
+                run.ours = ourPicture(*run.document.canvas);
+                EXPECT_TRUE(wrap(run, drawing.text, index, drawing.symbolMethods)) << qPrintable(run.name) << ":\n" << qPrintable(drawing.text);
+                if (!run.source.isEmpty())
+                    runs.push_back(std::move(run));
+            }
         return runs;
     }
 
@@ -1166,6 +1270,7 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
         {"iosGradientsFaded", iOSGradientsFaded(), "runGradientsTurned", "", 0, 0.5},
         {"iosGradientExtents", QString::fromLatin1(kIOSGradientExtents), nullptr, "", 0, 1, gradientExtentsPicture},
         {"iosColors", QString::fromLatin1(kIOSColors), nullptr, "", 0, 1, colorsPicture},
+        {"iosCurvedClipAcrossSaves", QString::fromLatin1(kIOSCurvedClipAcrossSaves), nullptr, "", 0, 1, curvedClipPicture},
         // The shapes with a 40 × 20 box too, less its antialiased rim.
         {"knownIOSExtraBox", everyShapeWithBox, "everyShape", "differs", 38 * 18},
         {"knownIOSBlank", QString(), "everyShape", "differs", 200},
@@ -1237,6 +1342,62 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
                              .arg(run.document.canvas->width())
                              .arg(run.document.canvas->height()),
                          int(runs.size()), QStringLiteral("#line 1 \"DLRunLibrary.m\"\n") + classText))
+            << classText.toStdString();
+        runs.push_back(std::move(run));
+    }
+    // The image method of a parameterless canvas the engine's iOS style
+    // class offers as an image, run through the UIKit shim's image context:
+    // two calls give the one image kept by the first, which, drawn on the
+    // run's canvas, is our picture of the canvas. Each class is generated
+    // under a name of its own for the one iOS unit, with manual memory
+    // management as the run compiles (the kept image is retained).
+    // A class whose image is not kept (its cache made a plain local) must
+    // fail the run.
+    const struct {
+        const char* fixture;
+        bool flipped;
+        bool forgetful = false;
+    } imageRuns[] = {{"runPaths", false}, {"runPaths", true}, {"runGroups", true}, {"runPaths", true, true}};
+    for (const auto& imageRun : imageRuns) {
+        const char* fixtureName = imageRun.fixture;
+        const bool flipped = imageRun.flipped;
+        RunCanvas run;
+        run.iOS = true;
+        run.name = iOSRunName(fixtureName, flipped) + (imageRun.forgetful ? QStringLiteral("-knownImageNotKept") : QStringLiteral("-image"));
+        if (imageRun.forgetful)
+            run.expected = QStringLiteral("the second call made another image");
+        run.document = newRunDocument(*fixtureNamed(fixtureName), flipped);
+        run.ours = ourPicture(*run.document.canvas);
+        run.document.canvas->setUsage(2);
+        const QString className = QStringLiteral("DLRunImages%1").arg(runs.size());
+        const DGConfigurationPtr configuration = enginefixtures::engineConfiguration(DLDocument::TargetIOSObjectiveC, 0);
+        configuration->setUsesManualMemoryManagement(true);
+        configuration->setIsLooksmithClass(true);
+        configuration->setLooksmithIdentifier(className);
+        testsupport::LogCapture log;
+        const enginefixtures::DocumentGeneration generation =
+            enginefixtures::generateDocument(enginefixtures::engineProcessor(configuration), run.document.document);
+        EXPECT_TRUE(generation.unprinted.isEmpty()) << run.name.toStdString() << ": " << generation.unprinted.join(u' ').toStdString();
+        QString classText = QString(withOutletStorage(generation.text(className + QStringLiteral(".h")), className) + u'\n' +
+                                    generation.text(className + QStringLiteral(".m")))
+                                .remove(QRegularExpression(QStringLiteral("^(@import [^\\n]*|#import \"[^\"]*\\.h\")\\n"),
+                                                           QRegularExpression::MultilineOption));
+        if (imageRun.forgetful) {
+            EXPECT_TRUE(classText.contains(QStringLiteral("static UIImage* image = nil;"))) << classText.toStdString();
+            classText.replace(QStringLiteral("static UIImage* image = nil;"), QStringLiteral("UIImage* image = nil;"));
+        }
+        const QString method = QStringLiteral("imageOf") + run.document.canvas->identifier().left(1).toUpper() +
+                               run.document.canvas->identifier().mid(1);
+        EXPECT_TRUE(classText.contains(QStringLiteral("+ (UIImage*)") + method + u';')) << classText.toStdString();
+        ASSERT_TRUE(wrap(run,
+                         QStringLiteral("UIImage* first = [%1 %2];\nUIImage* second = [%1 %2];\n"
+                                        "if (!first || first != second)\n"
+                                        "    [NSException raise: @\"DLRunImageNotKept\" format: @\"the second call made another image\"];\n"
+                                        "[first drawInRect:CGRectMake(0, 0, %3, %4)];\n")
+                             .arg(className, method)
+                             .arg(run.document.canvas->width())
+                             .arg(run.document.canvas->height()),
+                         int(runs.size()), QStringLiteral("#line 1 \"%1.m\"\n").arg(className) + classText))
             << classText.toStdString();
         runs.push_back(std::move(run));
     }
@@ -1314,8 +1475,6 @@ TEST_F(GNUstepRunCheck, EngineMakesTheIOSFixtures)
             if (!generation.supported())
                 unsupported << enginefixtures::unsupportedLine(iOSRunName(runnable.name, flipped),
                                                                QStringLiteral("iOS Objective-C, ARC"), generation);
-            else if (const QString pending = pendingIOSRun(runnable.name, flipped); !pending.isEmpty())
-                unsupported << iOSRunName(runnable.name, flipped) + QStringLiteral(": ") + pending;
         }
     if (!unsupported.isEmpty())
         GTEST_SKIP() << "UNSUPPORTED iOS drawings the run cannot draw yet:\n"

@@ -240,6 +240,27 @@ public class Canvas {
         fillDevice(device, paint);
     }
 
+    // A gradient shader in the canvas's coordinates, placed in the bitmap's
+    // by the current matrix; null for no gradient shader.
+    private java.awt.Paint gradientInBitmap(Shader shader) {
+        if (shader instanceof LinearGradient) {
+            java.awt.LinearGradientPaint p = ((LinearGradient) shader).paint;
+            return new java.awt.LinearGradientPaint(p.getStartPoint(), p.getEndPoint(), p.getFractions(), p.getColors(), p.getCycleMethod(),
+                                                    p.getColorSpace(), placed(p.getTransform()));
+        }
+        if (shader instanceof RadialGradient) {
+            java.awt.RadialGradientPaint p = ((RadialGradient) shader).paint;
+            return new java.awt.RadialGradientPaint(p.getCenterPoint(), p.getRadius(), p.getFocusPoint(), p.getFractions(), p.getColors(),
+                                                    p.getCycleMethod(), p.getColorSpace(), placed(p.getTransform()));
+        }
+        return null;
+    }
+    private AffineTransform placed(AffineTransform transform) {
+        AffineTransform t = new AffineTransform(matrix);
+        t.concatenate(transform);
+        return t;
+    }
+
     private static BasicStroke stroke(Paint paint, float width) {
         int cap = paint.getStrokeCap() == Paint.Cap.ROUND ? BasicStroke.CAP_ROUND
                   : paint.getStrokeCap() == Paint.Cap.SQUARE ? BasicStroke.CAP_SQUARE : BasicStroke.CAP_BUTT;
@@ -265,6 +286,13 @@ public class Canvas {
             fillTextured(device, ((BitmapShader) paint.getShader()).texture(), paint);
             return;
         }
+        // A gradient shader fills in place of the colour, faded by the
+        // paint's alpha.
+        java.awt.Paint shaded = gradientInBitmap(paint.getShader());
+        if (shaded != null) {
+            fillDevice(device, shaded, Blending.composite(paint.getXfermode(), paint.getAlpha() / 255f));
+            return;
+        }
         fillDevice(device, paint.getColor(), Blending.composite(paint.getXfermode(), 1));
     }
 
@@ -287,11 +315,12 @@ public class Canvas {
         graphics.fill(inverse.createTransformedShape(device));
     }
 
-    private void fillDevice(Shape device, int color, Composite composite) {
+    private void fillDevice(Shape device, int color, Composite composite) { fillDevice(device, new java.awt.Color(color, true), composite); }
+    private void fillDevice(Shape device, java.awt.Paint fill, Composite composite) {
         graphics.setTransform(new AffineTransform());
         graphics.setClip(clip);
         graphics.setComposite(composite);
-        graphics.setPaint(new java.awt.Color(color, true));
+        graphics.setPaint(fill);
         graphics.fill(device);
     }
 }
