@@ -81,6 +81,20 @@ TEST(DGRuleConstructors, InputClasses)
               std::nullopt);
     EXPECT_EQ(DGRule::inputClassesFromPattern(DGMetaTree(DGTreeClass::Number())), Classes{DGTreeClass::Number()});
     EXPECT_EQ(DGRule::inputClassesFromPattern(bound("x")), std::nullopt);
+    // A named binding at the top is tried on the classes its sub-pattern
+    // names plainly; a class marker (which matches subclasses too) or a
+    // nameless binding leaves it tried on every class.
+    EXPECT_EQ(DGRule::inputClassesFromPattern(DGPattern::bindingNamed(QStringLiteral("r"), {rnode(u"Point")})),
+              Classes{point});
+    EXPECT_EQ(DGRule::inputClassesFromPattern(DGPattern::bindingNamed(
+                  QStringLiteral("r"), {DGPattern::patternMatchingOneOfPatterns({rnode(u"Point"), rnode(u"Size")})})),
+              (Classes{point, size}));
+    EXPECT_EQ(DGRule::inputClassesFromPattern(
+                  DGPattern::bindingNamed(QStringLiteral("r"), {DGTreeRef::retain(DGPatternAny()), rnode(u"Size")})),
+              Classes{size});
+    EXPECT_EQ(DGRule::inputClassesFromPattern(DGPattern::bindingNamed(QStringLiteral("r"), {DGMetaTree(DGTreeClass::Node())})),
+              std::nullopt);
+    EXPECT_EQ(DGRule::inputClassesFromPattern(DGNode::create(DGTreeClass::PatternBinding())), std::nullopt);
     EXPECT_EQ(DGRule::inputClassesFromPattern(rn(3)), Classes{DGTreeClass::Number()});
     EXPECT_EQ(DGRule::inputClassesFromPattern(DGTreeRef::retain(DGPatternNone())), Classes{DGTreeClass::PatternNone()});
 }
@@ -595,6 +609,11 @@ TEST(DGRewriterClassBits, PassingBySubtreesChangesNoResult)
           DGRule::matchReplace(rnode(u"Second"), rs("second"))},
          withTarget, false},
         {"no rules", {}, withTarget, true},
+        // A named binding around a node pattern is filed under the node's class.
+        {"binding around the class",
+         {DGRule::matchReplace(DGPattern::bindingNamed(QStringLiteral("t"), {rnode(u"Target", {{"v", rn(5)}})}),
+                               rnode(u"Found", {{"was", bound("t")}}))},
+         withTarget, false},
     };
     for (const Case& c : cases) {
         const std::shared_ptr<DGRewriter> rewriter = DGRewriter::rewriterWithRules(c.rules);
