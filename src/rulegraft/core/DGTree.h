@@ -8,8 +8,8 @@
 // when nothing changed, so identity tells whether anything did.
 //
 // Memory: a tree is one allocation holding an atomic reference count, its
-// kind and its class pointer; containers keep their children in the same
-// allocation. DGRef<T> holds one reference; raw `const DGTree*` arguments are
+// kind, its class pointer and the class bits of everything inside it;
+// containers keep their children in the same allocation. DGRef<T> holds one reference; raw `const DGTree*` arguments are
 // borrowed for the call. Trees are released iteratively, so however deep a
 // tree is, freeing it never recurses. The null leaf, the two booleans and the
 // numbers 0 and 1 are shared and live for the process.
