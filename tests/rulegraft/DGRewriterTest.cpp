@@ -81,6 +81,20 @@ TEST(DGRuleConstructors, InputClasses)
               std::nullopt);
     EXPECT_EQ(DGRule::inputClassesFromPattern(DGMetaTree(DGTreeClass::Number())), Classes{DGTreeClass::Number()});
     EXPECT_EQ(DGRule::inputClassesFromPattern(bound("x")), std::nullopt);
+    // A named binding at the top is tried on the classes its sub-pattern
+    // names plainly; a class marker (which matches subclasses too) or a
+    // nameless binding leaves it tried on every class.
+    EXPECT_EQ(DGRule::inputClassesFromPattern(DGPattern::bindingNamed(QStringLiteral("r"), {rnode(u"Point")})),
+              Classes{point});
+    EXPECT_EQ(DGRule::inputClassesFromPattern(DGPattern::bindingNamed(
+                  QStringLiteral("r"), {DGPattern::patternMatchingOneOfPatterns({rnode(u"Point"), rnode(u"Size")})})),
+              (Classes{point, size}));
+    EXPECT_EQ(DGRule::inputClassesFromPattern(
+                  DGPattern::bindingNamed(QStringLiteral("r"), {DGTreeRef::retain(DGPatternAny()), rnode(u"Size")})),
+              Classes{size});
+    EXPECT_EQ(DGRule::inputClassesFromPattern(DGPattern::bindingNamed(QStringLiteral("r"), {DGMetaTree(DGTreeClass::Node())})),
+              std::nullopt);
+    EXPECT_EQ(DGRule::inputClassesFromPattern(DGNode::create(DGTreeClass::PatternBinding())), std::nullopt);
     EXPECT_EQ(DGRule::inputClassesFromPattern(rn(3)), Classes{DGTreeClass::Number()});
     EXPECT_EQ(DGRule::inputClassesFromPattern(DGTreeRef::retain(DGPatternNone())), Classes{DGTreeClass::PatternNone()});
 }
@@ -366,7 +380,7 @@ TEST(DGFinder, PreOrderFindsAndPaths)
 } // namespace
 
 // Within a run, a tree searched a second time answers containment searches
-// from the list of its node types: every answer must stay the finder's.
+// from the index of its nodes by class: every answer must stay the finder's.
 TEST(DGRewriterContains, RepeatedSearchesOfOneTreeAnswerAsTheFinder)
 {
     const DGTreeRef document =
@@ -413,5 +427,259 @@ TEST(DGRewriterContains, RepeatedSearchesOfOneTreeAnswerAsTheFinder)
         const DGTree* answer = result->asSequence()->at(std::int64_t(i));
         EXPECT_EQ(answer->asString() != nullptr, c.found) << c.name << " pass " << i / cases.size() << ": "
                                                           << answer->description().toStdString();
+    }
+}
+
+// A tree searched again in a run is answered from the index of its nodes by
+// class: every place a node stands counts once (a shared subtree twice), and
+// a node counts once however many options name its class.
+TEST(DGRewriterContains, IndexedSearchesCountEveryPlaceOnce)
+{
+    const DGTreeRef shared = rnode(u"Wrap", {{"x", rnode(u"Box", {{"n", rn(3)}})}});
+    const DGTreeRef document = rnode(u"Doc", {{"a", rnode(u"Box", {{"n", rn(1)}, {"inner", rnode(u"Box", {{"n", rn(2)}})}})},
+                                              {"b", shared},
+                                              {"c", shared},
+                                              {"d", rseq({rnode(u"Box", {{"n", rn(1)}})})}});
+    const DGTreeRef boxOne = rnode(u"Box", {{"n", rn(1)}});
+    struct Case {
+        const char* name;
+        DGTreeRef pattern;
+        std::uint64_t count;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"every box", rnode(u"Box"), 5, true},
+        {"one box too many", rnode(u"Box"), 6, false},
+        {"shared box twice", rnode(u"Box", {{"n", rn(3)}}), 2, true},
+        {"shared box, three asked", rnode(u"Box", {{"n", rn(3)}}), 3, false},
+        {"same class twice in options", DGPattern::patternMatchingOneOfPatterns({boxOne, boxOne}), 2, true},
+        {"same class twice, three asked", DGPattern::patternMatchingOneOfPatterns({boxOne, boxOne}), 3, false},
+        {"two classes", DGPattern::patternMatchingOneOfPatterns({rnode(u"Box", {{"n", rn(2)}}), rnode(u"Wrap")}), 3, true},
+        {"two classes, four asked", DGPattern::patternMatchingOneOfPatterns({rnode(u"Box", {{"n", rn(2)}}), rnode(u"Wrap")}), 4, false},
+        {"class marker (no index)", DGMetaTree(DGTreeClass::Number()), 5, true},
+        {"class marker, six asked", DGMetaTree(DGTreeClass::Number()), 6, false},
+    };
+    DGRuleList rules;
+    std::vector<DGTreeRef> asks;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const DGTreeRef tag = rn(double(i));
+        rules.push_back(DGRule::matchReplace(
+            rnode(u"Ask", {{"tag", tag}, {"search", DGPattern::patternMatchingTreeThatContains(cases[i].pattern, cases[i].count)}}),
+            rs(cases[i].name)));
+        std::vector<DGFind> finds;
+        DGFinderCollect(finds, cases[i].pattern.get(), document.get(), nullptr, cases[i].count);
+        EXPECT_EQ(finds.size() >= cases[i].count, cases[i].found) << "finder: " << cases[i].name;
+        asks.push_back(rnode(u"Ask", {{"tag", tag}, {"search", document}}));
+    }
+    std::vector<DGTreeRef> both = asks;
+    both.insert(both.end(), asks.begin(), asks.end());
+    const DGTreeRef result = rewrite(rules, DGSequence::createWithChildren(both));
+    ASSERT_TRUE(result && result->asSequence());
+    ASSERT_EQ(result->asSequence()->count(), both.size());
+    for (std::size_t i = 0; i < both.size(); ++i) {
+        const Case& c = cases[i % cases.size()];
+        const DGTree* answer = result->asSequence()->at(std::int64_t(i));
+        EXPECT_EQ(answer->asString() != nullptr, c.found) << c.name << " pass " << i / cases.size();
+    }
+}
+
+// The finder tests a tree's class before matching it when the pattern names
+// its classes: finds, their order and their paths stay those of matching
+// every tree.
+TEST(DGFinder, PatternsNamingTheirClassesFindInPreOrder)
+{
+    const DGTreeRef inner = rnode(u"Box", {{"n", rn(2)}, {"label", rs("b")}});
+    const DGTreeRef wrap = rnode(u"Wrap", {{"x", inner}});
+    const DGTreeRef outer = rnode(u"Box", {{"n", rn(1)}, {"inner", wrap}, {"more", rseq({rs("x"), rnode(u"Box", {{"n", rn(3)}})})}});
+    const DGFinder finder(outer);
+    struct Case {
+        const char* name;
+        DGTreeRef pattern;
+        std::vector<double> numbers; // the finds' "n", in order (0: a Wrap)
+    };
+    const std::vector<Case> cases = {
+        {"every box, nested ones too", rnode(u"Box"), {1, 2, 3}},
+        {"one box by operand", rnode(u"Box", {{"n", rn(2)}}), {2}},
+        {"options of two classes", DGPattern::patternMatchingOneOfPatterns({rnode(u"Wrap"), rnode(u"Box", {{"n", rn(3)}})}), {0, 3}},
+        {"a binding's class", DGPattern::bindingNamed(QStringLiteral("b"), {rnode(u"Box", {{"n", rn(1)}})}), {1}},
+        {"a class without nodes", rnode(u"Green"), {}},
+    };
+    static const DGKey n("n");
+    for (const Case& c : cases) {
+        const std::vector<DGTreeRef> found = finder.allTreesMatchingPattern(c.pattern);
+        std::vector<double> numbers;
+        for (const DGTreeRef& tree : found)
+            numbers.push_back(tree->treeClass() == DGNode_classForType(u"Wrap") ? 0 : tree->asNode()->child(n)->real());
+        EXPECT_EQ(numbers, c.numbers) << c.name;
+    }
+    // Paths run from the starting tree's child down to the find.
+    const std::vector<DGFind> paths = finder.allTreePathsMatchingPattern(rnode(u"Box", {{"n", rn(2)}}));
+    ASSERT_EQ(paths.size(), 1u);
+    ASSERT_EQ(paths[0].size(), 2u);
+    EXPECT_EQ(paths[0][0].get(), wrap.get());
+    EXPECT_EQ(paths[0][1].get(), inner.get());
+    const std::vector<DGFind> last = finder.allTreePathsMatchingPattern(rnode(u"Box", {{"n", rn(3)}}));
+    ASSERT_EQ(last.size(), 1u);
+    ASSERT_EQ(last[0].size(), 2u);
+    EXPECT_TRUE(last[0][0]->asSequence());
+}
+
+namespace {
+
+// The class bits of every tree inside, gathered by walking.
+std::uint64_t walkedClassBits(const DGTree* tree)
+{
+    std::uint64_t bits = DGTree::classBit(tree->treeClass());
+    if (tree->kind() == DGTreeClass::Kind::Sequence) {
+        for (const DGTree* element : *static_cast<const DGSequence*>(tree))
+            bits |= walkedClassBits(element);
+    } else if (const DGNode* node = tree->asNode()) {
+        for (const DGNode::Pair& pair : *node)
+            bits |= walkedClassBits(pair.child);
+    }
+    return bits;
+}
+
+} // namespace
+
+// A container's class bits are those of every tree inside it, however it
+// was built: a rewriter or finder passes by a subtree on them.
+TEST(DGTreeClassBits, EveryBuilderGathersTheClassesInside)
+{
+    const DGTreeRef deep = rnode(u"Box", {{"n", rn(1)}, {"inner", rseq({rs("s"), rnode(u"Leafy", {{"flag", DGTrueTree()}})})}});
+    const DGNode* box = deep->asNode();
+    static const DGKey inner("inner");
+    static const DGKey extra("extra");
+    struct Case {
+        const char* name;
+        DGTreeRef tree;
+    };
+    const std::vector<Case> cases = {
+        {"leaf", rn(2)},
+        {"children", deep},
+        {"empty sequence", DGSequence::create()},
+        {"one child", DGSequence::createWithChild(deep)},
+        {"by count", DGSequence::createWithCount(3, [&](std::size_t i) { return i == 1 ? deep : rs("x"); })},
+        {"pair added", box->nodeWithKey(extra, rnode(u"Added", {{"v", DGNullTree()}}))},
+        {"pair replaced", box->nodeWithKey(inner, rnode(u"Other"))},
+        {"class changed", box->nodeWithClass(DGNode_classForType(u"Renamed"))},
+        {"sequence mapped", DGSequenceMapChanged(static_cast<const DGSequence*>(rseq({rn(1), deep}).get()),
+                                                 [&](std::size_t i, const DGTree* element) -> DGTreeRef {
+                                                     return i == 0 ? rnode(u"Mapped") : DGTreeRef::retain(element);
+                                                 })},
+        {"node mapped", DGNodeMapChanged(box, [&](DGKey key, const DGTree* child) -> DGTreeRef {
+             return key == inner ? DGTreeRef() : rnode(u"Swapped", {{"c", DGTreeRef::retain(child)}});
+         })},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.tree->classBits(), walkedClassBits(c.tree)) << c.name;
+}
+
+// A rewriter passes by a subtree holding no class its rules are tried on
+// (and no placeholder where they are expanded): every answer must stay the
+// one of a walk through everything, which an any-class rule that changes
+// nothing forces.
+TEST(DGRewriterClassBits, PassingBySubtreesChangesNoResult)
+{
+    const DGRulePtr walkEverything =
+        DGRule::matchWithBlock(DGTreeRef::retain(DGPatternAny()),
+                               [](const DGTree* tree, DGRuleBindingsPtr&) { return DGTreeRef::retain(tree); });
+    const DGTreeRef plain = rnode(u"Plain", {{"a", rn(1)}, {"b", rseq({rs("x"), rnode(u"Deeper", {{"c", rn(2)}})})}});
+    const DGTreeRef withTarget = rnode(u"Doc", {{"left", plain}, {"right", rseq({plain, rnode(u"Target", {{"v", rn(5)}})})}});
+    struct Case {
+        const char* name;
+        DGRuleList rules;
+        DGTreeRef tree;
+        bool unchanged; // the tree itself comes back
+    };
+    const std::vector<Case> cases = {
+        {"class absent", {DGRule::matchReplace(rnode(u"Target"), rs("hit"))}, plain, true},
+        {"class deep inside", {DGRule::matchReplace(rnode(u"Target"), rs("hit"))}, withTarget, false},
+        {"leaf class", {DGRule::matchReplace(rn(2), rn(3))}, withTarget, false},
+        {"leaf class absent", {DGRule::matchReplace(rn(9), rn(3))}, rnode(u"Only", {{"s", rs("text")}}), true},
+        // The replacement's placeholder sits deep in a part without rule
+        // classes: it is expanded all the same.
+        {"placeholder deep in a template",
+         {DGRule::matchReplace(rnode(u"Target", {{"v", bound("v")}}),
+                               rnode(u"Made", {{"wrap", rseq({rs("k"), rnode(u"Hold", {{"value", bound("v")}})})}}))},
+         withTarget, false},
+        // The result is rewritten again: a rule class inside it is found.
+        {"rule class in a result",
+         {DGRule::matchReplace(rnode(u"Target"), rnode(u"Again", {{"inner", rnode(u"Second")}})),
+          DGRule::matchReplace(rnode(u"Second"), rs("second"))},
+         withTarget, false},
+        {"no rules", {}, withTarget, true},
+        // A named binding around a node pattern is filed under the node's class.
+        {"binding around the class",
+         {DGRule::matchReplace(DGPattern::bindingNamed(QStringLiteral("t"), {rnode(u"Target", {{"v", rn(5)}})}),
+                               rnode(u"Found", {{"was", bound("t")}}))},
+         withTarget, false},
+    };
+    for (const Case& c : cases) {
+        const std::shared_ptr<DGRewriter> rewriter = DGRewriter::rewriterWithRules(c.rules);
+        DGRuleList everything = c.rules;
+        everything.append(walkEverything);
+        const std::shared_ptr<DGRewriter> reference = DGRewriter::rewriterWithRules(everything);
+        ASSERT_EQ(reference->ruleClassBits(), ~std::uint64_t(0)) << c.name;
+        const DGTreeRef passed = rewriter->transformTree(c.tree);
+        const DGTreeRef walked = reference->transformTree(c.tree);
+        ASSERT_TRUE(passed && walked) << c.name;
+        EXPECT_TRUE(passed->isEqual(walked)) << c.name << ": " << passed->description().toStdString() << " / "
+                                             << walked->description().toStdString();
+        EXPECT_EQ(passed.get() == c.tree.get(), c.unchanged) << c.name;
+    }
+}
+
+// Whether to stop is answered without walking the enclosing runs until a
+// cancellation or a stop happened: a cancellation must still reach every run
+// it encloses, and no other.
+TEST(DGRewriter, CancellationsReachTheRunsTheyEncloseOnly)
+{
+    std::shared_ptr<DGRewriter> outer;
+    const std::shared_ptr<DGRewriter> other = DGRewriter::rewriterWithRules({});
+    std::vector<std::function<void()>> actions; // one per inner run, in order
+    std::size_t innerRuns = 0;
+    const std::shared_ptr<DGRewriter> inner = DGRewriter::rewriterWithRules(
+        {DGRule::matchWithBlock(rn(1), [&](const DGTree*, DGRuleBindingsPtr&) {
+            if (innerRuns < actions.size())
+                actions[innerRuns]();
+            return rn(2);
+        })});
+    std::vector<DGRewriteStop> innerStops;
+    outer = DGRewriter::rewriterWithRules({DGRule::matchWithBlock(rnode(u"Go"), [&](const DGTree*, DGRuleBindingsPtr&) {
+        DGRewriteStop innerStop = DGRewriteStop::None;
+        inner->transformTree(rseq({rn(1), rnode(u"Later")}), &innerStop);
+        innerStops.push_back(innerStop);
+        ++innerRuns;
+        return rs("done");
+    })});
+    struct Case {
+        const char* name;
+        std::vector<std::function<void()>> actions;
+        DGRewriteStop stop;
+        std::vector<DGRewriteStop> innerStops; // the inner runs stop too
+    };
+    using S = DGRewriteStop;
+    const std::vector<Case> cases = {
+        {"nothing cancelled", {[] {}, [] {}}, S::None, {S::None, S::None}},
+        {"another rewriter cancelled", {[&] { other->cancel(); }, [] {}}, S::None, {S::None, S::None}},
+        {"the enclosing rewriter cancelled", {[&] { outer->cancel(); }}, S::Cancelled, {S::Cancelled}},
+        {"another, then the enclosing one", {[&] { other->cancel(); }, [&] { outer->cancel(); }}, S::Cancelled,
+         {S::None, S::Cancelled}},
+    };
+    const DGTreeRef input = rseq({rnode(u"Go"), rnode(u"Go")});
+    for (const Case& c : cases) {
+        actions = c.actions;
+        innerRuns = 0;
+        innerStops.clear();
+        DGRewriteStop stop = DGRewriteStop::None;
+        const DGTreeRef result = outer->transformTree(input, &stop);
+        EXPECT_EQ(stop, c.stop) << c.name;
+        EXPECT_EQ(result == nullptr, c.stop != DGRewriteStop::None) << c.name;
+        EXPECT_EQ(innerStops, c.innerStops) << c.name;
+        // The next run on the thread is not stopped by what came before.
+        actions.clear();
+        EXPECT_TRUE(DGTree::equal(outer->transformTree(input, &stop), rseq({rs("done"), rs("done")}))) << c.name;
+        EXPECT_EQ(stop, DGRewriteStop::None) << c.name;
     }
 }

@@ -75,6 +75,12 @@ private:
     // Releases the stored elements and frees a sequence whose filling failed.
     static void abandon(DGSequence* sequence);
     DGTree** elementSlots() { return reinterpret_cast<DGTree**>(this + 1); }
+    // Stores a child whose reference the sequence takes over.
+    void append(const DGTree* element)
+    {
+        m_classBits |= element->classBits();
+        elementSlots()[m_count++] = const_cast<DGTree*>(element);
+    }
     const DGTree* const* elementSlots() const { return reinterpret_cast<const DGTree* const*>(this + 1); }
 };
 
@@ -167,6 +173,12 @@ private:
     static DGNode* allocForCount(const DGTreeClass* nodeClass, std::size_t pairCount, std::size_t* capacity);
     static void abandon(DGNode* node);
     Pair* pairs() { return reinterpret_cast<Pair*>(this + 1); }
+    // Stores a pair whose child's reference the node takes over.
+    void append(DGKey key, const DGTree* child)
+    {
+        m_classBits |= child->classBits();
+        pairs()[m_count++] = Pair{key, child};
+    }
     const Pair* pairs() const { return reinterpret_cast<const Pair*>(this + 1); }
 };
 
@@ -205,7 +217,7 @@ DGRef<DGSequence> DGSequence::createWithCount(std::size_t count, Builder&& build
         for (std::size_t i = 0; i < capacity; ++i) {
             DGTreeRef element = builder(i);
             if (element)
-                sequence->elementSlots()[sequence->m_count++] = const_cast<DGTree*>(element.leak());
+                sequence->append(element.leak());
         }
     } catch (...) {
         abandon(sequence);
@@ -234,14 +246,14 @@ DGRef<DGSequence> DGSequenceMapChanged(const DGSequence* sequence, Block&& block
         try {
             for (std::size_t k = 0; k < i; ++k) {
                 elements[k]->retain();
-                made->elementSlots()[made->m_count++] = const_cast<DGTree*>(elements[k]);
+                made->append(elements[k]);
             }
             if (result)
-                made->elementSlots()[made->m_count++] = const_cast<DGTree*>(result.leak());
+                made->append(result.leak());
             for (std::size_t k = i + 1; k < count; ++k) {
                 DGTreeRef next = block(k, elements[k]);
                 if (next)
-                    made->elementSlots()[made->m_count++] = const_cast<DGTree*>(next.leak());
+                    made->append(next.leak());
             }
         } catch (...) {
             DGSequence::abandon(made);
@@ -263,7 +275,7 @@ DGRef<DGNode> DGNode::createWithCount(const DGTreeClass* nodeClass, std::size_t 
             DGTreeRef child;
             builder(i, key, child);
             if (key && child)
-                node->pairs()[node->m_count++] = Pair{key, child.leak()};
+                node->append(key, child.leak());
         }
     } catch (...) {
         abandon(node);
@@ -292,14 +304,14 @@ DGRef<DGNode> DGNodeMapChanged(const DGNode* node, Block&& block)
         try {
             for (std::size_t k = 0; k < i; ++k) {
                 pairs[k].child->retain();
-                made->pairs()[made->m_count++] = pairs[k];
+                made->append(pairs[k].key, pairs[k].child);
             }
             if (result)
-                made->pairs()[made->m_count++] = DGNode::Pair{pairs[i].key, result.leak()};
+                made->append(pairs[i].key, result.leak());
             for (std::size_t k = i + 1; k < count; ++k) {
                 DGTreeRef next = block(pairs[k].key, pairs[k].child);
                 if (next)
-                    made->pairs()[made->m_count++] = DGNode::Pair{pairs[k].key, next.leak()};
+                    made->append(pairs[k].key, next.leak());
             }
         } catch (...) {
             DGNode::abandon(made);

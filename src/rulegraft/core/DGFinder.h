@@ -3,6 +3,8 @@
 
 #include "rulegraft/core/DGContainers.h"
 
+#include <cstdint>
+#include <span>
 #include <vector>
 
 // Finds, depth first and in pre-order (the tree itself first, then sequence
@@ -15,10 +17,33 @@ using DGFind = std::vector<DGTreeRef>;
 void DGFinderCollect(std::vector<DGFind>& results, const DGTree* pattern, const DGTree* tree, DGFind* path,
                      std::size_t limit);
 
-// The node types anywhere in `tree` (the tree itself included), sorted, once
-// the rewrite run on this thread searches the same tree a second time; none
-// at the first search and outside a run. A style class asks the same
-// document tree for each of a dozen blend modes and the like: a type the
-// tree lacks then ends the search at once. The run keeps the few latest
-// trees it met alive, so their addresses stay theirs.
-const std::vector<const DGTreeClass*>* DGRunNodeTypesOf(const DGTree* tree);
+// Every node anywhere in a tree (the tree itself included), once for each
+// place it stands, grouped by class. Order within a class is not kept: it
+// answers how many nodes of a class match a pattern, not where.
+class DGTreeNodeIndex {
+public:
+    // Indexes the tree (one walk).
+    explicit DGTreeNodeIndex(const DGTree* tree);
+    // The nodes of exactly this class (empty when the tree has none).
+    std::span<const DGTree* const> nodesOfClass(const DGTreeClass* nodeClass) const
+    {
+        const std::uint32_t index = nodeClass->index();
+        if (index + 1 >= m_starts.size())
+            return {};
+        return std::span<const DGTree* const>(m_nodes.data() + m_starts[index], m_starts[index + 1] - m_starts[index]);
+    }
+
+private:
+    std::vector<const DGTree*> m_nodes;
+    // By class index: where the class's nodes start in m_nodes (one more
+    // entry than the highest class index present).
+    std::vector<std::uint32_t> m_starts;
+};
+
+// The index of `tree`'s nodes, once the rewrite run on this thread searches
+// the same tree a second time; none at the first search and outside a run.
+// A style class asks the same document tree for each of a dozen blend modes
+// and the like: the search then tests only the nodes of the pattern's
+// classes. The run keeps the few latest trees it met alive, so their
+// addresses stay theirs.
+const DGTreeNodeIndex* DGRunNodeIndexOf(const DGTree* tree);

@@ -202,20 +202,34 @@ bool dgMatchReserved(const DGPatternVocabulary& v, const DGNode* pattern, const 
         if (!tree)
             return false;
         const std::size_t wanted = count >= 1e18 ? std::size_t(1e18) : std::size_t(count);
-        // A match is a node of one of the pattern's types: a searched tree
-        // without any of them has none.
+        // A match is a node of one of the pattern's types: in a tree searched
+        // before only those nodes are tried.
+        const DGTree* searched = pattern->child(v.pattern);
         const DGTreeClass* required[8];
         std::size_t requiredCount = 0;
-        if (dgRequiredTopTypes(v, pattern->child(v.pattern), required, requiredCount, 8, 0)) {
-            if (const std::vector<const DGTreeClass*>* present = DGRunNodeTypesOf(tree)) {
-                if (std::none_of(required, required + requiredCount, [present](const DGTreeClass* type) {
-                        return std::binary_search(present->begin(), present->end(), type);
-                    }))
-                    return false;
+        if (dgRequiredTopTypes(v, searched, required, requiredCount, 8, 0)) {
+            // A tree without the classes' bits holds none of them.
+            std::uint64_t bits = 0;
+            for (std::size_t i = 0; i < requiredCount; ++i)
+                bits |= DGTree::classBit(required[i]);
+            if (!(tree->classBits() & bits))
+                return false;
+            if (const DGTreeNodeIndex* index = DGRunNodeIndexOf(tree)) {
+                // Each node counts once, however many options name its type.
+                std::sort(required, required + requiredCount);
+                requiredCount = std::size_t(std::unique(required, required + requiredCount) - required);
+                std::size_t found = 0;
+                for (std::size_t i = 0; i < requiredCount; ++i) {
+                    for (const DGTree* node : index->nodesOfClass(required[i])) {
+                        if (dgMatch(v, searched, node, nullptr) && ++found >= wanted)
+                            return true;
+                    }
+                }
+                return false;
             }
         }
         std::vector<DGFind> finds;
-        DGFinderCollect(finds, pattern->child(v.pattern), tree, nullptr, wanted);
+        DGFinderCollect(finds, searched, tree, nullptr, wanted);
         return finds.size() >= wanted;
     }
     if (c == v.binding) {
@@ -642,19 +656,49 @@ DGRef<DGNode> DGPattern::patternMatchingTreeThatContains(DGTreeRef pattern, std:
 
 // ---- the finder's search ----------------------------------------------------------
 
-void DGFinderCollect(std::vector<DGFind>& results, const DGTree* pattern, const DGTree* tree, DGFind* path,
-                     std::size_t limit)
+namespace {
+
+// The node classes a find must have (none: any tree may match), worked out
+// once per search so that the walk tests a tree's class before matching it.
+struct DGFinderClasses {
+    const DGTreeClass* classes[8];
+    std::size_t count = 0;
+    bool restricted = false;
+    // The classes' bits (DGTree::classBits): a subtree with none of them
+    // holds no find.
+    std::uint64_t bits = ~std::uint64_t(0);
+
+    bool admits(const DGTree* tree) const
+    {
+        if (!restricted)
+            return true;
+        if (tree->kind() != DGTreeClass::Kind::Node)
+            return false;
+        const DGTreeClass* c = tree->treeClass();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (classes[i] == c)
+                return true;
+        }
+        return false;
+    }
+};
+
+void dgFinderCollect(const DGPatternVocabulary& v, const DGFinderClasses& classes, std::vector<DGFind>& results,
+                     const DGTree* pattern, const DGTree* tree, DGFind* path, std::size_t limit)
 {
-    if (!tree || !DGStackHasRoom("DGFinderCollect"))
+    if (!DGStackHasRoom("DGFinderCollect"))
         return;
-    if (DGPattern_matchesTree_bindings_(pattern, tree, nullptr))
+    if (classes.admits(tree) && dgMatch(v, pattern, tree, nullptr))
         results.push_back(path ? *path : DGFind{DGTreeRef::retain(tree)});
     if (results.size() >= limit)
         return;
     auto visit = [&](const DGTree* child) {
+        // A subtree without the classes holds no find (a leaf has none).
+        if (!(child->classBits() & classes.bits))
+            return true;
         if (path)
             path->push_back(DGTreeRef::retain(child));
-        DGFinderCollect(results, pattern, child, path, limit);
+        dgFinderCollect(v, classes, results, pattern, child, path, limit);
         if (path)
             path->pop_back();
         return results.size() < limit;
@@ -664,10 +708,28 @@ void DGFinderCollect(std::vector<DGFind>& results, const DGTree* pattern, const 
             if (!visit(element))
                 return;
         }
-    } else if (const DGNode* node = tree->asNode()) {
-        for (const DGNode::Pair& pair : *node) {
+    } else if (tree->kind() == DGTreeClass::Kind::Node) {
+        for (const DGNode::Pair& pair : *static_cast<const DGNode*>(tree)) {
             if (!visit(pair.child))
                 return;
         }
     }
+}
+
+} // namespace
+
+void DGFinderCollect(std::vector<DGFind>& results, const DGTree* pattern, const DGTree* tree, DGFind* path,
+                     std::size_t limit)
+{
+    if (!tree)
+        return;
+    const DGPatternVocabulary& v = dgVocabulary();
+    DGFinderClasses classes;
+    classes.restricted = dgRequiredTopTypes(v, pattern, classes.classes, classes.count, 8, 0);
+    if (classes.restricted) {
+        classes.bits = 0;
+        for (std::size_t i = 0; i < classes.count; ++i)
+            classes.bits |= DGTree::classBit(classes.classes[i]);
+    }
+    dgFinderCollect(v, classes, results, pattern, tree, path, limit);
 }

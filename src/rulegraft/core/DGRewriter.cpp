@@ -6,6 +6,7 @@
 #include "platform/StackSpace.h"
 
 #include <algorithm>
+#include <memory>
 #include <limits>
 
 namespace {
@@ -22,12 +23,11 @@ struct DGRewriteRun {
     std::uint64_t limit = 0; // worked out once `minimum` is passed
     DGRewriteStop stop = DGRewriteStop::None;
     bool logged = false;
-    // The trees Contains searched lately, with their node types once a tree
-    // is searched again (only the outermost run keeps them).
+    // The trees Contains searched lately, with the index of their nodes once
+    // a tree is searched again (only the outermost run keeps them).
     struct SearchedTree {
         DGTreeRef tree;
-        bool summarised = false;
-        std::vector<const DGTreeClass*> types;
+        std::unique_ptr<DGTreeNodeIndex> index;
     };
     std::vector<SearchedTree> searched;
     std::size_t nextReplaced = 0;
@@ -35,35 +35,23 @@ struct DGRewriteRun {
 
 constexpr std::size_t dgSearchedTreesKept = 16;
 
-std::vector<const DGTreeClass*> dgNodeTypesOf(const DGTree* tree)
-{
-    std::vector<const DGTreeClass*> types;
-    std::vector<const DGTree*> pending{tree};
-    while (!pending.empty()) {
-        const DGTree* next = pending.back();
-        pending.pop_back();
-        if (!next)
-            continue;
-        if (next->kind() == DGTreeClass::Kind::Sequence) {
-            for (const DGTree* element : *static_cast<const DGSequence*>(next))
-                pending.push_back(element);
-        } else if (next->kind() == DGTreeClass::Kind::Node) {
-            const auto* node = static_cast<const DGNode*>(next);
-            types.push_back(node->treeClass());
-            for (const DGNode::Pair& pair : *node)
-                pending.push_back(pair.child);
-        }
-    }
-    std::sort(types.begin(), types.end());
-    types.erase(std::unique(types.begin(), types.end()), types.end());
-    return types;
-}
 
 thread_local DGRewriteRun* t_run = nullptr;
+
+// Every step asks whether to stop. So that the usual answer (no) costs no
+// walk through the enclosing runs, a cancellation anywhere counts an epoch
+// and a stop on this thread sets a flag: while neither changed since this
+// thread last looked, no enclosing run can have been stopped or cancelled.
+std::atomic<std::uint64_t> g_dgCancelEpoch{0};
+thread_local std::uint64_t t_dgCancelEpochSeen = 0;
+// A run on this thread's chain was stopped (cleared when the outermost ends).
+thread_local bool t_dgRunStopped = false;
 
 // Stops the current run and every run around it.
 void dgStopRuns(DGRewriteStop reason)
 {
+    if (t_run)
+        t_dgRunStopped = true;
     for (DGRewriteRun* run = t_run; run; run = run->parent) {
         if (run->stop == DGRewriteStop::None)
             run->stop = reason;
@@ -90,10 +78,15 @@ bool dgShouldStop(const DGRewriter* rewriter)
 {
     if (rewriter->isCancelled())
         return true;
+    const std::uint64_t epoch = g_dgCancelEpoch.load(std::memory_order_acquire);
+    if (!t_dgRunStopped && epoch == t_dgCancelEpochSeen)
+        return false;
     for (DGRewriteRun* run = t_run; run; run = run->parent) {
         if (run->stop != DGRewriteStop::None || run->rewriter->isCancelled())
             return true;
     }
+    // Nothing here was cancelled: later cancellations count a new epoch.
+    t_dgCancelEpochSeen = epoch;
     return false;
 }
 
@@ -192,6 +185,20 @@ DGRewriter::DGRewriter(const DGRuleList& rules, DGRuleBindingsPtr bindings)
             m_rulesByClass[index].push_back(rule.get());
         }
     }
+    if (!m_rulesForAnyType.empty()) {
+        m_ruleClassBits = ~std::uint64_t(0);
+    } else {
+        for (std::size_t i = 0; i < m_hasList.size(); ++i) {
+            if (m_hasList[i])
+                m_ruleClassBits |= std::uint64_t(1) << (i & 63);
+        }
+    }
+}
+
+void DGRewriter::cancel()
+{
+    m_cancelled.store(true, std::memory_order_relaxed);
+    g_dgCancelEpoch.fetch_add(1, std::memory_order_release);
 }
 
 void DGRewriter::setResultBudget(std::uint64_t perInputTree, std::uint64_t minimum)
@@ -200,7 +207,50 @@ void DGRewriter::setResultBudget(std::uint64_t perInputTree, std::uint64_t minim
     m_budgetMinimum = minimum;
 }
 
-const std::vector<const DGTreeClass*>* DGRunNodeTypesOf(const DGTree* tree)
+DGTreeNodeIndex::DGTreeNodeIndex(const DGTree* tree)
+{
+    // Nodes with their class index, then placed by class (a counting sort:
+    // class indexes are small and dense).
+    thread_local std::vector<std::pair<std::uint32_t, const DGTree*>> found;
+    thread_local std::vector<const DGTree*> pending;
+    found.clear();
+    pending.clear();
+    pending.push_back(tree);
+    std::uint32_t highest = 0;
+    while (!pending.empty()) {
+        const DGTree* next = pending.back();
+        pending.pop_back();
+        if (next->kind() == DGTreeClass::Kind::Sequence) {
+            for (const DGTree* element : *static_cast<const DGSequence*>(next))
+                pending.push_back(element);
+        } else if (next->kind() == DGTreeClass::Kind::Node) {
+            const auto* node = static_cast<const DGNode*>(next);
+            const std::uint32_t index = node->treeClass()->index();
+            highest = std::max(highest, index);
+            found.emplace_back(index, node);
+            for (const DGNode::Pair& pair : *node)
+                pending.push_back(pair.child);
+        }
+    }
+    if (found.empty())
+        return;
+    m_starts.assign(std::size_t(highest) + 2, 0);
+    for (const auto& entry : found)
+        ++m_starts[entry.first + 1];
+    for (std::size_t i = 1; i < m_starts.size(); ++i)
+        m_starts[i] += m_starts[i - 1];
+    m_nodes.resize(found.size());
+    std::vector<std::uint32_t> next(m_starts.begin(), m_starts.end() - 1);
+    for (const auto& entry : found)
+        m_nodes[next[entry.first]++] = entry.second;
+    if (found.capacity() > 65536) {
+        // A large document's lists are not kept for the thread's life.
+        found = {};
+        pending = {};
+    }
+}
+
+const DGTreeNodeIndex* DGRunNodeIndexOf(const DGTree* tree)
 {
     DGRewriteRun* run = t_run;
     if (!run || !tree)
@@ -210,14 +260,12 @@ const std::vector<const DGTreeClass*>* DGRunNodeTypesOf(const DGTree* tree)
     for (DGRewriteRun::SearchedTree& searched : run->searched) {
         if (searched.tree.get() != tree)
             continue;
-        if (!searched.summarised) {
-            searched.types = dgNodeTypesOf(tree);
-            searched.summarised = true;
-        }
-        return &searched.types;
+        if (!searched.index)
+            searched.index = std::make_unique<DGTreeNodeIndex>(tree);
+        return searched.index.get();
     }
     // A tree searched once is common and is not worth a second walk.
-    DGRewriteRun::SearchedTree first{DGTreeRef::retain(tree), false, {}};
+    DGRewriteRun::SearchedTree first{DGTreeRef::retain(tree), nullptr};
     if (run->searched.size() < dgSearchedTreesKept)
         run->searched.push_back(std::move(first));
     else
@@ -234,8 +282,14 @@ DGTreeRef DGRewriter::transformTree(const DGTree* tree, DGRewriteStop* stop)
     run.input = tree;
     run.minimum = m_budgetMinimum;
     run.perTree = m_budgetPerTree;
+    if (!run.parent)
+        t_dgRunStopped = false; // no run of this thread's is stopped now
     t_run = &run;
-    platform::ScopeGuard restore([&] { t_run = run.parent; });
+    platform::ScopeGuard restore([&] {
+        t_run = run.parent;
+        if (!t_run)
+            t_dgRunStopped = false;
+    });
     DGTreeRef result = DGRewriterTransform(this, tree, nullptr);
     if (run.stop == DGRewriteStop::None && dgShouldStop(this))
         run.stop = DGRewriteStop::Cancelled;
@@ -246,12 +300,133 @@ DGTreeRef DGRewriter::transformTree(const DGTree* tree, DGRewriteStop* stop)
     return result;
 }
 
-DGTreeRef DGRewriterTransform(const DGRewriter* rewriter, const DGTree* tree, const DGRuleBindingsPtr& bindings)
+namespace {
+
+// The rewriter's step and a rule's application answer `same` when the result
+// is the tree they were given: nothing is returned then, so an unchanged
+// tree (most of them) costs no reference taken and dropped at every level.
+DGTreeRef dgTransform(const DGRewriter* rewriter, const DGTree* tree, const DGRuleBindingsPtr& bindings, bool& same);
+
+DGTreeRef dgApplyRule(const DGRule* rule, const DGTree* tree, const DGTree* pattern, const DGRuleHandler& handler,
+                      const DGRewriter* rewriter, bool& same)
 {
+    same = false;
+    if (!rule || !tree)
+        return nullptr;
+    if (!handler) {
+        same = true;
+        return nullptr;
+    }
+    DGRuleStatistics* stats = rule->stats();
+    if (stats)
+        stats->resume();
+    DGRuleBindingsPtr bindings;
+    if (!DGPattern_matchesTree_bindings_(pattern, tree, &bindings)) {
+        DGRuleBindings::recycle(bindings);
+        if (stats)
+            stats->pause(false);
+        same = true;
+        return nullptr;
+    }
+    if (rule->isNotifying())
+        DGLogAssertionFailure(u"DGRule_transformTree_pattern_handler_inRewriter", u"NO",
+                              QStringLiteral("Failed: Rule matched: ") + rule->description());
+    DGTreeRef result = handler(tree, bindings);
+    if (result.get() == DGDiscard())
+        result = nullptr;
+    const bool changed = result.get() != tree;
+    if (stats)
+        stats->pause(changed);
+    if (!changed) {
+        same = true;
+        return nullptr;
+    }
+    if (!dgSpendRuleResult())
+        return nullptr;
+    if (!result)
+        return nullptr;
+    bool resultSame = false;
+    DGTreeRef rewritten = dgTransform(rewriter, result, bindings, resultSame);
+    DGRuleBindings::recycle(bindings);
+    if (resultSame)
+        return result;
+    // A result that rewrites back to the tree itself changed nothing: the
+    // next rules are tried.
+    if (rewritten.get() == tree) {
+        same = true;
+        return nullptr;
+    }
+    return rewritten;
+}
+
+// The children rewritten: none built while every child stays itself; from
+// the first that changes a container of the same class (children rewritten
+// to none left out).
+DGTreeRef dgTransformChildren(const DGRewriter* rewriter, const DGTree* tree, const DGRuleBindingsPtr& bindings,
+                              bool& same)
+{
+    same = false;
+    if (tree->kind() == DGTreeClass::Kind::Sequence) {
+        const auto* sequence = static_cast<const DGSequence*>(tree);
+        const std::size_t count = sequence->count();
+        for (std::size_t i = 0; i < count; ++i) {
+            bool childSame = false;
+            DGTreeRef changed = dgTransform(rewriter, sequence->at(std::int64_t(i)), bindings, childSame);
+            if (childSame)
+                continue;
+            return DGSequence::createWithCount(count, [&](std::size_t k) -> DGTreeRef {
+                const DGTree* element = sequence->at(std::int64_t(k));
+                if (k < i)
+                    return DGTreeRef::retain(element);
+                if (k == i)
+                    return std::move(changed);
+                bool elementSame = false;
+                DGTreeRef next = dgTransform(rewriter, element, bindings, elementSame);
+                return elementSame ? DGTreeRef::retain(element) : next;
+            });
+        }
+    } else if (tree->kind() == DGTreeClass::Kind::Node) {
+        const auto* node = static_cast<const DGNode*>(tree);
+        const std::size_t count = node->count();
+        for (std::size_t i = 0; i < count; ++i) {
+            bool childSame = false;
+            DGTreeRef changed = dgTransform(rewriter, node->pairAt(i).child, bindings, childSame);
+            if (childSame)
+                continue;
+            return DGNode::createWithCount(node->treeClass(), count, [&](std::size_t k, DGKey& key, DGTreeRef& child) {
+                const DGNode::Pair& pair = node->pairAt(k);
+                key = pair.key;
+                if (k < i) {
+                    child = DGTreeRef::retain(pair.child);
+                } else if (k == i) {
+                    child = std::move(changed);
+                } else {
+                    bool pairSame = false;
+                    DGTreeRef next = dgTransform(rewriter, pair.child, bindings, pairSame);
+                    child = pairSame ? DGTreeRef::retain(pair.child) : std::move(next);
+                }
+            });
+        }
+    }
+    same = true;
+    return nullptr;
+}
+
+DGTreeRef dgTransform(const DGRewriter* rewriter, const DGTree* tree, const DGRuleBindingsPtr& bindings, bool& same)
+{
+    same = false;
     if (!rewriter || !tree || dgShouldStop(rewriter))
         return nullptr;
+    static const DGTreeClass* const placeholderClass = DGTreeClass::PatternBinding();
+    static const std::uint64_t placeholderBit = DGTree::classBit(placeholderClass);
+    // A tree without a class any rule is tried on, and without placeholders
+    // where they are expanded, comes back as it is: no walk needed.
+    if (!(tree->classBits() & (rewriter->ruleClassBits() | (bindings ? placeholderBit : 0)))) {
+        same = true;
+        return nullptr;
+    }
     // A placeholder becomes its bound tree, which is not rewritten again.
-    if (bindings && tree->treeClass() == DGTreeClass::PatternBinding()) {
+    if (bindings && tree->treeClass() == placeholderClass) {
         static const DGKey nameKey("name");
         const DGTree* nameTree = tree->asNode()->child(nameKey);
         const DGString* nameLeaf = nameTree ? nameTree->asString() : nullptr;
@@ -264,75 +439,56 @@ DGTreeRef DGRewriterTransform(const DGRewriter* rewriter, const DGTree* tree, co
         const DGTree* bound = bindings->value(name);
         if (!bound && rewriter->bindings())
             bound = rewriter->bindings()->value(name);
+        if (bound == tree) {
+            same = true;
+            return nullptr;
+        }
         return DGTreeRef::retain(bound);
     }
     if (!DGStackHasRoom("DGRewriterTransform"))
         return nullptr;
-    DGTreeRef current;
-    if (tree->kind() == DGTreeClass::Kind::Sequence) {
-        current = DGSequenceMapChanged(static_cast<const DGSequence*>(tree), [&](std::size_t, const DGTree* element) {
-            return DGRewriterTransform(rewriter, element, bindings);
-        });
-    } else if (tree->kind() == DGTreeClass::Kind::Node) {
-        current = DGNodeMapChanged(static_cast<const DGNode*>(tree), [&](DGKey, const DGTree* child) {
-            return DGRewriterTransform(rewriter, child, bindings);
-        });
-    } else {
-        current = DGTreeRef::retain(tree);
-    }
+    // `current` is the tree itself while `owned` is none.
+    bool childrenSame = true;
+    DGTreeRef owned = dgTransformChildren(rewriter, tree, bindings, childrenSame);
+    const DGTree* current = childrenSame ? tree : owned.get();
     for (const DGRule* rule : rewriter->rulesForClass(current->treeClass())) {
         // A try the guard turns away would fail its match: skipped, unless
         // statistics count the tries.
         if (!rule->stats() && !rule->mayMatch(current))
             continue;
-        DGTreeRef result =
-            DGRule_transformTree_pattern_handler_inRewriter(rule, current, rule->pattern(), rule->handler(), rewriter);
-        if (result.get() != current.get()) {
-            current = std::move(result);
+        bool ruleSame = false;
+        DGTreeRef result = dgApplyRule(rule, current, rule->pattern(), rule->handler(), rewriter, ruleSame);
+        if (!ruleSame) {
+            owned = std::move(result);
+            current = owned.get();
             break;
         }
     }
     if (dgShouldStop(rewriter))
         return nullptr;
-    return current;
+    if (current == tree) {
+        same = true;
+        return nullptr;
+    }
+    return owned;
+}
+
+} // namespace
+
+DGTreeRef DGRewriterTransform(const DGRewriter* rewriter, const DGTree* tree, const DGRuleBindingsPtr& bindings)
+{
+    bool same = false;
+    DGTreeRef result = dgTransform(rewriter, tree, bindings, same);
+    return same ? DGTreeRef::retain(tree) : result;
 }
 
 DGTreeRef DGRule_transformTree_pattern_handler_inRewriter(const DGRule* rule, const DGTree* tree,
                                                           const DGTree* pattern, const DGRuleHandler& handler,
                                                           const DGRewriter* rewriter)
 {
-    if (!rule || !tree)
-        return nullptr;
-    if (!handler)
-        return DGTreeRef::retain(tree);
-    DGRuleStatistics* stats = rule->stats();
-    if (stats)
-        stats->resume();
-    DGRuleBindingsPtr bindings;
-    if (!DGPattern_matchesTree_bindings_(pattern, tree, &bindings)) {
-        DGRuleBindings::recycle(bindings);
-        if (stats)
-            stats->pause(false);
-        return DGTreeRef::retain(tree);
-    }
-    if (rule->isNotifying())
-        DGLogAssertionFailure(u"DGRule_transformTree_pattern_handler_inRewriter", u"NO",
-                              QStringLiteral("Failed: Rule matched: ") + rule->description());
-    DGTreeRef result = handler(tree, bindings);
-    if (result.get() == DGDiscard())
-        result = nullptr;
-    const bool changed = result.get() != tree;
-    if (stats)
-        stats->pause(changed);
-    if (!changed)
-        return result;
-    if (!dgSpendRuleResult())
-        return nullptr;
-    if (!result)
-        return nullptr;
-    DGTreeRef rewritten = DGRewriterTransform(rewriter, result, bindings);
-    DGRuleBindings::recycle(bindings);
-    return rewritten;
+    bool same = false;
+    DGTreeRef result = dgApplyRule(rule, tree, pattern, handler, rewriter, same);
+    return same ? DGTreeRef::retain(tree) : result;
 }
 
 // ---- finder ----------------------------------------------------------------------------

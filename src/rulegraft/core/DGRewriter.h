@@ -40,7 +40,7 @@ public:
     DGTreeRef transformTree(const DGTree* tree, DGRewriteStop* stop = nullptr);
     // Stops the running transformation at the next tree it visits; the next
     // transformTree runs normally. Safe from any thread.
-    void cancel() { m_cancelled.store(true, std::memory_order_relaxed); }
+    void cancel();
     bool isCancelled() const { return m_cancelled.load(std::memory_order_relaxed); }
 
     // The rule budget of one transformTree: perInputTree results per tree of
@@ -59,6 +59,10 @@ public:
         return m_rulesForAnyType;
     }
     const std::vector<const DGRule*>& rulesForAnyType() const { return m_rulesForAnyType; }
+    // The class bits (DGTree::classBits) of the classes some rule is tried
+    // on; every bit when a rule is tried on trees of any class. A tree
+    // sharing none of them holds nothing a rule would be tried on.
+    std::uint64_t ruleClassBits() const { return m_ruleClassBits; }
 
     // None, DGTree and DGNode: the rule applies to trees of every class.
     static bool isClassUniversal(const DGTreeClass* treeClass);
@@ -72,6 +76,7 @@ private:
     std::vector<const DGRule*> m_rulesForAnyType;
     std::vector<std::vector<const DGRule*>> m_rulesByClass;
     std::vector<bool> m_hasList;
+    std::uint64_t m_ruleClassBits = 0;
     DGRuleBindingsPtr m_bindings;
     std::atomic<bool> m_cancelled{false};
     std::uint64_t m_budgetPerTree = 100;

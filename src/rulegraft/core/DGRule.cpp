@@ -88,13 +88,65 @@ QString DGRule::description() const
              m_stats ? m_stats->label() : QStringLiteral("(null)"));
 }
 
+namespace {
+
+// The node classes every tree a pattern matches has exactly, where it says
+// so plainly: a node pattern of a type; an alternative whose options all
+// say so; a named binding with a sub-pattern that says so (it matches only
+// what all its sub-patterns match). None otherwise.
+std::optional<QList<const DGTreeClass*>> dgExactNodeClasses(const DGTree* pattern, int depth)
+{
+    if (!pattern || depth > 8 || pattern->kind() != DGTreeClass::Kind::Node)
+        return std::nullopt;
+    const DGTreeClass* c = pattern->treeClass();
+    const DGNode* node = pattern->asNode();
+    if (c == DGTreeClass::PatternEither()) {
+        const DGTree* options = node->child(dgRuleKeys().options);
+        if (!options)
+            return std::nullopt;
+        const DGRef<DGSequence> list = options->asSequence();
+        if (list->isEmpty())
+            return std::nullopt;
+        QList<const DGTreeClass*> classes;
+        for (const DGTree* option : *list) {
+            const std::optional<QList<const DGTreeClass*>> one = dgExactNodeClasses(option, depth + 1);
+            if (!one)
+                return std::nullopt;
+            classes.append(*one);
+        }
+        return classes;
+    }
+    if (c == DGTreeClass::PatternBinding()) {
+        const DGTree* name = node->child(dgRuleKeys().name);
+        const DGTree* patterns = node->child(DGKey("patterns"));
+        if (!name || !name->asString() || !patterns)
+            return std::nullopt;
+        for (const DGTree* sub : *patterns->asSequence()) {
+            if (std::optional<QList<const DGTreeClass*>> classes = dgExactNodeClasses(sub, depth + 1))
+                return classes;
+        }
+        return std::nullopt;
+    }
+    if (c == DGTreeClass::Node() || c == DGTreeClass::PatternAny() || c == DGTreeClass::PatternNone()
+        || c == DGTreeClass::PatternOptional() || c == DGTreeClass::PatternExcept() || c == DGTreeClass::PatternContains()
+        || c == DGTreeClass::UnaryMinus() || !c->isNodeClass())
+        return std::nullopt;
+    return QList<const DGTreeClass*>{c};
+}
+
+} // namespace
+
 std::optional<QList<const DGTreeClass*>> DGRule::inputClassesFromPattern(const DGTree* pattern)
 {
     if (!pattern)
         return std::nullopt;
     const DGMeta* meta = pattern->asMeta();
     const DGTreeClass* considered = meta && meta->representedClass() ? meta->representedClass() : pattern->treeClass();
-    if (considered == DGTreeClass::PatternAny() || considered == DGTreeClass::PatternBinding())
+    // A named binding at the top is tried only on the classes its
+    // sub-pattern names, when it names them plainly.
+    if (considered == DGTreeClass::PatternBinding())
+        return dgExactNodeClasses(pattern, 0);
+    if (considered == DGTreeClass::PatternAny())
         return std::nullopt;
     if (considered == DGTreeClass::PatternEither()) {
         QList<const DGTreeClass*> classes;

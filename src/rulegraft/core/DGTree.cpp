@@ -53,6 +53,7 @@ std::uint64_t DGContainerTruncationCount() { return t_truncations; }
 DGTree::DGTree(const DGTreeClass* treeClass)
     : m_kind(std::uint8_t(treeClass->kind()))
     , m_class(treeClass)
+    , m_classBits(classBit(treeClass))
 {
 }
 

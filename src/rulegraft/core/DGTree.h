@@ -8,8 +8,8 @@
 // when nothing changed, so identity tells whether anything did.
 //
 // Memory: a tree is one allocation holding an atomic reference count, its
-// kind and its class pointer; containers keep their children in the same
-// allocation. DGRef<T> holds one reference; raw `const DGTree*` arguments are
+// kind, its class pointer and the class bits of everything inside it;
+// containers keep their children in the same allocation. DGRef<T> holds one reference; raw `const DGTree*` arguments are
 // borrowed for the call. Trees are released iteratively, so however deep a
 // tree is, freeing it never recurses. The null leaf, the two booleans and the
 // numbers 0 and 1 are shared and live for the process.
@@ -175,6 +175,13 @@ public:
     // A data leaf's bytes (null when it holds none); null for every other tree.
     QByteArray data() const;
 
+    // The node classes anywhere in the tree (itself included), one bit per
+    // class index modulo 64: a class whose bit is clear is in no subtree, so
+    // a walk looking for classes none of whose bits are set can pass the
+    // tree by. Containers gather their children's bits as they are built.
+    std::uint64_t classBits() const { return m_classBits; }
+    static std::uint64_t classBit(const DGTreeClass* treeClass) { return std::uint64_t(1) << (treeClass->index() & 63); }
+
     // 1 for a leaf; containers: 1 plus their children's sizes (keys not counted).
     std::size_t calculateSize() const;
     // 1 for a leaf and an empty container; else 1 plus the deepest child's depth.
@@ -245,6 +252,7 @@ protected:
     std::uint8_t m_kind;
     std::uint8_t m_immortal = 0;
     const DGTreeClass* m_class;
+    std::uint64_t m_classBits;
 
 private:
     static void destroy(const DGTree* tree);
