@@ -42,8 +42,9 @@ DGTreeRef androidFlipTurnedDrawing(const DGRuleBindingsPtr& bindings)
                                       {{DGKey("content"), DGSequence::createWithChildren(std::span<const DGTreeRef>(content))}});
 }
 
-// The tree with every ImageOptions node (a fill's) marked isTurned and
-// every oval's angles swapped.
+// The tree with every ImageOptions node (a fill's) marked isTurned, every
+// symbol's ReferencedCanvas marked isInTurnedCanvas and every oval's angles
+// swapped.
 DGTreeRef androidFlipMarkedGraphics(const DGTree* tree)
 {
     if (!tree)
@@ -54,6 +55,11 @@ DGTreeRef androidFlipMarkedGraphics(const DGTree* tree)
         const DGNode* result = changed ? changed.get() : node;
         if (result->hasType(u"ImageOptions"))
             return result->nodeWithKey(DGKey("isTurned"), DGBooleanWithBool(true));
+        // A symbol's canvas draws for a Canvas counting downwards (an
+        // upward one turns itself): called inside the turn, it must be
+        // turned back or it lands upside down.
+        if (result->hasType(u"ReferencedCanvas"))
+            return result->nodeWithKey(DGKey("isInTurnedCanvas"), DGBooleanWithBool(true));
         // The turn reverses the way an arc runs: the arc from the end
         // angle to the start covers what the canvas shows.
         if (result->hasType(u"Oval")) {
