@@ -515,21 +515,22 @@ TEST(DGModuleMethodsAndroid, AnUpwardCanvasIsTurnedOverOnce)
     EXPECT_FALSE(downwardText.contains(QStringLiteral("canvas.save();"))) << downwardText.toStdString();
 }
 
-// The symbols of a canvas counting upwards, in groups too, are marked as
-// drawn inside the turn (the symbols module turns their canvases back);
-// those of a downward canvas are not.
-TEST(DGModuleMethodsAndroid, TheSymbolsOfAnUpwardCanvasAreMarkedTurned)
+// The symbols and the texts of a canvas counting upwards, in groups too,
+// are marked as drawn inside the turn (the symbols and strings modules turn
+// them back); those of a downward canvas are not.
+TEST(DGModuleMethodsAndroid, TheSymbolsAndTextsOfAnUpwardCanvasAreMarkedTurned)
 {
     const ModuleRun run = methodsAndroidFlippingRun();
     const QString canvas = QStringLiteral(
         "Canvas{isDownwards: %1, graphics: [Symbol{canvas: ReferencedCanvas{identifier: \"a\", isDownwards: YES, origin: Point{x: 0, y: 0}}}, "
         "Group{transform: IdentityTransform{}, graphics: [Symbol{canvas: ReferencedCanvas{identifier: \"b\", isDownwards: YES, "
-        "origin: Point{x: 0, y: 0}}}]}]}");
+        "origin: Point{x: 0, y: 0}}}, Shape{transform: IdentityTransform{}, text: Text{string: \"Hi\"}}]}]}");
     const DGTreeRef pruned = run.prune(ruleTree(canvas.arg(QStringLiteral("NO"))));
     EXPECT_TRUE(DGTree::equal(pruned.get(), ruleTree(QStringLiteral(
         "Canvas{isDownwards: UpwardTurned{}, graphics: [Symbol{canvas: ReferencedCanvas{identifier: \"a\", isDownwards: YES, "
         "origin: Point{x: 0, y: 0}, isInTurnedCanvas: YES}}, Group{transform: IdentityTransform{}, graphics: [Symbol{canvas: "
-        "ReferencedCanvas{identifier: \"b\", isDownwards: YES, origin: Point{x: 0, y: 0}, isInTurnedCanvas: YES}}]}]}")).get()))
+        "ReferencedCanvas{identifier: \"b\", isDownwards: YES, origin: Point{x: 0, y: 0}, isInTurnedCanvas: YES}}, "
+        "Shape{transform: IdentityTransform{}, text: Text{string: \"Hi\", isInTurnedCanvas: YES}}]}]}")).get()))
         << methodsAndroidText(pruned.get());
     const DGTreeRef downward = ruleTree(canvas.arg(QStringLiteral("YES")));
     EXPECT_TRUE(DGTree::equal(run.prune(downward.get()).get(), downward.get()));

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Test-only stand-ins, in the forms their modules are expected to print:
@@ -99,8 +101,8 @@ TEST(DGModuleStringsJava, NameAndLoading)
         EXPECT_EQ(bool(module), loads) << target;
         if (module) {
             EXPECT_EQ(module->name(), QStringLiteral("Strings: Java"));
-            // Seven string and typeface rules, six for text.
-            EXPECT_EQ(module->composingMap().size(), 13u);
+            // Seven string and typeface rules, seven for text.
+            EXPECT_EQ(module->composingMap().size(), 14u);
             EXPECT_EQ(module->unparsingMap().size(), 1u);
             EXPECT_TRUE(module->composingRules().empty());
             EXPECT_TRUE(module->pruningMap().empty());
@@ -357,6 +359,51 @@ TEST(DGModuleStringsJava, TextOriginPrinted)
         const DGNode* point = transforms[0]->asNode()->child(DGKey(u"offset"))->asNode();
         EXPECT_EQ(printComposed(run, point->child(DGKey(u"x"))).toStdString(), std::string(c.x)) << c.what;
         EXPECT_EQ(printComposed(run, point->child(DGKey(u"y"))).toStdString(), std::string(c.y)) << c.what;
+    }
+}
+
+// A text in a canvas counting upwards, which is drawn turned over, is turned
+// back over about the middle of its box first, so that its lines run down
+// the box upright; an unmarked text is not turned.
+TEST(DGModuleStringsJava, TextInATurnedCanvasIsTurnedBackWithinItsBox)
+{
+    const ModuleRun run = stringsRun();
+    const QString plain = textShape("Insets{horizontal: 0, vertical: 0}");
+    const QString turned = QString(plain).replace(QStringLiteral("text: Text{"), QStringLiteral("text: Text{isInTurnedCanvas: true, "));
+    ASSERT_NE(turned, plain);
+
+    const DGTreeRef composed = run.compose(ruleTree(turned));
+    const std::vector<DGTreeRef> states = found(composed, "NestedDrawingState{}");
+    ASSERT_EQ(states.size(), 1u) << treeText(composed);
+    const DGTree* content = states[0]->asNode()->child(DGKey(u"content"));
+    ASSERT_TRUE(content && content->kind() == DGTreeClass::Kind::Sequence) << treeText(states[0].get());
+    // The state's statements, nested lists flattened.
+    std::vector<const DGTree*> steps;
+    std::function<void(const DGTree*)> flatten = [&](const DGTree* tree) {
+        if (tree && tree->kind() == DGTreeClass::Kind::Sequence) {
+            for (const DGTree* element : *static_cast<const DGSequence*>(tree))
+                flatten(element);
+        } else if (tree) {
+            steps.push_back(tree);
+        }
+    };
+    flatten(content);
+    ASSERT_GE(steps.size(), 3u) << treeText(content);
+    // First the move by the box's top and bottom, then the turn, then the
+    // clip to the box.
+    const DGTree* offset = DGNodeChildForKey(steps[0]->asNode(), DGKey(u"offset"));
+    ASSERT_TRUE(offset) << treeText(steps[0]);
+    EXPECT_EQ(printComposed(run, offset->asNode()->child(DGKey(u"x"))).toStdString(), "0f");
+    EXPECT_EQ(printComposed(run, offset->asNode()->child(DGKey(u"y"))).toStdString(), "bounds.top + bounds.bottom");
+    EXPECT_TRUE(DGTree::equal(steps[1], ruleTree(QStringLiteral(
+                                            "ApplyTransform{doNotModifyCurrentTransformation: true, scale: Scale{horizontal: 1, vertical: -1}}"))))
+        << treeText(steps[1]);
+    EXPECT_NE(treeText(steps[2]).find("clipRect"), std::string::npos) << treeText(steps[2]);
+
+    for (const QString& unturned : {plain, QString(plain).replace(QStringLiteral("text: Text{"), QStringLiteral("text: Text{isInTurnedCanvas: false, "))}) {
+        const DGTreeRef composedPlain = run.compose(ruleTree(unturned));
+        EXPECT_TRUE(found(composedPlain, "ApplyTransform{scale: Scale{}}").empty()) << treeText(composedPlain);
+        EXPECT_EQ(found(composedPlain, "ApplyTransform{}").size(), 1u) << treeText(composedPlain);
     }
 }
 

@@ -43,8 +43,8 @@ DGTreeRef androidFlipTurnedDrawing(const DGRuleBindingsPtr& bindings)
 }
 
 // The tree with every ImageOptions node (a fill's) marked isTurned, every
-// symbol's ReferencedCanvas marked isInTurnedCanvas and every oval's angles
-// swapped.
+// symbol's ReferencedCanvas and every shape's Text marked isInTurnedCanvas
+// and every oval's angles swapped.
 DGTreeRef androidFlipMarkedGraphics(const DGTree* tree)
 {
     if (!tree)
@@ -59,6 +59,10 @@ DGTreeRef androidFlipMarkedGraphics(const DGTree* tree)
         // upward one turns itself): called inside the turn, it must be
         // turned back or it lands upside down.
         if (result->hasType(u"ReferencedCanvas"))
+            return result->nodeWithKey(DGKey("isInTurnedCanvas"), DGBooleanWithBool(true));
+        // A static layout draws its lines downwards: a text inside the turn
+        // is turned back over within its box, or it reads upside down.
+        if (result->hasType(u"Text"))
             return result->nodeWithKey(DGKey("isInTurnedCanvas"), DGBooleanWithBool(true));
         // The turn reverses the way an arc runs: the arc from the end
         // angle to the start covers what the canvas shows.
