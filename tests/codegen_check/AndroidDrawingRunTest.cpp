@@ -288,22 +288,6 @@ QString pendingRun(bool flipped)
     return {};
 }
 
-// Faults of the drawing of a canvas counting upwards, by run: its drawing
-// is turned over about its height, its frame parameters not yet.
-QString upwardFault(const QString& runName)
-{
-    if (runName == QLatin1String("everyShape") || runName == QLatin1String("everyShape-Looksmith"))
-        return QStringLiteral("the frame parameter of a canvas counting upwards is not turned with its drawing: the pie it "
-                              "lays out lands elsewhere");
-    if (runName == QLatin1String("gradients") || runName == QLatin1String("gradients-Looksmith"))
-        return QStringLiteral("the frame parameter of a canvas counting upwards is not turned with its drawing: the framed "
-                              "gradient shapes land on the fixed ones");
-    if (runName == QLatin1String("runSymbols-Looksmith"))
-        return QStringLiteral("the frame a symbol passes to a canvas counting upwards counts downwards: both buttons land "
-                              "off their place");
-    return {};
-}
-
 // Symbols run unflipped only, as in the GNUstep run.
 const std::vector<RunnableFixture>& runnableFixtures()
 {
@@ -313,8 +297,21 @@ const std::vector<RunnableFixture>& runnableFixtures()
         {"runPaths", true, true},
         {"derivedColors", true, true},
         {"runGroups", true, true},
+        // Multiply drawn in two passes, separable as ours, where the layer
+        // is clear too; screen, overlay and darken (and lighten, in a
+        // variant) leave the canvas alone there.
+        {"runBlendModes", true, true, "Blend mode Difference is not supported in Android.", normalBlendMode("difference")},
+        // The multiply disc faded: its opacity in a layer of its own.
         {"runBlendModes", true, true, "Blend mode Difference is not supported in Android.", normalBlendMode("difference"), true, true,
-         "PorterDuff.Mode.MULTIPLY multiplies the alphas too: restoring the layer clears the canvas wherever the layer is clear"},
+         nullptr, "faded", [](CheckDocument& d) {
+             if (const auto graphic = std::dynamic_pointer_cast<DLRectangularGraphic>(graphicNamed(d, "multiply")))
+                 graphic->setAlpha(0.5);
+         }},
+        {"runBlendModes", true, false, "Blend mode Difference is not supported in Android.", normalBlendMode("difference"), true, true,
+         nullptr, "lighten", [](CheckDocument& d) {
+             if (const auto graphic = std::dynamic_pointer_cast<DLRectangularGraphic>(graphicNamed(d, "darken")))
+                 graphic->setBlendMode(5);
+         }},
         {"transformedAndFaded", true, true, "Blend mode PlusLighter is not supported in Android.", normalBlendMode("lighter")},
         {"groups", true, true, "Shadow of group is not supported",
          [](CheckDocument& d) {
@@ -322,8 +319,10 @@ const std::vector<RunnableFixture>& runnableFixtures()
                  group->setShadow(d.library->nullItem());
          },
          false},
-        {"clampedHeights", true, true, nullptr, {}, false, true,
-         "the negative height is not limited to 0 in the code: a rectangle 5 high is stroked where ours is a line"},
+        // Heights bound beyond their limit: clamped in the code as drawn.
+        {"clampedHeights", true, true, nullptr, {}, false},
+        // Symbols on a canvas counting upwards: each symbol's rectangle turned
+        // back for the call, the frame it passes turned by the canvas drawn.
         {"runSymbols", true, false, nullptr, {}, false, false},
         // Image fills of a drawable resource, drawn once and tiled.
         {"runImages", true, true},
@@ -700,8 +699,6 @@ protected:
                         run.ours = resized ? oursResized : ours;
                         if (runnable.knownFault)
                             run.knownFault = QString::fromUtf8(runnable.knownFault);
-                        else if (!flipped)
-                            run.knownFault = upwardFault(run.name);
                         const DLCanvas& drawn = resized ? *resizedDocument.canvas : *d.canvas;
                         run.call = inStyleClass ? QStringLiteral("%1.Looksmith.drawCanvas1(%2)")
                                                       .arg(package, hoistedFrames(drawingArguments(styleClass, drawn), run.fields))

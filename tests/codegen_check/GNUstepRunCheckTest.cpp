@@ -182,28 +182,14 @@ platform::Bitmap fadedPicture(const platform::Bitmap& bitmap, double alpha)
 }
 
 // The fixtures whose iOS Objective-C the engine's drawing is run for, on
-// both canvases (derived colours join once the engine derives colours).
-// Symbols run unflipped only, as in the macOS run; gradients run on both,
-// drawn by Core Graphics calls rather than NSGradient's angles.
+// both canvases. Symbols run unflipped only, as in the macOS run; gradients
+// run on both, drawn by Core Graphics calls rather than NSGradient's angles.
 const RunnableFixture engineIOSFixtures[] = {
-    {"emptyCanvas", true, true}, {"everyShape", true, true},    {"transformedAndFaded", true, true},
-    {"runPaths", true, true},    {"runGroups", true, true},     {"runBlendModes", true, true},
-    {"runSymbols", true, false}, {"runGradients", true, true}, {"runImages", true, true},
+    {"emptyCanvas", true, true},   {"everyShape", true, true},    {"transformedAndFaded", true, true},
+    {"derivedColors", true, true}, {"runPaths", true, true},      {"runGroups", true, true},
+    {"runBlendModes", true, true}, {"runSymbols", true, false},   {"runGradients", true, true},
+    {"runImages", true, true},
 };
-
-// Runs the engine makes but that cannot be drawn as they should yet, with
-// the reason: reported by EngineMakesTheIOSFixtures, never drawn or passed.
-QString pendingIOSRun(const char* fixture, bool flipped)
-{
-    // On an upward canvas the method turns UIKit's context over; these two
-    // still differ there.
-    if (!flipped && qstrcmp(fixture, "everyShape") == 0)
-        return QStringLiteral("pending: on a canvas counting upwards a few edge pixels differ, not yet traced");
-    if (!flipped && qstrcmp(fixture, "runImages") == 0)
-        return QStringLiteral("pending: on a canvas counting upwards the image in the oval's clip comes out unclipped "
-                              "(the one in the box matches), not yet traced");
-    return {};
-}
 
 // The gradient options' extents: red to blue along x from 40 to 80 in the
 // top band (the axis alone), the middle one (both sides extended) and the
@@ -292,6 +278,36 @@ platform::Bitmap colorsPicture()
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 240; ++x)
             bitmap.setPixelPremultiplied(x, y, bands[x / 60]);
+    return bitmap;
+}
+
+// A clip of curves kept whole through saved states: the oval, then in a
+// saved state the left half of the canvas as well, then a fill of the
+// whole canvas two states further in. Only the oval's left half is red.
+const char* const kIOSCurvedClipAcrossSaves = R"x(CGContextRef context = UIGraphicsGetCurrentContext();
+CGContextSaveGState(context);
+[[UIBezierPath bezierPathWithOvalInRect:CGRectMake(20, 10, 200, 100)] addClip];
+CGContextSaveGState(context);
+CGContextClipToRect(context, CGRectMake(0, 0, 120, 120));
+CGContextSaveGState(context);
+CGContextSaveGState(context);
+[UIColor.redColor setFill];
+[[UIBezierPath bezierPathWithRect:CGRectMake(0, 0, 240, 120)] fill];
+CGContextRestoreGState(context);
+CGContextRestoreGState(context);
+CGContextRestoreGState(context);
+CGContextRestoreGState(context);
+)x";
+
+platform::Bitmap curvedClipPicture()
+{
+    platform::Bitmap bitmap(240, 120);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const double dx = (x + 0.5 - 120) / 100, dy = (y + 0.5 - 60) / 50;
+            if (dx * dx + dy * dy <= 1)
+                bitmap.setPixelPremultiplied(x, y, 0xFFFF0000u);
+        }
     return bitmap;
 }
 
@@ -589,7 +605,7 @@ protected:
         for (bool asClassMethod : {false, true})
             for (const RunnableFixture& runnable : engineIOSFixtures)
                 for (bool flipped : {false, true}) {
-                    if (!(flipped ? runnable.flipped : runnable.unflipped) || !pendingIOSRun(runnable.name, flipped).isEmpty())
+                    if (!(flipped ? runnable.flipped : runnable.unflipped))
                         continue;
                     RunCanvas run;
                     run.iOS = true;
@@ -1183,6 +1199,7 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
         {"iosGradientsFaded", iOSGradientsFaded(), "runGradientsTurned", "", 0, 0.5},
         {"iosGradientExtents", QString::fromLatin1(kIOSGradientExtents), nullptr, "", 0, 1, gradientExtentsPicture},
         {"iosColors", QString::fromLatin1(kIOSColors), nullptr, "", 0, 1, colorsPicture},
+        {"iosCurvedClipAcrossSaves", QString::fromLatin1(kIOSCurvedClipAcrossSaves), nullptr, "", 0, 1, curvedClipPicture},
         // The shapes with a 40 × 20 box too, less its antialiased rim.
         {"knownIOSExtraBox", everyShapeWithBox, "everyShape", "differs", 38 * 18},
         {"knownIOSBlank", QString(), "everyShape", "differs", 200},
@@ -1387,8 +1404,6 @@ TEST_F(GNUstepRunCheck, EngineMakesTheIOSFixtures)
             if (!generation.supported())
                 unsupported << enginefixtures::unsupportedLine(iOSRunName(runnable.name, flipped),
                                                                QStringLiteral("iOS Objective-C, ARC"), generation);
-            else if (const QString pending = pendingIOSRun(runnable.name, flipped); !pending.isEmpty())
-                unsupported << iOSRunName(runnable.name, flipped) + QStringLiteral(": ") + pending;
         }
     if (!unsupported.isEmpty())
         GTEST_SKIP() << "UNSUPPORTED iOS drawings the run cannot draw yet:\n"

@@ -148,6 +148,43 @@ void UIRectClip(CGRect rect) { NSRectClip(rect); }
 {
     return [UIColor dlShimColor: [_color colorWithAlphaComponent: alpha]];
 }
+// The components in RGB or HSB, converted from whatever the colour was made
+// of, as UIKit converts a grey or HSB colour on request; a colour that
+// cannot be converted leaves them unchanged and answers NO.
+- (BOOL)getRed: (CGFloat*)red green: (CGFloat*)green blue: (CGFloat*)blue alpha: (CGFloat*)alpha
+{
+    NSColor* rgb = [_color colorUsingColorSpaceName: NSCalibratedRGBColorSpace];
+    if (!rgb)
+        return NO;
+    CGFloat r, g, b, a;
+    [rgb getRed: &r green: &g blue: &b alpha: &a];
+    if (red)
+        *red = r;
+    if (green)
+        *green = g;
+    if (blue)
+        *blue = b;
+    if (alpha)
+        *alpha = a;
+    return YES;
+}
+- (BOOL)getHue: (CGFloat*)hue saturation: (CGFloat*)saturation brightness: (CGFloat*)brightness alpha: (CGFloat*)alpha
+{
+    NSColor* rgb = [_color colorUsingColorSpaceName: NSCalibratedRGBColorSpace];
+    if (!rgb)
+        return NO;
+    CGFloat h, s, b, a;
+    [rgb getHue: &h saturation: &s brightness: &b alpha: &a];
+    if (hue)
+        *hue = h;
+    if (saturation)
+        *saturation = s;
+    if (brightness)
+        *brightness = b;
+    if (alpha)
+        *alpha = a;
+    return YES;
+}
 - (CGColorRef)CGColor { return (CGColorRef)_color; }
 - (void)set { [_color set]; }
 - (void)setFill { [_color setFill]; }
@@ -378,8 +415,8 @@ static CGFloat dlShimDegrees(CGFloat radians) { return radians * 180 / M_PI; }
 - (CGImageRef)CGImage { return (CGImageRef)_image; }
 // Upright in UIKit's y-down space: AppKit's image drawing puts the first
 // row at the rectangle's greatest y, so the rectangle is turned over about
-// its own middle first, and turned back after: GNUstep's graphics state
-// keeps no clip of curves across a save, so none is made.
+// its own middle first, and turned back after, leaving the caller's state
+// (and its clip) as it was.
 - (void)drawInRect: (CGRect)rect
 {
     rect = CGRectStandardize(rect);

@@ -369,7 +369,7 @@ TEST(DGModuleStringsJava, TextInATurnedCanvasIsTurnedBackWithinItsBox)
 {
     const ModuleRun run = stringsRun();
     const QString plain = textShape("Insets{horizontal: 0, vertical: 0}");
-    const QString turned = QString(plain).replace(QStringLiteral("text: Text{"), QStringLiteral("text: Text{isInTurnedCanvas: true, "));
+    const QString turned = QString(plain).replace(QStringLiteral("text: Text{"), QStringLiteral("text: Text{inTurnedCanvas: true, "));
     ASSERT_NE(turned, plain);
 
     const DGTreeRef composed = run.compose(ruleTree(turned));
@@ -400,7 +400,7 @@ TEST(DGModuleStringsJava, TextInATurnedCanvasIsTurnedBackWithinItsBox)
         << treeText(steps[1]);
     EXPECT_NE(treeText(steps[2]).find("clipRect"), std::string::npos) << treeText(steps[2]);
 
-    for (const QString& unturned : {plain, QString(plain).replace(QStringLiteral("text: Text{"), QStringLiteral("text: Text{isInTurnedCanvas: false, "))}) {
+    for (const QString& unturned : {plain, QString(plain).replace(QStringLiteral("text: Text{"), QStringLiteral("text: Text{inTurnedCanvas: false, "))}) {
         const DGTreeRef composedPlain = run.compose(ruleTree(unturned));
         EXPECT_TRUE(found(composedPlain, "ApplyTransform{scale: Scale{}}").empty()) << treeText(composedPlain);
         EXPECT_EQ(found(composedPlain, "ApplyTransform{}").size(), 1u) << treeText(composedPlain);

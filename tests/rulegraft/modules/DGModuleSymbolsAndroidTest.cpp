@@ -134,16 +134,15 @@ struct SymbolsDraw {
     QString hasTextOrImage = QStringLiteral("false");
     QString origin = QStringLiteral("Point{x: 0, y: 0}");
     QString arguments = QStringLiteral("[MethodArgument{identifier: \"w\", value: 2}]");
-    // The flipping module's mark of a symbol in a canvas counting upwards;
-    // empty: no mark.
-    QString isInTurnedCanvas;
+    // Drawn by a canvas counting upwards, which draws turned over.
+    bool inTurnedCanvas = false;
 
     QString canvas() const
     {
-        const QString mark = isInTurnedCanvas.isEmpty() ? QString() : QStringLiteral(", isInTurnedCanvas: ") + isInTurnedCanvas;
         return QStringLiteral("ReferencedCanvas{identifier: \"badge\", name: \"Badge\", isDownwards: false, isScalable: %1, isResizable: %2, "
                               "hasTextOrImage: %3, origin: %4, size: Size{width: 100, height: 50}, arguments: %5%6}")
-            .arg(isScalable, isResizable, hasTextOrImage, origin, arguments, mark);
+            .arg(isScalable, isResizable, hasTextOrImage, origin, arguments,
+                 inTurnedCanvas ? QStringLiteral(", inTurnedCanvas: true") : QString());
     }
     QString tree() const { return QStringLiteral("DrawCanvas{symbolIdentifier: \"symbol1\", rectangle: %1, canvas: %2}").arg(rectangle, canvas()); }
 };
@@ -198,26 +197,14 @@ TEST(DGModuleSymbolsAndroid, TheCanvasDrawnByItsMode)
          }),
          clipAndMove + QStringLiteral("translate 10f, 20f\n"
                                       "Style.drawBadge(canvas, new RectF(-10f, -20f, symbol1Rect.width() - 10f, symbol1Rect.height() - 20f), 2f);")},
-        // Inside a canvas counting upwards, drawn turned over: the symbol's
-        // canvas, which draws counting downwards, is turned back about the
-        // symbol's height before it is fitted, or it lands upside down.
-        {"in a turned canvas, fixed at another size", draw([](SymbolsDraw& d) {
-             d.isInTurnedCanvas = QStringLiteral("true");
+        // A turned canvas turns the symbol's rectangle back: the call counts
+        // downwards from its top left, as every drawing method's does.
+        {"in a turned canvas", draw([](SymbolsDraw& d) {
+             d.inTurnedCanvas = true;
              d.rectangle = QStringLiteral("Rectangle{x: 10, y: 20, width: 200, height: 50}");
          }),
          clipAndMove + QStringLiteral("translate 0f, symbol1Rect.height()\nscale 1f, -1f\n"
                                       "scale symbol1Rect.width() / 100f, symbol1Rect.height() / 50f\ntranslate 0f, 0f\nStyle.drawBadge(canvas, 2f);")},
-        {"in a turned canvas, scalable", draw([](SymbolsDraw& d) {
-             d.isInTurnedCanvas = QStringLiteral("true");
-             d.isScalable = QStringLiteral("true");
-         }),
-         clipAndMove + QStringLiteral("translate 0f, symbol1Rect.height()\nscale 1f, -1f\ntranslate 0f, 0f\n"
-                                      "cache RectF symbol1TargetRect = new RectF()\n"
-                                      "RectF symbol1TargetRect = CacheForCanvas1.symbol1TargetRect;\n"
-                                      "symbol1TargetRect.set(0f, 0f, symbol1Rect.width(), symbol1Rect.height());\n"
-                                      "Style.drawBadge(canvas, symbol1TargetRect, ResizingBehavior.Stretch, 2f);")},
-        {"marked, but not turned", draw([](SymbolsDraw& d) { d.isInTurnedCanvas = QStringLiteral("false"); }),
-         clipAndMove + QStringLiteral("translate 0f, 0f\nStyle.drawBadge(canvas, 2f);")},
         {"text in the canvas", draw([](SymbolsDraw& d) { d.hasTextOrImage = QStringLiteral("true"); }),
          clipAndMove + QStringLiteral("translate 0f, 0f\nStyle.drawBadge(canvas, context, 2f);")},
         {"scalable, with text", draw([](SymbolsDraw& d) {
