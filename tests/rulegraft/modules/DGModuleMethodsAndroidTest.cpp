@@ -575,3 +575,20 @@ TEST(DGModuleMethodsAndroid, TheTextsOfAnUpwardCanvasAreMarkedTurned)
     const DGTreeRef downward = ruleTree(canvas.arg(QStringLiteral("YES")));
     EXPECT_TRUE(DGTree::equal(run.prune(downward.get()).get(), downward.get()));
 }
+
+// A text turned back over within its box draws counting downwards: its
+// shadow's move stays as it stands, while a shape's shadow beside it, in
+// the turn, moves up by the stored offset.
+TEST(DGModuleMethodsAndroid, AShadowInATurnedBackTextIsNotTurned)
+{
+    const ModuleRun run = ModuleRun::everyModule(javaTestConfiguration());
+    const char* const move =
+        "Statement{content: CallMethod{receiver: DrawingContext{}, name: \"translate\", arguments: [AccessProperty{receiver: \"s\", "
+        "property: \"dx\"}, AccessProperty{receiver: \"s\", property: \"dy\"}]}}";
+    const DGTreeRef tree = ruleTree(QStringLiteral("AndroidTurnedShadowOffsets{content: [%1, TurnedBackText{content: [%1]}]}")
+                                        .arg(QString::fromUtf8(move)));
+    const QString text = run.print(run.compose(tree.get()));
+    EXPECT_EQ(text.count(QStringLiteral("canvas.translate(s.dx, -s.dy);")), 1) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("canvas.translate(s.dx, s.dy);")), 1) << text.toStdString();
+    EXPECT_LT(text.indexOf(QStringLiteral("-s.dy")), text.indexOf(QStringLiteral("(s.dx, s.dy)"))) << text.toStdString();
+}
