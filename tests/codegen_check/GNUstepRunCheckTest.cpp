@@ -203,10 +203,12 @@ const RunnableFixture engineIOSFixtures[] = {
 // The fixtures whose engine iOS drawing also runs with every frame resized
 // by the model (to 1.5 times its width and 0.7 times its height, from its
 // corner), the code given the new frame: what follows a frame parameter
-// lands where the frame now stands. On the canvas counting upwards only:
-// on the downward one the engine lays the pie out apart from its frame.
+// lands where the frame now stands. On the downward canvas the graphics
+// stand at their default corners, as the editor makes them there (the
+// fixture's plain setters leave its frame moved within itself, which lays
+// out nothing in code while the editor still moves the pie's anchor).
 const RunnableFixture engineIOSResizedFixtures[] = {
-    {"everyShape", true, false},
+    {"everyShape", true, true},
 };
 
 // What a graphic records when a drag starts (the rect, the anchor and the
@@ -688,11 +690,13 @@ protected:
                 RunCanvas run;
                 run.iOS = true;
                 run.name = iOSRunName(runnable.name, flipped) + QStringLiteral("-resized");
-                const CheckDocument d = newRunDocument(*fixtureNamed(runnable.name), flipped);
+                CheckDocument d = newRunDocument(*fixtureNamed(runnable.name), flipped);
+                layOutAsMadeOnDownwardCanvas(d);
                 const int index = int(runs.size());
                 const IOSEngineDrawing drawing = iOSEngineDrawing(processor, d, index);
                 EXPECT_TRUE(drawing.unprinted.isEmpty()) << qPrintable(run.name) << ": " << qPrintable(drawing.unprinted.join(u' '));
                 run.document = newRunDocument(*fixtureNamed(runnable.name), flipped);
+                layOutAsMadeOnDownwardCanvas(run.document);
                 resizeFrames(run.document);
                 run.ours = ourPicture(*run.document.canvas);
                 EXPECT_TRUE(wrap(run, drawing.text, index, drawing.symbolMethods)) << qPrintable(run.name) << ":\n" << qPrintable(drawing.text);

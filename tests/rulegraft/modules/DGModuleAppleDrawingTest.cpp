@@ -76,8 +76,10 @@ TEST(DGModuleAppleDrawingMethods, GeneralDeclarationsAndLocalImagesAlikeForUIKit
         const std::string label = " (target " + std::to_string(target) + ")";
         expectAppleComposed(
             run,
-            {{"five requests in order, each with the search tree", R"x(LocalGeneralSectionDeclarations{searchTree: [T{}]})x",
-              R"x([DrawingContextConditionedDeclaration{searchTree: [T{}]}, DrawingBaseTransformConditionedDeclaration{searchTree: [T{}]}, BlendedColorClosureConditionedDeclaration{searchTree: [T{}]}, MakeShadowClosureConditionedDeclaration{searchTree: [T{}]}, FastFloorConditionedDeclaration{searchTree: [T{}]}])x"},
+            // The last three, the graphics' missing items, are the method
+            // structure's to answer.
+            {{"eight requests in order, each with the search tree", R"x(LocalGeneralSectionDeclarations{searchTree: [T{}]})x",
+              R"x([DrawingContextConditionedDeclaration{searchTree: [T{}]}, DrawingBaseTransformConditionedDeclaration{searchTree: [T{}]}, BlendedColorClosureConditionedDeclaration{searchTree: [T{}]}, MakeShadowClosureConditionedDeclaration{searchTree: [T{}]}, FastFloorConditionedDeclaration{searchTree: [T{}]}, MissingColorOfGraphics{searchTree: [T{}]}, MissingGradientOfGraphics{searchTree: [T{}]}, MissingShadowOfGraphics{searchTree: [T{}]}])x"},
              {"the own images only, then the missing image",
               R"x(LocalImagesSection{images: [LibraryImage{identifier: "a"}, LibraryImage{identifier: "b"}], allImages: [LibraryImage{identifier: "c"}], searchTree: [X{value: MissingImage{}}]})x",
               R"x(CommentedSection{title: "Local Images", content: [LibraryItemDeclarations{items: [LibraryImage{identifier: "a"}, LibraryImage{identifier: "b"}]}, MissingImageDeclaration{}]})x"},
@@ -94,7 +96,7 @@ TEST(DGModuleAppleDrawingMethods, GeneralDeclarationsAndLocalImagesAlikeForUIKit
 // colour-blending and language modules, not loaded here.
 TEST(DGModuleAppleDrawingMethods, UIKitKeepsTheDeclarationsTheBodyUses)
 {
-    const ModuleRun run = ModuleRun::withModules({QStringLiteral("DGModule_Methods_UIKit"), QStringLiteral("DGModule_Context_CGContext"),
+    const ModuleRun run = ModuleRun::withModules({QStringLiteral("DGModule_Methods_UIKit"), QStringLiteral("DGModule_Methods_Structure"), QStringLiteral("DGModule_Context_CGContext"),
                                                   QStringLiteral("DGModule_Transforms_CGContext"), QStringLiteral("DGModule_Shadows_Extension")},
                                                  {}, appleConfiguration(2));
     const struct {
@@ -130,7 +132,7 @@ TEST(DGModuleAppleDrawingMethods, UIKitKeepsTheDeclarationsTheBodyUses)
 // sections already declare it; the missing image keeps its own section.
 TEST(DGModuleAppleDrawingMethods, MissingItemsTheGraphicsUse)
 {
-    const ModuleRun run = ModuleRun::withModules({QStringLiteral("DGModule_Methods_UIKit")}, {}, appleConfiguration(2));
+    const ModuleRun run = ModuleRun::withModules({QStringLiteral("DGModule_Methods_UIKit"), QStringLiteral("DGModule_Methods_Structure")}, {}, appleConfiguration(2));
     const struct {
         const char* what;
         const char* searchTree;
@@ -138,8 +140,8 @@ TEST(DGModuleAppleDrawingMethods, MissingItemsTheGraphicsUse)
     } cases[] = {
         {"nothing missing", "[Statement{content: \"x\"}]", ""},
         {"a shadow and a colour the graphics use", "[A{shadow: MissingShadow{}}, B{color: MissingColor{}}]",
-         "MissingColorDeclaration MissingShadowDeclaration"},
-        {"a gradient the graphics use", "[A{gradient: MissingGradient{}}]", "MissingGradientDeclaration"},
+         "Declaration:MissingColor ShadowDeclaration:MissingShadow"},
+        {"a gradient the graphics use", "[A{gradient: MissingGradient{}}]", "GradientDeclaration:MissingGradient"},
         {"already declared for the variables",
          "[Declaration{identifier: MissingColor{}}, GradientDeclaration{identifier: MissingGradient{}}, Declaration{identifier: MissingShadow{}}, "
          "A{color: MissingColor{}, gradient: MissingGradient{}, shadow: MissingShadow{}}]",
@@ -149,10 +151,16 @@ TEST(DGModuleAppleDrawingMethods, MissingItemsTheGraphicsUse)
     for (const auto& c : cases) {
         const DGTreeRef composed = appleDrawingFlat(
             run.compose(ruleTree(QStringLiteral("LocalGeneralSectionDeclarations{searchTree: %1}").arg(QLatin1String(c.searchTree)))));
+        // The declarations of the substitutes, by type and identifier.
         QStringList requests;
-        for (const char* request : {"MissingColorDeclaration", "MissingGradientDeclaration", "MissingShadowDeclaration"})
-            for (std::size_t i = appleFound(composed.get(), QString::fromLatin1(request)).size(); i > 0; --i)
-                requests << QString::fromLatin1(request);
+        if (composed && composed->kind() == DGTreeClass::Kind::Sequence)
+            for (const DGTree* element : *composed->asSequence()) {
+                const DGNode* node = element->asNode();
+                const DGTree* identifierTree = appleChild(node, "identifier");
+                const DGNode* identifier = identifierTree ? identifierTree->asNode() : nullptr;
+                if (node && identifier && identifier->type().startsWith(u"Missing"))
+                    requests << node->type() + u':' + identifier->type();
+            }
         EXPECT_EQ(requests.join(u' ').toStdString(), c.requests) << c.what << "\n" << appleDrawingText(composed);
         for (const char* request : {"MissingColorOfGraphics", "MissingGradientOfGraphics", "MissingShadowOfGraphics"})
             EXPECT_TRUE(appleFound(composed.get(), QString::fromLatin1(request)).empty()) << c.what << ": " << request;

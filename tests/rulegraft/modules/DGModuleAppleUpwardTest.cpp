@@ -26,9 +26,11 @@ class DGModuleAppleUpward : public DocumentTest {
 protected:
     // The fixture's canvas (240 × 120, its origin at the corner), counting
     // upwards or downwards, printed by every module of the target.
-    static QString printed(const char* fixture, bool upward, quint64 target)
+    static QString printed(const char* fixture, bool upward, quint64 target, void (*change)(CheckDocument&) = nullptr)
     {
-        const CheckDocument d = checkDocument(newDocument(), appleDrawingFixture(fixture), !upward, true);
+        CheckDocument d = checkDocument(newDocument(), appleDrawingFixture(fixture), !upward, true);
+        if (change)
+            change(d);
         DGRegisterModelConverters();
         DGTreeRef tree;
         {
@@ -82,6 +84,32 @@ TEST_F(DGModuleAppleUpward, AFrameParameterIsTurnedWithTheDrawing)
     const QString swift = printed("everyShape", true, kSwift);
     EXPECT_TRUE(swift.contains(QStringLiteral("func drawCanvas1(pieFrame: CGRect = CGRect(x: 0, y: 10, width: 120, height: 70))")))
         << swift.toStdString();
+}
+
+// A downward canvas lays a graphic that follows a frame out by the frame
+// parameter itself, as Android's Java does, when the frame stands at its
+// default corner as the editor leaves it. A frame moved within itself (the
+// fixture's plain setters leave it so on a downward canvas) lays out
+// nothing in code: the pie is then placed by fixed numbers on every target.
+TEST_F(DGModuleAppleUpward, ADownwardCanvasLaysOutByTheFrameParameter)
+{
+    const struct {
+        quint64 target;
+        const char* laidOut;
+    } rows[] = {
+        {kObjectiveC, "CGRect pieRect = CGRectMake( pieFrame.origin.x + 10, pieFrame.origin.y + 10, 30, 30);"},
+        {kSwift, "let pieRect = CGRect( x: pieFrame.minX + 10, y: pieFrame.minY + 10, width: 30, height: 30)"},
+        {256, "pieRect.set(pieFrame.left + 10f, pieFrame.top + 10f, pieFrame.left + 40f, pieFrame.top + 40f);"},
+    };
+    for (const auto& row : rows) {
+        const QString made = printed("everyShape", false, row.target, layOutAsMadeOnDownwardCanvas);
+        EXPECT_TRUE(made.simplified().contains(QString::fromLatin1(row.laidOut))) << row.target << ":\n" << made.toStdString();
+        EXPECT_FALSE(made.contains(QStringLiteral("Turned"))) << row.target << ":\n" << made.toStdString();
+        const QString moved = printed("everyShape", false, row.target);
+        EXPECT_FALSE(moved.simplified().contains(QStringLiteral("pieFrame.origin")) || moved.contains(QStringLiteral("pieFrame.m")) ||
+                     moved.contains(QStringLiteral("pieFrame.left")))
+            << row.target << ":\n" << moved.toStdString();
+    }
 }
 
 // A symbol drawn by an upward canvas is called in the turned context, and
