@@ -11,6 +11,7 @@
 #include "platform/Bitmap.h"
 #include "render/DLCanvasRenderer.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -132,6 +133,20 @@ int runBatch(const Options& options)
     return 0;
 }
 
+// The path as the file system resolves it (symbolic links followed), for a
+// file that need not exist yet: then its folder's resolved path and its name.
+QString resolvedPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists()) {
+        const QString canonical = info.canonicalFilePath();
+        if (!canonical.isEmpty())
+            return canonical;
+    }
+    const QString folder = info.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : folder + QLatin1Char('/') + info.fileName();
+}
+
 } // namespace
 
 bool DLCommandLineBatchRequested(const QStringList& arguments)
@@ -186,6 +201,14 @@ int DLRunCommandLineBatch(const QStringList& arguments)
     }
     if (options.source.isEmpty() || options.codeDestination.isEmpty() || options.previewDestination.isEmpty()) {
         platform::logLine(QStringLiteral("Missing source, code destination or preview destination"));
+        return 1;
+    }
+    // One file named twice would be lost with status 0: the source
+    // overwritten by the code or the preview, or the code by the preview.
+    const QString source = resolvedPath(options.source), code = resolvedPath(options.codeDestination),
+                  preview = resolvedPath(options.previewDestination);
+    if (code == preview || code == source || preview == source) {
+        platform::logLine(QStringLiteral("The source, code destination and preview destination must be different files"));
         return 1;
     }
 

@@ -11,7 +11,8 @@
 // "ios"; "-m" the memory management of Objective-C: "arc" (default) or
 // "retainrelease"; "-o" the canvas's origin: "default" or "flipped"; "-s"
 // the source, "-cd" the code's and "-pd" the preview's destination, all
-// three required). Values are compared exactly and a later option wins.
+// three required, and three different files). Values are compared exactly
+// and a later option wins.
 //
 // Runs on the calling thread, whose event loop runs the import: a
 // QCoreApplication must exist, but no display and no window is needed. Log

@@ -156,7 +156,9 @@ QString DLJavaPackageFormatter::stringForObjectValue(const Value& value) const
 
 std::shared_ptr<DLDocument> DLJavaPackageFormatter::document() const
 {
-    return documentController ? documentController->content().objectAs<DLDocument>() : nullptr;
+    if (documentController)
+        return documentController->content().objectAs<DLDocument>();
+    return documentProvider ? documentProvider() : nullptr;
 }
 
 bool DLJavaPackageFormatter::isValidJavaIdentifier(const QString& component, QString* error)

@@ -17,6 +17,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class DLDocument;
 class QWidget;
 
@@ -67,6 +69,9 @@ public:
     QWidget* textField = nullptr;
     QWidget* errorView = nullptr;
     platform::ObjectController* documentController = nullptr;
+    // Where a field has no document controller (the inspector's package
+    // field): the document, asked when an entry is refused.
+    std::function<std::shared_ptr<DLDocument>()> documentProvider;
 
     // hideErrorView, then the value's text.
     QString stringForObjectValue(const platform::Value& value) const override;

@@ -128,6 +128,31 @@ TEST_F(CommandLineBatch, AMissingSourceOrDestinationIsLoggedAndNothingIsWritten)
     }
 }
 
+// A file named twice would be lost while the run answered 0: the code
+// overwritten by the preview, or the source by either. Also when the two
+// names differ in spelling only.
+TEST_F(CommandLineBatch, AFileNamedTwiceIsLoggedAndNothingIsWritten)
+{
+    const QString sourceBefore = contents(source);
+    const QString folder = QFileInfo(source).absolutePath();
+    const QString spelledOtherwise = folder + QStringLiteral("/./sub/../Drawing.code");
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("sub")));
+    const QStringList cases[] = {
+        {QStringLiteral("-s"), source, QStringLiteral("-cd"), code, QStringLiteral("-pd"), code},
+        {QStringLiteral("-s"), source, QStringLiteral("-cd"), code, QStringLiteral("-pd"), spelledOtherwise},
+        {QStringLiteral("-s"), source, QStringLiteral("-cd"), source, QStringLiteral("-pd"), preview},
+        {QStringLiteral("-s"), source, QStringLiteral("-cd"), code, QStringLiteral("-pd"), source},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        log.clear();
+        EXPECT_EQ(run(arguments), 1);
+        EXPECT_EQ(log, QStringList{QStringLiteral("The source, code destination and preview destination must be different files")});
+        EXPECT_TRUE(writtenFiles().isEmpty());
+        EXPECT_EQ(contents(source), sourceBefore);
+    }
+}
+
 TEST_F(CommandLineBatch, WritesTheHeaderAndTheCodeOfTheChosenTargetAndThePreview)
 {
     struct Case {

@@ -922,6 +922,28 @@ TEST_F(InspectorPanelTest, CanvasFrameAndStyleClassSettingsAreBoundFields)
     EXPECT_NE(author->text(), QStringLiteral("Ada"));
 }
 
+// The style class's Java package must be one the generated Android code can
+// declare (and its folders name): a component that is no Java identifier
+// or a keyword leaves the document's package as it was.
+TEST_F(InspectorPanelTest, TheStyleClassPackageFieldKeepsAValidJavaPackage)
+{
+    document->setShowCanvas(false);
+    auto* package = field(QStringLiteral("DLLooksmithInspector"), QStringLiteral("packageName"));
+    ASSERT_TRUE(package);
+    package->setText(QStringLiteral("com.acme.art"));
+    EXPECT_TRUE(package->commitEditing());
+    EXPECT_EQ(document->packageName(), QStringLiteral("com.acme.art"));
+    for (const char* bad : {"com.my-app", "com.acme.2d", "com.new.art", "com..art", "com.acme."}) {
+        SCOPED_TRACE(bad);
+        package->setText(QString::fromUtf8(bad));
+        package->commitEditing();
+        EXPECT_EQ(document->packageName(), QStringLiteral("com.acme.art"));
+    }
+    package->setText(QStringLiteral(" org.Example_1.New "));
+    EXPECT_TRUE(package->commitEditing());
+    EXPECT_EQ(document->packageName(), QStringLiteral("org.Example_1.New"));
+}
+
 // Cases run on a canvas whose y runs up (false) and one whose y runs down (true).
 class InspectorPanelOrientationTest : public InspectorPanelTest, public ::testing::WithParamInterface<bool> {
 protected:

@@ -68,6 +68,8 @@ void TextField::showValue()
         text = m_formatter->stringForObjectValue(m_value);
     else if (m_numeric)
         text = formattedNumber(m_value.toDouble(), m_fractionDigits);
+    else if (m_formatter)
+        text = m_formatter->stringForObjectValue(m_value);
     else
         text = m_value.toString();
     setText(text);
@@ -198,6 +200,13 @@ bool TextField::commitEditing()
         accepted = ok && std::isfinite(number);
         if (accepted)
             chosen = Value(number);
+    } else if (m_formatter) {
+        // A text field's formatter may put another text in its place (a
+        // name the generated code cannot use gives the current one back).
+        Value parsed;
+        accepted = m_formatter->getObjectValue(&parsed, typed, nullptr);
+        if (accepted)
+            chosen = parsed;
     } else {
         chosen = Value(typed);
     }

@@ -35,7 +35,8 @@ public:
     void setFractionDigits(int digits) { m_fractionDigits = digits; }
     // A numeric field with a formatter shows numbers through it and takes
     // typed text as the formatter reads it (a formatter that refuses the
-    // text refuses the edit); null keeps the built-in number handling.
+    // text refuses the edit); null keeps the built-in number handling. A
+    // text field with one shows and takes its text through it the same way.
     std::shared_ptr<Formatter> formatter() const { return m_formatter; }
     void setFormatter(std::shared_ptr<Formatter> formatter);
 

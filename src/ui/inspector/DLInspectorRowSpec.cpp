@@ -1,4 +1,6 @@
 #include "ui/inspector/DLInspectorRowSpec.h"
+
+#include "ui/DLNameFormatter.h"
 #include "ui/inspector/DLNumberFormatter.h"
 
 #include "artwork/DLLooksmith.h"
@@ -380,6 +382,14 @@ void buildSection(platform::NibLoader& nib, const QString& title, const std::vec
                     // no number at all gives the formatter's default.
                     auto formatter = std::make_shared<DLNumberFormatter>();
                     formatter->setMaximumFractionDigits(field.fractionDigits);
+                    text->setFormatter(std::move(formatter));
+                }
+                // The Java package must be one the generated code can
+                // declare: a bad entry is replaced by the document's package.
+                if (field.key == QLatin1String("packageName") && owner) {
+                    auto formatter = std::make_shared<DLJavaPackageFormatter>();
+                    formatter->textField = text;
+                    formatter->documentProvider = [owner] { return owner->document(); };
                     text->setFormatter(std::move(formatter));
                 }
                 text->setObjectName(field.key);
