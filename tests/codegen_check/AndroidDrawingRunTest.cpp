@@ -14,6 +14,7 @@
 #include "CheckFixtures.h"
 #include "CodeCheck.h"
 #include "EngineFixtures.h"
+#include "RunProgram.h"
 
 #include "app/AppTestSupport.h"
 #include "model/graphics/DLBezier.h"
@@ -136,19 +137,6 @@ Without singleCentres()
             if (const auto shape = std::dynamic_pointer_cast<DLPathGraphic>(graphic); shape && shape->fillGradientType() == 1)
                 shape->setFillGradientEndCenter(shape->fillGradientStartCenter());
     };
-}
-
-// What a graphic records when a drag starts (the rect, the anchor and the
-// transforms), so that setX moves and sizes it (a frame with its content) as
-// a drag does.
-platform::ValueDictionary dragContext(const DLRectangularGraphic& graphic)
-{
-    platform::ValueDictionary context;
-    context.insert(platform::Value(DLContextKey::rectInShapeSpace), platform::Value(graphic.rectInShapeSpace()));
-    context.insert(platform::Value(DLContextKey::anchor), platform::Value(graphic.anchor()));
-    for (const auto& [name, transform] : graphic.transformations())
-        context.insert(platform::Value(name), DLValueWithTransform(transform));
-    return context;
 }
 
 // Resizable gradient fills in a frame the drawing method takes as a
@@ -419,15 +407,6 @@ platform::Bitmap readPNG(const QString& path)
             bitmap.setPixelPremultiplied(x, y, line[x]);
     }
     return overWhite(bitmap);
-}
-
-void savePicture(const platform::Bitmap& bitmap, const QString& path)
-{
-    QImage image(bitmap.width(), bitmap.height(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < bitmap.height(); ++y)
-        for (int x = 0; x < bitmap.width(); ++x)
-            image.setPixel(x, y, bitmap.pixelPremultiplied(x, y));
-    image.save(path);
 }
 
 QString drawingArgumentsOf(const QString& parameters, const DLCanvas& canvas)
@@ -892,7 +871,7 @@ TEST_F(AndroidDrawingRun, GeneratedDrawingMatchesOurRenderer)
         }
         EXPECT_LE(off, run.width * run.height / 1000) << "pictures kept in " << qPrintable(folder);
         if (off > run.width * run.height / 1000)
-            savePicture(run.ours, folder + run.name + QStringLiteral("-ours.png"));
+            runprogram::savePicture(run.ours, folder + run.name + QStringLiteral("-ours.png"));
     }
 }
 

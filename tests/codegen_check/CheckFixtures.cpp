@@ -6,6 +6,7 @@
 #include "expressions/KXError.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGraphicContext.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLPolygon.h"
@@ -1154,4 +1155,14 @@ CheckDocument checkDocument(const std::shared_ptr<DLDocument>& document, const C
     if (fixture.build)
         fixture.build(d);
     return d;
+}
+
+platform::ValueDictionary dragContext(const DLRectangularGraphic& graphic)
+{
+    platform::ValueDictionary context;
+    context.insert(platform::Value(DLContextKey::rectInShapeSpace), platform::Value(graphic.rectInShapeSpace()));
+    context.insert(platform::Value(DLContextKey::anchor), platform::Value(graphic.anchor()));
+    for (const auto& [name, transform] : graphic.transformations())
+        context.insert(platform::Value(name), DLValueWithTransform(transform));
+    return context;
 }

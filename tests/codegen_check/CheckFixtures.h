@@ -7,6 +7,7 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "model/library/DLLibrary.h"
+#include "platform/Value.h"
 
 #include <QStringList>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 class DLCodeProcedural;
+class DLRectangularGraphic;
 
 struct CheckDocument {
     std::shared_ptr<DLDocument> document;
@@ -59,6 +61,11 @@ CheckDocument checkDocument(const std::shared_ptr<DLDocument>& document, const C
 // Bézier is put at its default corner, standing where its numbers place it
 // counting down from the top. Nothing on an upward canvas.
 void layOutAsMadeOnDownwardCanvas(CheckDocument& d);
+
+// What a graphic records when a drag starts (the rect, the anchor and the
+// transforms), so that setX moves and sizes it (a frame with its content)
+// as a drag does.
+platform::ValueDictionary dragContext(const DLRectangularGraphic& graphic);
 
 // The settings a generator takes.
 struct CheckSetting {

@@ -211,19 +211,6 @@ const RunnableFixture engineIOSResizedFixtures[] = {
     {"everyShape", true, true},
 };
 
-// What a graphic records when a drag starts (the rect, the anchor and the
-// transforms), so that setX moves and sizes it (a frame with its content)
-// as a drag does.
-platform::ValueDictionary dragContext(const DLRectangularGraphic& graphic)
-{
-    platform::ValueDictionary context;
-    context.insert(platform::Value(DLContextKey::rectInShapeSpace), platform::Value(graphic.rectInShapeSpace()));
-    context.insert(platform::Value(DLContextKey::anchor), platform::Value(graphic.anchor()));
-    for (const auto& [name, transform] : graphic.transformations())
-        context.insert(platform::Value(name), DLValueWithTransform(transform));
-    return context;
-}
-
 void resizeFrames(CheckDocument& d)
 {
     for (const auto& graphic : d.canvas->allGraphics())
@@ -734,15 +721,8 @@ protected:
                                  "const int dlRunCanvasCount = %2;\n")
                       .arg(table)
                       .arg(runs.size());
-        const QString file = folder + QStringLiteral("canvases.m");
-        const QString iOSFile = folder + QStringLiteral("ios-canvases.m");
-        for (const auto& [path, text] : {std::pair(file, source), std::pair(iOSFile, iOSSource)}) {
-            QFile out(path);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
-            out.write(text.toUtf8());
-        }
-        return runprogram::buildAndRun({file, iOSFile}, folder, lines);
+        return runprogram::writeBuildAndRun({{QStringLiteral("canvases.m"), source}, {QStringLiteral("ios-canvases.m"), iOSSource}}, folder,
+                                            lines);
     }
 };
 
