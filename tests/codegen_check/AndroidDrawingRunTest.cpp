@@ -254,20 +254,6 @@ void circlesBySmallerRatio(const CheckDocument& before, CheckDocument& after)
     }
 }
 
-// Every frame of the canvas resized by the model, from its corner, to 1.5
-// times its width and 0.7 times its height; its content follows it.
-void resizeFrames(CheckDocument& d)
-{
-    for (const auto& graphic : d.canvas->allGraphics())
-        if (const auto frame = std::dynamic_pointer_cast<DLFrame>(graphic)) {
-            const platform::Rect rect = frame->rectInShapeSpace();
-            const auto context = dragContext(*frame);
-            d.canvas->lockAutoresizing();
-            frame->setX(rect.origin.x, rect.origin.y, rect.size.width * 1.5, rect.size.height * 0.7, DLAnchorModeKeep, context);
-            d.canvas->unlockAutoresizing();
-        }
-}
-
 // The runs the engine makes that are not drawn as they should yet, with
 // the reason: reported by name, never compared or passed.
 QString pendingRun(bool flipped)

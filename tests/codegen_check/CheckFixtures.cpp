@@ -1157,6 +1157,11 @@ CheckDocument checkDocument(const std::shared_ptr<DLDocument>& document, const C
     return d;
 }
 
+namespace {
+
+// What a graphic records when a drag starts (the rect, the anchor and the
+// transforms), so that setX moves and sizes it (a frame with its content)
+// as a drag does.
 platform::ValueDictionary dragContext(const DLRectangularGraphic& graphic)
 {
     platform::ValueDictionary context;
@@ -1165,4 +1170,18 @@ platform::ValueDictionary dragContext(const DLRectangularGraphic& graphic)
     for (const auto& [name, transform] : graphic.transformations())
         context.insert(platform::Value(name), DLValueWithTransform(transform));
     return context;
+}
+
+} // namespace
+
+void resizeFrames(CheckDocument& d)
+{
+    for (const auto& graphic : d.canvas->allGraphics())
+        if (const auto frame = std::dynamic_pointer_cast<DLFrame>(graphic)) {
+            const platform::Rect rect = frame->rectInShapeSpace();
+            const auto context = dragContext(*frame);
+            d.canvas->lockAutoresizing();
+            frame->setX(rect.origin.x, rect.origin.y, rect.size.width * 1.5, rect.size.height * 0.7, DLAnchorModeKeep, context);
+            d.canvas->unlockAutoresizing();
+        }
 }

@@ -7,7 +7,6 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "model/library/DLLibrary.h"
-#include "platform/Value.h"
 
 #include <QStringList>
 
@@ -16,7 +15,6 @@
 #include <vector>
 
 class DLCodeProcedural;
-class DLRectangularGraphic;
 
 struct CheckDocument {
     std::shared_ptr<DLDocument> document;
@@ -62,10 +60,10 @@ CheckDocument checkDocument(const std::shared_ptr<DLDocument>& document, const C
 // counting down from the top. Nothing on an upward canvas.
 void layOutAsMadeOnDownwardCanvas(CheckDocument& d);
 
-// What a graphic records when a drag starts (the rect, the anchor and the
-// transforms), so that setX moves and sizes it (a frame with its content)
-// as a drag does.
-platform::ValueDictionary dragContext(const DLRectangularGraphic& graphic);
+// Every frame of the canvas resized by the model as a drag does, from its
+// corner, to 1.5 times its width and 0.7 times its height; its content
+// follows it.
+void resizeFrames(CheckDocument& d);
 
 // The settings a generator takes.
 struct CheckSetting {

@@ -211,18 +211,6 @@ const RunnableFixture engineIOSResizedFixtures[] = {
     {"everyShape", true, true},
 };
 
-void resizeFrames(CheckDocument& d)
-{
-    for (const auto& graphic : d.canvas->allGraphics())
-        if (const auto frame = std::dynamic_pointer_cast<DLFrame>(graphic)) {
-            const platform::Rect rect = frame->rectInShapeSpace();
-            const auto context = dragContext(*frame);
-            d.canvas->lockAutoresizing();
-            frame->setX(rect.origin.x, rect.origin.y, rect.size.width * 1.5, rect.size.height * 0.7, DLAnchorModeKeep, context);
-            d.canvas->unlockAutoresizing();
-        }
-}
-
 // The gradient options' extents: red to blue along x from 40 to 80 in the
 // top band (the axis alone), the middle one (both sides extended) and the
 // bottom one (extended before the start), and in the right half a ring
