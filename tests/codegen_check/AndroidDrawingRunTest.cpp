@@ -17,6 +17,7 @@
 #include "CheckFixtures.h"
 #include "CodeCheck.h"
 #include "EngineFixtures.h"
+#include "RunProgram.h"
 
 #include "app/AppTestSupport.h"
 #include "model/graphics/DLBezier.h"
@@ -133,19 +134,6 @@ Without singleCentres()
     };
 }
 
-// What a graphic records when a drag starts (the rect, the anchor and the
-// transforms), so that setX moves and sizes it (a frame with its content) as
-// a drag does.
-platform::ValueDictionary dragContext(const DLRectangularGraphic& graphic)
-{
-    platform::ValueDictionary context;
-    context.insert(platform::Value(DLContextKey::rectInShapeSpace), platform::Value(graphic.rectInShapeSpace()));
-    context.insert(platform::Value(DLContextKey::anchor), platform::Value(graphic.anchor()));
-    for (const auto& [name, transform] : graphic.transformations())
-        context.insert(platform::Value(name), DLValueWithTransform(transform));
-    return context;
-}
-
 // Resizable gradient fills in a frame the drawing method takes as a
 // parameter, every shape following it on both axes: two-point on a
 // rectangle and on a Bézier triangle, circular with one centre on an oval
@@ -259,20 +247,6 @@ void circlesBySmallerRatio(const CheckDocument& before, CheckDocument& after)
         shape->setFillGradientStartCenter({start.x * ratio, start.y * ratio});
         shape->setFillGradientEndCenter({end.x * ratio, end.y * ratio});
     }
-}
-
-// Every frame of the canvas resized by the model, from its corner, to 1.5
-// times its width and 0.7 times its height; its content follows it.
-void resizeFrames(CheckDocument& d)
-{
-    for (const auto& graphic : d.canvas->allGraphics())
-        if (const auto frame = std::dynamic_pointer_cast<DLFrame>(graphic)) {
-            const platform::Rect rect = frame->rectInShapeSpace();
-            const auto context = dragContext(*frame);
-            d.canvas->lockAutoresizing();
-            frame->setX(rect.origin.x, rect.origin.y, rect.size.width * 1.5, rect.size.height * 0.7, DLAnchorModeKeep, context);
-            d.canvas->unlockAutoresizing();
-        }
 }
 
 // The runs the engine makes that are not drawn as they should yet, with
@@ -416,15 +390,6 @@ platform::Bitmap readPNG(const QString& path)
             bitmap.setPixelPremultiplied(x, y, line[x]);
     }
     return overWhite(bitmap);
-}
-
-void savePicture(const platform::Bitmap& bitmap, const QString& path)
-{
-    QImage image(bitmap.width(), bitmap.height(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < bitmap.height(); ++y)
-        for (int x = 0; x < bitmap.width(); ++x)
-            image.setPixel(x, y, bitmap.pixelPremultiplied(x, y));
-    image.save(path);
 }
 
 QString drawingArgumentsOf(const QString& parameters, const DLCanvas& canvas)
@@ -1018,7 +983,7 @@ TEST_F(AndroidDrawingRun, GeneratedDrawingMatchesOurRenderer)
         }
         EXPECT_LE(off, run.width * run.height / 1000) << "pictures kept in " << qPrintable(folder);
         if (off > run.width * run.height / 1000)
-            savePicture(run.ours, folder + run.name + QStringLiteral("-ours.png"));
+            runprogram::savePicture(run.ours, folder + run.name + QStringLiteral("-ours.png"));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "expressions/KXError.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGraphicContext.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLPolygon.h"
@@ -1185,4 +1186,33 @@ CheckDocument checkDocument(const std::shared_ptr<DLDocument>& document, const C
     if (fixture.build)
         fixture.build(d);
     return d;
+}
+
+namespace {
+
+// What a graphic records when a drag starts (the rect, the anchor and the
+// transforms), so that setX moves and sizes it (a frame with its content)
+// as a drag does.
+platform::ValueDictionary dragContext(const DLRectangularGraphic& graphic)
+{
+    platform::ValueDictionary context;
+    context.insert(platform::Value(DLContextKey::rectInShapeSpace), platform::Value(graphic.rectInShapeSpace()));
+    context.insert(platform::Value(DLContextKey::anchor), platform::Value(graphic.anchor()));
+    for (const auto& [name, transform] : graphic.transformations())
+        context.insert(platform::Value(name), DLValueWithTransform(transform));
+    return context;
+}
+
+} // namespace
+
+void resizeFrames(CheckDocument& d)
+{
+    for (const auto& graphic : d.canvas->allGraphics())
+        if (const auto frame = std::dynamic_pointer_cast<DLFrame>(graphic)) {
+            const platform::Rect rect = frame->rectInShapeSpace();
+            const auto context = dragContext(*frame);
+            d.canvas->lockAutoresizing();
+            frame->setX(rect.origin.x, rect.origin.y, rect.size.width * 1.5, rect.size.height * 0.7, DLAnchorModeKeep, context);
+            d.canvas->unlockAutoresizing();
+        }
 }

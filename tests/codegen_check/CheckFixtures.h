@@ -60,6 +60,11 @@ CheckDocument checkDocument(const std::shared_ptr<DLDocument>& document, const C
 // counting down from the top. Nothing on an upward canvas.
 void layOutAsMadeOnDownwardCanvas(CheckDocument& d);
 
+// Every frame of the canvas resized by the model as a drag does, from its
+// corner, to 1.5 times its width and 0.7 times its height; its content
+// follows it.
+void resizeFrames(CheckDocument& d);
+
 // The settings a generator takes.
 struct CheckSetting {
     qint64 memoryManagement = 0;

@@ -763,15 +763,7 @@ std::vector<DesignRun> designRunsOf(const DesignFixture& fixture)
     source += QStringLiteral("#line 1 \"canvas table\"\nconst DLRunCanvas dlRunCanvases[] = {\n%1};\nconst int dlRunCanvasCount = %2;\n")
                   .arg(table)
                   .arg(count);
-    const QString file = folder + QStringLiteral("table.m");
-    const QString iOSFile = folder + QStringLiteral("ios-canvases.m");
-    for (const auto& [path, text] : {std::pair(file, source), std::pair(iOSFile, iOSSource)}) {
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
-        out.write(text.toUtf8());
-    }
-    return runprogram::buildAndRun({file, iOSFile}, folder, lines);
+    return runprogram::writeBuildAndRun({{QStringLiteral("table.m"), source}, {QStringLiteral("ios-canvases.m"), iOSSource}}, folder, lines);
 }
 
 } // namespace

@@ -211,31 +211,6 @@ const RunnableFixture engineIOSResizedFixtures[] = {
     {"everyShape", true, true},
 };
 
-// What a graphic records when a drag starts (the rect, the anchor and the
-// transforms), so that setX moves and sizes it (a frame with its content)
-// as a drag does.
-platform::ValueDictionary dragContext(const DLRectangularGraphic& graphic)
-{
-    platform::ValueDictionary context;
-    context.insert(platform::Value(DLContextKey::rectInShapeSpace), platform::Value(graphic.rectInShapeSpace()));
-    context.insert(platform::Value(DLContextKey::anchor), platform::Value(graphic.anchor()));
-    for (const auto& [name, transform] : graphic.transformations())
-        context.insert(platform::Value(name), DLValueWithTransform(transform));
-    return context;
-}
-
-void resizeFrames(CheckDocument& d)
-{
-    for (const auto& graphic : d.canvas->allGraphics())
-        if (const auto frame = std::dynamic_pointer_cast<DLFrame>(graphic)) {
-            const platform::Rect rect = frame->rectInShapeSpace();
-            const auto context = dragContext(*frame);
-            d.canvas->lockAutoresizing();
-            frame->setX(rect.origin.x, rect.origin.y, rect.size.width * 1.5, rect.size.height * 0.7, DLAnchorModeKeep, context);
-            d.canvas->unlockAutoresizing();
-        }
-}
-
 // The gradient options' extents: red to blue along x from 40 to 80 in the
 // top band (the axis alone), the middle one (both sides extended) and the
 // bottom one (extended before the start), and in the right half a ring
@@ -734,15 +709,8 @@ protected:
                                  "const int dlRunCanvasCount = %2;\n")
                       .arg(table)
                       .arg(runs.size());
-        const QString file = folder + QStringLiteral("canvases.m");
-        const QString iOSFile = folder + QStringLiteral("ios-canvases.m");
-        for (const auto& [path, text] : {std::pair(file, source), std::pair(iOSFile, iOSSource)}) {
-            QFile out(path);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
-            out.write(text.toUtf8());
-        }
-        return runprogram::buildAndRun({file, iOSFile}, folder, lines);
+        return runprogram::writeBuildAndRun({{QStringLiteral("canvases.m"), source}, {QStringLiteral("ios-canvases.m"), iOSSource}}, folder,
+                                            lines);
     }
 };
 

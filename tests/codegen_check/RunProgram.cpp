@@ -68,6 +68,21 @@ QString toolsMissing()
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult writeBuildAndRun(const QList<std::pair<QString, QString>>& namedSources, const QString& folder,
+                                            QStringList* lines)
+{
+    QStringList files;
+    for (const auto& [name, text] : namedSources) {
+        const QString path = folder + name;
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
+        out.write(text.toUtf8());
+        files << path;
+    }
+    return buildAndRun(files, folder, lines);
+}
+
 platform::Bitmap readPicture(const QString& path, int width, int height)
 {
     QFile file(path);

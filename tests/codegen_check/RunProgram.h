@@ -7,7 +7,10 @@
 #include "platform/Bitmap.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,11 @@ QString toolsMissing();
 // harness's table of canvases) into the folder and runs it once there; its
 // output lines, one per canvas ("drawn <name>" or "failed <name>: why").
 ::testing::AssertionResult buildAndRun(const QStringList& sources, const QString& folder, QStringList* lines);
+
+// Writes each source text to its file name in the folder, then builds and
+// runs the program of those files as buildAndRun does.
+::testing::AssertionResult writeBuildAndRun(const QList<std::pair<QString, QString>>& namedSources, const QString& folder,
+                                            QStringList* lines);
 
 // The picture the program wrote for a canvas, or a null bitmap.
 platform::Bitmap readPicture(const QString& path, int width, int height);

@@ -678,3 +678,86 @@ DGTreeRef DGGraphicsWithTurnedRotations(const DGTree* tree)
         return DGTreeRef::retain(child);
     });
 }
+
+QString DGTurnedFrameName(const QString& frame) { return frame + QStringLiteral("Turned"); }
+
+QStringList DGCanvasFrameParameters(const DGNode& canvas)
+{
+    QStringList frames;
+    const DGTree* arguments = canvas.child(DGKey("arguments"));
+    if (!arguments || arguments->kind() != DGTreeClass::Kind::Sequence)
+        return frames;
+    for (const DGTree* argument : *arguments->asSequence()) {
+        const DGNode* parameter = argument ? argument->asNode() : nullptr;
+        if (!parameter || !parameter->hasType(u"CanvasParameter"))
+            continue;
+        const DGTree* type = parameter->child(DGKey("type"));
+        const DGNode* typeNode = type ? type->asNode() : nullptr;
+        const DGTree* typeNumber = typeNode ? typeNode->child(DGKey("identifier")) : nullptr;
+        const DGTree* identifier = parameter->child(DGKey("identifier"));
+        if (typeNumber && DGTree::equal(typeNumber, DGNumberWithInteger(10).get()) && identifier && identifier->asString())
+            frames << identifier->asString()->text();
+    }
+    return frames;
+}
+
+DGTreeRef DGFramesRenamedTurned(const DGTree* tree, const QStringList& frames)
+{
+    if (!tree)
+        return DGTreeRef();
+    if (const DGNode* node = tree->asNode()) {
+        const DGRef<DGNode> changed =
+            DGNodeMapChanged(node, [&](DGKey, const DGTree* child) { return DGFramesRenamedTurned(child, frames); });
+        const DGNode* result = changed ? changed.get() : node;
+        if (result->hasType(u"Autoresizing")) {
+            static const DGKey identifierKey("identifier");
+            const DGTree* identifier = result->child(identifierKey);
+            if (identifier && identifier->asString() && frames.contains(identifier->asString()->text()))
+                return result->nodeWithKey(identifierKey, DGConvertToTree(DGTurnedFrameName(identifier->asString()->text())));
+        }
+        return changed ? DGTreeRef(changed) : DGTreeRef::retain(tree);
+    }
+    if (tree->kind() == DGTreeClass::Kind::Sequence)
+        return DGSequenceMapChanged(tree->asSequence().get(),
+                                    [&](std::size_t, const DGTree* element) { return DGFramesRenamedTurned(element, frames); });
+    return DGTreeRef::retain(tree);
+}
+
+DGTreeRef DGCanvasMarkedUpwardTurned(const DGNode& canvas, const QStringList& frames)
+{
+    std::vector<DGTreeRef> names;
+    for (const QString& frame : frames)
+        names.push_back(DGConvertToTree(frame));
+    DGTreeRef mark = frames.isEmpty() ? DGNode::createWithChildren(u"UpwardTurned", {})
+                                      : DGNode::createWithChildren(u"UpwardTurned", {{DGKey("frames"), DGSequence::createWithChildren(std::span<const DGTreeRef>(names))}});
+    return canvas.nodeWithKey(DGKey("isDownwards"), std::move(mark));
+}
+
+QStringList DGUpwardMarkedFrames(const DGTree* method)
+{
+    QStringList frames;
+    const DGNode* node = method ? method->asNode() : nullptr;
+    const DGTree* canvasTree = node ? node->child(DGKey("canvas")) : nullptr;
+    const DGNode* canvas = canvasTree ? canvasTree->asNode() : nullptr;
+    const DGTree* markTree = canvas ? canvas->child(DGKey("isDownwards")) : nullptr;
+    const DGNode* mark = markTree ? markTree->asNode() : nullptr;
+    const DGTree* list = mark ? mark->child(DGKey("frames")) : nullptr;
+    if (list && list->kind() == DGTreeClass::Kind::Sequence)
+        for (const DGTree* frame : *list->asSequence())
+            if (frame && frame->asString())
+                frames << frame->asString()->text();
+    return frames;
+}
+
+DGTreeRef DGUpwardReferencedCanvas(const DGTree* canvas, const DGTree* x, const DGTree* y)
+{
+    const DGNode* node = canvas ? canvas->asNode() : nullptr;
+    if (!node)
+        return DGTreeRef::retain(canvas);
+    const DGTreeRef origin = DGNode::createWithChildren(
+        u"Point", {{DGKey("x"), DGTreeRef::retain(x)},
+                   {DGKey("y"), DGNode::createWithChildren(
+                                    u"StaticMath", {{DGKey("expression"),
+                                                     DGNode::createWithChildren(u"UnaryMinus", {{DGKey("value"), DGTreeRef::retain(y)}})}})}});
+    return node->nodeWithKey(DGKey("isDownwards"), DGBooleanWithBool(true))->nodeWithKey(DGKey("origin"), origin);
+}

@@ -20,6 +20,7 @@
 #include "rulegraft/core/DGConversion.h"
 
 #include <QString>
+#include <QStringList>
 
 class DLFont;
 class DLFrame;
@@ -33,6 +34,26 @@ class DLRectangularGraphic;
 // nested groups included: drawing an upward canvas into a context turned
 // over about its height mirrors the turns, which this turns back.
 DGTreeRef DGGraphicsWithTurnedRotations(const DGTree* tree);
+
+// What the flipping modules (one per platform counting y downwards) share
+// about an upward canvas's turned drawing.
+// The name a frame parameter goes by inside the turn.
+QString DGTurnedFrameName(const QString& frame);
+// The frame parameters' names of a canvas (its rectangle arguments, value
+// type 10), in order.
+QStringList DGCanvasFrameParameters(const DGNode& canvas);
+// The tree with every Autoresizing node that follows one of the frames
+// following its turned name instead.
+DGTreeRef DGFramesRenamedTurned(const DGTree* tree, const QStringList& frames);
+// The canvas marked turned with the frames to turn: isDownwards
+// UpwardTurned{frames} (no frames key when there are none).
+DGTreeRef DGCanvasMarkedUpwardTurned(const DGNode& canvas, const QStringList& frames);
+// The frames an upward canvas's mark carries (UpwardTurned{frames}), given
+// its DrawingMethodImplementation.
+QStringList DGUpwardMarkedFrames(const DGTree* method);
+// An upward canvas drawn as a symbol: its method turns itself, so it is
+// drawn as a downward one, moved by its origin (x, y) with y negated.
+DGTreeRef DGUpwardReferencedCanvas(const DGTree* canvas, const DGTree* x, const DGTree* y);
 
 // StaticMath {expression: the tree of the provider bound to the property,
 // else of the property's current value}.

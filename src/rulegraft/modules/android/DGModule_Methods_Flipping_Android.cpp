@@ -27,78 +27,12 @@ DGTreeRef androidFlipTransform(DGKey key, DGTreeRef value)
                                                           {key, std::move(value)}});
 }
 
-// The name a frame parameter goes by inside the turn.
-QString androidFlipTurnedFrameName(const QString& frame) { return frame + QStringLiteral("Turned"); }
-
-// The frame parameters' names of an upward canvas (its rectangle
-// arguments, value type 10), in order.
-QStringList androidFlipFrameParameters(const DGNode& canvas)
-{
-    QStringList frames;
-    const DGTree* arguments = canvas.child(DGKey("arguments"));
-    if (!arguments || arguments->kind() != DGTreeClass::Kind::Sequence)
-        return frames;
-    for (const DGTree* argument : *arguments->asSequence()) {
-        const DGNode* parameter = argument ? argument->asNode() : nullptr;
-        if (!parameter || !parameter->hasType(u"CanvasParameter"))
-            continue;
-        const DGTree* type = parameter->child(DGKey("type"));
-        const DGNode* typeNode = type ? type->asNode() : nullptr;
-        const DGTree* typeNumber = typeNode ? typeNode->child(DGKey("identifier")) : nullptr;
-        const DGTree* identifier = parameter->child(DGKey("identifier"));
-        if (typeNumber && DGTree::equal(typeNumber, DGNumberWithInteger(10).get()) && identifier && identifier->asString())
-            frames << identifier->asString()->text();
-    }
-    return frames;
-}
-
-// The tree with every Autoresizing node that follows one of the frames
-// following its turned name instead.
-DGTreeRef androidFlipFramesRenamed(const DGTree* tree, const QStringList& frames)
-{
-    if (!tree)
-        return DGTreeRef();
-    if (const DGNode* node = tree->asNode()) {
-        const DGRef<DGNode> changed =
-            DGNodeMapChanged(node, [&](DGKey, const DGTree* child) { return androidFlipFramesRenamed(child, frames); });
-        const DGNode* result = changed ? changed.get() : node;
-        if (result->hasType(u"Autoresizing")) {
-            static const DGKey identifierKey("identifier");
-            const DGTree* identifier = result->child(identifierKey);
-            if (identifier && identifier->asString() && frames.contains(identifier->asString()->text()))
-                return result->nodeWithKey(identifierKey, DGConvertToTree(androidFlipTurnedFrameName(identifier->asString()->text())));
-        }
-        return changed ? DGTreeRef(changed) : DGTreeRef::retain(tree);
-    }
-    if (tree->kind() == DGTreeClass::Kind::Sequence)
-        return DGSequenceMapChanged(tree->asSequence().get(),
-                                    [&](std::size_t, const DGTree* element) { return androidFlipFramesRenamed(element, frames); });
-    return DGTreeRef::retain(tree);
-}
-
-// The frames an upward canvas's mark carries (UpwardTurned{frames}).
-QStringList androidFlipMarkedFrames(const DGTree* method)
-{
-    QStringList frames;
-    const DGNode* node = method ? method->asNode() : nullptr;
-    const DGTree* canvasTree = node ? node->child(DGKey("canvas")) : nullptr;
-    const DGNode* canvas = canvasTree ? canvasTree->asNode() : nullptr;
-    const DGTree* markTree = canvas ? canvas->child(DGKey("isDownwards")) : nullptr;
-    const DGNode* mark = markTree ? markTree->asNode() : nullptr;
-    const DGTree* list = mark ? mark->child(DGKey("frames")) : nullptr;
-    if (list && list->kind() == DGTreeClass::Kind::Sequence)
-        for (const DGTree* frame : *list->asSequence())
-            if (frame && frame->asString())
-                frames << frame->asString()->text();
-    return frames;
-}
-
 // A frame parameter arrives in the Android Canvas's coordinates (y down);
 // the turned drawing lays out in the canvas's own (y up): the same
 // rectangle there, kept in the canvas cache, edges turned about the height.
 DGTreeRef androidFlipTurnedFrame(const QString& frame, const DGTreeRef& height)
 {
-    const DGTreeRef turned = DGConvertToTree(androidFlipTurnedFrameName(frame));
+    const DGTreeRef turned = DGConvertToTree(DGTurnedFrameName(frame));
     const auto rectangleType = [] { return DGNode::createWithChildren(u"TypeRectangle", {}); };
     const auto edge = [&](const char* property) {
         return DGNode::createWithChildren(u"AccessProperty", {{DGKey("receiver"), DGConvertToTree(frame)},
@@ -217,33 +151,18 @@ DGTreeRef androidUpwardCanvas(const DGTree* tree, DGRuleBindingsPtr&)
     DGTreeRef turned = DGGraphicsWithTurnedRotations(tree);
     QStringList frames;
     if (const DGNode* canvas = turned ? turned->asNode() : nullptr) {
-        frames = androidFlipFrameParameters(*canvas);
-        turned = canvas->nodeWithKey(graphicsKey, androidFlipFramesRenamed(androidFlipMarkedGraphics(canvas->child(graphicsKey)).get(), frames));
+        frames = DGCanvasFrameParameters(*canvas);
+        turned = canvas->nodeWithKey(graphicsKey, DGFramesRenamedTurned(androidFlipMarkedGraphics(canvas->child(graphicsKey)).get(), frames));
     }
     const DGNode* node = turned ? turned->asNode() : nullptr;
-    if (!node)
-        return turned;
-    std::vector<DGTreeRef> names;
-    for (const QString& frame : frames)
-        names.push_back(DGConvertToTree(frame));
-    DGTreeRef mark = frames.isEmpty() ? DGNode::createWithChildren(u"UpwardTurned", {})
-                                      : DGNode::createWithChildren(u"UpwardTurned", {{DGKey("frames"), DGSequence::createWithChildren(std::span<const DGTreeRef>(names))}});
-    return node->nodeWithKey(DGKey("isDownwards"), std::move(mark));
+    return node ? DGCanvasMarkedUpwardTurned(*node, frames) : turned;
 }
 
 // An upward canvas drawn as a symbol: its method turns itself, so the move
 // by its origin counts downwards (y negated).
 DGTreeRef androidUpwardReferencedCanvas(const DGTree* tree, DGRuleBindingsPtr& bindings)
 {
-    const DGNode* node = tree ? tree->asNode() : nullptr;
-    if (!node)
-        return DGTreeRef::retain(tree);
-    const DGTreeRef origin = DGNode::createWithChildren(
-        u"Point", {{DGKey("x"), androidFlipRetained(androidFlipBound(bindings, u"x"))},
-                   {DGKey("y"), DGNode::createWithChildren(
-                                    u"StaticMath", {{DGKey("expression"),
-                                                     DGNode::createWithChildren(u"UnaryMinus", {{DGKey("value"), androidFlipRetained(androidFlipBound(bindings, u"y"))}})}})}});
-    return node->nodeWithKey(DGKey("isDownwards"), DGBooleanWithBool(true))->nodeWithKey(DGKey("origin"), origin);
+    return DGUpwardReferencedCanvas(tree, androidFlipBound(bindings, u"x"), androidFlipBound(bindings, u"y"));
 }
 
 // DrawingMethodImplementation of an upward canvas: the canvas without its
@@ -255,7 +174,7 @@ DGTreeRef androidUpwardDrawingMethod(const DGTree* tree, DGRuleBindingsPtr& bind
     const DGNode* canvas = canvasTree ? canvasTree->asNode() : nullptr;
     if (!canvas)
         return DGTreeRef::retain(tree);
-    const DGTreeRef graphics[] = {androidFlipTurnedDrawing(bindings, androidFlipMarkedFrames(tree))};
+    const DGTreeRef graphics[] = {androidFlipTurnedDrawing(bindings, DGUpwardMarkedFrames(tree))};
     const DGTreeRef turned = canvas->nodeWithKey(DGKey("isDownwards"), DGBooleanWithBool(true))
                                  ->nodeWithKey(DGKey("graphics"), DGSequence::createWithChildren(std::span<const DGTreeRef>(graphics)));
     return node->nodeWithKey(DGKey("canvas"), turned);
@@ -268,7 +187,7 @@ DGTreeRef androidUpwardResizedDrawingMethod(const DGTree* tree, DGRuleBindingsPt
     const DGTreeRef resizing = DGNode::createWithChildren(
         u"ApplyDrawingResizing", {{DGKey("offset"), androidFlipRetained(androidFlipBound(bindings, u"offset"))},
                                   {DGKey("size"), androidFlipRetained(androidFlipBound(bindings, u"size"))},
-                                  {DGKey("content"), androidFlipTurnedDrawing(bindings, androidFlipMarkedFrames(tree))}});
+                                  {DGKey("content"), androidFlipTurnedDrawing(bindings, DGUpwardMarkedFrames(tree))}});
     const DGTreeRef graphics[] = {resizing};
     return DGNode::createWithChildren(
         u"DrawingMethodImplementation",

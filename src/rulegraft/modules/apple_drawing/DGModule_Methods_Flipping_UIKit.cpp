@@ -20,31 +20,6 @@ const DGTree* flippingBound(const DGRuleBindingsPtr& bindings, QStringView name)
 
 DGTreeRef flippingRetained(const DGTree* tree) { return DGTreeRef::retain(tree); }
 
-// The name a frame parameter goes by inside the turn.
-QString flippingTurnedFrameName(const QString& frame) { return frame + QStringLiteral("Turned"); }
-
-// The frame parameters' names of a canvas (its rectangle arguments, value
-// type 10), in order.
-QStringList flippingFrameParameters(const DGNode& canvas)
-{
-    QStringList frames;
-    const DGTree* arguments = canvas.child(DGKey("arguments"));
-    if (!arguments || arguments->kind() != DGTreeClass::Kind::Sequence)
-        return frames;
-    for (const DGTree* argument : *arguments->asSequence()) {
-        const DGNode* parameter = argument ? argument->asNode() : nullptr;
-        if (!parameter || !parameter->hasType(u"CanvasParameter"))
-            continue;
-        const DGTree* type = parameter->child(DGKey("type"));
-        const DGNode* typeNode = type ? type->asNode() : nullptr;
-        const DGTree* typeNumber = typeNode ? typeNode->child(DGKey("identifier")) : nullptr;
-        const DGTree* identifier = parameter->child(DGKey("identifier"));
-        if (typeNumber && DGTree::equal(typeNumber, DGNumberWithInteger(10).get()) && identifier && identifier->asString())
-            frames << identifier->asString()->text();
-    }
-    return frames;
-}
-
 // The canvas's arguments with each frame parameter's value (where it stands
 // on the canvas, the value a caller leaves out gets) in UIKit's coordinates,
 // as the parameter comes: its y counted down from the top of the canvas.
@@ -74,47 +49,6 @@ DGTreeRef flippingArgumentsTurned(const DGNode& canvas, const QStringList& frame
     });
 }
 
-// The tree with every Autoresizing node that follows one of the frames
-// following its turned name instead.
-DGTreeRef flippingFramesRenamed(const DGTree* tree, const QStringList& frames)
-{
-    if (!tree)
-        return DGTreeRef();
-    if (const DGNode* node = tree->asNode()) {
-        const DGRef<DGNode> changed =
-            DGNodeMapChanged(node, [&](DGKey, const DGTree* child) { return flippingFramesRenamed(child, frames); });
-        const DGNode* result = changed ? changed.get() : node;
-        if (result->hasType(u"Autoresizing")) {
-            static const DGKey identifierKey("identifier");
-            const DGTree* identifier = result->child(identifierKey);
-            if (identifier && identifier->asString() && frames.contains(identifier->asString()->text()))
-                return result->nodeWithKey(identifierKey, DGConvertToTree(flippingTurnedFrameName(identifier->asString()->text())));
-        }
-        return changed ? DGTreeRef(changed) : DGTreeRef::retain(tree);
-    }
-    if (tree->kind() == DGTreeClass::Kind::Sequence)
-        return DGSequenceMapChanged(tree->asSequence().get(),
-                                    [&](std::size_t, const DGTree* element) { return flippingFramesRenamed(element, frames); });
-    return DGTreeRef::retain(tree);
-}
-
-// The frames an upward canvas's mark carries (UpwardTurned{frames}).
-QStringList flippingMarkedFrames(const DGTree* method)
-{
-    QStringList frames;
-    const DGNode* node = method ? method->asNode() : nullptr;
-    const DGTree* canvasTree = node ? node->child(DGKey("canvas")) : nullptr;
-    const DGNode* canvas = canvasTree ? canvasTree->asNode() : nullptr;
-    const DGTree* markTree = canvas ? canvas->child(DGKey("isDownwards")) : nullptr;
-    const DGNode* mark = markTree ? markTree->asNode() : nullptr;
-    const DGTree* list = mark ? mark->child(DGKey("frames")) : nullptr;
-    if (list && list->kind() == DGTreeClass::Kind::Sequence)
-        for (const DGTree* frame : *list->asSequence())
-            if (frame && frame->asString())
-                frames << frame->asString()->text();
-    return frames;
-}
-
 // A frame parameter arrives in UIKit's coordinates (y down from the top),
 // as every rectangle a UIKit caller passes (a view's bounds, a symbol's
 // frame); the turned drawing lays out in the canvas's own (y up): the same
@@ -133,7 +67,7 @@ DGTreeRef flippingTurnedFrame(const QString& frame, const DGTreeRef& height)
                                                                        {DGKey("width"), access(u"AccessRectangleWidth")},
                                                                        {DGKey("height"), access(u"AccessRectangleHeight")}});
     return DGNode::createWithChildren(u"Declaration", {{DGKey("type"), DGNode::createWithChildren(u"TypeRectangle", {})},
-                                                       {DGKey("identifier"), DGConvertToTree(flippingTurnedFrameName(frame))},
+                                                       {DGKey("identifier"), DGConvertToTree(DGTurnedFrameName(frame))},
                                                        {DGKey("value"), turned}});
 }
 
@@ -219,35 +153,20 @@ DGTreeRef upwardCanvasTurnedRotations(const DGTree* tree, DGRuleBindingsPtr&)
     DGTreeRef turned = DGGraphicsWithTurnedRotations(tree);
     QStringList frames;
     if (const DGNode* canvas = turned ? turned->asNode() : nullptr) {
-        frames = flippingFrameParameters(*canvas);
-        turned = canvas->nodeWithKey(graphicsKey, flippingFramesRenamed(flippingMarkedGraphics(canvas->child(graphicsKey)).get(), frames));
+        frames = DGCanvasFrameParameters(*canvas);
+        turned = canvas->nodeWithKey(graphicsKey, DGFramesRenamedTurned(flippingMarkedGraphics(canvas->child(graphicsKey)).get(), frames));
         if (DGTreeRef arguments = flippingArgumentsTurned(*canvas, frames))
             turned = turned->asNode()->nodeWithKey(DGKey("arguments"), std::move(arguments));
     }
     const DGNode* node = turned ? turned->asNode() : nullptr;
-    if (!node)
-        return turned;
-    std::vector<DGTreeRef> names;
-    for (const QString& frame : frames)
-        names.push_back(DGConvertToTree(frame));
-    DGTreeRef mark = frames.isEmpty() ? DGNode::createWithChildren(u"UpwardTurned", {})
-                                      : DGNode::createWithChildren(u"UpwardTurned", {{DGKey("frames"), DGSequence::createWithChildren(std::span<const DGTreeRef>(names))}});
-    return node->nodeWithKey(DGKey("isDownwards"), std::move(mark));
+    return node ? DGCanvasMarkedUpwardTurned(*node, frames) : turned;
 }
 
 // An upward canvas drawn as a symbol: drawn as a downward one (its method
 // turns itself), moved by its origin with y counted downwards.
 DGTreeRef upwardReferencedCanvas(const DGTree* tree, DGRuleBindingsPtr& bindings)
 {
-    const DGNode* node = tree ? tree->asNode() : nullptr;
-    if (!node)
-        return DGTreeRef::retain(tree);
-    const DGTreeRef origin = DGNode::createWithChildren(
-        u"Point", {{DGKey("x"), flippingRetained(flippingBound(bindings, u"x"))},
-                   {DGKey("y"), DGNode::createWithChildren(
-                                    u"StaticMath", {{DGKey("expression"),
-                                                     DGNode::createWithChildren(u"UnaryMinus", {{DGKey("value"), flippingRetained(flippingBound(bindings, u"y"))}})}})}});
-    return node->nodeWithKey(DGKey("isDownwards"), DGBooleanWithBool(true))->nodeWithKey(DGKey("origin"), origin);
+    return DGUpwardReferencedCanvas(tree, flippingBound(bindings, u"x"), flippingBound(bindings, u"y"));
 }
 
 // NestedDrawingState{content: [move to the point (the shape's rectangle's
@@ -291,7 +210,7 @@ DGTreeRef flippingMethod(const DGTreeRef& canvas)
 // identifier and locals) drawing its turned graphics.
 DGTreeRef upwardDrawingMethod(const DGTree* tree, DGRuleBindingsPtr& bindings)
 {
-    const DGTreeRef graphics[] = {flippingTurnedDrawing(bindings, flippingMarkedFrames(tree))};
+    const DGTreeRef graphics[] = {flippingTurnedDrawing(bindings, DGUpwardMarkedFrames(tree))};
     return flippingMethod(DGNode::createWithChildren(
         u"Canvas", {{DGKey("identifier"), flippingRetained(flippingBound(bindings, u"identifier"))},
                     {DGKey("locals"), flippingRetained(flippingBound(bindings, u"locals"))},
@@ -305,7 +224,7 @@ DGTreeRef upwardResizedDrawingMethod(const DGTree* tree, DGRuleBindingsPtr& bind
     const DGTreeRef resizing = DGNode::createWithChildren(
         u"ApplyDrawingResizing", {{DGKey("offset"), flippingRetained(flippingBound(bindings, u"offset"))},
                                   {DGKey("size"), flippingRetained(flippingBound(bindings, u"size"))},
-                                  {DGKey("content"), flippingTurnedDrawing(bindings, flippingMarkedFrames(tree))}});
+                                  {DGKey("content"), flippingTurnedDrawing(bindings, DGUpwardMarkedFrames(tree))}});
     const DGTreeRef graphics[] = {resizing};
     return flippingMethod(DGNode::createWithChildren(
         u"Canvas", {{DGKey("locals"), flippingRetained(flippingBound(bindings, u"locals"))},

@@ -2,8 +2,7 @@
 // and symbol instances, text layers, and the drawing of outline and alpha
 // masks; as trees of the module alone and as printed code, under every
 // Apple target of the style class.
-#include "rulegraft/modules/AppleDrawingRun.h"
-#include "rulegraft/modules/design_documents/DesignTrees.h"
+#include "rulegraft/modules/design_documents/DesignChecks.h"
 
 #include <algorithm>
 
@@ -11,10 +10,6 @@
 namespace sketchlayersTest {
 
 using namespace designtrees;
-using appledrawing::appleChild;
-using appledrawing::appleDrawingFlat;
-using appledrawing::appleDrawingText;
-using appledrawing::appleFound;
 
 namespace {
 

@@ -2,38 +2,13 @@
 // drawing, the angular warning), the fills and the strokes of a shape
 // layer, as trees under every Apple target of the style class, and as code
 // where the printed numbers are the point.
-#include "rulegraft/modules/AppleDrawingRun.h"
-#include "rulegraft/modules/design_documents/DesignTrees.h"
+#include "rulegraft/modules/design_documents/DesignChecks.h"
 
 #include "rulegraft/DGResult.h"
 
 using namespace designtrees;
-using appledrawing::appleChild;
-using appledrawing::appleDrawingFlat;
-using appledrawing::appleDrawingText;
-using appledrawing::appleFound;
 
 namespace {
-
-void paintsSame(const DGTree* tree, const char* wanted, const std::string& what)
-{
-    const DGTreeRef expected = ruleTree(QString::fromUtf8(wanted));
-    ASSERT_TRUE(expected) << what;
-    EXPECT_TRUE(DGTree::equal(appleDrawingFlat(tree), appleDrawingFlat(expected.get())))
-        << what << "\ngave: " << appleDrawingText(appleDrawingFlat(tree)) << "\nwanted: " << appleDrawingText(appleDrawingFlat(expected.get()));
-}
-
-// The types of a list's elements, in order.
-std::vector<std::string> paintsTypes(const DGTree* list)
-{
-    std::vector<std::string> found;
-    const DGTreeRef flat = appleDrawingFlat(list);
-    if (!flat)
-        return found;
-    for (const DGTree* element : *flat->asSequence())
-        found.push_back(element->treeClass()->type().toStdString());
-    return found;
-}
 
 const char* const kStops = "[SketchGradientStop{color: SketchColor{hue: 0, saturation: 1, brightness: 1, alpha: 1}, location: 0}, "
                            "SketchGradientStop{color: SketchColor{hue: 0.5, saturation: 1, brightness: 1, alpha: 1}, location: 1}]";
@@ -57,10 +32,9 @@ std::string drawRequest(const std::string& gradient, const char* bounds = "Recta
 class SketchPaints : public ::testing::TestWithParam<std::uint64_t> {
 protected:
     // The design-document modules and the general arithmetic, no printing.
-    ModuleRun composing = ModuleRun::withModules({QStringLiteral("DGModule_Sketch_Structure"), QStringLiteral("DGModule_Sketch_Shapes"),
-                                                  QStringLiteral("DGModule_Sketch_Gradients"), QStringLiteral("DGModule_Code_Math"),
-                                                  QStringLiteral("DGModule_General_Sequences")},
-                                                 {}, designConfiguration(GetParam()));
+    ModuleRun composing = designRun(GetParam(), {QStringLiteral("DGModule_Sketch_Structure"), QStringLiteral("DGModule_Sketch_Shapes"),
+                                                 QStringLiteral("DGModule_Sketch_Gradients"), QStringLiteral("DGModule_Code_Math"),
+                                                 QStringLiteral("DGModule_General_Sequences")});
 
     DGTreeRef composed(const std::string& input) const
     {
@@ -120,8 +94,8 @@ TEST_P(SketchPaints, StopSplitting)
     const ModuleRun pruning = ModuleRun::withModules({QStringLiteral("DGModule_Sketch_Gradients")}, {}, designConfiguration(GetParam()));
     for (const auto& c : cases) {
         const std::string input = "SplitSketchGradientStops{stops: " + c.stops + "}";
-        paintsSame(pruning.prune(ruleTree(QString::fromStdString(input)).get()).get(), c.components, std::string("pruning, ") + c.what);
-        paintsSame(composed(input).get(), c.components, std::string("composing, ") + c.what);
+        expectFlatTree(pruning.prune(ruleTree(QString::fromStdString(input)).get()).get(), c.components, std::string("pruning, ") + c.what);
+        expectFlatTree(composed(input).get(), c.components, std::string("composing, ") + c.what);
     }
     // An empty list is not split.
     const DGTreeRef empty = composed("SplitSketchGradientStops{stops: []}");
@@ -130,8 +104,8 @@ TEST_P(SketchPaints, StopSplitting)
 
 TEST_P(SketchPaints, GradientObject)
 {
-    paintsSame(composed("MakeGradientFromSketchStops{components: SketchGradientComponents{colors: [A{}, B{}], locations: [0, 1]}}").get(),
-               "MakeGradient{colors: GradientColors{colors: [A{}, B{}]}, locations: InlineNumberArray{numbers: [0, 1]}}", "gradient object");
+    expectFlatTree(composed("MakeGradientFromSketchStops{components: SketchGradientComponents{colors: [A{}, B{}], locations: [0, 1]}}").get(),
+                   "MakeGradient{colors: GradientColors{colors: [A{}, B{}]}, locations: InlineNumberArray{numbers: [0, 1]}}", "gradient object");
 }
 
 // The radial drawing: to the centre, the deformation when the ellipse
@@ -144,18 +118,18 @@ TEST_P(SketchPaints, RadialGradientDeformation)
         std::vector<std::string> types = {"ApplyTransform", "CallStructFunction", "EndStatement"};
         if (deformed)
             types.insert(types.begin() + 1, {"ApplyTransform", "ApplyTransform"});
-        ASSERT_EQ(paintsTypes(result.get()), types) << ellipse << ": " << appleDrawingText(result);
+        ASSERT_EQ(flatTypes(result.get()), types) << ellipse << ": " << appleDrawingText(result);
         const DGTreeRef flat = appleDrawingFlat(result.get());
-        paintsSame(flat->asSequence()->at(0),
-                   "ApplyTransform{offset: RectangleRelativePoint{rectangle: Rectangle{x: 10, y: 20, width: 100, height: 50}, x: 0.5, y: 0.5}}",
-                   std::string("centre, ") + ellipse);
+        expectFlatTree(flat->asSequence()->at(0),
+                       "ApplyTransform{offset: RectangleRelativePoint{rectangle: Rectangle{x: 10, y: 20, width: 100, height: 50}, x: 0.5, y: 0.5}}",
+                       std::string("centre, ") + ellipse);
         if (deformed) {
             // Straight down from the centre: a quarter turn back.
             const DGTree* rotation = appleChild(flat->asSequence()->at(1), "rotationRadians");
             ASSERT_TRUE(rotation && rotation->asNumber()) << appleDrawingText(flat);
             EXPECT_NEAR(rotation->real(), -M_PI / 2, 1e-9);
-            paintsSame(flat->asSequence()->at(2), (std::string("ApplyTransform{scale: Scale{horizontal: ") + ellipse + ", vertical: 1}}").c_str(),
-                       std::string("scale, ") + ellipse);
+            expectFlatTree(flat->asSequence()->at(2), (std::string("ApplyTransform{scale: Scale{horizontal: ") + ellipse + ", vertical: 1}}").c_str(),
+                           std::string("scale, ") + ellipse);
         }
     }
 }
@@ -182,23 +156,23 @@ TEST_P(SketchPaints, RadialGradientRotationAndRadius)
         ASSERT_TRUE(rotation && rotation->asNumber()) << c.edge << ": " << appleDrawingText(flat);
         EXPECT_NEAR(rotation->real(), c.rotation, 1e-9) << c.edge;
         const DGTree* call = flat->asSequence()->at(3);
-        paintsSame(appleChild(call, "name"), "\"drawRadialGradient\"", c.edge);
+        expectFlatTree(appleChild(call, "name"), "\"drawRadialGradient\"", c.edge);
         const DGTreeRef arguments = appleDrawingFlat(appleChild(call, "arguments"));
         ASSERT_EQ(arguments->asSequence()->count(), 6u) << appleDrawingText(call);
         const char* const names[] = {nullptr, "startCenter", "startRadius", "endCenter", "endRadius", "options"};
         const bool newLines[] = {false, true, false, true, false, true};
         for (int i = 1; i < 6; ++i) {
             const DGTree* argument = arguments->asSequence()->at(i);
-            paintsSame(appleChild(argument, "name"), (std::string("\"") + names[i] + "\"").c_str(), c.edge);
+            expectFlatTree(appleChild(argument, "name"), (std::string("\"") + names[i] + "\"").c_str(), c.edge);
             const DGTree* onNewLine = appleChild(argument, "isOnNewLine");
             EXPECT_EQ(onNewLine && onNewLine->boolean(), newLines[i]) << c.edge << " " << names[i];
         }
         const DGTree* radius = appleChild(arguments->asSequence()->at(4), "value");
         ASSERT_TRUE(radius && radius->asNumber()) << appleDrawingText(radius);
         EXPECT_NEAR(radius->real(), c.radius, 1e-9) << c.edge;
-        paintsSame(appleChild(arguments->asSequence()->at(2), "value"), "0", c.edge);
-        paintsSame(appleChild(arguments->asSequence()->at(1), "value"), "PointZero{}", c.edge);
-        paintsSame(appleChild(arguments->asSequence()->at(5), "value"), "ExtendGradientDrawingOptions{}", c.edge);
+        expectFlatTree(appleChild(arguments->asSequence()->at(2), "value"), "0", c.edge);
+        expectFlatTree(appleChild(arguments->asSequence()->at(1), "value"), "PointZero{}", c.edge);
+        expectFlatTree(appleChild(arguments->asSequence()->at(5), "value"), "ExtendGradientDrawingOptions{}", c.edge);
     }
     // Without the ellipse length nothing is drawn.
     const DGTreeRef partial = composed("DrawSketchGradient{bounds: Rectangle{x: 0, y: 0, width: 1, height: 1}, gradient: "
@@ -210,38 +184,38 @@ TEST_P(SketchPaints, RadialGradientRotationAndRadius)
 TEST_P(SketchPaints, LinearGradientDrawing)
 {
     const DGTreeRef result = composed(drawRequest(linear("Point{x: 0, y: 0}", "Point{x: 1, y: 1}")));
-    paintsSame(result.get(),
-               (std::string("[CallStructFunction{type: TypeDrawingContextStruct{}, receiver: DrawingContext{}, name: \"drawLinearGradient\", "
-                            "arguments: [Argument{value: CFAutorelease{type: TypeGradient{}, value: MakeGradient{colors: GradientColors{colors: "
-                            "[DetectSystemColorHSB{hue: 0, saturation: 1, brightness: 1, alpha: 1}, "
-                            "DetectSystemColorHSB{hue: 0.5, saturation: 1, brightness: 1, alpha: 1}]}, locations: InlineNumberArray{numbers: [0, 1]}}}}, "
-                            "Argument{isOnNewLine: YES, name: \"start\", value: RectangleRelativePoint{rectangle: Rectangle{x: 10, y: 20, width: "
-                            "100, height: 50}, x: 0, y: 0}}, Argument{isOnNewLine: YES, name: \"end\", value: RectangleRelativePoint{rectangle: "
-                            "Rectangle{x: 10, y: 20, width: 100, height: 50}, x: 1, y: 1}}, Argument{isOnNewLine: YES, name: \"options\", value: "
-                            "ExtendGradientDrawingOptions{}}]}, EndStatement{}]"))
-                   .c_str(),
-               "corner to corner");
+    expectFlatTree(result.get(),
+                   (std::string("[CallStructFunction{type: TypeDrawingContextStruct{}, receiver: DrawingContext{}, name: \"drawLinearGradient\", "
+                                "arguments: [Argument{value: CFAutorelease{type: TypeGradient{}, value: MakeGradient{colors: GradientColors{colors: "
+                                "[DetectSystemColorHSB{hue: 0, saturation: 1, brightness: 1, alpha: 1}, "
+                                "DetectSystemColorHSB{hue: 0.5, saturation: 1, brightness: 1, alpha: 1}]}, locations: InlineNumberArray{numbers: [0, 1]}}}}, "
+                                "Argument{isOnNewLine: YES, name: \"start\", value: RectangleRelativePoint{rectangle: Rectangle{x: 10, y: 20, width: "
+                                "100, height: 50}, x: 0, y: 0}}, Argument{isOnNewLine: YES, name: \"end\", value: RectangleRelativePoint{rectangle: "
+                                "Rectangle{x: 10, y: 20, width: 100, height: 50}, x: 1, y: 1}}, Argument{isOnNewLine: YES, name: \"options\", value: "
+                                "ExtendGradientDrawingOptions{}}]}, EndStatement{}]"))
+                       .c_str(),
+                   "corner to corner");
 }
 
 // The angular gradient is reported, exactly, and draws nothing; a gradient
 // left without a usable stop draws nothing either.
 TEST_P(SketchPaints, AngularAndStoplessGradients)
 {
-    paintsSame(composed(drawRequest("SketchAngularGradient{}")).get(), "Warning{message: \"Angular gradients are not supported.\"}", "angular");
+    expectFlatTree(composed(drawRequest("SketchAngularGradient{}")).get(), "Warning{message: \"Angular gradients are not supported.\"}", "angular");
     for (const char* stops : {"[]", "[Other{}]", "[SketchGradientStop{location: 0}]"}) {
         const std::string gradient = std::string("SketchLinearGradient{stops: ") + stops + ", from: Point{x: 0, y: 0}, to: Point{x: 1, y: 0}}";
         const DGTreeRef result = composed(drawRequest(gradient));
-        EXPECT_TRUE(paintsTypes(result.get()).empty()) << stops << ": " << appleDrawingText(result);
+        EXPECT_TRUE(flatTypes(result.get()).empty()) << stops << ": " << appleDrawingText(result);
         const std::string radial = std::string("SketchCircularGradient{stops: ") + stops +
                                    ", center: Point{x: 0, y: 0}, edge: Point{x: 1, y: 0}, elipseLength: 1}";
-        EXPECT_TRUE(paintsTypes(composed(drawRequest(radial)).get()).empty()) << stops;
+        EXPECT_TRUE(flatTypes(composed(drawRequest(radial)).get()).empty()) << stops;
     }
     // A fill keeps its clip before either.
     for (const char* gradient : {"SketchAngularGradient{}", "SketchLinearGradient{stops: [], from: Point{x: 0, y: 0}, to: Point{x: 1, y: 0}}"}) {
         const DGTreeRef result = composed(std::string("SketchApplyFillPaint{path: \"p\", bounds: Rectangle{x: 0, y: 0, width: 1, height: 1}, "
                                                       "paint: ") +
                                           gradient + "}");
-        const std::vector<std::string> types = paintsTypes(result.get());
+        const std::vector<std::string> types = flatTypes(result.get());
         ASSERT_FALSE(types.empty()) << gradient;
         EXPECT_EQ(types.front(), "ApplyPathClip") << gradient;
         EXPECT_TRUE(appleFound(result.get(), u"CallStructFunction").empty()) << gradient;
@@ -321,16 +295,16 @@ TEST_P(SketchPaints, Fills)
          "[" + rule + ", NestedDrawingState{content: Warning{message: \"Noise fill is not supported.\"}}]"},
     };
     for (const auto& c : cases)
-        paintsSame(composed(fillList(c.fills)).get(), c.result.c_str(), c.what);
+        expectFlatTree(composed(fillList(c.fills)).get(), c.result.c_str(), c.what);
     // A gradient at full opacity is still in a state of its own: the clip
     // to the path, then the gradient over the layer's bounds.
     const std::string gradient = linear("Point{x: 0, y: 0}", "Point{x: 1, y: 0}");
     const DGTreeRef drawn = composed(fillList("[SketchFill{paint: " + gradient + ", opacity: 1" + normal + "}]"));
-    EXPECT_EQ(paintsTypes(drawn.get()), (std::vector<std::string>{"SetPathEvenOddFill", "NestedDrawingState"})) << appleDrawingText(drawn);
+    EXPECT_EQ(flatTypes(drawn.get()), (std::vector<std::string>{"SetPathEvenOddFill", "NestedDrawingState"})) << appleDrawingText(drawn);
     const auto states = appleFound(drawn.get(), u"NestedDrawingState");
     ASSERT_EQ(states.size(), 1u);
     const DGTreeRef content = appleDrawingFlat(appleChild(states[0].get(), "content"));
-    ASSERT_EQ(paintsTypes(content.get()), (std::vector<std::string>{"ApplyPathClip", "CallStructFunction", "EndStatement"}))
+    ASSERT_EQ(flatTypes(content.get()), (std::vector<std::string>{"ApplyPathClip", "CallStructFunction", "EndStatement"}))
         << appleDrawingText(content);
     const DGTreeRef alone = composed(drawRequest(gradient, "Rectangle{x: 0, y: 0, width: 10, height: 20}"));
     EXPECT_TRUE(DGTree::equal(content->asSequence()->at(1), appleDrawingFlat(alone.get())->asSequence()->at(0)));
@@ -340,7 +314,7 @@ TEST_P(SketchPaints, Fills)
     EXPECT_TRUE(appleFound(none.get(), u"SetPathEvenOddFill").empty()) << appleDrawingText(none);
     // An unresolved fill rule is handed on as it is; the fills still paint.
     const DGTreeRef unresolved = composed(fillList("[" + colorFill((", opacity: 1" + normal).c_str()) + "]", ""));
-    EXPECT_EQ(paintsTypes(unresolved.get()), (std::vector<std::string>{"SetPathEvenOddFill", "ApplyColorFill"})) << appleDrawingText(unresolved);
+    EXPECT_EQ(flatTypes(unresolved.get()), (std::vector<std::string>{"SetPathEvenOddFill", "ApplyColorFill"})) << appleDrawingText(unresolved);
 }
 
 // A layer's fills as code: the fill rule once, a faded fill in a
@@ -413,7 +387,7 @@ TEST_P(SketchPaints, Strokes)
                           "paint: SketchNoise{}}]}]"},
     };
     for (const auto& c : cases)
-        paintsSame(composed(strokeList(c.strokes)).get(), c.result.c_str(), c.what);
+        expectFlatTree(composed(strokeList(c.strokes)).get(), c.result.c_str(), c.what);
     EXPECT_TRUE(appleFound(composed(strokeList("[" + strokeOf("SketchStrokePositionCenter", "3", "SketchNoise{}", opaque) + "]")).get(),
                            u"Warning")
                     .empty());
@@ -427,8 +401,8 @@ TEST_P(SketchPaints, Strokes)
         std::vector<std::string> types = {"SetPathWidth", "ClipToStrokePath", "CallStructFunction", "EndStatement"};
         if (std::string(position) != "SketchStrokePositionCenter")
             types.insert(types.begin() + 2, "BuildClipPath");
-        EXPECT_EQ(paintsTypes(content.get()), types) << position;
-        paintsSame(content->asSequence()->at(1), "ClipToStrokePath{path: \"p\", extra: [ApplyPattern{}]}", position);
+        EXPECT_EQ(flatTypes(content.get()), types) << position;
+        expectFlatTree(content->asSequence()->at(1), "ClipToStrokePath{path: \"p\", extra: [ApplyPattern{}]}", position);
     }
 }
 
@@ -436,18 +410,18 @@ TEST_P(SketchPaints, Strokes)
 // or an empty list is a solid line.
 TEST_P(SketchPaints, DashPatterns)
 {
-    paintsSame(composed("SketchStrokePattern{pattern: [4, 2]}").get(),
-               "StrokePattern{array: InlineNumberArray{numbers: [4, 2]}, count: 2, phase: 0}", "four and two");
+    expectFlatTree(composed("SketchStrokePattern{pattern: [4, 2]}").get(),
+                   "StrokePattern{array: InlineNumberArray{numbers: [4, 2]}, count: 2, phase: 0}", "four and two");
     for (const char* input : {"SketchStrokePattern{pattern: null}", "SketchStrokePattern{}", "SketchStrokePattern{pattern: []}"})
-        EXPECT_TRUE(paintsTypes(composed(input).get()).empty()) << input << ": " << appleDrawingText(composed(input));
+        EXPECT_TRUE(flatTypes(composed(input).get()).empty()) << input << ": " << appleDrawingText(composed(input));
     // Handed on by a layer: set once, before the strokes.
     const DGTreeRef dashed = composed(strokeList(
         "[" + strokeOf("SketchStrokePositionCenter", "1", kRed, ", opacity: 1, blendMode: BlendModeNormal{}") + "]",
         "pattern: SketchStrokePattern{pattern: [4, 2]}, "));
     const auto set = appleFound(dashed.get(), u"SetPathPattern");
     ASSERT_EQ(set.size(), 1u) << appleDrawingText(dashed);
-    paintsSame(appleChild(set[0].get(), "pattern"), "StrokePattern{array: InlineNumberArray{numbers: [4, 2]}, count: 2, phase: 0}", "set");
-    paintsSame(composed("SketchStrokeSafePadding{width: 2, spread: 3, miterLimit: 10}").get(), "50", "safe padding");
+    expectFlatTree(appleChild(set[0].get(), "pattern"), "StrokePattern{array: InlineNumberArray{numbers: [4, 2]}, count: 2, phase: 0}", "set");
+    expectFlatTree(composed("SketchStrokeSafePadding{width: 2, spread: 3, miterLimit: 10}").get(), "50", "safe padding");
 }
 
 // Strokes as code: the doubled width and the even-odd clip of an inside

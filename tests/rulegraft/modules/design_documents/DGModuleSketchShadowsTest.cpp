@@ -3,50 +3,20 @@
 // inner shadows, and shadows converted into the drawing's base space in
 // composing; the shadows as code; under every Apple target of the style
 // class.
-#include "rulegraft/modules/AppleDrawingRun.h"
-#include "rulegraft/modules/design_documents/DesignTrees.h"
+#include "rulegraft/modules/design_documents/DesignChecks.h"
 
 #include <cmath>
 #include <string>
 #include <vector>
 
 using namespace designtrees;
-using appledrawing::appleChild;
-using appledrawing::appleDrawingFlat;
-using appledrawing::appleDrawingText;
-using appledrawing::appleFound;
 
 namespace {
-
-ModuleRun shadowsRun(std::uint64_t target, QStringList modules)
-{
-    return ModuleRun::withModules(modules, {}, designConfiguration(target));
-}
-
-void shadowsTree(const DGTree* tree, const char* wanted, const std::string& what)
-{
-    const DGTreeRef expected = ruleTree(QString::fromUtf8(wanted));
-    ASSERT_TRUE(expected) << what;
-    EXPECT_TRUE(DGTree::equal(appleDrawingFlat(tree), appleDrawingFlat(expected.get())))
-        << what << "\ngave: " << appleDrawingText(appleDrawingFlat(tree)) << "\nwanted: " << appleDrawingText(appleDrawingFlat(expected.get()));
-}
 
 bool shadowsEmpty(const DGTree* tree)
 {
     const DGTreeRef flat = appleDrawingFlat(tree);
     return !flat || (flat->kind() == DGTreeClass::Kind::Sequence && flat->asSequence()->count() == 0);
-}
-
-// The types of a sequence's elements (a single tree as one).
-std::vector<std::string> shadowsTypes(const DGTree* list)
-{
-    std::vector<std::string> types;
-    const DGTreeRef flat = appleDrawingFlat(list);
-    if (!flat)
-        return types;
-    for (const DGTree* element : *flat->asSequence())
-        types.push_back(element->treeClass()->type().toStdString());
-    return types;
 }
 
 std::string shadowsNumber(const DGTree* tree)
@@ -121,8 +91,8 @@ const DGTree* convertedPoint(const DGTree* tree, const char* identifier)
 class SketchShadows : public ::testing::TestWithParam<std::uint64_t> {
 protected:
     // The shapes module gives the strokes' padding and paints the bands.
-    ModuleRun composing = shadowsRun(GetParam(), {QStringLiteral("DGModule_Sketch_Shadows"), QStringLiteral("DGModule_Sketch_Shapes"),
-                                                  QStringLiteral("DGModule_Code_Math"), QStringLiteral("DGModule_Geometry_Optimizations")});
+    ModuleRun composing = designRun(GetParam(), {QStringLiteral("DGModule_Sketch_Shadows"), QStringLiteral("DGModule_Sketch_Shapes"),
+                                                 QStringLiteral("DGModule_Code_Math"), QStringLiteral("DGModule_Geometry_Optimizations")});
 
     DGTreeRef composed(const std::string& input) const
     {
@@ -144,9 +114,9 @@ TEST_P(SketchShadows, DisabledShadowsDrawNothing)
 {
     const DGTreeRef gray = color(0, 0, 0.5, 1);
     const DGTreeRef off = with(shadow(gray, 1, 1, 2), {{"isEnabled", boolean(false)}});
-    const ModuleRun whole = shadowsRun(GetParam(), {QStringLiteral("DGModule_Sketch_Structure"), QStringLiteral("DGModule_Sketch_Shapes"),
-                                                    QStringLiteral("DGModule_Sketch_Shadows"), QStringLiteral("DGModule_Code_Math"),
-                                                    QStringLiteral("DGModule_Geometry_Optimizations")});
+    const ModuleRun whole = designRun(GetParam(), {QStringLiteral("DGModule_Sketch_Structure"), QStringLiteral("DGModule_Sketch_Shapes"),
+                                                   QStringLiteral("DGModule_Sketch_Shadows"), QStringLiteral("DGModule_Code_Math"),
+                                                   QStringLiteral("DGModule_Geometry_Optimizations")});
     const auto paintOf = [&](const DGTreeRef& outer, const DGTreeRef& inner) {
         const DGTreeRef layerStyle = with(style({.outerShadows = outer}), {{"innerShadows", inner}});
         const DGTreeRef layer = with(shapeLayer("Layer"), {{"style", layerStyle}});
@@ -204,7 +174,7 @@ TEST_P(SketchShadows, StrokeWidthExtremes)
     // A request that holds a width already is a result: left as it is.
     for (const char* done : {"SketchStrokeWidthExtremes{innerWidth: 7, outerWidth: 9}",
                              "SketchStrokeWidthExtremes{strokes: [SketchStroke{width: 4}], innerWidth: 7}"})
-        shadowsTree(composed(done).get(), done, done);
+        expectFlatTree(composed(done).get(), done, done);
 }
 
 // The clip, the move and the carried-back shadow of one outer shadow, each
@@ -219,17 +189,17 @@ TEST_P(SketchShadows, OuterShadowArithmetic)
     ASSERT_FALSE(blocks.empty()) << appleDrawingText(result);
     const DGTreeRef content = appleDrawingFlat(appleChild(blocks[0].get(), "content"));
     // Clip, move, shadow, blend mode, silhouette.
-    EXPECT_EQ(shadowsTypes(content.get()),
+    EXPECT_EQ(flatTypes(content.get()),
               (std::vector<std::string>{"BuildClipPath", "ApplyTransform", "DetachedScope", "ApplyBlendMode", "TransparencyLayer"}))
         << appleDrawingText(content);
     ASSERT_EQ(content->asSequence()->count(), 5u);
-    shadowsTree(content->asSequence()->at(0),
-                "BuildClipPath{isEvenOdd: YES, steps: [AddPathToContext{path: \"layer\"}, AddRectangleToContext{rectangle: "
-                "InsetRectangle{rectangle: PathGetBounds{path: \"layer\"}, insets: Insets{horizontal: -60, vertical: -59}}}]}",
-                "clip");
-    shadowsTree(content->asSequence()->at(1), "ApplyTransform{offset: Offset{x: -211, y: 0}}", "move");
-    shadowsTree(convertedPoint(content->asSequence()->at(2), "baseOffset"), "Point{x: 207, y: 3}", "shadow offset");
-    shadowsTree(appleChild(content->asSequence()->at(3), "blendMode"), "BlendModeNormal{}", "blend mode");
+    expectFlatTree(content->asSequence()->at(0),
+                   "BuildClipPath{isEvenOdd: YES, steps: [AddPathToContext{path: \"layer\"}, AddRectangleToContext{rectangle: "
+                   "InsetRectangle{rectangle: PathGetBounds{path: \"layer\"}, insets: Insets{horizontal: -60, vertical: -59}}}]}",
+                   "clip");
+    expectFlatTree(content->asSequence()->at(1), "ApplyTransform{offset: Offset{x: -211, y: 0}}", "move");
+    expectFlatTree(convertedPoint(content->asSequence()->at(2), "baseOffset"), "Point{x: 207, y: 3}", "shadow offset");
+    expectFlatTree(appleChild(content->asSequence()->at(3), "blendMode"), "BlendModeNormal{}", "blend mode");
 }
 
 // What the silhouette holds: the black fill unless only strokes are
@@ -270,7 +240,7 @@ TEST_P(SketchShadows, OuterShadowSilhouettes)
         EXPECT_EQ(layered, !c.bands.empty()) << c.what << ": " << appleDrawingText(silhouette);
         EXPECT_EQ(appleFound(silhouette, u"ApplyColorFill").size(), c.fill ? 1u : 0u) << c.what << ": " << appleDrawingText(silhouette);
         if (c.fill)
-            shadowsTree(appleFound(silhouette, u"ApplyColorFill")[0].get(), "ApplyColorFill{path: \"layer\", color: BlackColor{}}", c.what);
+            expectFlatTree(appleFound(silhouette, u"ApplyColorFill")[0].get(), "ApplyColorFill{path: \"layer\", color: BlackColor{}}", c.what);
         // Each band: its own saved state, the path's line width, a clip to
         // its side (the interior alone inside, the ring to a rectangle
         // outside, none when centred) and a black stroke.
@@ -282,11 +252,11 @@ TEST_P(SketchShadows, OuterShadowSilhouettes)
             const auto strokes = appleFound(steps.get(), u"ApplyColorStroke");
             ASSERT_EQ(widths.size(), 1u) << c.what << ": " << appleDrawingText(band);
             ASSERT_EQ(strokes.size(), 1u) << c.what << ": " << appleDrawingText(band);
-            shadowsTree(appleChild(strokes[0].get(), "color"),
-                        "ColorFromSketchColor{color: SketchColor{hue: 0, saturation: 0, brightness: 0, alpha: 1}}", c.what);
+            expectFlatTree(appleChild(strokes[0].get(), "color"),
+                           "ColorFromSketchColor{color: SketchColor{hue: 0, saturation: 0, brightness: 0, alpha: 1}}", c.what);
             const char* side = clips.empty() ? "Center" : appleFound(clips[0].get(), u"AddRectangleToContext").empty() ? "Inside" : "Outside";
             bands.push_back(std::string(side) + " " + shadowsNumber(appleChild(widths[0].get(), "width")));
-            EXPECT_EQ(shadowsTypes(steps.get()).front(), "SetPathWidth") << c.what;
+            EXPECT_EQ(flatTypes(steps.get()).front(), "SetPathWidth") << c.what;
         }
         EXPECT_EQ(bands, c.bands) << c.what << ": " << appleDrawingText(silhouette);
         EXPECT_EQ(appleFound(content->asSequence()->at(0), u"AddPathToContext").size(), c.hole ? 1u : 0u)
@@ -296,7 +266,7 @@ TEST_P(SketchShadows, OuterShadowSilhouettes)
     const DGTreeRef bare = composed(outerRequest("", "[SketchStroke{width: 0}]", "[" + outerShadow(2, 2, 3, 0) + "]"));
     const auto blocks = appleFound(bare.get(), u"NestedDrawingState");
     ASSERT_EQ(blocks.size(), 1u) << appleDrawingText(bare);
-    EXPECT_EQ(shadowsTypes(appleChild(blocks[0].get(), "content")),
+    EXPECT_EQ(flatTypes(appleChild(blocks[0].get(), "content")),
               (std::vector<std::string>{"BuildClipPath", "ApplyTransform", "DetachedScope", "ApplyBlendMode"}))
         << appleDrawingText(blocks[0]);
 }
@@ -306,17 +276,17 @@ TEST_P(SketchShadows, OuterShadowSilhouettes)
 TEST_P(SketchShadows, OuterShadowLists)
 {
     const DGTreeRef two = composed(outerRequest("[SketchFill{}]", "", "[" + outerShadow(1, 0, 3, 0) + ", " + outerShadow(2, 0, 4, 0) + "]"));
-    EXPECT_EQ(shadowsTypes(two.get()),
+    EXPECT_EQ(flatTypes(two.get()),
               (std::vector<std::string>{"SetPathEvenOddFill", "SetPathStrokeExtra", "SetPathPattern", "NestedDrawingState", "NestedDrawingState"}))
         << appleDrawingText(two);
     const DGTreeRef flat = appleDrawingFlat(two.get());
-    shadowsTree(flat->asSequence()->at(0), "SetPathEvenOddFill{path: \"layer\", evenOdd: NO}", "fill rule");
-    shadowsTree(flat->asSequence()->at(1),
-                "SetPathStrokeExtra{path: \"layer\", extra: ExtraStrokeProperties{joinStyle: 0, capStyle: 0, miterLimit: 10}}", "stroke options");
-    shadowsTree(flat->asSequence()->at(2), "SetPathPattern{path: \"layer\", pattern: StrokePattern{dash: 4, gap: 2, phase: 0}}", "dash");
+    expectFlatTree(flat->asSequence()->at(0), "SetPathEvenOddFill{path: \"layer\", evenOdd: NO}", "fill rule");
+    expectFlatTree(flat->asSequence()->at(1),
+                   "SetPathStrokeExtra{path: \"layer\", extra: ExtraStrokeProperties{joinStyle: 0, capStyle: 0, miterLimit: 10}}", "stroke options");
+    expectFlatTree(flat->asSequence()->at(2), "SetPathPattern{path: \"layer\", pattern: StrokePattern{dash: 4, gap: 2, phase: 0}}", "dash");
     // Safe offsets 1 + 3 + 0 + 100 + 0 + 1 = 105 and 2 + 4 + 101 = 107.
-    shadowsTree(appleFound(flat->asSequence()->at(3), u"ApplyTransform")[0].get(), "ApplyTransform{offset: Offset{x: -105, y: 0}}", "first");
-    shadowsTree(appleFound(flat->asSequence()->at(4), u"ApplyTransform")[0].get(), "ApplyTransform{offset: Offset{x: -107, y: 0}}", "second");
+    expectFlatTree(appleFound(flat->asSequence()->at(3), u"ApplyTransform")[0].get(), "ApplyTransform{offset: Offset{x: -105, y: 0}}", "first");
+    expectFlatTree(appleFound(flat->asSequence()->at(4), u"ApplyTransform")[0].get(), "ApplyTransform{offset: Offset{x: -107, y: 0}}", "second");
 
     // Without isEvenOdd the request stays; a shadow without a blend mode
     // stays as its own untranslated block.
@@ -336,24 +306,24 @@ TEST_P(SketchShadows, AbsoluteShadows)
 {
     const DGTreeRef scope = composed("SketchApplyAbsoluteShadow{color: BlackColor{}, x: 1, y: 2, blurRadius: 4}");
     ASSERT_TRUE(scope && scope->asNode(u"DetachedScope")) << appleDrawingText(scope);
-    shadowsTree(appleChild(scope.get(), "content"), R"x([
-        Declaration{type: TypePoint{}, identifier: "baseZero", value: ConvertPointToBaseSpace{point: Point{x: 0, y: 0}}},
-        Declaration{type: TypePoint{}, identifier: "baseUnitX", value: ConvertPointToBaseSpace{point: Point{x: 1, y: 0}}},
-        Declaration{type: TypePoint{}, identifier: "baseUnitY", value: ConvertPointToBaseSpace{point: Point{x: 0, y: 1}}},
-        Declaration{type: TypePoint{}, identifier: "baseOffset", value: ConvertPointToBaseSpace{point: Point{x: 1, y: 2}}},
-        Declaration{type: TypeSize{}, identifier: "shadowOffset", value: Size{
-            width: Minus{left: AccessX{expression: "baseOffset"}, right: AccessX{expression: "baseZero"}},
-            height: Minus{left: AccessY{expression: "baseOffset"}, right: AccessY{expression: "baseZero"}}}},
-        Declaration{type: TypeNumber{}, identifier: "shadowBlur", value: Multiply{left: 4, right: Minimum{
-            first: Pythagoras{x: Minus{left: AccessX{expression: "baseUnitX"}, right: AccessX{expression: "baseZero"}}, y: Minus{left: AccessY{expression: "baseUnitX"}, right: AccessY{expression: "baseZero"}}},
-            second: Pythagoras{x: Minus{left: AccessX{expression: "baseUnitY"}, right: AccessX{expression: "baseZero"}}, y: Minus{left: AccessY{expression: "baseUnitY"}, right: AccessY{expression: "baseZero"}}}}}},
-        ApplyShadowComponents{color: ColorGetCGColor{color: BlackColor{}}, offset: "shadowOffset", blurRadius: "shadowBlur"}])x",
-                "absolute shadow");
+    expectFlatTree(appleChild(scope.get(), "content"), R"x([
+           Declaration{type: TypePoint{}, identifier: "baseZero", value: ConvertPointToBaseSpace{point: Point{x: 0, y: 0}}},
+           Declaration{type: TypePoint{}, identifier: "baseUnitX", value: ConvertPointToBaseSpace{point: Point{x: 1, y: 0}}},
+           Declaration{type: TypePoint{}, identifier: "baseUnitY", value: ConvertPointToBaseSpace{point: Point{x: 0, y: 1}}},
+           Declaration{type: TypePoint{}, identifier: "baseOffset", value: ConvertPointToBaseSpace{point: Point{x: 1, y: 2}}},
+           Declaration{type: TypeSize{}, identifier: "shadowOffset", value: Size{
+               width: Minus{left: AccessX{expression: "baseOffset"}, right: AccessX{expression: "baseZero"}},
+               height: Minus{left: AccessY{expression: "baseOffset"}, right: AccessY{expression: "baseZero"}}}},
+           Declaration{type: TypeNumber{}, identifier: "shadowBlur", value: Multiply{left: 4, right: Minimum{
+               first: Pythagoras{x: Minus{left: AccessX{expression: "baseUnitX"}, right: AccessX{expression: "baseZero"}}, y: Minus{left: AccessY{expression: "baseUnitX"}, right: AccessY{expression: "baseZero"}}},
+               second: Pythagoras{x: Minus{left: AccessX{expression: "baseUnitY"}, right: AccessX{expression: "baseZero"}}, y: Minus{left: AccessY{expression: "baseUnitY"}, right: AccessY{expression: "baseZero"}}}}}},
+           ApplyShadowComponents{color: ColorGetCGColor{color: BlackColor{}}, offset: "shadowOffset", blurRadius: "shadowBlur"}])x",
+                   "absolute shadow");
     for (const char* lacking : {"SketchApplyAbsoluteShadow{x: 1, y: 2, blurRadius: 4}", "SketchApplyAbsoluteShadow{color: BlackColor{}, y: 2, blurRadius: 4}",
                                 "SketchApplyAbsoluteShadow{color: BlackColor{}, x: 1, blurRadius: 4}",
                                 "SketchApplyAbsoluteShadow{color: BlackColor{}, x: 1, y: 2}", "SketchShadowAbsoluteBaseDeclarations{x: 1, y: 2}",
                                 "SketchShadowAbsoluteBlurRadius{}"})
-        shadowsTree(composed(lacking).get(), lacking, lacking);
+        expectFlatTree(composed(lacking).get(), lacking, lacking);
 }
 
 // Inner shadows: the fill rule once, a block per shadow; the colour's
@@ -362,48 +332,48 @@ TEST_P(SketchShadows, AbsoluteShadows)
 TEST_P(SketchShadows, InnerShadows)
 {
     const DGTreeRef two = composed(innerRequest("[" + innerShadow(3, -2, 0, 0.4) + ", " + innerShadow(1, 1, 2, 1) + "]"));
-    EXPECT_EQ(shadowsTypes(two.get()), (std::vector<std::string>{"SetPathEvenOddFill", "NestedDrawingState", "NestedDrawingState"}))
+    EXPECT_EQ(flatTypes(two.get()), (std::vector<std::string>{"SetPathEvenOddFill", "NestedDrawingState", "NestedDrawingState"}))
         << appleDrawingText(two);
     const DGTreeRef flat = appleDrawingFlat(two.get());
-    shadowsTree(flat->asSequence()->at(0), "SetPathEvenOddFill{path: \"layer\", evenOdd: YES}", "fill rule");
+    expectFlatTree(flat->asSequence()->at(0), "SetPathEvenOddFill{path: \"layer\", evenOdd: YES}", "fill rule");
 
     // Offset (3, -2), spread 0, alpha 0.4.
     const DGTree* first = flat->asSequence()->at(1);
     const DGTreeRef content = appleDrawingFlat(appleChild(first, "content"));
-    EXPECT_EQ(shadowsTypes(content.get()),
+    EXPECT_EQ(flatTypes(content.get()),
               (std::vector<std::string>{"ApplyRectangularClip", "ApplyNoShadow", "ApplyAlpha", "ApplyBlendMode", "TransparencyLayer"}));
-    shadowsTree(content->asSequence()->at(0), "ApplyRectangularClip{rectangle: PathGetBounds{path: \"layer\"}}", "clip");
-    shadowsTree(content->asSequence()->at(2), "ApplyAlpha{alpha: 0.4}", "alpha");
-    shadowsTree(content->asSequence()->at(3), "ApplyBlendMode{blendMode: BlendModeMultiply{}}", "blend mode");
+    expectFlatTree(content->asSequence()->at(0), "ApplyRectangularClip{rectangle: PathGetBounds{path: \"layer\"}}", "clip");
+    expectFlatTree(content->asSequence()->at(2), "ApplyAlpha{alpha: 0.4}", "alpha");
+    expectFlatTree(content->asSequence()->at(3), "ApplyBlendMode{blendMode: BlendModeMultiply{}}", "blend mode");
     const DGTree* outer = content->asSequence()->at(4);
-    shadowsTree(appleChild(outer, "rectangle"), "PathGetBounds{path: \"layer\"}", "outer layer");
+    expectFlatTree(appleChild(outer, "rectangle"), "PathGetBounds{path: \"layer\"}", "outer layer");
     const DGTreeRef layered = appleDrawingFlat(appleChild(outer, "content"));
     ASSERT_EQ(layered->asSequence()->count(), 3u) << appleDrawingText(layered);
-    shadowsTree(layered->asSequence()->at(0),
-                "ApplyColorFill{path: \"layer\", color: ColorFromSketchColor{color: SketchColor{hue: 0.5, saturation: 1, brightness: 0.8, "
-                "alpha: 1}}}",
-                "colour at full opacity");
-    shadowsTree(layered->asSequence()->at(1), "ApplyBlendMode{blendMode: BlendModeDestinationOut{}}", "erasing");
+    expectFlatTree(layered->asSequence()->at(0),
+                   "ApplyColorFill{path: \"layer\", color: ColorFromSketchColor{color: SketchColor{hue: 0.5, saturation: 1, brightness: 0.8, "
+                   "alpha: 1}}}",
+                   "colour at full opacity");
+    expectFlatTree(layered->asSequence()->at(1), "ApplyBlendMode{blendMode: BlendModeDestinationOut{}}", "erasing");
     const DGTree* inner = layered->asSequence()->at(2);
     ASSERT_TRUE(inner->asNode(u"TransparencyLayer")) << appleDrawingText(inner);
-    EXPECT_EQ(shadowsTypes(appleChild(inner, "content")), (std::vector<std::string>{"ApplyTransform", "DetachedScope", "ApplyColorFill"}))
+    EXPECT_EQ(flatTypes(appleChild(inner, "content")), (std::vector<std::string>{"ApplyTransform", "DetachedScope", "ApplyColorFill"}))
         << appleDrawingText(inner);
-    shadowsTree(appleFound(inner, u"ApplyTransform")[0].get(), "ApplyTransform{offset: Point{x: -120, y: 0}}", "move");
-    shadowsTree(convertedPoint(inner, "baseOffset"), "Point{x: 123, y: -2}", "black shadow's offset");
-    shadowsTree(appleFound(inner, u"ApplyShadowComponents")[0].get(),
-                "ApplyShadowComponents{color: ColorGetCGColor{color: BlackColor{}}, offset: \"shadowOffset\", blurRadius: \"shadowBlur\"}",
-                "black shadow");
+    expectFlatTree(appleFound(inner, u"ApplyTransform")[0].get(), "ApplyTransform{offset: Point{x: -120, y: 0}}", "move");
+    expectFlatTree(convertedPoint(inner, "baseOffset"), "Point{x: 123, y: -2}", "black shadow's offset");
+    expectFlatTree(appleFound(inner, u"ApplyShadowComponents")[0].get(),
+                   "ApplyShadowComponents{color: ColorGetCGColor{color: BlackColor{}}, offset: \"shadowOffset\", blurRadius: \"shadowBlur\"}",
+                   "black shadow");
 
     // Spread 2: a layer with the black fill and, erased from it, a black
     // stroke of width 4.
     const DGTree* second = flat->asSequence()->at(2);
     const auto silhouettes = appleFound(second, u"TransparencyLayer");
     ASSERT_EQ(silhouettes.size(), 4u) << appleDrawingText(second);
-    shadowsTree(silhouettes[2].get(),
-                "TransparencyLayer{rectangle: PathGetBounds{path: \"layer\"}, content: [ApplyColorFill{path: \"layer\", color: BlackColor{}}, "
-                "ApplyBlendMode{blendMode: BlendModeDestinationOut{}}, TransparencyLayer{rectangle: PathGetBounds{path: \"layer\"}, "
-                "content: [SetPathWidth{path: \"layer\", width: 4}, ApplyColorStroke{path: \"layer\", color: BlackColor{}}]}]}",
-                "spread 2");
+    expectFlatTree(silhouettes[2].get(),
+                   "TransparencyLayer{rectangle: PathGetBounds{path: \"layer\"}, content: [ApplyColorFill{path: \"layer\", color: BlackColor{}}, "
+                   "ApplyBlendMode{blendMode: BlendModeDestinationOut{}}, TransparencyLayer{rectangle: PathGetBounds{path: \"layer\"}, "
+                   "content: [SetPathWidth{path: \"layer\", width: 4}, ApplyColorStroke{path: \"layer\", color: BlackColor{}}]}]}",
+                   "spread 2");
 
     // A shadow lacking its spread, or with a colour that is no Sketch
     // colour, stays.

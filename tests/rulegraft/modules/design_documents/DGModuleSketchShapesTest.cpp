@@ -2,34 +2,11 @@
 // mask kinds in pruning; shape layers with their transformation, fill rule
 // and blur, and the choice of path declaration in composing; under every
 // Apple target of the style class.
-#include "rulegraft/modules/AppleDrawingRun.h"
-#include "rulegraft/modules/design_documents/DesignTrees.h"
+#include "rulegraft/modules/design_documents/DesignChecks.h"
 
 using namespace designtrees;
-using appledrawing::appleChild;
-using appledrawing::appleDrawingFlat;
-using appledrawing::appleDrawingText;
-using appledrawing::appleFound;
 
 namespace {
-
-ModuleRun shapesRun(std::uint64_t target, QStringList modules)
-{
-    return ModuleRun::withModules(modules, {}, designConfiguration(target));
-}
-
-void shapesSame(const DGTree* tree, const DGTree* expected, const std::string& what)
-{
-    EXPECT_TRUE(DGTree::equal(appleDrawingFlat(tree), appleDrawingFlat(expected)))
-        << what << "\ngave: " << appleDrawingText(appleDrawingFlat(tree)) << "\nwanted: " << appleDrawingText(appleDrawingFlat(expected));
-}
-
-void shapesTree(const DGTree* tree, const char* wanted, const std::string& what)
-{
-    const DGTreeRef expected = ruleTree(QString::fromUtf8(wanted));
-    ASSERT_TRUE(expected) << what;
-    shapesSame(tree, expected.get(), what);
-}
 
 // An outline mask that carries everything its scope needs.
 DGTreeRef shapesOutlineMask(const char* name, bool visible = true)
@@ -71,8 +48,8 @@ std::vector<std::string> shapesNames(const DGTree* list)
 
 class SketchShapes : public ::testing::TestWithParam<std::uint64_t> {
 protected:
-    ModuleRun pruning = shapesRun(GetParam(), {QStringLiteral("DGModule_Sketch_Structure"), QStringLiteral("DGModule_Sketch_Shapes")});
-    ModuleRun composing = shapesRun(GetParam(), {QStringLiteral("DGModule_Sketch_Shapes"), QStringLiteral("DGModule_Code_Math")});
+    ModuleRun pruning = designRun(GetParam(), {QStringLiteral("DGModule_Sketch_Structure"), QStringLiteral("DGModule_Sketch_Shapes")});
+    ModuleRun composing = designRun(GetParam(), {QStringLiteral("DGModule_Sketch_Shapes"), QStringLiteral("DGModule_Code_Math")});
 
     DGTreeRef resolved(std::initializer_list<DGTreeRef> layers) const { return pruning.prune(layerCollection(sequence(layers)).get()); }
     DGTreeRef composed(const char* input) const
@@ -112,7 +89,7 @@ TEST_P(SketchShapes, HiddenLayersInPruning)
         {"visible bitmap", shapesFlaggedLayer("SketchBitmapLayer", "Picture"), "[SketchBitmapLayer{name: \"Picture\", isVisible: YES, breaksMask: NO}]"},
     };
     for (const Case& c : cases)
-        shapesTree(resolved({c.layer}).get(), c.result, c.what);
+        expectFlatTree(resolved({c.layer}).get(), c.result, c.what);
     // A hidden mask stays the owner of its scope.
     const DGTreeRef masked = resolved({shapesOutlineMask("Mask", false), shapeLayer("Inside")});
     const auto scopes = appleFound(masked.get(), u"SketchClipMaskScope");
@@ -135,13 +112,13 @@ TEST_P(SketchShapes, MaskScopesEndAtBreakingLayers)
         const auto scopes = appleFound(result.get(), u"SketchClipMaskScope");
         ASSERT_EQ(scopes.size(), 1u) << what;
         const DGTree* scope = scopes[0].get();
-        shapesTree(appleChild(scope, "name"), "\"A\"", what);
-        shapesTree(appleChild(scope, "identifier"), "\"A\"", what);
+        expectFlatTree(appleChild(scope, "name"), "\"A\"", what);
+        expectFlatTree(appleChild(scope, "identifier"), "\"A\"", what);
         EXPECT_EQ(shapesNames(appleChild(scope, "layers")), (std::vector<std::string>{"B"})) << what;
-        shapesTree(appleChild(scope, "transform"),
-                   "SketchClipTransformation{identifier: \"A\", center: Point{x: 5, y: 5}, bounds: Rectangle{x: 0, y: 0, width: 10, "
-                   "height: 10}, rotation: 0, isFlippedX: NO, isFlippedY: NO}",
-                   what);
+        expectFlatTree(appleChild(scope, "transform"),
+                       "SketchClipTransformation{identifier: \"A\", center: Point{x: 5, y: 5}, bounds: Rectangle{x: 0, y: 0, width: 10, "
+                       "height: 10}, rotation: 0, isFlippedX: NO, isFlippedY: NO}",
+                       what);
     }
 }
 
@@ -205,7 +182,7 @@ TEST_P(SketchShapes, DisabledEffects)
         const DGTreeRef enabled = paintOf(layerWith(sequence({fill(red)}), sequence({stroke(red)}), blur(type, true)));
         const auto warnings = appleFound(enabled.get(), u"Warning");
         ASSERT_EQ(warnings.size(), 1u) << type << appleDrawingText(enabled);
-        shapesTree(warnings[0].get(), "Warning{message: \"Blur effects are not supported.\"}", type);
+        expectFlatTree(warnings[0].get(), "Warning{message: \"Blur effects are not supported.\"}", type);
     }
 }
 
@@ -226,18 +203,18 @@ TEST_P(SketchShapes, ShapeLayerSections)
                                                         {"isEvenOdd", boolean(true)}});
     const DGTreeRef section = composing.compose(layer.get());
     ASSERT_TRUE(section && section->asNode(u"CommentedSection")) << appleDrawingText(section);
-    shapesTree(appleChild(section.get(), "title"), "\"Layer\"", "title");
-    shapesTree(appleChild(section.get(), "extraLine"), "NO", "extra line");
+    expectFlatTree(appleChild(section.get(), "title"), "\"Layer\"", "title");
+    expectFlatTree(appleChild(section.get(), "extraLine"), "NO", "extra line");
     const DGTreeRef content = appleDrawingFlat(appleChild(section.get(), "content"));
     ASSERT_EQ(content->asSequence()->count(), 2u) << appleDrawingText(content);
     auto element = content->asSequence()->begin();
-    shapesTree(*element,
-               "BuildRectanglePath{identifier: \"Layer\", rectangle: Rectangle{x: 0, y: 0, width: 10, height: 10}, corners: AllCorners{}, "
-               "cornerRadius: 0}",
-               "path");
+    expectFlatTree(*element,
+                   "BuildRectanglePath{identifier: \"Layer\", rectangle: Rectangle{x: 0, y: 0, width: 10, height: 10}, corners: AllCorners{}, "
+                   "cornerRadius: 0}",
+                   "path");
     const DGTree* context = *++element;
     ASSERT_TRUE(context->asNode(u"SketchBlendingContext")) << appleDrawingText(context);
-    shapesTree(appleChild(context, "alpha"), "0.5", "alpha");
+    expectFlatTree(appleChild(context, "alpha"), "0.5", "alpha");
     // The fill and the stroke (neither at full opacity) each in a context
     // of its own, after the fill rule and the line settings.
     EXPECT_EQ(shapesNames(appleChild(context, "content")),
@@ -247,13 +224,13 @@ TEST_P(SketchShapes, ShapeLayerSections)
     // The lone unedited rectangle fills with the non-zero rule.
     const auto fillRules = appleFound(context, u"SetPathEvenOddFill");
     ASSERT_EQ(fillRules.size(), 1u);
-    shapesTree(appleChild(fillRules[0].get(), "evenOdd"), "NO", "fill rule");
+    expectFlatTree(appleChild(fillRules[0].get(), "evenOdd"), "NO", "fill rule");
 
     const DGTreeRef mask = composing.compose(shapesHidden(shapesOutlineMask("Mask")).get());
-    shapesTree(mask.get(),
-               "CommentedSection{title: \"Mask\", extraLine: NO, content: [BuildRectanglePath{identifier: \"Mask\", rectangle: "
-               "Rectangle{x: 0, y: 0, width: 10, height: 10}, corners: AllCorners{}, cornerRadius: 0}]}",
-               "hidden mask");
+    expectFlatTree(mask.get(),
+                   "CommentedSection{title: \"Mask\", extraLine: NO, content: [BuildRectanglePath{identifier: \"Mask\", rectangle: "
+                   "Rectangle{x: 0, y: 0, width: 10, height: 10}, corners: AllCorners{}, cornerRadius: 0}]}",
+                   "hidden mask");
 
     // A dash pattern is required and must not be an empty list.
     for (const DGTreeRef& pattern : {DGTreeRef(), sequence({})}) {
@@ -286,7 +263,7 @@ TEST_P(SketchShapes, Transformations)
     };
     for (const Case& c : cases) {
         const std::string input = std::string("SketchShapeTransformation{") + shape + ", " + c.placement + "}";
-        shapesTree(composed(input.c_str()).get(), c.composed, c.what);
+        expectFlatTree(composed(input.c_str()).get(), c.composed, c.what);
     }
     // Without a rotation no transformation is written.
     const std::string partial = std::string("SketchShapeTransformation{") + shape + ", isFlippedX: NO, isFlippedY: NO}";
@@ -318,7 +295,7 @@ TEST_P(SketchShapes, FillRuleAndBlurChoices)
             EXPECT_TRUE(!flat || (flat->kind() == DGTreeClass::Kind::Sequence && flat->asSequence()->count() == 0))
                 << c[0] << ": " << appleDrawingText(result);
         } else {
-            shapesTree(result.get(), c[1], c[0]);
+            expectFlatTree(result.get(), c[1], c[0]);
         }
     }
 }
@@ -345,7 +322,7 @@ TEST_P(SketchShapes, PathDeclarations)
     };
     for (const auto& c : cases) {
         const std::string input = std::string("SketchBuildPath{") + rest + ", components: " + c[0] + "}";
-        shapesTree(composed(input.c_str()).get(), c[1].c_str(), c[0]);
+        expectFlatTree(composed(input.c_str()).get(), c[1].c_str(), c[0]);
     }
 }
 

@@ -1,13 +1,9 @@
 // The design-document structure module: pages, artboards and slices as
 // desks and canvases, the library, the class tree, blending, colours and
 // backgrounds, under every Apple target of the style class.
-#include "rulegraft/modules/AppleDrawingRun.h"
-#include "rulegraft/modules/design_documents/DesignTrees.h"
+#include "rulegraft/modules/design_documents/DesignChecks.h"
 
 using namespace designtrees;
-using appledrawing::appleChild;
-using appledrawing::appleDrawingText;
-using appledrawing::appleFound;
 
 namespace {
 
