@@ -20,7 +20,6 @@
 // set the document is kept in that folder and reused by later runs.
 #include "app/DLAppDelegate.h"
 #include "canvas/DLCanvasView.h"
-#include "foundation/NRVAnalytics.h"
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
@@ -145,11 +144,8 @@ int runHeadlessSide(int argc, char** argv, const QString& path)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Drawlume"));
-    DLHeadlessDocumentHost host;
-    DLDocument::setUsageEventSender(&NRVAnalytics::sendEventWithName);
-    DLSignalCrashReporter crashReporter;
-    DLAppDelegate delegate({&host, &crashReporter, &NRVAnalytics::sendEventWithName});
-    delegate.launch();
+    DLHeadlessLaunch launched;
+    DLAppDelegate& delegate = launched.delegate();
     QString failure;
     if (!delegate.openFile(path, &failure)) {
         fprintf(stderr, "%s\n", qPrintable(failure));

@@ -5,8 +5,6 @@
 // display or not.
 #include "app/DLAppDelegate.h"
 #include "app/DLCommandLineBatch.h"
-#include "model/document/DLDocument.h"
-#include "foundation/NRVAnalytics.h"
 #include "platform/MemoryPolicy.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/DisplayConnection.h"
@@ -39,11 +37,8 @@ int main(int argc, char** argv)
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Drawlume"));
-    DLHeadlessDocumentHost host;
-    DLDocument::setUsageEventSender(&NRVAnalytics::sendEventWithName);
-    DLSignalCrashReporter crashReporter;
-    DLAppDelegate delegate({&host, &crashReporter, &NRVAnalytics::sendEventWithName});
-    delegate.launch();
+    DLHeadlessLaunch launched;
+    DLAppDelegate& delegate = launched.delegate();
     int failed = 0;
     const QStringList paths = ui::documentPathsFromArguments(QCoreApplication::arguments());
     for (const QString& path : paths) {

@@ -5,6 +5,7 @@
 #include "model/document/DLDocument.h"
 #include "model/document/DLFileTypes.h"
 #include "foundation/ApplicationInfo.h"
+#include "foundation/NRVAnalytics.h"
 #include "foundation/NRVNotificationCenter.h"
 #include "import/DLImportProgressController.h"
 #include "import/DLImporter.h"
@@ -240,4 +241,11 @@ std::optional<QString> DLImportFileAndWait(const QString& path, const std::share
     progress.takeIssueToAlert();
     const auto& issue = progress.lastFailure();
     return issue ? issue->message() : QStringLiteral("the import failed.");
+}
+
+DLHeadlessLaunch::DLHeadlessLaunch()
+    : m_delegate({&m_host, &m_crashReporter, &NRVAnalytics::sendEventWithName})
+{
+    DLDocument::setUsageEventSender(&NRVAnalytics::sendEventWithName);
+    m_delegate.launch();
 }

@@ -150,6 +150,23 @@ private:
     bool m_eventMonitorInstalled = false;
 };
 
+// The program started without a display, as its entry point and the window
+// benchmark's headless side both start it: documents kept by a headless host,
+// usage events sent through the analytics, crashes reported by the signal
+// reporter, the delegate launched. Keep it alive while documents are open.
+class DLHeadlessLaunch {
+public:
+    DLHeadlessLaunch();
+    DLHeadlessLaunch(const DLHeadlessLaunch&) = delete;
+    DLHeadlessLaunch& operator=(const DLHeadlessLaunch&) = delete;
+    DLAppDelegate& delegate() { return m_delegate; }
+
+private:
+    DLHeadlessDocumentHost m_host;
+    DLSignalCrashReporter m_crashReporter;
+    DLAppDelegate m_delegate;
+};
+
 // Why the file at the path cannot be imported, known without reading it (a
 // document, a kind of file no importer takes, a missing or unreadable file);
 // nothing when an import may be tried.

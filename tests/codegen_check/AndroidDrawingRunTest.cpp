@@ -6,7 +6,9 @@
 // draws each on a white bitmap of the canvas's size and writes a PNG. A
 // draw that leaves a save (or layer) open, or restores one it did not make,
 // fails. What Android cannot draw is warned in the code, and that picture
-// is compared with ours of the document without it. Fixtures whose code
+// is compared with ours of the document without it. Image files the
+// generation writes go beside the code, with a resource class naming them
+// that the stand-ins' BitmapFactory reads. Fixtures whose code
 // still holds a node no module prints are named and left out.
 
 #include "CheckFixtures.h"
@@ -14,13 +16,18 @@
 #include "EngineFixtures.h"
 
 #include "app/AppTestSupport.h"
+#include "model/graphics/DLBezier.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
+#include "model/graphics/DLOval.h"
+#include "model/graphics/DLPathGraphic.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
 #include "model/graphics/DLRectangularGraphic.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLNullItem.h"
+#include "model/library/DLShadow.h"
 #include "render/DLCanvasRenderer.h"
 #include "rulegraft/DGConfiguration.h"
 #include "rulegraft/DGModule.h"
@@ -32,6 +39,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -87,26 +95,196 @@ struct RunnableFixture {
     // A fault of the generated code the run shows (its pictures must
     // differ from ours, so that a mend is noticed); empty when they match.
     const char* knownFault = nullptr;
+    // A variant of the fixture, named after it ("runImages-tiled"): the
+    // change made to both documents, ours and the generated one (without a
+    // name, a change to the fixture's own run: what the stand-ins cannot
+    // draw, such as a shadow's blur).
+    const char* variant = nullptr;
+    Without change = {};
+    // Whether the second draw must make no rectangle or matrix either (the
+    // geometry it measures is kept in the canvas cache).
+    bool keepsGeometry = false;
+    // Whether it is also drawn with each frame resized by the model to 1.5
+    // times its width and 0.7 times its height, the code given the new frame.
+    bool resized = false;
 };
+
+// Image fills tiled, the pattern fixed to the shape.
+void tileImageFills(CheckDocument& d)
+{
+    for (const auto& graphic : d.canvas->allGraphics())
+        if (const auto shape = std::dynamic_pointer_cast<DLPathGraphic>(graphic); shape && shape->fillPatternType() == 0)
+            shape->setFillPatternType(1);
+}
+
+// A shadow's blur, which the stand-in canvas does not draw (its paints keep
+// their mask filters unused), made 0 in both pictures.
+Without unblurredShadows()
+{
+    return [](CheckDocument& d) {
+        for (const auto& shadow : d.library->shadows())
+            shadow->setBlurRadius(0);
+    };
+}
+
+// Android's radial shader has one centre: the run's circular gradients
+// drawn by ours from the start circle's centre, as the code does.
+Without singleCentres()
+{
+    return [](CheckDocument& d) {
+        for (const auto& graphic : d.canvas->allGraphics())
+            if (const auto shape = std::dynamic_pointer_cast<DLPathGraphic>(graphic); shape && shape->fillGradientType() == 1)
+                shape->setFillGradientEndCenter(shape->fillGradientStartCenter());
+    };
+}
+
+// What a graphic records when a drag starts (the rect, the anchor and the
+// transforms), so that setX moves and sizes it (a frame with its content) as
+// a drag does.
+platform::ValueDictionary dragContext(const DLRectangularGraphic& graphic)
+{
+    platform::ValueDictionary context;
+    context.insert(platform::Value(DLContextKey::rectInShapeSpace), platform::Value(graphic.rectInShapeSpace()));
+    context.insert(platform::Value(DLContextKey::anchor), platform::Value(graphic.anchor()));
+    for (const auto& [name, transform] : graphic.transformations())
+        context.insert(platform::Value(name), DLValueWithTransform(transform));
+    return context;
+}
+
+// Resizable gradient fills in a frame the drawing method takes as a
+// parameter, every shape following it on both axes: two-point on a
+// rectangle and on a Bézier triangle, circular with one centre on an oval
+// (and of no size on another), angle gradients at 0 and 45 degrees on
+// a rectangle and a rounded one. For
+// a canvas counting downwards (the run draws it flipped only): rectangles
+// are given by their top edge's distance from the canvas's top, each
+// graphic hung from its anchor at that corner, so that it needs no
+// transformation of its own and the frame governs it whole.
+void addRunGradientsResized(CheckDocument& d)
+{
+    auto a = d.library->addColorWithName(QStringLiteral("start"), platform::Color::colorWithRed(0.9, 0.8, 0.1));
+    auto b = d.library->addColorWithName(QStringLiteral("end"), platform::Color::colorWithRed(0.1, 0.2, 0.8));
+    auto shine = d.library->addGradientWithName(QStringLiteral("shine"), a, b);
+    const auto hang = [&](const std::shared_ptr<DLRectangularGraphic>& graphic, double x, double top, double width, double height) {
+        graphic->setAnchorX(x);
+        graphic->setAnchorY(-top);
+        graphic->setWidth(width);
+        graphic->setHeight(height);
+        graphic->setX(0);
+        graphic->setY(-height);
+    };
+    auto frame = std::make_shared<DLFrame>();
+    frame->setCanvas(d.canvas);
+    frame->setName(QStringLiteral("stretch"));
+    hang(frame, 5, 5, 150, 62);
+    d.canvas->rootGroup()->addGraphic(frame);
+    const auto follow = [&](const std::shared_ptr<DLPathGraphic>& shape, const char* name, qint64 type, double angle) {
+        shape->setName(QString::fromLatin1(name));
+        shape->setFill(shine);
+        shape->setStrokeColor(d.library->nullItem());
+        shape->setFillGradientType(type);
+        shape->setFillGradientAngle(angle);
+        shape->setFlexibleMinX(true);
+        shape->setFlexibleMaxX(true);
+        shape->setFlexibleWidth(true);
+        shape->setFlexibleMinY(true);
+        shape->setFlexibleMaxY(true);
+        shape->setFlexibleHeight(true);
+    };
+    const auto add = [&](const std::shared_ptr<DLPathGraphic>& shape, double x, double top, double width, double height) {
+        hang(shape, x, top, width, height);
+        d.canvas->rootGroup()->addGraphic(shape);
+    };
+    auto box = DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas);
+    follow(box, "twoPointBox", 2, 0);
+    box->setFillGradientStartCenter({-10, 0});
+    box->setFillGradientEndCenter({12, 6});
+    add(box, 10, 10, 40, 25);
+    // Group space: the triangle's top edge 10 below the canvas's top.
+    platform::BezierPath path;
+    path.moveToPoint({55, -10});
+    path.lineToPoint({95, -10});
+    path.lineToPoint({75, -35});
+    path.closePath();
+    auto wedge = DLBezier::bezierWithBezierPath(path, d.canvas);
+    follow(wedge, "twoPointWedge", 2, 0);
+    wedge->setFillGradientStartCenter({-15, -5});
+    wedge->setFillGradientEndCenter({15, 5});
+    d.canvas->rootGroup()->addGraphic(wedge);
+    auto disc = DLGraphic::graphicWithCanvas<DLOval>(d.canvas);
+    follow(disc, "oneCentre", 1, 0);
+    disc->setFillGradientStartCenter({4, 2});
+    disc->setFillGradientEndCenter({4, 2});
+    disc->setFillGradientStartRadius(3);
+    disc->setFillGradientEndRadius(16);
+    add(disc, 100, 10, 45, 25);
+    // Two circles of no size: ours draws nothing, nor may the code (the
+    // platform refuses a radial shader of radius 0).
+    auto dot = DLGraphic::graphicWithCanvas<DLOval>(d.canvas);
+    follow(dot, "noSize", 1, 0);
+    dot->setFillGradientStartCenter({0, 0});
+    dot->setFillGradientEndCenter({0, 0});
+    dot->setFillGradientStartRadius(0);
+    dot->setFillGradientEndRadius(0);
+    add(dot, 115, 40, 30, 22);
+    auto flat = DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas);
+    follow(flat, "angleFlat", 0, 0);
+    add(flat, 10, 40, 40, 20);
+    auto slant = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(d.canvas);
+    follow(slant, "angleSlant", 0, 45);
+    slant->setCornerRadius(5);
+    add(slant, 55, 40, 50, 22);
+}
+
+// Fixtures of this run only.
+const std::vector<CheckFixture>& androidRunFixtures()
+{
+    static const std::vector<CheckFixture> fixtures = {{"runGradientsResized", addRunGradientsResized, {}, {}, true}};
+    return fixtures;
+}
+
+// A resize by the model scales a circular gradient by the ratio of the
+// shape's diagonals; the generated code keeps it circular by the smaller of
+// the width and height ratios. Ours is given the code's scale, so that the
+// rest of the picture is compared.
+void circlesBySmallerRatio(const CheckDocument& before, CheckDocument& after)
+{
+    for (const auto& graphic : after.canvas->allGraphics()) {
+        const auto shape = std::dynamic_pointer_cast<DLPathGraphic>(graphic);
+        if (!shape || shape->fillGradientType() != 1)
+            continue;
+        const auto original = std::dynamic_pointer_cast<DLPathGraphic>(graphicNamed(before, shape->name().toLatin1().constData()));
+        if (!original)
+            continue;
+        const platform::Rect o = original->rectInShapeSpace(), n = shape->rectInShapeSpace();
+        const double ratio = std::min(n.size.width / o.size.width, n.size.height / o.size.height);
+        const platform::Point start = original->fillGradientStartCenter(), end = original->fillGradientEndCenter();
+        shape->setFillGradientStartRadius(original->fillGradientStartRadius() * ratio);
+        shape->setFillGradientEndRadius(original->fillGradientEndRadius() * ratio);
+        shape->setFillGradientStartCenter({start.x * ratio, start.y * ratio});
+        shape->setFillGradientEndCenter({end.x * ratio, end.y * ratio});
+    }
+}
+
+// Every frame of the canvas resized by the model, from its corner, to 1.5
+// times its width and 0.7 times its height; its content follows it.
+void resizeFrames(CheckDocument& d)
+{
+    for (const auto& graphic : d.canvas->allGraphics())
+        if (const auto frame = std::dynamic_pointer_cast<DLFrame>(graphic)) {
+            const platform::Rect rect = frame->rectInShapeSpace();
+            const auto context = dragContext(*frame);
+            d.canvas->lockAutoresizing();
+            frame->setX(rect.origin.x, rect.origin.y, rect.size.width * 1.5, rect.size.height * 0.7, DLAnchorModeKeep, context);
+            d.canvas->unlockAutoresizing();
+        }
+}
 
 // The runs the engine makes that are not drawn as they should yet, with
 // the reason: reported by name, never compared or passed.
 QString pendingRun(bool flipped)
 {
     (void)flipped;
-    return {};
-}
-
-// Faults of the drawing of a canvas counting upwards, by run: its drawing
-// is turned over about its height, its frame parameters not yet.
-QString upwardFault(const QString& runName)
-{
-    if (runName == QLatin1String("everyShape") || runName == QLatin1String("everyShape-Looksmith"))
-        return QStringLiteral("the frame parameter of a canvas counting upwards is not turned with its drawing: the pie it "
-                              "lays out lands elsewhere");
-    if (runName == QLatin1String("runSymbols-Looksmith"))
-        return QStringLiteral("the frame a symbol passes to a canvas counting upwards counts downwards: both buttons land "
-                              "off their place");
     return {};
 }
 
@@ -119,8 +297,21 @@ const std::vector<RunnableFixture>& runnableFixtures()
         {"runPaths", true, true},
         {"derivedColors", true, true},
         {"runGroups", true, true},
+        // Multiply drawn in two passes, separable as ours, where the layer
+        // is clear too; screen, overlay and darken (and lighten, in a
+        // variant) leave the canvas alone there.
+        {"runBlendModes", true, true, "Blend mode Difference is not supported in Android.", normalBlendMode("difference")},
+        // The multiply disc faded: its opacity in a layer of its own.
         {"runBlendModes", true, true, "Blend mode Difference is not supported in Android.", normalBlendMode("difference"), true, true,
-         "PorterDuff.Mode.MULTIPLY multiplies the alphas too: restoring the layer clears the canvas wherever the layer is clear"},
+         nullptr, "faded", [](CheckDocument& d) {
+             if (const auto graphic = std::dynamic_pointer_cast<DLRectangularGraphic>(graphicNamed(d, "multiply")))
+                 graphic->setAlpha(0.5);
+         }},
+        {"runBlendModes", true, false, "Blend mode Difference is not supported in Android.", normalBlendMode("difference"), true, true,
+         nullptr, "lighten", [](CheckDocument& d) {
+             if (const auto graphic = std::dynamic_pointer_cast<DLRectangularGraphic>(graphicNamed(d, "darken")))
+                 graphic->setBlendMode(5);
+         }},
         {"transformedAndFaded", true, true, "Blend mode PlusLighter is not supported in Android.", normalBlendMode("lighter")},
         {"groups", true, true, "Shadow of group is not supported",
          [](CheckDocument& d) {
@@ -128,16 +319,28 @@ const std::vector<RunnableFixture>& runnableFixtures()
                  group->setShadow(d.library->nullItem());
          },
          false},
-        {"clampedHeights", true, true, nullptr, {}, false, true,
-         "the negative height is not limited to 0 in the code: a rectangle 5 high is stroked where ours is a line"},
+        // Heights bound beyond their limit: clamped in the code as drawn.
+        {"clampedHeights", true, true, nullptr, {}, false},
+        // Symbols on a canvas counting upwards: each symbol's rectangle turned
+        // back for the call, the frame it passes turned by the canvas drawn.
         {"runSymbols", true, false, nullptr, {}, false, false},
+        // Image fills of a drawable resource, drawn once and tiled.
+        {"runImages", true, true},
+        {"runImages", true, true, nullptr, {}, true, true, nullptr, "tiled", tileImageFills},
+        // Its outer shadows' tracked transformation makes matrices on every draw.
+        {"gradients", true, true, "Android only supports radial gradients with single end", singleCentres(), true, true, nullptr,
+         nullptr, unblurredShadows()},
+        // Their tracked transformation is a stack of matrices made on every draw.
+        {"runGradients", true, false, "Android only supports radial gradients with single endpoint.", singleCentres()},
+        {"runGradientsTurned", false, true, "Android only supports radial gradients with single endpoint.", singleCentres()},
+        {"runGradientsResized", false, true, nullptr, {}, true, true, nullptr, nullptr, {}, true, true},
     };
     return fixtures;
 }
 
 const CheckFixture* fixtureNamed(const char* name)
 {
-    for (const auto* list : {&checkFixtures(), &runCheckFixtures()})
+    for (const auto* list : {&checkFixtures(), &runCheckFixtures(), &androidRunFixtures()})
         for (const CheckFixture& fixture : *list)
             if (qstrcmp(fixture.name, name) == 0)
                 return &fixture;
@@ -234,6 +437,10 @@ QString drawingArgumentsOf(const QString& parameters, const DLCanvas& canvas)
             arguments << QStringLiteral("canvas");
             continue;
         }
+        if (words[0] == u"Context") {
+            arguments << QStringLiteral("dlrun.Runner.context");
+            continue;
+        }
         if (words[0] != u"RectF")
             return {};
         bool found = false;
@@ -257,9 +464,9 @@ QString drawingArgumentsOf(const QString& parameters, const DLCanvas& canvas)
 }
 
 // The arguments of the canvas's drawing method with the most parameters
-// the run can give: the canvas, and for a frame its rectangle where it
-// stands on the canvas in the code's space (y down from the top); empty
-// when there is none.
+// the run can give: the canvas, the runner's context, and for a frame its
+// rectangle where it stands on the canvas in the code's space (y down from
+// the top); empty when there is none.
 QString drawingArguments(const QString& text, const DLCanvas& canvas)
 {
     static const QRegularExpression method(QStringLiteral("void drawCanvas1\\(([^)]*)\\)"));
@@ -283,7 +490,26 @@ struct RunCanvas {
     QString expectedFailure;
     // Why the pictures must differ; empty when they must match.
     QString knownFault;
+    bool keepsGeometry = false;
+    // The Runner's fields the call reads (its frame rectangles).
+    QString fields;
 };
+
+// The frame rectangles of drawing arguments made once, as fields: a draw
+// makes none of its own. Each "new RectF(...)" becomes a field named
+// "frame<n>", declared in `fields`.
+QString hoistedFrames(const QString& arguments, QString& fields)
+{
+    static const QRegularExpression rect(QStringLiteral("new RectF\\([^)]*\\)"));
+    static std::atomic<int> next{0};
+    QString out = arguments;
+    for (QRegularExpressionMatch m = rect.match(out); m.hasMatch(); m = rect.match(out)) {
+        const QString name = QStringLiteral("frame%1").arg(next++);
+        fields += QStringLiteral("    static final RectF %1 = %2;\n").arg(name, m.captured(0));
+        out.replace(m.capturedStart(), m.capturedLength(), name);
+    }
+    return out;
+}
 
 // Loads for every configuration while the run generates: no statement for a
 // shape without shadows, whichever module reaches it first.
@@ -334,9 +560,11 @@ protected:
     }
 
     // Each runnable fixture's canvas code and style class in a package of
-    // its own, with a call drawing each; what is left out, with its nodes,
-    // in `unprinted`.
-    void generate(std::vector<RunCanvas>& runs, std::vector<std::pair<QString, QString>>& files, QStringList& unprinted)
+    // its own, with a call drawing each; its image files in `data`, the
+    // packages with a resource class in `resourcePackages`; what is left
+    // out, with its nodes, in `unprinted`.
+    void generate(std::vector<RunCanvas>& runs, std::vector<std::pair<QString, QString>>& files,
+                  std::vector<std::pair<QString, QByteArray>>& data, QStringList& resourcePackages, QStringList& unprinted)
     {
         int index = 0;
         for (const RunnableFixture& runnable : runnableFixtures()) {
@@ -347,7 +575,9 @@ protected:
             for (bool flipped : {false, true}) {
                 if (!(flipped ? runnable.flipped : runnable.unflipped))
                     continue;
-                const QString name = QString::fromLatin1(runnable.name) + (flipped ? QStringLiteral("-flipped") : QString());
+                const QString name = QString::fromLatin1(runnable.name) +
+                                     (runnable.variant ? u'-' + QString::fromLatin1(runnable.variant) : QString()) +
+                                     (flipped ? QStringLiteral("-flipped") : QString());
                 if (const QString pending = pendingRun(flipped); !pending.isEmpty()) {
                     unprinted << QStringLiteral("%1: %2").arg(name, pending);
                     continue;
@@ -355,11 +585,31 @@ protected:
                 const QString package = QStringLiteral("dlrun.f%1").arg(index++);
                 // Our picture, of the document without what Android cannot draw.
                 CheckDocument ourDocument = runDocument(*fixture, flipped, package);
+                if (runnable.change)
+                    runnable.change(ourDocument);
                 if (runnable.without)
                     runnable.without(ourDocument);
                 const platform::Bitmap ours = ourPictureOverWhite(ourDocument);
+                platform::Bitmap oursResized;
+                CheckDocument resizedDocument;
+                if (runnable.resized) {
+                    resizedDocument = runDocument(*fixture, flipped, package);
+                    if (runnable.change)
+                        runnable.change(resizedDocument);
+                    resizeFrames(resizedDocument);
+                    CheckDocument ourResized = runDocument(*fixture, flipped, package);
+                    if (runnable.change)
+                        runnable.change(ourResized);
+                    if (runnable.without)
+                        runnable.without(ourResized);
+                    resizeFrames(ourResized);
+                    circlesBySmallerRatio(ourDocument, ourResized);
+                    oursResized = ourPictureOverWhite(ourResized);
+                }
 
                 CheckDocument d = runDocument(*fixture, flipped, package);
+                if (runnable.change)
+                    runnable.change(d);
                 testsupport::LogCapture log;
                 const auto generator = DLCodeRulegraft::codeForCanvas(d.canvas);
                 EXPECT_TRUE(generator) << qPrintable(name);
@@ -393,36 +643,71 @@ protected:
 
                 const QString path = QString(package).replace(u'.', u'/') + u'/';
                 files.emplace_back(path + QStringLiteral("Looksmith.java"), styleClass);
+                // The image files the generation wrote, beside the package's
+                // resource class, whose ids the stand-ins map to them.
+                QStringList drawables;
+                for (const auto& [key, value] : generator->resources().entries())
+                    if (value.type() == platform::Value::Type::Data) {
+                        const QString file = key.toString();
+                        data.emplace_back(path + file, value.toData());
+                        const QString drawable = QFileInfo(file).completeBaseName();
+                        if (!drawables.contains(drawable))
+                            drawables << drawable;
+                    }
+                if (!drawables.isEmpty()) {
+                    QString r = QStringLiteral("package %1;\n\npublic final class R {\n    public static final class drawable {\n")
+                                    .arg(package);
+                    // Ids unique over the run: the stand-ins know every package's.
+                    for (qsizetype i = 0; i < drawables.size(); ++i)
+                        r += QStringLiteral("        public static final int %1 = %2;\n").arg(drawables[i]).arg(0x7f010000 + 0x100 * index + int(i));
+                    files.emplace_back(path + QStringLiteral("R.java"), r + QStringLiteral("    }\n}\n"));
+                    resourcePackages << package;
+                }
                 // The canvas code is members of a class; the global cache
                 // it reads is the style class's, copied beside it.
                 static const QRegularExpression globalCache(QStringLiteral("^( *)(?:private )?static class GlobalCache \\{\\n.*?^\\1\\}\\n"),
                                                             QRegularExpression::MultilineOption |
                                                                 QRegularExpression::DotMatchesEverythingOption);
                 const QString cache = globalCache.match(styleClass).captured(0);
-                if (runnable.canvasCodeRuns)
+                // The canvas code's run at the frames' own size and, when
+                // resized, at the frames' new size.
+                if (runnable.canvasCodeRuns) {
+                    QString fields;
+                    const QString own = hoistedFrames(drawingArguments(code, *d.canvas), fields);
+                    const QString resized =
+                        runnable.resized ? hoistedFrames(drawingArguments(code, *resizedDocument.canvas), fields) : own;
                     files.emplace_back(path + QStringLiteral("Code.java"),
-                                   QStringLiteral("package %1;\n\nimport android.content.*;\nimport android.graphics.*;\n"
-                                                  "import android.text.*;\nimport java.util.*;\n\n"
-                                                  "public class Code {\n    public static void run(Canvas canvas) { new Code().drawCanvas1(%4); }\n\n"
-                                                  "%2\n%3\n}\n")
-                                       .arg(package, cache, code, drawingArguments(code, *d.canvas)));
+                                       QStringLiteral("package %1;\n\nimport android.content.*;\nimport android.graphics.*;\n"
+                                                      "import android.text.*;\nimport java.util.*;\n\n"
+                                                      "public class Code {\n%6    public static void run(Canvas canvas) { new Code().drawCanvas1(%4); }\n"
+                                                      "    public static void runResized(Canvas canvas) { new Code().drawCanvas1(%5); }\n\n"
+                                                      "%2\n%3\n}\n")
+                                           .arg(package, cache, code, own, resized, fields));
+                }
                 EXPECT_TRUE(!runnable.canvasCodeRuns || !drawingArguments(code, *d.canvas).isEmpty()) << qPrintable(name) << "\n" << qPrintable(code);
                 EXPECT_FALSE(drawingArguments(styleClass, *d.canvas).isEmpty()) << qPrintable(name) << "\n" << qPrintable(styleClass);
-                for (bool inStyleClass : {false, true}) {
-                    if (!inStyleClass && !runnable.canvasCodeRuns)
+                for (bool resized : {false, true}) {
+                    if (resized && !runnable.resized)
                         continue;
-                    RunCanvas run;
-                    run.name = name + (inStyleClass ? QStringLiteral("-Looksmith") : QString());
-                    run.width = int(d.canvas->width());
-                    run.height = int(d.canvas->height());
-                    run.ours = ours;
-                    if (runnable.knownFault)
-                        run.knownFault = QString::fromUtf8(runnable.knownFault);
-                    else if (!flipped)
-                        run.knownFault = upwardFault(run.name);
-                    run.call = inStyleClass ? QStringLiteral("%1.Looksmith.drawCanvas1(%2)").arg(package, drawingArguments(styleClass, *d.canvas))
-                                            : QStringLiteral("%1.Code.run(canvas)").arg(package);
-                    runs.push_back(std::move(run));
+                    for (bool inStyleClass : {false, true}) {
+                        if (!inStyleClass && !runnable.canvasCodeRuns)
+                            continue;
+                        RunCanvas run;
+                        run.name = name + (resized ? QStringLiteral("-resized") : QString()) + (inStyleClass ? QStringLiteral("-Looksmith") : QString());
+                        run.width = int(d.canvas->width());
+                        run.height = int(d.canvas->height());
+                        run.ours = resized ? oursResized : ours;
+                        if (runnable.knownFault)
+                            run.knownFault = QString::fromUtf8(runnable.knownFault);
+                        const DLCanvas& drawn = resized ? *resizedDocument.canvas : *d.canvas;
+                        run.call = inStyleClass ? QStringLiteral("%1.Looksmith.drawCanvas1(%2)")
+                                                      .arg(package, hoistedFrames(drawingArguments(styleClass, drawn), run.fields))
+                                                : QStringLiteral("%1.Code.%2(canvas)").arg(package, resized ? QStringLiteral("runResized") : QStringLiteral("run"));
+                        // The style class's drawing method without frames makes
+                        // the rectangle it passes on at every call.
+                        run.keepsGeometry = runnable.keepsGeometry && (!inStyleClass || !run.fields.isEmpty());
+                        runs.push_back(std::move(run));
+                    }
                 }
             }
         }
@@ -430,14 +715,27 @@ protected:
 };
 
 // The runner: each canvas drawn on a white bitmap, checked for balance and
-// drawn a second time, which must make no path (the drawing keeps its
-// paths), and written as "<name>.png" in the folder it is given; "drawn <name>" or
-// "failed <name>: why" per canvas.
-QString runnerSource(const std::vector<RunCanvas>& runs)
+// drawn a second time, which must make no path, no gradient shader and
+// decode no bitmap (the drawing keeps its paths, shaders and images; where
+// the geometry is kept too, no rectangle or matrix either), and written as
+// "<name>.png" in the folder it is given; "drawn <name>" or "failed <name>:
+// why" per canvas. The drawables of the packages with image files are
+// known first.
+QString runnerSource(const std::vector<RunCanvas>& runs, const QStringList& resourcePackages)
 {
     QString calls;
-    for (const RunCanvas& run : runs)
-        calls += QStringLiteral("        draw(folder, \"%1\", %2, %3, canvas -> %4);\n").arg(run.name).arg(run.width).arg(run.height).arg(run.call);
+    QString fields;
+    for (const QString& package : resourcePackages)
+        calls += QStringLiteral("        StandInDrawables.add(%1.R.drawable.class, folder + \"%2/\");\n")
+                     .arg(package, QString(package).replace(u'.', u'/'));
+    for (const RunCanvas& run : runs) {
+        calls += QStringLiteral("        draw(folder, \"%1\", %2, %3, %5, canvas -> %4);\n")
+                     .arg(run.name)
+                     .arg(run.width)
+                     .arg(run.height)
+                     .arg(run.call, run.keepsGeometry ? QStringLiteral("true") : QStringLiteral("false"));
+        fields += run.fields;
+    }
     return QStringLiteral(R"java(package dlrun;
 
 import android.graphics.*;
@@ -446,7 +744,9 @@ import java.io.FileOutputStream;
 public class Runner {
     interface Drawing { void draw(Canvas canvas); }
 
-    static void draw(String folder, String name, int width, int height, Drawing drawing) {
+    public static final android.content.Context context = new android.content.Context() {};
+%2
+    static void draw(String folder, String name, int width, int height, boolean keepsGeometry, Drawing drawing) {
         Bitmap bitmap = Bitmap.createBitmap(width, height, Bitmap.Config.ARGB_8888);
         bitmap.eraseColor(Color.WHITE);
         Canvas canvas = new Canvas(bitmap);
@@ -461,7 +761,9 @@ public class Runner {
             return;
         }
         // A second draw reads the paths the first one made.
-        int paths = StandInCounts.paths();
+        int paths = StandInCounts.paths(), shaders = StandInCounts.shaders();
+        int rects = StandInCounts.rects(), matrices = StandInCounts.matrices();
+        int decodes = StandInCounts.decodes();
         try {
             drawing.draw(new Canvas(Bitmap.createBitmap(width, height, Bitmap.Config.ARGB_8888)));
         } catch (RuntimeException e) {
@@ -470,6 +772,19 @@ public class Runner {
         }
         if (StandInCounts.paths() != paths) {
             System.out.println("failed " + name + ": the second draw made " + (StandInCounts.paths() - paths) + " paths");
+            return;
+        }
+        if (StandInCounts.shaders() != shaders) {
+            System.out.println("failed " + name + ": the second draw made " + (StandInCounts.shaders() - shaders) + " gradient shaders");
+            return;
+        }
+        if (keepsGeometry && (StandInCounts.rects() != rects || StandInCounts.matrices() != matrices)) {
+            System.out.println("failed " + name + ": the second draw made " + (StandInCounts.rects() - rects) + " rectangles, "
+                               + (StandInCounts.matrices() - matrices) + " matrices");
+            return;
+        }
+        if (StandInCounts.decodes() != decodes) {
+            System.out.println("failed " + name + ": the second draw decoded " + (StandInCounts.decodes() - decodes) + " bitmaps");
             return;
         }
         try (FileOutputStream out = new FileOutputStream(folder + name + ".png")) {
@@ -487,7 +802,7 @@ public class Runner {
 %1    }
 }
 )java")
-        .arg(calls);
+        .arg(calls, fields);
 }
 
 // The check's own drawings: balanced ones match, unbalanced ones fail.
@@ -504,12 +819,18 @@ void addOwnDrawings(std::vector<RunCanvas>& runs)
         const char* name;
         const char* body;
         const char* failure;
+        bool keepsGeometry = false;
     } drawings[] = {
         {"ownBalanced", "{ canvas.save(); canvas.saveLayerAlpha(null, 10, Canvas.ALL_SAVE_FLAG); canvas.restore(); canvas.restore(); }", ""},
         {"ownSaveLeftOpen", "{ canvas.save(); }", "1 saves left open"},
         {"ownLayerLeftOpen", "{ canvas.saveLayer(null, new Paint(), Canvas.ALL_SAVE_FLAG); }", "1 saves left open"},
         {"ownRestoreNotMade", "{ canvas.save(); canvas.restore(); canvas.restore(); }", "Underflow in restore"},
         {"ownPathEachDraw", "{ canvas.drawPath(new Path(), new Paint()); }", "the second draw made 1 paths"},
+        {"ownShaderEachDraw", "{ new LinearGradient(0, 0, 1, 1, new int[]{1, 2}, null, Shader.TileMode.CLAMP); }",
+         "the second draw made 1 gradient shaders"},
+        {"ownRectangleEachDraw", "{ new RectF(); }", "the second draw made 1 rectangles, 0 matrices", true},
+        {"ownMatrixEachDraw", "{ new Matrix(); }", "the second draw made 0 rectangles, 1 matrices", true},
+        {"ownDecodeEachDraw", "{ BitmapFactory.decodeResource(context.getResources(), 0); }", "the second draw decoded 1 bitmaps"},
     };
     for (const auto& drawing : drawings) {
         RunCanvas run;
@@ -519,6 +840,7 @@ void addOwnDrawings(std::vector<RunCanvas>& runs)
         run.ours = white;
         run.call = QString::fromLatin1(drawing.body);
         run.expectedFailure = QString::fromLatin1(drawing.failure);
+        run.keepsGeometry = drawing.keepsGeometry;
         runs.push_back(std::move(run));
     }
 }
@@ -530,15 +852,17 @@ TEST_F(AndroidDrawingRun, GeneratedDrawingMatchesOurRenderer)
 
     std::vector<RunCanvas> runs;
     std::vector<std::pair<QString, QString>> files;
-    QStringList unprinted;
-    generate(runs, files, unprinted);
+    std::vector<std::pair<QString, QByteArray>> data;
+    QStringList resourcePackages, unprinted;
+    generate(runs, files, data, resourcePackages, unprinted);
     std::cout << "Android run left out (unprinted nodes):\n" << unprinted.join(u'\n').toStdString() << "\n";
     addOwnDrawings(runs);
-    files.emplace_back(QStringLiteral("dlrun/Runner.java"), runnerSource(runs));
+    files.emplace_back(QStringLiteral("dlrun/Runner.java"), runnerSource(runs, resourcePackages));
 
     QStringList lines;
     QString folder;
-    const QString failure = runJavaFiles(QStringLiteral("android drawing run"), files, QStringLiteral("dlrun.Runner"), &lines, &folder);
+    const QString failure =
+        runJavaFiles(QStringLiteral("android drawing run"), files, QStringLiteral("dlrun.Runner"), &lines, &folder, data);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     std::map<QString, QString> outcome;
     for (const QString& line : lines) {

@@ -3,7 +3,11 @@
 // paints that keep what they were made from): DrawlumeGradient's positions,
 // its two-circle radial mapping and its equality, and the linear and radial
 // helpers' cached shader, kept for an equal request and built again when
-// any number or the gradient changes.
+// any number or the gradient changes. Then every gradient case of the
+// module test compiled (one javac run) and drawn twice in one JVM: the
+// second draw keeps every cached object and shader, makes no shader,
+// rectangle or matrix, and the path keeps its bounds. Pixel comparison is
+// the Java drawing run's.
 
 #include "CodeCheck.h"
 #include "JavaOfNotation.h"
@@ -13,10 +17,13 @@
 #include "rulegraft/DGPrinter.h"
 #include "rulegraft/DGProcessor.h"
 #include "rulegraft/core/DGRewriter.h"
+#include "rulegraft/modules/AndroidGradientsCases.h"
 #include "rulegraft/modules/DGRuleFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace codecheck;
 
@@ -164,6 +171,151 @@ TEST(AndroidGradientsRun, HelperClassesCompute)
     ASSERT_EQ(output.size(), qsizetype(std::size(lines))) << output.join(u'\n').toStdString();
     for (std::size_t i = 0; i < std::size(lines); ++i)
         EXPECT_EQ(output[qsizetype(i)].trimmed().toStdString(), std::string(lines[i].expected)) << lines[i].what;
+}
+
+// The runner of the cases: each case's drawing run twice on a bitmap; one
+// line per case, "<name> ok" or "<name>: <fault>". Every field of the
+// canvas cache must hold the same object after the second draw, the paint
+// the same shader, no shader, rectangle or matrix may be made by it, and the
+// triangle "p" keeps the box (10, 20, 110, 100) however it was measured.
+const char* const kCasesRunner = R"java(package dlgr;
+
+import android.graphics.*;
+import java.lang.reflect.Field;
+import java.util.*;
+
+public class Runner {
+    interface Drawing { void draw(Canvas canvas); }
+
+    static Map<String, Object> cached(Class<?> cache) throws IllegalAccessException {
+        Map<String, Object> values = new TreeMap<>();
+        if (cache == null)
+            return values;
+        for (Field field : cache.getDeclaredFields()) {
+            field.setAccessible(true);
+            values.put(field.getName(), field.get(null));
+        }
+        return values;
+    }
+
+    static String shaderOf(Map<String, Object> values) {
+        Object paint = values.get("paint");
+        Shader shader = paint instanceof Paint ? ((Paint) paint).getShader() : null;
+        if (shader instanceof LinearGradient) {
+            LinearGradient l = (LinearGradient) shader;
+            return "linear " + l.x0 + " " + l.y0 + " " + l.x1 + " " + l.y1;
+        }
+        if (shader instanceof RadialGradient) {
+            RadialGradient r = (RadialGradient) shader;
+            return "radial " + r.centerX + " " + r.centerY + " " + r.radius;
+        }
+        return "none";
+    }
+
+    static String run(String name, String cacheClass, Drawing drawing) {
+        try {
+            Class<?> cache = null;
+            try {
+                cache = Class.forName(cacheClass);
+            } catch (ClassNotFoundException e) {
+            }
+            Canvas canvas = new Canvas(Bitmap.createBitmap(120, 110, Bitmap.Config.ARGB_8888));
+            drawing.draw(canvas);
+            Map<String, Object> first = cached(cache);
+            String firstShader = shaderOf(first);
+            Object shader = first.get("paint") instanceof Paint ? ((Paint) first.get("paint")).getShader() : null;
+            int shaders = StandInCounts.shaders(), rects = StandInCounts.rects(), matrices = StandInCounts.matrices();
+            drawing.draw(canvas);
+            Map<String, Object> second = cached(cache);
+            for (String field : first.keySet())
+                if (first.get(field) != second.get(field))
+                    return name + ": the second draw replaced " + field;
+            if (first.get("paint") instanceof Paint && ((Paint) first.get("paint")).getShader() != shader)
+                return name + ": the second draw set another shader";
+            if (!shaderOf(second).equals(firstShader))
+                return name + ": the shader moved from " + firstShader + " to " + shaderOf(second);
+            if (StandInCounts.shaders() != shaders || StandInCounts.rects() != rects || StandInCounts.matrices() != matrices)
+                return name + ": the second draw made " + (StandInCounts.shaders() - shaders) + " shaders, "
+                    + (StandInCounts.rects() - rects) + " rectangles, " + (StandInCounts.matrices() - matrices) + " matrices";
+            if (second.get("p") instanceof Path) {
+                RectF b = new RectF();
+                ((Path) second.get("p")).computeBounds(b, true);
+                float off = Math.max(Math.max(Math.abs(b.left - 10), Math.abs(b.top - 20)), Math.max(Math.abs(b.right - 110), Math.abs(b.bottom - 100)));
+                if (off > 1e-4f)
+                    return name + ": the path's box moved by " + off + " to " + b.left + " " + b.top + " " + b.right + " " + b.bottom;
+            }
+            return name + " ok " + firstShader;
+        } catch (Exception e) {
+            return name + ": " + e;
+        }
+    }
+
+    public static void main(String[] arguments) {
+%1    }
+}
+)java";
+
+// Each case's code with the classes the style-class file gives it: the
+// gradient and shadow helpers and the shared transfer mode of the shadow.
+QString caseFile(const QString& package, const QString& code)
+{
+    static const QString helpers = [] {
+        QString text = QStringLiteral("static class GlobalCache {\n"
+                                      "    static final PorterDuffXfermode blendModeSourceIn = new PorterDuffXfermode(PorterDuff.Mode.SRC_IN);\n"
+                                      "}\n");
+        for (const char* request : {"GradientClass{searchTree: [TypeGradient{}]}", "LinearGradientClass{searchTree: [TypeDrawlumeLinearGradient{}]}",
+                                    "RadialGradientClass{searchTree: [TypeDrawlumeRadialGradient{}]}", "ShadowClass{searchTree: [TypeShadow{}]}"})
+            text += QStringLiteral("static ") + gradientJava(request).trimmed() + u'\n';
+        return text;
+    }();
+    return QStringLiteral("package %1;\n\nimport android.graphics.*;\nimport java.util.*;\n\npublic class Code {\n"
+                          "    public static void run(Canvas canvas) { new Code().drawCanvas1(canvas); }\n\n%2\n%3}\n")
+        .arg(package, code, helpers);
+}
+
+TEST(AndroidGradientsRun, CasesCompileAndDrawTwiceAlike)
+{
+    const QString missing = javaRunToolsMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+    std::vector<std::pair<QString, QString>> files;
+    QString calls;
+    int index = 0;
+    for (const AndroidGraphicsCase& c : androidGradientsCases()) {
+        QString error;
+        const QString code = androidGraphicsCode(c.body, &error);
+        ASSERT_FALSE(code.isEmpty()) << c.name << ": " << error.toStdString();
+        const QString package = QStringLiteral("dlgr.c%1").arg(index++);
+        files.emplace_back(QString(package).replace(u'.', u'/') + QStringLiteral("/Code.java"), caseFile(package, code));
+        calls += QStringLiteral("        System.out.println(run(\"%1\", \"%2.Code$CacheForCanvas1\", canvas -> %2.Code.run(canvas)));\n")
+                     .arg(QString::fromUtf8(c.name), package);
+    }
+    files.emplace_back(QStringLiteral("dlgr/Runner.java"), QString::fromUtf8(kCasesRunner).arg(calls));
+    QStringList output;
+    const QString failure = runJavaFiles(QStringLiteral("gradient cases run"), files, QStringLiteral("dlgr.Runner"), &output);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+    std::map<std::string, std::string> lines;
+    for (const QString& line : output)
+        lines[line.section(u' ', 0, 0).remove(u':').toStdString()] = line.trimmed().toStdString();
+    // The shaders the first draw set, where the case's geometry decides them:
+    // the triangle's box is (10, 20, 110, 100), the rectangle (10, 20, 100, 80).
+    const std::map<std::string, std::string> shaders = {
+        {"twoPointFixed", "linear 0.0 50.0 100.0 50.0"},
+        {"radialOfNoSize", "none"},
+        {"twoPointOnRectangle", "linear 60.0 60.0 110.0 70.0"},
+        {"twoPointOnBezier", "linear 10.0 60.0 110.0 70.0"},
+        {"circularOnRectangle", "radial 60.0 60.0 40.0"},
+        {"circularTwiceAsWide", "radial 110.0 60.0 40.0"},
+        {"angle0", "linear 10.0 20.0 110.0 20.0"},
+        {"angle90", "linear 10.0 20.0 10.0 100.0"},
+        {"angle180", "linear 110.0 20.0 10.0 20.0"},
+        {"angle270", "linear 10.0 100.0 10.0 20.0"},
+    };
+    for (const AndroidGraphicsCase& c : androidGradientsCases()) {
+        const std::string line = lines[c.name];
+        EXPECT_EQ(line.rfind(std::string(c.name) + " ok", 0), 0u) << line;
+        if (const auto it = shaders.find(c.name); it != shaders.end())
+            EXPECT_EQ(line, std::string(c.name) + " ok " + it->second);
+    }
 }
 
 } // namespace

@@ -31,6 +31,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
 #include <cstring>
 
 using namespace codecheck;
@@ -40,22 +43,25 @@ namespace {
 // What other modules will write in the class: the library's "testContent"
 // stands for hand-composed class content; the desks of fixtures about
 // other sections ("TestDesk") are hidden from the desk sections; the
-// other helpers nothing (the bitmap helper is the images module's own, the
-// gradient classes are the generated ones).
+// colour and shadow helpers nothing unless kept (the bitmap helper is the
+// images module's own, the gradient classes are the generated ones).
 const char* const kAndroidLooksmithNeighbours = R"x(
 composing map:
 - LooksmithLibrary{testContent: $content} -> TestLibraryContent{content: $content}
 - LooksmithLibraryImplementation{library: TestLibraryContent{content: $content}} -> $content
 - TestDesk{name: $name, canvases: $canvases:Optional} -> HiddenDesk{canvases: $canvases}
 - LooksmithCanvasesSection{desk: HiddenDesk{}} -> Discard
-- ColorClass{} -> Discard
+)x";
+const char* const kAndroidLooksmithHelperDiscards = R"x(- ColorClass{} -> Discard
 - ShadowClass{} -> Discard
 )x";
 
 class AndroidLooksmithNeighbours : public DGModule {
 public:
-    AndroidLooksmithNeighbours()
-        : m_file(DGRuleFile::parse(QStringLiteral("AndroidLooksmithNeighbours.rules"), QString::fromUtf8(kAndroidLooksmithNeighbours)))
+    explicit AndroidLooksmithNeighbours(bool keepHelperClasses = false)
+        : m_file(DGRuleFile::parse(QStringLiteral("AndroidLooksmithNeighbours.rules"),
+                                   QString::fromUtf8(kAndroidLooksmithNeighbours) +
+                                       (keepHelperClasses ? QString() : QString::fromUtf8(kAndroidLooksmithHelperDiscards))))
     {
         EXPECT_TRUE(m_file->isValid()) << m_file->error().toStdString();
     }
@@ -85,6 +91,7 @@ struct AlFixture {
     const char* requirements;
     const char* desks;
     const char* library = nullptr;  // a whole LooksmithLibrary; none: the content's
+    bool keepHelperClasses = false;  // the colour and shadow helpers written
 };
 
 // The one source file of a whole generation of the fixture's tree, its
@@ -96,7 +103,7 @@ QString alGenerate(const AlFixture& f, QString* fileName = nullptr)
     configuration->setLooksmithIdentifier(QString::fromUtf8(f.identifier));
     configuration->setUserLocale(QLocale::c());
     DGModuleSet modules = DGModule::modulesForConfiguration(configuration);
-    modules.push_back(std::make_shared<AndroidLooksmithNeighbours>());
+    modules.push_back(std::make_shared<AndroidLooksmithNeighbours>(f.keepHelperClasses));
     const DGProcessorPtr processor = DGProcessor::processorWithModules(configuration, modules);
     const QString tree = QStringLiteral("Looksmith{metadata: LooksmithMetadata{package: %1, author: %2, company: %3, "
                                         "date: Date{UNIX: 1772627400}, app: \"Drawlume\", version: \"1.0\", website: \"https://example.org\"}, "
@@ -325,7 +332,9 @@ void AndroidLooksmithCheck::addSectionUnits(Batch& batch)
         bool scales;
     } fixtures[] = {{"emptyCanvas", false}, {"parameterKinds", false}, {"resizingForm", true}, {"resizingWithParameters", true}, {"symbol", false},
                    // Image fills of a bitmap library image (drawable resources).
-                   {"runImages", false}, {"imageFills", false}};
+                   {"runImages", false}, {"imageFills", false},
+                   // A library colour, gradient, shadow and image shared by canvases.
+                   {"sharedItems", false}};
     for (const auto& [name, scales] : fixtures) {
         const CheckFixture* fixture = nullptr;
         for (const auto* list : {&checkFixtures(), &runCheckFixtures()})
@@ -422,84 +431,130 @@ TEST_F(AndroidLooksmithCheck, ImageMethodsMakeTheirBitmaps)
     EXPECT_EQ(output, expected) << source.toStdString();
 }
 
-// The bitmap helper class as generated, run on the stand-ins (whose
-// decodeResource answers a new bitmap per decode, so a new shader tells a
-// decode from a reuse): it decodes once per context and resource, again
-// for another resource, another context or a cleared reference; a given
-// bitmap forgets the resource source.
+// A PNG of the size, in one colour.
+QByteArray alPNG(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(qRgba(200, 40, 30, 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The bitmap helper class as generated, run on the stand-ins, whose
+// BitmapFactory reads the drawable files of a resource class the test
+// writes (the baseline density from "res/drawable-mdpi", any other from
+// "res/drawable") and counts its decodes: the helper decodes once per
+// context and resource, again for another resource, another context or a
+// cleared reference; a given bitmap forgets the resource source. Its
+// bounds start at (0, 0) and take the bitmap's size.
 TEST_F(AndroidLooksmithCheck, BitmapHelperDecodesOnlyWhenTheSourceChanges)
 {
     const QString missing = javaRunToolsMissing();
     DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
-    // A dash-effect object too: its helper class follows the bitmap's.
-    const AlFixture run = {"run", "DLLooksmithBitmapRun", "", "", "",
-                           R"x([DeclareClassProperty{type: TypeDrawlumeDashPathEffect{}, identifier: "dash", value: Construct{type: TypeDrawlumeDashPathEffect{}}}])x",
-                           R"x(LooksmithRequirements{resizingBehaviorEnum: false, usedImages: [LibraryImage{identifier: "logo"}, LibraryImage{identifier: "wave"}]})x",
-                           "[]"};
+    // A shadow and a dash-effect object too: the bitmap's helper class comes
+    // between theirs.
+    AlFixture run = {"run", "DLLooksmithBitmapRun", "", "", "",
+                     R"x([DeclareClassProperty{type: TypeShadow{}, identifier: "shade", value: Construct{type: TypeShadow{}}}, )x"
+                     R"x(DeclareClassProperty{type: TypeDrawlumeDashPathEffect{}, identifier: "dash", value: Construct{type: TypeDrawlumeDashPathEffect{}}}])x",
+                     R"x(LooksmithRequirements{resizingBehaviorEnum: false, usedImages: [LibraryImage{identifier: "logo"}, LibraryImage{identifier: "wave"}]})x",
+                     "[]"};
+    run.keepHelperClasses = true;
     QString source = alGenerate(run);
     EXPECT_EQ(source.count(u"class DrawlumeBitmap {"), 1) << source.toStdString();
     EXPECT_FALSE(source.contains(u"private class DrawlumeBitmap")) << source.toStdString();
-    EXPECT_GT(source.indexOf(u"class DrawlumeDashPathEffect {"), source.indexOf(u"class DrawlumeBitmap {")) << source.toStdString();
+    const qsizetype shadow = source.indexOf(u"\nclass DrawlumeShadow {"), bitmap = source.indexOf(u"\nclass DrawlumeBitmap {"),
+                    dash = source.indexOf(u"\nclass DrawlumeDashPathEffect {");
+    EXPECT_TRUE(shadow >= 0 && shadow < bitmap && bitmap < dash) << source.toStdString();
     // Nothing without bitmap objects.
     const AlFixture bare = {"bare", "Bare", "", "", "", "[]", kAlNoRequirements, "[]"};
     EXPECT_FALSE(alGenerate(bare).contains(u"DrawlumeBitmap"));
     const QString opening = QStringLiteral("public class DLLooksmithBitmapRun {\n");
     ASSERT_TRUE(source.contains(opening)) << source.toStdString();
     source.replace(opening, opening + QStringLiteral(R"java(
-    static void show(String label, boolean value) { System.out.println(label + " " + value); }
+    static int decodes = 0;
+    // The decodes since the last step.
+    static int decoded() {
+        int made = android.graphics.StandInCounts.decodes() - decodes;
+        decodes = android.graphics.StandInCounts.decodes();
+        return made;
+    }
+    static void show(String label, boolean value) { System.out.println(label + " " + value + " decoded " + decoded()); }
+    static String edges(android.graphics.RectF r) { return r.left + " " + r.top + " " + r.right + " " + r.bottom; }
     public static void main(String[] arguments) throws Exception {
+        android.graphics.StandInDrawables.add(R.drawable.class, arguments[0]);
         android.content.Context one = new android.content.Context() {};
         android.content.Context two = new android.content.Context() {};
         DrawlumeBitmap b = new DrawlumeBitmap();
         show("nothing before get", b.getShader() == null && b.getBounds() == null);
-        show("returns itself", b.get(one, 1) == b);
+        show("returns itself", b.get(one, R.drawable.logo) == b);
         android.graphics.BitmapShader first = b.getShader();
-        b.get(one, 1);
+        System.out.println("bounds " + edges(b.getBounds()));
+        b.get(one, R.drawable.logo);
         show("same source reused", b.getShader() == first);
-        b.get(one, 2);
+        b.get(one, R.drawable.wave);
         android.graphics.BitmapShader second = b.getShader();
-        show("another resource decodes", second != first);
-        b.get(two, 2);
+        show("another resource", second != first);
+        System.out.println("bounds " + edges(b.getBounds()));
+        b.get(two, R.drawable.wave);
         android.graphics.BitmapShader third = b.getShader();
-        show("another context decodes", third != second);
+        show("another context", third != second);
         java.lang.reflect.Field context = DrawlumeBitmap.class.getDeclaredField("context");
         context.setAccessible(true);
         ((java.lang.ref.WeakReference<?>) context.get(b)).clear();
-        b.get(two, 2);
-        android.graphics.BitmapShader fourth = b.getShader();
-        show("a cleared reference decodes", fourth != third);
+        b.get(two, R.drawable.wave);
+        show("a cleared reference", b.getShader() != third);
         android.graphics.Bitmap given = android.graphics.Bitmap.createBitmap(3, 2, android.graphics.Bitmap.Config.ARGB_8888);
         show("given returns itself", b.get(given) == b);
         android.graphics.BitmapShader fifth = b.getShader();
         android.graphics.RectF bounds = b.getBounds();
-        System.out.println("bounds " + bounds.left + " " + bounds.top + " " + bounds.right + " " + bounds.bottom);
+        System.out.println("bounds " + edges(bounds));
         b.get(given);
         show("the held bitmap changes nothing", b.getShader() == fifth && b.getBounds() == bounds);
-        show("source forgotten", context.get(b) == null);
-        b.get(two, 2);
-        show("then the old source decodes", b.getShader() != fifth);
+        java.lang.reflect.Field resource = DrawlumeBitmap.class.getDeclaredField("resource");
+        resource.setAccessible(true);
+        show("source forgotten", context.get(b) == null && resource.getInt(b) == 0);
+        b.get(two, R.drawable.wave);
+        show("then the old source", b.getShader() != fifth);
         b.get(android.graphics.Bitmap.createBitmap(5, 4, android.graphics.Bitmap.Config.ARGB_8888));
-        System.out.println("another bitmap " + b.getBounds().right + " " + b.getBounds().bottom);
+        System.out.println("another bitmap " + edges(b.getBounds()));
+        // A display of another density reads the density-independent file.
+        android.content.Context dense = new android.content.Context() {};
+        dense.getResources().getDisplayMetrics().density = 2;
+        b.get(dense, R.drawable.logo);
+        System.out.println("other density " + edges(b.getBounds()) + " decoded " + decoded());
         show("one object per image", GlobalCache.logo != GlobalCache.wave);
     }
 )java"));
+    const std::vector<std::pair<QString, QString>> files = {
+        {QStringLiteral("DLLooksmithBitmapRun.java"), source},
+        {QStringLiteral("R.java"), alResourceClass(QString(), {QStringLiteral("logo"), QStringLiteral("wave")}).text}};
+    const std::vector<std::pair<QString, QByteArray>> images = {{QStringLiteral("res/drawable-mdpi/logo.png"), alPNG(4, 3)},
+                                                                {QStringLiteral("res/drawable-mdpi/wave.png"), alPNG(7, 2)},
+                                                                {QStringLiteral("res/drawable/logo.png"), alPNG(8, 6)}};
     QStringList output;
-    const QString failure = runJavaProgram(QStringLiteral("android bitmap helper"), source, &output);
+    const QString failure =
+        runJavaFiles(QStringLiteral("android bitmap helper"), files, QStringLiteral("DLLooksmithBitmapRun"), &output, nullptr, images);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString() << "\n" << source.toStdString();
     const QStringList expected = {
-        "nothing before get true",
-        "returns itself true",
-        "same source reused true",
-        "another resource decodes true",
-        "another context decodes true",
-        "a cleared reference decodes true",
-        "given returns itself true",
+        "nothing before get true decoded 0",
+        "returns itself true decoded 1",
+        "bounds 0.0 0.0 4.0 3.0",
+        "same source reused true decoded 0",
+        "another resource true decoded 1",
+        "bounds 0.0 0.0 7.0 2.0",
+        "another context true decoded 1",
+        "a cleared reference true decoded 1",
+        "given returns itself true decoded 0",
         "bounds 0.0 0.0 3.0 2.0",
-        "the held bitmap changes nothing true",
-        "source forgotten true",
-        "then the old source decodes true",
-        "another bitmap 5.0 4.0",
-        "one object per image true",
+        "the held bitmap changes nothing true decoded 0",
+        "source forgotten true decoded 0",
+        "then the old source true decoded 1",
+        "another bitmap 0.0 0.0 5.0 4.0",
+        "other density 0.0 0.0 8.0 6.0 decoded 1",
+        "one object per image true decoded 0",
     };
     EXPECT_EQ(output, expected) << source.toStdString();
 }

@@ -875,7 +875,7 @@ QString runJavaProgram(const QString& name, const QString& source, QStringList* 
 }
 
 QString runJavaFiles(const QString& name, const std::vector<std::pair<QString, QString>>& files, const QString& mainClass,
-                     QStringList* outputLines, QString* folderOut)
+                     QStringList* outputLines, QString* folderOut, const std::vector<std::pair<QString, QByteArray>>& dataFiles)
 {
     const JavaStubs& stubs = javaStubs();
     if (!stubs.error.isEmpty())
@@ -893,6 +893,12 @@ QString runJavaFiles(const QString& name, const std::vector<std::pair<QString, Q
         return QStringLiteral("the program does not compile:\n") + QString::fromLocal8Bit(compiled.output);
     if (folderOut)
         *folderOut = folder;
+    for (const auto& [path, bytes] : dataFiles) {
+        QFile file(folder + path);
+        if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(bytes) != bytes.size())
+            return QStringLiteral("cannot write ") + file.fileName();
+    }
     // One virtual machine for the whole program; the stand-ins are on the
     // class path for programs that draw, headless.
     const QString classPath = folder + QStringLiteral("classes") + QLatin1Char(':') + stubs.classes;
@@ -1072,12 +1078,18 @@ Diagnostics referenceCountingDiagnostics(const Batch& batch)
     });
 }
 
-Diagnostics checkObjectiveCStyleClasses(Platform platform, const std::vector<Batch>& batches, ObjectiveCModules modules)
+namespace {
+
+QString styleClassDefine() { return QStringLiteral("-DDL_CHECK_WITHOUT_STYLE_CLASS"); }
+
+// The prelude without the stand-in style classes, made once per platform
+// and process.
+Prelude styleClassPrelude(Platform platform, ObjectiveCModules modules)
 {
     // The prelude without the stand-ins, made once per platform and process.
     static QMutex mutex;
     static QHash<int, Prelude> made;
-    const QString define = QStringLiteral("-DDL_CHECK_WITHOUT_STYLE_CLASS");
+    const QString define = styleClassDefine();
     Prelude prelude;
     {
         QMutexLocker lock(&mutex);
@@ -1101,6 +1113,15 @@ Diagnostics checkObjectiveCStyleClasses(Platform platform, const std::vector<Bat
             made.insert(key, prelude);
         }
     }
+    return prelude;
+}
+
+} // namespace
+
+Diagnostics checkObjectiveCStyleClasses(Platform platform, const std::vector<Batch>& batches, ObjectiveCModules modules)
+{
+    const QString define = styleClassDefine();
+    const Prelude prelude = styleClassPrelude(platform, modules);
     if (!prelude.error.isEmpty())
         return {{platformName(platform), QString(), 0, prelude.error, QString()}};
 
@@ -1135,6 +1156,45 @@ Diagnostics checkObjectiveCStyleClasses(Platform platform, const std::vector<Bat
         diagnostics.insert(diagnostics.end(), found.begin(), found.end());
     }
     return diagnostics;
+}
+
+Diagnostics checkObjectiveCStyleClassesInOneRun(Platform platform, const std::vector<Batch>& batches, ObjectiveCModules modules)
+{
+    const Prelude prelude = styleClassPrelude(platform, modules);
+    if (!prelude.error.isEmpty())
+        return {{platformName(platform), QString(), 0, prelude.error, QString()}};
+    // Each unit a file of its own, named by its line directive, so that a
+    // diagnostic names the unit; all files in one compiler run.
+    const QString folder = testsupport::outputPath(QStringLiteral("codegen_check/classes-in-one-run/"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    std::vector<const Unit*> units;
+    QStringList files;
+    QString label;
+    for (const Batch& batch : batches) {
+        label += (label.isEmpty() ? QString() : QStringLiteral(", ")) + batch.label;
+        for (const Unit& unit : batch.units) {
+            const QString path = folder + QStringLiteral("unit%1.m").arg(files.size());
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return {{label, unit.name, 0, QStringLiteral("cannot write ") + path, QString()}};
+            file.write((QStringLiteral("#line 1 \"%1.m\"\n").arg(unit.name) + unit.text).toUtf8());
+            files << path;
+            units.push_back(&unit);
+        }
+    }
+    if (files.isEmpty())
+        return {};
+    const QStringList own = {styleClassDefine(), QStringLiteral("-fblocks"),
+                             QStringLiteral("-I") + checkSourceDir() + QStringLiteral("/prelude/include")};
+    QStringList arguments = clangArguments() + modulesArguments(modules) + own;
+    arguments += {QStringLiteral("-fsyntax-only"), QStringLiteral("-x"), QStringLiteral("objective-c"), QStringLiteral("-include-pch"),
+                  prelude.pch};
+    arguments += files;
+    const JobResult result = runJobs({{QStringLiteral("clang"), arguments, {}}}).front();
+    if (result.exitCode == 0)
+        return {};
+    return parseClangOutput(QString::fromLocal8Bit(result.output), label, units);
 }
 
 } // namespace codecheck

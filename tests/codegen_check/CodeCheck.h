@@ -129,9 +129,11 @@ QString runJavaProgram(const QString& name, const QString& source, QStringList* 
 // The same for a program of several files (paths under the source folder,
 // "pkg/Name.java", with their texts) and the main class's qualified name,
 // compiled in one javac run; the folder the program runs in (its working
-// directory, where it may write) in `folder` when given.
+// directory, where it may write) in `folder` when given. `dataFiles` (paths
+// under that folder, with their bytes) are written there before it runs.
 QString runJavaFiles(const QString& name, const std::vector<std::pair<QString, QString>>& files, const QString& mainClass,
-                     QStringList* outputLines, QString* folder = nullptr);
+                     QStringList* outputLines, QString* folder = nullptr,
+                     const std::vector<std::pair<QString, QByteArray>>& dataFiles = {});
 
 // Markers ("!Name!") other than those the unit allows.
 Diagnostics markerDiagnostics(const Batch& batch);
@@ -145,5 +147,9 @@ Diagnostics referenceCountingDiagnostics(const Batch& batch);
 // against the platform's prelude without the stand-in style classes.
 Diagnostics checkObjectiveCStyleClasses(Platform platform, const std::vector<Batch>& batches,
                                         ObjectiveCModules modules = ObjectiveCModules::Off);
+// The same in one compiler run: every unit of every batch is a file of its
+// own (a translation unit), all of them given to one clang process.
+Diagnostics checkObjectiveCStyleClassesInOneRun(Platform platform, const std::vector<Batch>& batches,
+                                                ObjectiveCModules modules = ObjectiveCModules::Off);
 
 } // namespace codecheck

@@ -17,11 +17,15 @@
 // compared the same way. Fixtures whose iOS drawing the engine cannot make
 // yet are named by EngineMakesTheIOSFixtures; hand-written iOS drawings in
 // the engine's forms prove the shim and the stand-in's gradients meanwhile.
+// Shadows are not drawn, but the stand-in keeps the last one set: the
+// engine's design-document shadows, measured in the layer's space, are set
+// under scales, flips and a turn and checked in base space.
 // The drawing methods of the engine's iOS style class of each fixture the
 // engine draws run the same way, as the class holds them.
 
 #include "CheckFixtures.h"
 #include "EngineFixtures.h"
+#include "RunProgram.h"
 
 #include "app/AppTestSupport.h"
 #include "codegen/DLCodeProcedural.h"
@@ -33,13 +37,14 @@
 #include "model/library/DLImage.h"
 #include "model/library/DLLibrary.h"
 #include "render/DLCanvasRenderer.h"
+#include "rulegraft/DGPrinter.h"
+#include "rulegraft/core/DGContainers.h"
+#include "rulegraft/core/DGRewriter.h"
 #include "support/PixelTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -75,37 +80,6 @@ const CheckFixture* fixtureNamed(const char* name)
             if (qstrcmp(fixture.name, name) == 0)
                 return &fixture;
     return nullptr;
-}
-
-QString runSourceDir()
-{
-    return QDir(QStringLiteral(DRAWLUME_FIXTURES)).absoluteFilePath(QStringLiteral("../codegen_check"));
-}
-
-QStringList splitFlags(const QString& program, const QStringList& arguments)
-{
-    QByteArray out;
-    if (testsupport::runProgram(program, arguments, &out) != 0)
-        return {};
-    return QString::fromLocal8Bit(out).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-// What is missing to build and run the program; empty when nothing is.
-QString runToolsMissing()
-{
-    for (const char* program : {"clang", "gnustep-config", "pkg-config"})
-        if (!testsupport::haveProgram(QString::fromLatin1(program)))
-            return QString::fromLatin1(program);
-    const QStringList library = splitFlags(QStringLiteral("gnustep-config"),
-                                           {QStringLiteral("--variable=GNUSTEP_SYSTEM_LIBRARY")});
-    if (library.isEmpty() ||
-        QDir(library.front() + QStringLiteral("/Bundles"))
-            .entryList({QStringLiteral("libgnustep-back-*.bundle")}, QDir::Dirs)
-            .isEmpty())
-        return QStringLiteral("GNUstep's drawing back-end (gnustep-back0.29, gnustep-back0.29-cairo)");
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return QStringLiteral("an X display (the test command runs under Xvfb)");
-    return {};
 }
 
 // The values a drawing method's parameters take: the canvas's bounds for
@@ -208,28 +182,14 @@ platform::Bitmap fadedPicture(const platform::Bitmap& bitmap, double alpha)
 }
 
 // The fixtures whose iOS Objective-C the engine's drawing is run for, on
-// both canvases (derived colours join once the engine derives colours).
-// Symbols run unflipped only, as in the macOS run; gradients run on both,
-// drawn by Core Graphics calls rather than NSGradient's angles.
+// both canvases. Symbols run unflipped only, as in the macOS run; gradients
+// run on both, drawn by Core Graphics calls rather than NSGradient's angles.
 const RunnableFixture engineIOSFixtures[] = {
-    {"emptyCanvas", true, true}, {"everyShape", true, true},    {"transformedAndFaded", true, true},
-    {"runPaths", true, true},    {"runGroups", true, true},     {"runBlendModes", true, true},
-    {"runSymbols", true, false}, {"runGradients", true, true}, {"runImages", true, true},
+    {"emptyCanvas", true, true},   {"everyShape", true, true},    {"transformedAndFaded", true, true},
+    {"derivedColors", true, true}, {"runPaths", true, true},      {"runGroups", true, true},
+    {"runBlendModes", true, true}, {"runSymbols", true, false},   {"runGradients", true, true},
+    {"runImages", true, true},
 };
-
-// Runs the engine makes but that cannot be drawn as they should yet, with
-// the reason: reported by EngineMakesTheIOSFixtures, never drawn or passed.
-QString pendingIOSRun(const char* fixture, bool flipped)
-{
-    // On an upward canvas the method turns UIKit's context over; these two
-    // still differ there.
-    if (!flipped && qstrcmp(fixture, "everyShape") == 0)
-        return QStringLiteral("pending: on a canvas counting upwards a few edge pixels differ, not yet traced");
-    if (!flipped && qstrcmp(fixture, "runImages") == 0)
-        return QStringLiteral("pending: on a canvas counting upwards the image in the oval's clip comes out unclipped "
-                              "(the one in the box matches), not yet traced");
-    return {};
-}
 
 // The gradient options' extents: red to blue along x from 40 to 80 in the
 // top band (the axis alone), the middle one (both sides extended) and the
@@ -321,6 +281,96 @@ platform::Bitmap colorsPicture()
     return bitmap;
 }
 
+// A clip of curves kept whole through saved states: the oval, then in a
+// saved state the left half of the canvas as well, then a fill of the
+// whole canvas two states further in. Only the oval's left half is red.
+const char* const kIOSCurvedClipAcrossSaves = R"x(CGContextRef context = UIGraphicsGetCurrentContext();
+CGContextSaveGState(context);
+[[UIBezierPath bezierPathWithOvalInRect:CGRectMake(20, 10, 200, 100)] addClip];
+CGContextSaveGState(context);
+CGContextClipToRect(context, CGRectMake(0, 0, 120, 120));
+CGContextSaveGState(context);
+CGContextSaveGState(context);
+[UIColor.redColor setFill];
+[[UIBezierPath bezierPathWithRect:CGRectMake(0, 0, 240, 120)] fill];
+CGContextRestoreGState(context);
+CGContextRestoreGState(context);
+CGContextRestoreGState(context);
+CGContextRestoreGState(context);
+)x";
+
+platform::Bitmap curvedClipPicture()
+{
+    platform::Bitmap bitmap(240, 120);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const double dx = (x + 0.5 - 120) / 100, dy = (y + 0.5 - 60) / 50;
+            if (dx * dx + dy * dy <= 1)
+                bitmap.setPixelPremultiplied(x, y, 0xFFFF0000u);
+        }
+    return bitmap;
+}
+
+// The drawing's base transform and a shadow of blur 4 and offset (1, 1)
+// measured in the current user space, as the engine's design-document
+// translation prints them for iOS Objective-C, and a drawing that sets that
+// shadow under scales, a translation, flips and a turn, each time checking
+// the shadow the stand-in kept: the offset and blur Core Graphics must get
+// in base space.
+QString iOSAbsoluteShadows()
+{
+    const DGConfigurationPtr configuration = enginefixtures::engineConfiguration(DLDocument::TargetIOSObjectiveC, 0);
+    configuration->setUsesManualMemoryManagement(false);
+    configuration->setApplication(2);
+    const DGProcessorPtr processor = enginefixtures::engineProcessor(configuration);
+    const auto printed = [&](const DGTreeRef& tree) {
+        const DGTreeRef composed = processor->composingRewriter()->transformTree(tree);
+        const DGTreeRef unparsed = composed ? processor->unparsingRewriter()->transformTree(composed) : DGTreeRef();
+        return unparsed ? processor->printer()->codeFromTree(unparsed) : QString();
+    };
+    const QString base = printed(DGNode::create(DGNode_classForType(u"DrawingBaseTransformDeclaration")));
+    const QString shadow = printed(DGNode::createWithChildren(
+        u"SketchApplyAbsoluteShadow", {{DGKey(u"color"), DGNode::create(DGNode_classForType(u"BlackColor"))},
+                                       {DGKey(u"x"), DGNumber::createWithReal(1)},
+                                       {DGKey(u"y"), DGNumber::createWithReal(1)},
+                                       {DGKey(u"blurRadius"), DGNumber::createWithReal(4)}}));
+    EXPECT_TRUE(base.contains(QStringLiteral("baseTransform"))) << base.toStdString();
+    EXPECT_TRUE(shadow.contains(QStringLiteral("CGContextSetShadowWithColor"))) << shadow.toStdString();
+    QString text = QStringLiteral("CGContextRef context = UIGraphicsGetCurrentContext();\n") + base;
+    const struct {
+        const char* transform;
+        const char* what;
+        const char* expected;  // blur, width, height
+    } cases[] = {
+        {"CGContextScaleCTM(context, 2, 3);", "a scale of 2 by 3", "8, 2, 3"},
+        {"CGContextScaleCTM(context, 2, 3);\nCGContextTranslateCTM(context, 30, -20);", "scaled, then translated", "8, 2, 3"},
+        {"CGContextTranslateCTM(context, 50, 20);", "translated", "4, 1, 1"},
+        {"CGContextScaleCTM(context, -1, 1);", "flipped horizontally", "4, -1, 1"},
+        {"CGContextScaleCTM(context, 1, -1);", "flipped vertically", "4, 1, -1"},
+        {"CGContextRotateCTM(context, M_PI / 4);", "turned by 45 degrees", "4, 0, M_SQRT2"},
+    };
+    for (const auto& c : cases)
+        text += QStringLiteral("CGContextSaveGState(context);\n%1\n%2CGContextRestoreGState(context);\n"
+                               "DLRunExpectShadow(\"%3\", %4);\n")
+                    .arg(QString::fromLatin1(c.transform), shadow, QString::fromLatin1(c.what), QString::fromLatin1(c.expected));
+    return text;
+}
+
+// The blur factor as the difference of the converted point (1, 1) and the
+// converted origin: under a flip it is negative, which the check must catch.
+const char* const kIOSShadowBlurByDifference = R"x(CGContextRef context = UIGraphicsGetCurrentContext();
+CGAffineTransform baseTransform = CGAffineTransformInvert(CGContextGetUserSpaceToDeviceSpaceTransform(context));
+CGContextSaveGState(context);
+CGContextScaleCTM(context, 1, -1);
+{
+    CGPoint baseZero = CGPointApplyAffineTransform(CGContextConvertPointToDeviceSpace(context, CGPointZero), baseTransform);
+    CGPoint baseOne = CGPointApplyAffineTransform(CGContextConvertPointToDeviceSpace(context, CGPointMake(1, 1)), baseTransform);
+    CGContextSetShadowWithColor(context, CGSizeMake(1, -1), 4 * MIN(baseOne.x - baseZero.x, baseOne.y - baseZero.y), UIColor.blackColor.CGColor);
+}
+CGContextRestoreGState(context);
+DLRunExpectShadow("flipped vertically", 4, 1, -1);
+)x";
+
 // iOS Objective-C as a document configures it: automatic reference counting.
 DGProcessorPtr iOSEngineProcessor()
 {
@@ -408,6 +458,23 @@ QString iOSEngineClassDrawings(const CheckDocument& d)
     if (to < 0)
         to = text.lastIndexOf(QStringLiteral("@end"));
     return to < 0 ? QString() : text.mid(from + mark.size(), to - from - mark.size());
+}
+
+// The run's runtime (fragile ABI) makes no instance variable for a declared
+// property, which iOS does: the outlet collections' storage is declared on
+// the class interface's own line.
+QString withOutletStorage(const QString& header, const QString& className)
+{
+    static const QRegularExpression property(
+        QStringLiteral("^@property (?:\\([^)]*\\) )?IBOutletCollection\\(\\w+\\) NSArray\\* (\\w+);$"), QRegularExpression::MultilineOption);
+    QString storage;
+    for (auto it = property.globalMatch(header); it.hasNext();)
+        storage += QStringLiteral(" NSArray* _%1;").arg(it.next().captured(1));
+    QString out = header;
+    if (!storage.isEmpty())
+        out.replace(QStringLiteral("@interface %1 : NSObject\n").arg(className),
+                    QStringLiteral("@interface %1 : NSObject {%2 }\n").arg(className, storage));
+    return out;
 }
 
 class GNUstepRunCheck : public DocumentTest {
@@ -538,7 +605,7 @@ protected:
         for (bool asClassMethod : {false, true})
             for (const RunnableFixture& runnable : engineIOSFixtures)
                 for (bool flipped : {false, true}) {
-                    if (!(flipped ? runnable.flipped : runnable.unflipped) || !pendingIOSRun(runnable.name, flipped).isEmpty())
+                    if (!(flipped ? runnable.flipped : runnable.unflipped))
                         continue;
                     RunCanvas run;
                     run.iOS = true;
@@ -600,66 +667,9 @@ protected:
                 return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
             out.write(text.toUtf8());
         }
-
-        const QString dir = runSourceDir();
-        QStringList arguments = {QStringLiteral("-fobjc-runtime=gcc"),
-                                 QStringLiteral("-I/usr/lib/gcc/x86_64-linux-gnu/12/include"), QStringLiteral("-w"),
-                                 QStringLiteral("-I") + dir + QStringLiteral("/prelude"),
-                                 QStringLiteral("-I") + dir + QStringLiteral("/run")};
-        arguments += splitFlags(QStringLiteral("gnustep-config"), {QStringLiteral("--objc-flags")});
-        arguments += splitFlags(QStringLiteral("pkg-config"), {QStringLiteral("--cflags"), QStringLiteral("cairo")});
-        arguments += {file, iOSFile, dir + QStringLiteral("/run/RunHarness.m"), dir + QStringLiteral("/run/RunStyleClass.m"),
-                      dir + QStringLiteral("/run/CoreGraphicsStandIn.m"), dir + QStringLiteral("/run/UIKitShim.m"),
-                      QStringLiteral("-o"),
-                      folder + QStringLiteral("canvases")};
-        arguments += splitFlags(QStringLiteral("gnustep-config"), {QStringLiteral("--gui-libs")});
-        arguments += splitFlags(QStringLiteral("pkg-config"), {QStringLiteral("--libs"), QStringLiteral("cairo")});
-        arguments += QStringLiteral("-lX11");
-        QProcess clang;
-        clang.setProcessChannelMode(QProcess::MergedChannels);
-        clang.start(QStringLiteral("clang"), arguments);
-        if (!clang.waitForFinished(-1) || clang.exitStatus() != QProcess::NormalExit || clang.exitCode() != 0)
-            return ::testing::AssertionFailure() << "the program does not build (" << file.toStdString() << "):\n"
-                                                 << clang.readAll().toStdString();
-        QProcess runner;
-        runner.start(folder + QStringLiteral("canvases"), {folder});
-        if (!runner.waitForFinished(300000) || runner.exitStatus() != QProcess::NormalExit || runner.exitCode() != 0) {
-            runner.kill();
-            return ::testing::AssertionFailure() << "the program failed:\n"
-                                                 << runner.readAllStandardError().right(4000).toStdString();
-        }
-        *lines = QString::fromUtf8(runner.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        return ::testing::AssertionSuccess();
+        return runprogram::buildAndRun({file, iOSFile}, folder, lines);
     }
 };
-
-// The picture the program wrote, or a null bitmap.
-platform::Bitmap readRunPicture(const QString& path, int width, int height)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
-    if (data.size() != qsizetype(width) * height * 4)
-        return {};
-    platform::Bitmap bitmap(width, height);
-    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uchar* p = bytes + (qsizetype(y) * width + x) * 4;
-            bitmap.setPixelPremultiplied(x, y, uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-        }
-    return bitmap;
-}
-
-void savePicture(const platform::Bitmap& bitmap, const QString& path)
-{
-    QImage image(bitmap.width(), bitmap.height(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < bitmap.height(); ++y)
-        for (int x = 0; x < bitmap.width(); ++x)
-            image.setPixel(x, y, bitmap.pixelPremultiplied(x, y));
-    image.save(path);
-}
 
 // iOS drawings written by hand in the forms the engine prints, drawn with
 // UIKit's context beside the fixtures' pictures of the flipped canvas, whose
@@ -1189,6 +1199,7 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
         {"iosGradientsFaded", iOSGradientsFaded(), "runGradientsTurned", "", 0, 0.5},
         {"iosGradientExtents", QString::fromLatin1(kIOSGradientExtents), nullptr, "", 0, 1, gradientExtentsPicture},
         {"iosColors", QString::fromLatin1(kIOSColors), nullptr, "", 0, 1, colorsPicture},
+        {"iosCurvedClipAcrossSaves", QString::fromLatin1(kIOSCurvedClipAcrossSaves), nullptr, "", 0, 1, curvedClipPicture},
         // The shapes with a 40 × 20 box too, less its antialiased rim.
         {"knownIOSExtraBox", everyShapeWithBox, "everyShape", "differs", 38 * 18},
         {"knownIOSBlank", QString(), "everyShape", "differs", 200},
@@ -1196,6 +1207,11 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
         {"knownIOSMissingFunction", QStringLiteral("UIRectFill(CGRectMake(0, 0, 10, 10));\n"), nullptr, "calls UIRectFill"},
         {"knownIOSMissingMethod", QStringLiteral("UIBezierPath *p = [UIBezierPath bezierPath];\n[p removeAllPoints];\n"),
          nullptr, "removeAllPoints"},
+        // Shadows are not drawn; the stand-in keeps the last one set, which
+        // the drawing checks: it draws nothing when all are as wanted.
+        {"iosAbsoluteShadows", iOSAbsoluteShadows(), nullptr},
+        {"knownIOSShadowBlurByDifference", QString::fromLatin1(kIOSShadowBlurByDifference), nullptr,
+         "flipped vertically: set blur -4"},
     };
     for (const auto& k : iOSKnown) {
         RunCanvas run;
@@ -1258,7 +1274,63 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
             << classText.toStdString();
         runs.push_back(std::move(run));
     }
-    const QString missing = runToolsMissing();
+    // The image method of a parameterless canvas the engine's iOS style
+    // class offers as an image, run through the UIKit shim's image context:
+    // two calls give the one image kept by the first, which, drawn on the
+    // run's canvas, is our picture of the canvas. Each class is generated
+    // under a name of its own for the one iOS unit, with manual memory
+    // management as the run compiles (the kept image is retained).
+    // A class whose image is not kept (its cache made a plain local) must
+    // fail the run.
+    const struct {
+        const char* fixture;
+        bool flipped;
+        bool forgetful = false;
+    } imageRuns[] = {{"runPaths", false}, {"runPaths", true}, {"runGroups", true}, {"runPaths", true, true}};
+    for (const auto& imageRun : imageRuns) {
+        const char* fixtureName = imageRun.fixture;
+        const bool flipped = imageRun.flipped;
+        RunCanvas run;
+        run.iOS = true;
+        run.name = iOSRunName(fixtureName, flipped) + (imageRun.forgetful ? QStringLiteral("-knownImageNotKept") : QStringLiteral("-image"));
+        if (imageRun.forgetful)
+            run.expected = QStringLiteral("the second call made another image");
+        run.document = newRunDocument(*fixtureNamed(fixtureName), flipped);
+        run.ours = ourPicture(*run.document.canvas);
+        run.document.canvas->setUsage(2);
+        const QString className = QStringLiteral("DLRunImages%1").arg(runs.size());
+        const DGConfigurationPtr configuration = enginefixtures::engineConfiguration(DLDocument::TargetIOSObjectiveC, 0);
+        configuration->setUsesManualMemoryManagement(true);
+        configuration->setIsLooksmithClass(true);
+        configuration->setLooksmithIdentifier(className);
+        testsupport::LogCapture log;
+        const enginefixtures::DocumentGeneration generation =
+            enginefixtures::generateDocument(enginefixtures::engineProcessor(configuration), run.document.document);
+        EXPECT_TRUE(generation.unprinted.isEmpty()) << run.name.toStdString() << ": " << generation.unprinted.join(u' ').toStdString();
+        QString classText = QString(withOutletStorage(generation.text(className + QStringLiteral(".h")), className) + u'\n' +
+                                    generation.text(className + QStringLiteral(".m")))
+                                .remove(QRegularExpression(QStringLiteral("^(@import [^\\n]*|#import \"[^\"]*\\.h\")\\n"),
+                                                           QRegularExpression::MultilineOption));
+        if (imageRun.forgetful) {
+            EXPECT_TRUE(classText.contains(QStringLiteral("static UIImage* image = nil;"))) << classText.toStdString();
+            classText.replace(QStringLiteral("static UIImage* image = nil;"), QStringLiteral("UIImage* image = nil;"));
+        }
+        const QString method = QStringLiteral("imageOf") + run.document.canvas->identifier().left(1).toUpper() +
+                               run.document.canvas->identifier().mid(1);
+        EXPECT_TRUE(classText.contains(QStringLiteral("+ (UIImage*)") + method + u';')) << classText.toStdString();
+        ASSERT_TRUE(wrap(run,
+                         QStringLiteral("UIImage* first = [%1 %2];\nUIImage* second = [%1 %2];\n"
+                                        "if (!first || first != second)\n"
+                                        "    [NSException raise: @\"DLRunImageNotKept\" format: @\"the second call made another image\"];\n"
+                                        "[first drawInRect:CGRectMake(0, 0, %3, %4)];\n")
+                             .arg(className, method)
+                             .arg(run.document.canvas->width())
+                             .arg(run.document.canvas->height()),
+                         int(runs.size()), QStringLiteral("#line 1 \"%1.m\"\n").arg(className) + classText))
+            << classText.toStdString();
+        runs.push_back(std::move(run));
+    }
+    const QString missing = runprogram::toolsMissing();
     DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
     const QString folder = testsupport::outputPath(QStringLiteral("codegen_check/run/"));
     QDir(folder).removeRecursively();
@@ -1291,7 +1363,7 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
         }
         ASSERT_TRUE(line.startsWith(QStringLiteral("drawn "))) << qPrintable(line.isEmpty() ? QStringLiteral("no report") : line);
         const int width = int(run.document.canvas->width()), height = int(run.document.canvas->height());
-        const platform::Bitmap theirs = readRunPicture(folder + run.name + QStringLiteral(".rgba"), width, height);
+        const platform::Bitmap theirs = runprogram::readPicture(folder + run.name + QStringLiteral(".rgba"), width, height);
         ASSERT_FALSE(theirs.isNull());
         const platform::Bitmap& ours = run.ours;
         // A canvas with graphics that both sides leave blank proves nothing.
@@ -1309,8 +1381,8 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
         }
         EXPECT_LE(off, width * height / 1000) << "pictures kept in " << qPrintable(folder);
         if (off > width * height / 1000) {
-            savePicture(ours, folder + run.name + QStringLiteral("-ours.png"));
-            savePicture(theirs, folder + run.name + QStringLiteral("-gnustep.png"));
+            runprogram::savePicture(ours, folder + run.name + QStringLiteral("-ours.png"));
+            runprogram::savePicture(theirs, folder + run.name + QStringLiteral("-gnustep.png"));
         }
     }
 }
@@ -1332,8 +1404,6 @@ TEST_F(GNUstepRunCheck, EngineMakesTheIOSFixtures)
             if (!generation.supported())
                 unsupported << enginefixtures::unsupportedLine(iOSRunName(runnable.name, flipped),
                                                                QStringLiteral("iOS Objective-C, ARC"), generation);
-            else if (const QString pending = pendingIOSRun(runnable.name, flipped); !pending.isEmpty())
-                unsupported << iOSRunName(runnable.name, flipped) + QStringLiteral(": ") + pending;
         }
     if (!unsupported.isEmpty())
         GTEST_SKIP() << "UNSUPPORTED iOS drawings the run cannot draw yet:\n"

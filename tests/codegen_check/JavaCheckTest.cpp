@@ -284,10 +284,9 @@ TEST(JavaCheck, StructureFormsCompile)
 }
 
 // The support classes the generated Android code defines for itself, as
-// empty stand-ins; the colour, shadow and gradient classes are the generated ones.
-const char* const drawlumeStandIns =
-    "static class DrawlumeBitmap {}\n"
-    "static class DrawlumeDashPathEffect {}\nstatic class DrawlumeStaticLayout {}\n";
+// empty stand-ins; the colour, shadow, gradient and bitmap classes are the
+// generated ones.
+const char* const drawlumeStandIns = "static class DrawlumeDashPathEffect {}\nstatic class DrawlumeStaticLayout {}\n";
 
 TEST(JavaCheck, EveryTypeDeclares)
 {
@@ -306,7 +305,8 @@ TEST(JavaCheck, EveryTypeDeclares)
                    javaPrinted("ShadowClass{searchTree: [TypeShadow{}]}") +
                    javaPrinted("GradientClass{searchTree: [TypeGradient{}]}") +
                    javaPrinted("LinearGradientClass{searchTree: [TypeDrawlumeLinearGradient{}]}") +
-                   javaPrinted("RadialGradientClass{searchTree: [TypeDrawlumeRadialGradient{}]}");
+                   javaPrinted("RadialGradientClass{searchTree: [TypeDrawlumeRadialGradient{}]}") +
+                   javaPrinted("ImageClass{searchTree: [TypeDrawlumeBitmap{}]}");
     int index = 0;
     for (const char* type : types)
         text += javaPrinted(QStringLiteral("Statement{content: TypedIdentifier{type: %1{}, identifier: \"field%2\"}}")

@@ -1,5 +1,6 @@
-// The rule engine's iOS style class of resizing canvases: compiled under
-// both memory managements and two class names and parsed as Swift 3 and 4
+// The rule engine's iOS style class of resizing and image canvases (with
+// their outlet collections): compiled under both memory managements and two
+// class names and parsed as Swift 3 and 4
 // (one clang and one Node.js run); and its resizing function run: the
 // enumeration and the apply function are cut out of a class the engine
 // generates, compiled with clang against GNUstep Foundation beside
@@ -104,9 +105,10 @@ enginefixtures::DocumentGeneration engineApplyGenerate(const std::shared_ptr<DLD
 }
 
 // The check's documents. "canvases": a scalable canvas with a parameter
-// drawing a symbol of a canvas the class uses only as a symbol (the image
-// canvases of the style-class check's document of that name join when the
-// class has image methods); "shadows": a scalable canvas drawing two shapes
+// drawing a symbol of a canvas the class uses only as a symbol, and the
+// image canvases of the style-class check's document of that name with a
+// selected one (their image methods and outlet collections); "shadows": a
+// scalable canvas drawing two shapes
 // with a shared shadow, scaled with the frame, beside a canvas of fixed size.
 struct RgLooksmithBuilt {
     std::shared_ptr<DLDocument> document;
@@ -133,6 +135,21 @@ struct RgLooksmithBuilt {
         shape->setFill(document->library()->nullItem());
         on->rootGroup()->addGraphic(shape);
         return shape;
+    }
+    void addParameter(const std::shared_ptr<DLCanvas>& on, const QString& name)
+    {
+        auto variable = document->library()->addVariableWithName(name, DLVariable::KindNumber);
+        variable->setUsage(DLLibraryItem::UsageParameter);
+        addShape(on, name + QStringLiteral("Shape"))->useVariable(variable, QStringLiteral("displayRotation"));
+    }
+    void addSymbolFrame(const std::shared_ptr<DLCanvas>& on)
+    {
+        auto frame = std::make_shared<DLFrame>();
+        frame->setCanvas(on);
+        frame->setName(QStringLiteral("symbolFrame"));
+        frame->setWidth(50);
+        frame->setHeight(30);
+        on->rootGroup()->addGraphic(frame);
     }
 };
 
@@ -161,8 +178,30 @@ const RgLooksmithFixture rgLooksmithFixtures[] = {
          symbol->setWidth(30);
          symbol->setHeight(20);
          symbol->setSymbolProviderID(provider->symbolProviderID());
-     },
-     nullptr, "the parameter's default value (item values)"},
+         // The image canvases: without parameters (stretched with cap
+         // insets, always template; and selected, tiled without insets,
+         // always original), with a parameter, and with a symbol frame
+         // (drawn at the size passed in).
+         auto plainImage = b.addCanvas(QStringLiteral("Badge"), 2, 0);
+         plainImage->setIsFlipped(true);
+         plainImage->setOrigin({4, 6});
+         plainImage->setDefaultCapPositions();
+         plainImage->setScissorsMode(3);
+         plainImage->setImageRenderingMode(2);
+         b.addShape(plainImage, QStringLiteral("face"));
+         auto selectedImage = b.addCanvas(QStringLiteral("Pressed Tab"), 2, 0);
+         selectedImage->setImageCustomizationSelector(1);
+         selectedImage->setResizingMode(0);
+         selectedImage->setImageRenderingMode(1);
+         b.addShape(selectedImage, QStringLiteral("tab"));
+         auto parameterImage = b.addCanvas(QStringLiteral("Knob"), 3, 1);
+         b.addParameter(parameterImage, QStringLiteral("angle"));
+         auto framedImage = b.addCanvas(QStringLiteral("Framed"), 3, 0);
+         b.addSymbolFrame(framedImage);
+         framedImage->setImageRenderingMode(1);
+         framedImage->setScissorsMode(2);
+         framedImage->setCapTopEffectivePosition(5);
+     }},
     {"shadows",
      [](RgLooksmithBuilt& b) {
          b.canvas->setScaling(1);
@@ -171,9 +210,26 @@ const RgLooksmithFixture rgLooksmithFixtures[] = {
          b.addShape(b.canvas, QStringLiteral("top"))->setFillOuterShadow(drop);
          b.addShape(b.canvas, QStringLiteral("bottom"))->setFillOuterShadow(drop);
          b.addShape(b.addCanvas(QStringLiteral("Plain"), 1, 0), QStringLiteral("face"));
-     },
-     "the shared shadow's value (item values)", nullptr},
+     }},
 };
+
+// The checking compiler's runtime (fragile ABI) makes no instance variable
+// for a declared property, which iOS does: the outlet collections' storage
+// is declared on the interface's own line, so line numbers stay.
+QString rgWithOutletStorage(const QString& header, const QString& identifier)
+{
+    static const QRegularExpression property(
+        QStringLiteral("^@property (?:\\([^)]*\\) )?IBOutletCollection\\(\\w+\\) NSArray\\* (\\w+);$"), QRegularExpression::MultilineOption);
+    QString storage;
+    for (auto it = property.globalMatch(header); it.hasNext();)
+        storage += QStringLiteral(" NSArray* _%1;").arg(it.next().captured(1));
+    if (storage.isEmpty())
+        return header;
+    QString out = header;
+    const QString head = QStringLiteral("@interface %1 : NSObject\n").arg(identifier);
+    out.replace(head, QStringLiteral("@interface %1 : NSObject {%2 }\n").arg(identifier, storage));
+    return out;
+}
 
 std::shared_ptr<DLDocument> rgLooksmithDocument(const RgLooksmithFixture& fixture, quint64 target)
 {
@@ -213,9 +269,22 @@ TEST(RulegraftLooksmithCheck, IOSClassCompilesAndParses)
                 const QString unit = QStringLiteral("%1-%2-%3").arg(QLatin1String(fixture.name), identifier).arg(memory);
                 if (!generation.unprinted.isEmpty())
                     unprinted << unit + QStringLiteral(": ") + generation.unprinted.join(QStringLiteral(", "));
-                const QString h = generation.text(identifier + QStringLiteral(".h"));
+                const QString h = rgWithOutletStorage(generation.text(identifier + QStringLiteral(".h")), identifier);
                 QString m = generation.text(identifier + QStringLiteral(".m"));
                 ASSERT_FALSE(h.isEmpty() || m.isEmpty()) << unit.toStdString();
+                // The image canvases' methods, and outlets for those without
+                // parameters only.
+                if (QLatin1String(fixture.name) == QLatin1String("canvases")) {
+                    for (const char* line : {"+ (UIImage*)imageOfBadge;", "+ (UIImage*)imageOfPressedTab;",
+                                             "+ (UIImage*)imageOfKnobWithAngle: (CGFloat)angle;",
+                                             "+ (UIImage*)imageOfFramedWithSize: (CGSize)imageSize;"})
+                        EXPECT_TRUE(h.contains(QLatin1String(line))) << unit.toStdString() << ": " << line << "\n" << h.toStdString();
+                    for (const char* text : {"- (void)setBadgeTargets:", "@selector(setImage:)", "- (void)setPressedTabTargets:",
+                                             "@selector(setSelectedImage:)"})
+                        EXPECT_TRUE(m.contains(QLatin1String(text))) << unit.toStdString() << ": " << text << "\n" << m.toStdString();
+                    for (const char* text : {"knobTargets", "framedTargets", "mainTargets"})
+                        EXPECT_FALSE(h.contains(QLatin1String(text)) || m.contains(QLatin1String(text))) << unit.toStdString() << ": " << text;
+                }
                 m.remove(QStringLiteral("#import \"") + identifier + QStringLiteral(".h\"\n"));
                 objectiveC.push_back({QStringLiteral("iOS Objective-C, %1, memory management %2").arg(identifier).arg(memory),
                                       {codecheck::Unit{unit, h + QStringLiteral("\n") + m}}});

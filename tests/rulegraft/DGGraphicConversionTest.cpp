@@ -306,6 +306,27 @@ TEST_F(DGGraphicConversion, BoundValuesAreHandedOnAsTheirExpressions)
     EXPECT_EQ(typeOf(at(convert(shape).get(), QStringLiteral("isVisible"))), u"Provider");
 }
 
+// A bound value beyond its limit is drawn clamped: its expression also
+// comes clamped as the interval keeps it, for the targets that write it.
+TEST_F(DGGraphicConversion, BoundValuesCarryTheirClampedExpression)
+{
+    auto shape = add<DLRectangle>(Rect(0, 0, 30, 40));
+    bind(shape, QStringLiteral("displayHeight"), QStringLiteral("0 - 5"));
+    const DGTreeRef tree = convert(shape);
+    const DGTree* limited = at(tree.get(), QStringLiteral("rectangle.height.expression.limitedExpression"));
+    ASSERT_TRUE(limited) << qPrintable(tree->description());
+    EXPECT_EQ(typeOf(limited), u"Branch");
+    // The condition compares the expression itself with the limit's ends.
+    EXPECT_TRUE(DGTree::equal(at(limited, QStringLiteral("condition.left.left")),
+                              at(tree.get(), QStringLiteral("rectangle.height.expression.expression"))))
+        << qPrintable(limited->description());
+    const DGTree* low = at(limited, QStringLiteral("false"));
+    ASSERT_TRUE(low);
+    EXPECT_DOUBLE_EQ(low->real(), shape->limitValue(-5, QStringLiteral("displayHeight")));
+    // A value that is not bound has nothing to clamp.
+    EXPECT_FALSE(at(tree.get(), QStringLiteral("rectangle.width.expression.limitedExpression")));
+}
+
 TEST_F(DGGraphicConversion, GroupsNestedDeeperThanTheStackAllowsAreCutOffAndLogged)
 {
     // Built from the inside out: each group is added once, to its parent.

@@ -21,6 +21,7 @@
 #include "model/paths/DLPath.h"
 #include "model/paths/GMArithmetics.h"
 #include "model/providers/DLValueProvider.h"
+#include "expressions/DLLimit.h"
 #include "platform/StackSpace.h"
 
 #include <QHash>
@@ -272,11 +273,51 @@ DGTreeRef dgGraphicTree(const DLGraphic& graphic, DGTreeRef (*convert)(const DLG
 
 // ---- placement -------------------------------------------------------------------
 
+namespace {
+
+// The expression clamped as an interval limit keeps the bound value (the
+// canvas draws it so): above the minimum, below the maximum, else the end
+// it passed; what is no finite number (NaN, an infinity with no finite
+// maximum) the minimum. None for a limit of another kind or without a
+// finite minimum.
+DGTreeRef dgLimitedExpression(const DGTree* expression, const DLLimit* limit)
+{
+    const auto* interval = dynamic_cast<const DLLimitInterval*>(limit);
+    if (!expression || !interval || !std::isfinite(interval->min()) || std::isnan(interval->max()))
+        return DGTreeRef();
+    const DGTreeRef e = DGTreeRef::retain(expression);
+    const DGTreeRef low = DGNumberWithReal(interval->min());
+    const auto compare = [&](QStringView type, DGTreeRef bound) {
+        return DGNode::createWithChildren(type, {{DGKey("left"), e}, {DGKey("right"), std::move(bound)}});
+    };
+    const auto branch = [](DGTreeRef condition, DGTreeRef whenTrue, DGTreeRef whenFalse) {
+        return DGNode::createWithChildren(
+            u"Branch", {{DGKey("condition"), std::move(condition)}, {DGKey("true"), std::move(whenTrue)}, {DGKey("false"), std::move(whenFalse)}});
+    };
+    if (std::isinf(interval->max()))
+        return branch(DGNode::createWithChildren(u"And", {{DGKey("left"), compare(u"More", low)},
+                                                          {DGKey("right"), compare(u"Less", DGNumberWithReal(interval->max()))}}),
+                      e, low);
+    const DGTreeRef high = DGNumberWithReal(interval->max());
+    return branch(compare(u"More", low), branch(compare(u"Less", high), e, high), low);
+}
+
+} // namespace
+
 DGTreeRef DGPropertyValueTree(const DLGraphic& graphic, const QString& property)
 {
     const DGGraphicVocabulary& v = dgGraphicVocabulary();
     const std::shared_ptr<DLValueProvider> provider = graphic.valueProviderForProperty(property);
     DGTreeRef value = provider ? DGConvertToTree(provider) : DGConvertToTree(graphic.valueForKey(property));
+    // A bound expression also carries its clamped form, for the targets
+    // that write the expression as the canvas draws it.
+    if (const DGNode* bound = provider && value ? value->asNode() : nullptr; bound && bound->hasType(u"Provider")) {
+        DLLimitPtr limit = provider->limit();
+        if (!limit)
+            limit = graphic.limitForProperty(property);
+        if (DGTreeRef limited = dgLimitedExpression(bound->child(DGKey("expression")), limit.get()))
+            value = bound->nodeWithKey(DGKey("limitedExpression"), std::move(limited));
+    }
     return DGNode::createWithChildren(v.staticMath, {{v.expression, DGConvertToTree(std::move(value))}});
 }
 

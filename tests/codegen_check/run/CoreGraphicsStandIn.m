@@ -10,7 +10,8 @@
 // what was drawn over it with the layer's alpha and blend mode. An alpha or
 // a blend mode outside a layer applies to each fill and stroke on its own,
 // as Core Graphics applies it, through the same one-operation layer.
-// Shadows are not drawn: GNUstep has none. Images are drawn through AppKit's
+// Shadows are not drawn: GNUstep has none. The last one set is kept, so a
+// drawing can tell what it asked for. Images are drawn through AppKit's
 // own image drawing, gradients through NSGradient's.
 
 #import <AppKit/AppKit.h>
@@ -25,6 +26,7 @@
 #include <objc/runtime.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 const CGPoint CGPointZero = {0, 0};
 const CGSize CGSizeZero = {0, 0};
@@ -310,6 +312,7 @@ void DLRunResetState(void)
         cairo_surface_destroy(dlRunLayers[--dlRunLayerCount].saved);
     dlRunDepth = 0;
     dlRunStates[0] = (DLRunState){1, kCGBlendModeNormal};
+    dlRunLastShadow = (DLRunShadow){0, 0, 0, 0, 0};
 }
 
 int DLRunOpenLayers(void) { return dlRunLayerCount; }
@@ -386,6 +389,177 @@ static void dlRunWrappedShfill(NSGraphicsContext* self, SEL _cmd, NSDictionary* 
             method_setImplementation(method, (IMP)wrapper);                                                \
     } while (0)
 
+// ---- clips kept whole across a saved state
+
+// GNUstep's cairo graphics state makes a saved state's copy with only the
+// rectangles of its clip: a clip of curves (an oval's) comes out as its
+// bounding box, and drawing inside the saved state spills past the curve,
+// as Core Graphics never lets it. Each state's cairo context carries the
+// clips made in it (in device space) beside GNUstep's, so a copy has them
+// applied again over the bounding box GNUstep gives it, which leaves the
+// clip exact; a cleared clip forgets them. A restore is whole already: the
+// saved state's own context never lost its clip.
+
+typedef struct DLRunClip {
+    cairo_path_data_t* data;  // device space
+    int count;
+    cairo_fill_rule_t rule;
+    struct DLRunClip* next;
+} DLRunClip;
+
+static const cairo_user_data_key_t dlRunClipsKey;
+
+static void dlRunFreeClips(void* data)
+{
+    for (DLRunClip* clip = data; clip;) {
+        DLRunClip* next = clip->next;
+        free(clip->data);
+        free(clip);
+        clip = next;
+    }
+}
+
+static cairo_t* dlRunCairoOf(id gstate)
+{
+    cairo_t* cr = NULL;
+    if (gstate)
+        object_getInstanceVariable(gstate, "_ct", (void**)&cr);
+    return cr;
+}
+
+static DLRunClip* dlRunNewClip(const cairo_path_data_t* data, int count, cairo_fill_rule_t rule)
+{
+    DLRunClip* clip = calloc(1, sizeof *clip);
+    clip->data = malloc((count > 0 ? count : 1) * sizeof *data);
+    if (count > 0)
+        memcpy(clip->data, data, count * sizeof *data);
+    clip->count = count;
+    clip->rule = rule;
+    return clip;
+}
+
+// `cr` given the clips of a list and, when `added`, one more after them.
+static void dlRunKeepClips(cairo_t* cr, const DLRunClip* clips, const DLRunClip* added)
+{
+    DLRunClip* head = NULL;
+    DLRunClip** tail = &head;
+    for (const DLRunClip* clip = clips; clip; clip = clip->next) {
+        *tail = dlRunNewClip(clip->data, clip->count, clip->rule);
+        tail = &(*tail)->next;
+    }
+    if (added)
+        *tail = dlRunNewClip(added->data, added->count, added->rule);
+    cairo_set_user_data(cr, &dlRunClipsKey, head, dlRunFreeClips);
+}
+
+static void (*dlRunStateClip)(id, SEL);
+static void (*dlRunStateEoclip)(id, SEL);
+static void (*dlRunStateInitclip)(id, SEL);
+static id (*dlRunStateCopy)(id, SEL, NSZone*);
+
+// The state's current path (GNUstep's own, in the space of the context's
+// matrix) as a device-space path, kept before the clip is made of it.
+static void dlRunRecordClip(id gstate, cairo_fill_rule_t rule)
+{
+    cairo_t* cr = dlRunCairoOf(gstate);
+    NSBezierPath* path = nil;
+    object_getInstanceVariable(gstate, "path", (void**)&path);
+    if (!cr || !path)
+        return;
+    cairo_t* scratch = cairo_create(cairo_get_target(cr));
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_set_matrix(scratch, &matrix);
+    const NSInteger count = [path elementCount];
+    for (NSInteger i = 0; i < count; ++i) {
+        NSPoint p[3];
+        switch ([path elementAtIndex: i associatedPoints: p]) {
+        case NSMoveToBezierPathElement: cairo_move_to(scratch, p[0].x, p[0].y); break;
+        case NSLineToBezierPathElement: cairo_line_to(scratch, p[0].x, p[0].y); break;
+        case NSCurveToBezierPathElement: cairo_curve_to(scratch, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y); break;
+        case NSClosePathBezierPathElement: cairo_close_path(scratch); break;
+        default: break;
+        }
+    }
+    cairo_identity_matrix(scratch);
+    cairo_path_t* device = cairo_copy_path(scratch);
+    if (device->status == CAIRO_STATUS_SUCCESS) {
+        const DLRunClip added = {device->data, device->num_data, rule, NULL};
+        dlRunKeepClips(cr, cairo_get_user_data(cr, &dlRunClipsKey), &added);
+    }
+    cairo_path_destroy(device);
+    cairo_destroy(scratch);
+}
+
+static void dlRunWrappedStateClip(id self, SEL _cmd)
+{
+    dlRunRecordClip(self, CAIRO_FILL_RULE_WINDING);
+    dlRunStateClip(self, _cmd);
+}
+static void dlRunWrappedStateEoclip(id self, SEL _cmd)
+{
+    dlRunRecordClip(self, CAIRO_FILL_RULE_EVEN_ODD);
+    dlRunStateEoclip(self, _cmd);
+}
+static void dlRunWrappedStateInitclip(id self, SEL _cmd)
+{
+    dlRunStateInitclip(self, _cmd);
+    if (dlRunCairoOf(self))
+        cairo_set_user_data(dlRunCairoOf(self), &dlRunClipsKey, NULL, NULL);
+}
+static id dlRunWrappedStateCopy(id self, SEL _cmd, NSZone* zone)
+{
+    id copy = dlRunStateCopy(self, _cmd, zone);
+    cairo_t* from = dlRunCairoOf(self);
+    cairo_t* to = dlRunCairoOf(copy);
+    const DLRunClip* clips = from ? cairo_get_user_data(from, &dlRunClipsKey) : NULL;
+    if (!clips || !to || to == from)
+        return copy;
+    // Applied in device space; the copy's current path and settings stay.
+    cairo_path_t* current = cairo_copy_path(to);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(to, &matrix);
+    const cairo_fill_rule_t rule = cairo_get_fill_rule(to);
+    cairo_identity_matrix(to);
+    for (const DLRunClip* clip = clips; clip; clip = clip->next) {
+        const cairo_path_t path = {CAIRO_STATUS_SUCCESS, clip->data, clip->count};
+        cairo_new_path(to);
+        cairo_append_path(to, &path);
+        cairo_set_fill_rule(to, clip->rule);
+        cairo_clip(to);
+    }
+    cairo_set_fill_rule(to, rule);
+    cairo_set_matrix(to, &matrix);
+    cairo_new_path(to);
+    if (current->status == CAIRO_STATUS_SUCCESS)
+        cairo_append_path(to, current);
+    cairo_path_destroy(current);
+    dlRunKeepClips(to, clips, NULL);
+    return copy;
+}
+
+#define DL_RUN_WRAP_STATE(name, wrapper, original)                                                         \
+    do {                                                                                                   \
+        Method method = class_getInstanceMethod(stateClass, sel_registerName(name));                       \
+        if (!method)                                                                                       \
+            return 0;                                                                                      \
+        original = (void*)method_setImplementation(method, (IMP)wrapper);                                  \
+    } while (0)
+
+static int dlRunInstallClipKeeping(NSGraphicsContext* context)
+{
+    id gstate = nil;
+    object_getInstanceVariable(context, "gstate", (void**)&gstate);
+    Class stateClass = [gstate class];
+    if (!gstate || !dlRunCairoOf(gstate))
+        return 0;
+    DL_RUN_WRAP_STATE("DPSclip", dlRunWrappedStateClip, dlRunStateClip);
+    DL_RUN_WRAP_STATE("DPSeoclip", dlRunWrappedStateEoclip, dlRunStateEoclip);
+    DL_RUN_WRAP_STATE("DPSinitclip", dlRunWrappedStateInitclip, dlRunStateInitclip);
+    DL_RUN_WRAP_STATE("copyWithZone:", dlRunWrappedStateCopy, dlRunStateCopy);
+    return 1;
+}
+
 static int dlRunInstallImageBridge(void);
 
 int DLRunInstall(void)
@@ -404,6 +578,10 @@ int DLRunInstall(void)
     DL_RUN_WRAP(DPSrectfill____, "DPSrectfill::::", dlRunWrappedRectfill, dlRunRectfill);
     DL_RUN_WRAP(GSDrawImage__, "GSDrawImage::", dlRunWrappedDrawImage, dlRunDrawImage);
     DL_RUN_WRAP(DPSshfill, "DPSshfill:", dlRunWrappedShfill, dlRunShfill);
+    if (!dlRunInstallClipKeeping(context)) {
+        fprintf(stderr, "the cairo graphics state's clip operations cannot be wrapped\n");
+        return 0;
+    }
     if (!dlRunInstallImageBridge()) {
         fprintf(stderr, "-[NSImage CGImageForProposedRect:context:hints:] cannot be replaced\n");
         return 0;
@@ -493,10 +671,30 @@ void CGContextSetLineDash(CGContextRef c, CGFloat phase, const CGFloat* lengths,
     DPSsetdash(GSCurrentContext(), count ? lengths : NULL, lengths ? (NSInteger)count : 0, phase);
 }
 CGRect CGContextGetClipBoundingBox(CGContextRef c) { return CGRectInfinite; }
-void CGContextSetShadow(CGContextRef c, CGSize offset, CGFloat blur) {}
-void CGContextSetShadowWithColor(CGContextRef c, CGSize offset, CGFloat blur, CGColorRef color) {}
+// Not drawn, only kept (a shadow set without a colour has Core Graphics'
+// default one).
+DLRunShadow dlRunLastShadow;
+void CGContextSetShadowWithColor(CGContextRef c, CGSize offset, CGFloat blur, CGColorRef color)
+{
+    dlRunLastShadow = (DLRunShadow){dlRunLastShadow.count + 1, offset.width, offset.height, blur, color != NULL};
+}
+void CGContextSetShadow(CGContextRef c, CGSize offset, CGFloat blur)
+{
+    CGContextSetShadowWithColor(c, offset, blur, NULL);
+    dlRunLastShadow.colored = 1;
+}
+void DLRunExpectShadow(const char* what, double blur, double width, double height)
+{
+    const DLRunShadow s = dlRunLastShadow;
+    if (s.count == 0 || fabs(s.blur - blur) > 1e-6 || fabs(s.width - width) > 1e-6 || fabs(s.height - height) > 1e-6)
+        [NSException raise: @"ShadowMismatch"
+                     format: @"%s: %s blur %g offset (%g, %g), wanted blur %g offset (%g, %g)", what,
+                             s.count ? "set" : "none set,", s.blur, s.width, s.height, blur, width, height];
+}
 void CGContextSetPatternPhase(CGContextRef c, CGSize phase) {}
 
+// Device space is the space of the surface drawn on, which the CTM reaches.
+CGAffineTransform CGContextGetUserSpaceToDeviceSpaceTransform(CGContextRef c) { return CGContextGetCTM(c); }
 CGPoint CGContextConvertPointToDeviceSpace(CGContextRef c, CGPoint p) { return CGPointApplyAffineTransform(p, CGContextGetCTM(c)); }
 CGSize CGContextConvertSizeToDeviceSpace(CGContextRef c, CGSize s) { return CGSizeApplyAffineTransform(s, CGContextGetCTM(c)); }
 CGRect CGContextConvertRectToDeviceSpace(CGContextRef c, CGRect r) { return CGRectApplyAffineTransform(r, CGContextGetCTM(c)); }

@@ -21,3 +21,16 @@ void DLRunResetState(void);
 int DLRunOpenLayers(void);
 // The first call of a drawing the stand-in does not carry out, or NULL.
 extern const char* dlRunUnsupportedCall;
+
+// The last shadow set through Core Graphics since the canvas began (count
+// 0: none), which the stand-in keeps instead of drawing it: its offset, its
+// blur and whether it has a colour.
+typedef struct {
+    int count;
+    double width, height, blur;
+    int colored;
+} DLRunShadow;
+extern DLRunShadow dlRunLastShadow;
+// Raises, naming `what` and both shadows, unless a shadow was set and the
+// last one has this blur and offset.
+void DLRunExpectShadow(const char* what, double blur, double width, double height);

@@ -65,9 +65,6 @@ typedef CGFloat UIFontWeight;
 
 DL_SHIM_UNSUPPORTED(void UIGraphicsPushContext(CGContextRef context), )
 DL_SHIM_UNSUPPORTED(void UIGraphicsPopContext(void), )
-DL_SHIM_UNSUPPORTED(void UIGraphicsBeginImageContextWithOptions(CGSize size, BOOL opaque, CGFloat scale), )
-DL_SHIM_UNSUPPORTED(UIImage* UIGraphicsGetImageFromCurrentImageContext(void), return nil)
-DL_SHIM_UNSUPPORTED(void UIGraphicsEndImageContext(void), )
 DL_SHIM_UNSUPPORTED(void UIRectFill(CGRect rect), )
 DL_SHIM_UNSUPPORTED(void UIRectFillUsingBlendMode(CGRect rect, CGBlendMode blendMode), )
 DL_SHIM_UNSUPPORTED(void UIRectFrame(CGRect rect), )
@@ -150,6 +147,43 @@ void UIRectClip(CGRect rect) { NSRectClip(rect); }
 - (UIColor*)colorWithAlphaComponent: (CGFloat)alpha
 {
     return [UIColor dlShimColor: [_color colorWithAlphaComponent: alpha]];
+}
+// The components in RGB or HSB, converted from whatever the colour was made
+// of, as UIKit converts a grey or HSB colour on request; a colour that
+// cannot be converted leaves them unchanged and answers NO.
+- (BOOL)getRed: (CGFloat*)red green: (CGFloat*)green blue: (CGFloat*)blue alpha: (CGFloat*)alpha
+{
+    NSColor* rgb = [_color colorUsingColorSpaceName: NSCalibratedRGBColorSpace];
+    if (!rgb)
+        return NO;
+    CGFloat r, g, b, a;
+    [rgb getRed: &r green: &g blue: &b alpha: &a];
+    if (red)
+        *red = r;
+    if (green)
+        *green = g;
+    if (blue)
+        *blue = b;
+    if (alpha)
+        *alpha = a;
+    return YES;
+}
+- (BOOL)getHue: (CGFloat*)hue saturation: (CGFloat*)saturation brightness: (CGFloat*)brightness alpha: (CGFloat*)alpha
+{
+    NSColor* rgb = [_color colorUsingColorSpaceName: NSCalibratedRGBColorSpace];
+    if (!rgb)
+        return NO;
+    CGFloat h, s, b, a;
+    [rgb getHue: &h saturation: &s brightness: &b alpha: &a];
+    if (hue)
+        *hue = h;
+    if (saturation)
+        *saturation = s;
+    if (brightness)
+        *brightness = b;
+    if (alpha)
+        *alpha = a;
+    return YES;
 }
 - (CGColorRef)CGColor { return (CGColorRef)_color; }
 - (void)set { [_color set]; }
@@ -381,8 +415,8 @@ static CGFloat dlShimDegrees(CGFloat radians) { return radians * 180 / M_PI; }
 - (CGImageRef)CGImage { return (CGImageRef)_image; }
 // Upright in UIKit's y-down space: AppKit's image drawing puts the first
 // row at the rectangle's greatest y, so the rectangle is turned over about
-// its own middle first, and turned back after: GNUstep's graphics state
-// keeps no clip of curves across a save, so none is made.
+// its own middle first, and turned back after, leaving the caller's state
+// (and its clip) as it was.
 - (void)drawInRect: (CGRect)rect
 {
     rect = CGRectStandardize(rect);
@@ -402,3 +436,58 @@ static CGFloat dlShimDegrees(CGFloat radians) { return radians * 180 / M_PI; }
 }
 
 @end
+
+// ---- image contexts: each an AppKit image focused in turn, set up as
+// UIKit sets its contexts up (origin at the top left, y down) at the
+// screen's scale, which is 1 here. Opaque or not, the image starts clear.
+
+static NSMutableArray* dlShimImageContexts;
+
+static void dlShimFlipImageContext(NSSize size)
+{
+    NSAffineTransform* flip = [NSAffineTransform transform];
+    [flip translateXBy: 0 yBy: size.height];
+    [flip scaleXBy: 1 yBy: -1];
+    [flip concat];
+}
+
+void UIGraphicsBeginImageContextWithOptions(CGSize size, BOOL opaque, CGFloat scale)
+{
+    if (!dlShimImageContexts)
+        dlShimImageContexts = [NSMutableArray new];
+    NSImage* image = [[[NSImage alloc] initWithSize: NSMakeSize(size.width, size.height)] autorelease];
+    [dlShimImageContexts addObject: image];
+    [image lockFocus];
+    [NSGraphicsContext saveGraphicsState];
+    dlShimFlipImageContext([image size]);
+}
+
+// A copy of what the innermost context holds so far, its rows read as the
+// run's pictures are, outside the context's own turn.
+UIImage* UIGraphicsGetImageFromCurrentImageContext(void)
+{
+    NSImage* current = [dlShimImageContexts lastObject];
+    if (!current)
+        return nil;
+    const NSSize size = [current size];
+    [NSGraphicsContext restoreGraphicsState];
+    NSBitmapImageRep* rep =
+        [[[NSBitmapImageRep alloc] initWithFocusedViewRect: NSMakeRect(0, 0, size.width, size.height)] autorelease];
+    [NSGraphicsContext saveGraphicsState];
+    dlShimFlipImageContext(size);
+    if (!rep)
+        return nil;
+    NSImage* taken = [[[NSImage alloc] initWithSize: size] autorelease];
+    [taken addRepresentation: rep];
+    return [[[UIImage alloc] initWithNSImage: taken] autorelease];
+}
+
+void UIGraphicsEndImageContext(void)
+{
+    NSImage* current = [dlShimImageContexts lastObject];
+    if (!current)
+        return;
+    [NSGraphicsContext restoreGraphicsState];
+    [current unlockFocus];
+    [dlShimImageContexts removeLastObject];
+}

@@ -651,4 +651,41 @@ TEST(DGModuleAppleDrawingFlipping, UpwardCanvasTurnsTheUIKitContextOverOnce)
     EXPECT_TRUE(appleLoads(u"DGModule_Methods_Flipping_UIKit", appleConfiguration(2)));
 }
 
+// UIKit names a rounded rectangle's corners in the path's own space ("top"
+// at the smallest y), which the turned context of an upward canvas shows
+// upside down: the corners the canvas shows at the top are UIKit's bottom
+// ones there, in shapes, clips and nested groups alike. A downward canvas
+// keeps its names.
+TEST(DGModuleAppleDrawingFlipping, UpwardCanvasRenamesRoundedCornersTopForBottom)
+{
+    const ModuleRun pruning = ModuleRun::withModules({QStringLiteral("DGModule_Methods_Flipping_UIKit")}, {}, appleConfiguration(2));
+    const auto corners = [](const char* topLeft, const char* topRight, const char* bottomLeft, const char* bottomRight) {
+        return QStringLiteral("Corners{topLeft: %1, topRight: %2, bottomLeft: %3, bottomRight: %4}")
+            .arg(QLatin1String(topLeft), QLatin1String(topRight), QLatin1String(bottomLeft), QLatin1String(bottomRight));
+    };
+    const struct {
+        const char* what;
+        QString shown;   // as the canvas shows them
+        QString turned;  // as UIKit names them in the turned context
+    } rows[] = {
+        {"top left and bottom right", corners("YES", "NO", "NO", "YES"), corners("NO", "YES", "YES", "NO")},
+        {"top ones only", corners("YES", "YES", "NO", "NO"), corners("NO", "NO", "YES", "YES")},
+        {"left ones stay left", corners("YES", "NO", "YES", "NO"), corners("YES", "NO", "YES", "NO")},
+        {"all four", corners("YES", "YES", "YES", "YES"), corners("YES", "YES", "YES", "YES")},
+    };
+    for (const auto& row : rows) {
+        const QString graphics = QStringLiteral(
+            "[Shape{transform: IdentityTransform{}, path: RoundedRectangle{cornerRadius: 6, rounded: %1}}, "
+            "Group{transform: IdentityTransform{}, graphics: [Shape{transform: IdentityTransform{}, "
+            "clip: Clip{path: RoundedRectangle{cornerRadius: 3, rounded: %1}}, path: RoundedRectangle{cornerRadius: 4, rounded: %1}}]}]");
+        const DGTreeRef pruned =
+            pruning.prune(ruleTree(QStringLiteral("Canvas{isDownwards: NO, graphics: %1}").arg(graphics.arg(row.shown))));
+        const DGTreeRef expected =
+            ruleTree(QStringLiteral("Canvas{isDownwards: UpwardTurned{}, graphics: %1}").arg(graphics.arg(row.turned)));
+        EXPECT_TRUE(DGTree::equal(pruned.get(), expected.get())) << row.what << ": " << appleDrawingText(pruned.get());
+        const DGTreeRef downward = ruleTree(QStringLiteral("Canvas{isDownwards: YES, graphics: %1}").arg(graphics.arg(row.shown)));
+        EXPECT_TRUE(DGTree::equal(pruning.prune(downward.get()).get(), downward.get())) << row.what;
+    }
+}
+
 } // namespace

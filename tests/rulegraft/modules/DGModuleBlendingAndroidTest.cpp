@@ -16,9 +16,24 @@ namespace {
 TEST(DGModuleBlendingAndroid, LayersWithATransferMode)
 {
     const std::vector<AndroidGraphicsCase> cases = {
+        // Porter-Duff MULTIPLY alone would clear the canvas wherever the
+        // layer is clear: the content multiplied over white, then again
+        // behind the canvas.
         {"opacity 1 and Multiply", "TransparencyLayer{alpha: 1, blendMode: BlendMode{blendMode: 1}, content: [" BL_DRAW "]}",
-         {"    paint.setXfermode(GlobalCache.blendModeMultiply);\n    canvas.saveLayer(null, paint, Canvas.ALL_SAVE_FLAG);\n" BL_CONTENT},
+         {"    // Multiply in two passes: over white and multiplied, then behind where the canvas is clear.\n"
+          "    paint.setXfermode(GlobalCache.blendModeMultiply);\n    canvas.saveLayer(null, paint, Canvas.ALL_SAVE_FLAG);\n"
+          "    canvas.drawColor(Color.WHITE);\n" BL_CONTENT "    \n    paint.reset();\n    paint.setFlags(Paint.ANTI_ALIAS_FLAG);\n"
+          "    paint.setXfermode(GlobalCache.blendModeDestinationOver);\n    canvas.saveLayer(null, paint, Canvas.ALL_SAVE_FLAG);\n" BL_CONTENT},
          {"setAlpha", "saveLayerAlpha"}},
+        // The opacity fades the content in both passes: in a layer of its
+        // own over the white, on the paint behind the canvas.
+        {"faded Multiply with bounds and its own paint",
+         "TransparencyLayer{alpha: 0.5, rectangle: \"r\", paintIdentifier: \"layerPaint\", blendMode: BlendMode{blendMode: 1}, content: [" BL_DRAW "]}",
+         {"    layerPaint.setXfermode(GlobalCache.blendModeMultiply);\n    canvas.saveLayer(r, layerPaint, Canvas.ALL_SAVE_FLAG);\n"
+          "    canvas.drawColor(Color.WHITE);\n    canvas.saveLayerAlpha(null, 128, Canvas.ALL_SAVE_FLAG);\n" BL_CONTENT "    canvas.restore();\n",
+          "    layerPaint.reset();\n    layerPaint.setFlags(Paint.ANTI_ALIAS_FLAG);\n    layerPaint.setAlpha(128);\n"
+          "    layerPaint.setXfermode(GlobalCache.blendModeDestinationOver);\n    canvas.saveLayer(r, layerPaint, Canvas.ALL_SAVE_FLAG);\n" BL_CONTENT},
+         {"layerPaint.setAlpha(128);\n    layerPaint.setXfermode(GlobalCache.blendModeMultiply)"}},
         {"opacity 0.3 and Screen", "TransparencyLayer{alpha: 0.3, blendMode: BlendMode{blendMode: 2}, content: [" BL_DRAW "]}",
          {"    paint.setAlpha(77);\n    paint.setXfermode(GlobalCache.blendModeScreen);\n    canvas.saveLayer(null, paint, Canvas.ALL_SAVE_FLAG);\n" BL_CONTENT},
          {}},
@@ -45,6 +60,16 @@ TEST(DGModuleBlendingAndroid, LayersWithATransferMode)
         const QString mismatch = androidGraphicsMismatch(c, text);
         EXPECT_TRUE(mismatch.isEmpty()) << c.name << "\n" << mismatch.toStdString() << "\nin:\n" << text.toStdString();
     }
+}
+
+// The content drawn twice reads the same cached objects: one field each.
+TEST(DGModuleBlendingAndroid, MultiplyContentTwiceCachesOnce)
+{
+    QString error;
+    const QString text = androidGraphicsCode("TransparencyLayer{blendMode: BlendMode{blendMode: 1}, content: [PathDeclaration{identifier: \"p\"}, " BL_DRAW "]}", &error);
+    ASSERT_FALSE(text.isEmpty()) << error.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Path p = CacheForCanvas1.p;")), 2) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("private static Path p = new Path();")), 1) << text.toStdString();
 }
 
 TEST(DGModuleBlendingAndroid, BlendModeTable)

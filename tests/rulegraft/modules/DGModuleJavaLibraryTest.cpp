@@ -301,3 +301,22 @@ TEST(DGModuleJavaLibrary, LocalFramesAreCachedRectanglesSetToTheirBounds)
 #undef JAVA_LIBRARY_OUTER
 
 } // namespace
+
+// A bound value is written clamped where its limit keeps it so: a constant
+// folds to the clamped number, an expression of a parameter is the clamp.
+TEST(DGModuleJavaLibrary, ABoundValueIsWrittenAsItsLimitKeepsIt)
+{
+    const ModuleRun run = javaLibraryFullRun();
+    const QString clamp = QStringLiteral(
+        "Branch{condition: And{left: More{left: %1, right: 1}, right: Less{left: %1, right: Infinity{}}}, true: %1, false: 1}");
+    const QString folded = run.print(run.prune(ruleTree(QStringLiteral("StaticMath{expression: Provider{expression: UnaryMinus{value: 5}, "
+                                                             "limitedExpression: %1}}").arg(clamp.arg(QStringLiteral("UnaryMinus{value: 5}"))))));
+    EXPECT_EQ(folded.trimmed().toStdString(), "1f");
+    const QString written = run.print(run.prune(ruleTree(
+        QStringLiteral("StaticMath{expression: Provider{expression: \"h\", limitedExpression: %1}}").arg(clamp.arg(QStringLiteral("\"h\""))))));
+    EXPECT_TRUE(written.contains(QStringLiteral("h > 1f")) && written.contains(QStringLiteral("Float.POSITIVE_INFINITY")) &&
+                written.contains(QStringLiteral("? h : 1f")))
+        << written.toStdString();
+    // Without a limit: the expression.
+    EXPECT_EQ(run.print(run.prune(ruleTree(QStringLiteral("StaticMath{expression: Provider{expression: \"h\"}}")))).trimmed().toStdString(), "h");
+}

@@ -449,9 +449,10 @@ TEST_F(DGModuleLooksmithAndroid, CanvasCacheClassHoldsTheRequests)
          "public static void drawCanvas1(Canvas canvas) {\n"
          "    x;\n"
          "}\n"},
-        {"two requests of one name: two fields", cached(QStringLiteral("[%1, %1, Statement{content: \"x\"}]").arg(rect("r"))),
+        // Content drawn twice (a Multiply layer's) asks again: one field,
+        // or the class would not compile.
+        {"two requests of one name: one field", cached(QStringLiteral("[%1, %1, Statement{content: \"x\"}]").arg(rect("r"))),
          "private static class CacheForCanvas1 {\n"
-         "    private static RectF r = new RectF();\n"
          "    private static RectF r = new RectF();\n"
          "}\n"
          "\n"

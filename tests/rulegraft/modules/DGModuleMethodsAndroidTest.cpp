@@ -439,11 +439,11 @@ ModuleRun methodsAndroidFlippingRun()
 
 // The printed method of a canvas 100 by 40 without graphics, counting
 // downwards or not.
-QString methodsAndroidFlippingText(const char* isDownwards)
+QString methodsAndroidFlippingText(const char* isDownwards, const char* arguments = "")
 {
     const QString canvas = QStringLiteral("Canvas{identifier: \"canvas1\", isDownwards: %1, hasTextOrImage: false, locals: LocalItems{}, "
-                                          "graphics: [], image: ImageOptions{size: Size{width: 100, height: 40}}}")
-                               .arg(QString::fromUtf8(isDownwards));
+                                          "graphics: [], image: ImageOptions{size: Size{width: 100, height: 40}}%2}")
+                               .arg(QString::fromUtf8(isDownwards), QString::fromUtf8(arguments));
     const ModuleRun full = ModuleRun::everyModule(javaTestConfiguration(),
                                                   {methodsAndroidNeighbours(),
                                                    DGModuleTestFromRules(QStringLiteral("CacheSectionStandIn"),
@@ -513,4 +513,47 @@ TEST(DGModuleMethodsAndroid, AnUpwardCanvasIsTurnedOverOnce)
     EXPECT_FALSE(downwardText.isEmpty());
     EXPECT_FALSE(downwardText.contains(QStringLiteral("scale("))) << downwardText.toStdString();
     EXPECT_FALSE(downwardText.contains(QStringLiteral("canvas.save();"))) << downwardText.toStdString();
+}
+
+// A frame parameter arrives counting downwards, as every rectangle an
+// Android caller passes: inside the turn the drawing lays out by the same
+// rectangle turned about the canvas's height, under a name of its own.
+// The turn swaps a rounded rectangle's top and bottom corners, a symbol
+// drawn in the turn is marked so (its rectangle is turned back), and a
+// shadow's offset is turned back.
+TEST(DGModuleMethodsAndroid, AnUpwardCanvasTurnsItsFrameParameters)
+{
+    const ModuleRun run = methodsAndroidFlippingRun();
+    const DGTreeRef pruned = run.prune(ruleTree(QStringLiteral(
+        "Canvas{isDownwards: NO, arguments: [CanvasParameter{identifier: \"pieFrame\", type: Type{identifier: 10}}, "
+        "CanvasParameter{identifier: \"tint\", type: Type{identifier: 2}}], graphics: [Shape{autoresizing: Autoresizing{identifier: "
+        "\"pieFrame\"}, path: RoundedRectangle{rounded: Corners{topLeft: YES, topRight: NO, bottomLeft: NO, bottomRight: YES}}}, "
+        "Shape{autoresizing: Autoresizing{identifier: \"localFrame\"}}, Symbol{canvas: ReferencedCanvas{identifier: \"s\", isDownwards: YES}}]}")));
+    EXPECT_TRUE(DGTree::equal(pruned.get(), ruleTree(QStringLiteral(
+        "Canvas{isDownwards: UpwardTurned{frames: [\"pieFrame\"]}, arguments: [CanvasParameter{identifier: \"pieFrame\", type: "
+        "Type{identifier: 10}}, CanvasParameter{identifier: \"tint\", type: Type{identifier: 2}}], graphics: [Shape{autoresizing: "
+        "Autoresizing{identifier: \"pieFrameTurned\"}, path: RoundedRectangle{rounded: Corners{topLeft: NO, topRight: YES, "
+        "bottomLeft: YES, bottomRight: NO}}}, Shape{autoresizing: Autoresizing{identifier: \"localFrame\"}}, Symbol{canvas: "
+        "ReferencedCanvas{identifier: \"s\", isDownwards: YES, inTurnedCanvas: YES}}]}")).get()))
+        << methodsAndroidText(pruned.get());
+
+    // Printed after the turn, before the graphics; nothing without frames.
+    const QString text = methodsAndroidFlippingText("NO", ", arguments: [CanvasParameter{identifier: \"pieFrame\", type: Type{identifier: 10}, "
+                                                          "value: Rectangle{x: 0, y: 0, width: 50, height: 20}, isRootFrame: true}]");
+    EXPECT_TRUE(text.contains(QStringLiteral("    canvas.scale(1f, -1f);\n    RectF pieFrameTurned = CacheForCanvas1.pieFrameTurned;\n"
+                                             "    pieFrameTurned.set(pieFrame.left, 40f - pieFrame.bottom, pieFrame.right, 40f - pieFrame.top);\n")))
+        << text.toStdString();
+    EXPECT_FALSE(methodsAndroidFlippingText("NO").contains(QStringLiteral("Turned"))) << methodsAndroidFlippingText("NO").toStdString();
+    // A shadow's offset is the same on the screen either way: inside the
+    // turn its move counts up; other moves stay as they are.
+    const QString shadowMoves = ModuleRun::everyModule(javaTestConfiguration())
+                                    .print(ruleTree(QStringLiteral(
+                                        "AndroidTurnedShadowOffsets{content: [Statement{content: CallMethod{receiver: DrawingContext{}, name: "
+                                        "\"translate\", arguments: [AccessProperty{receiver: \"glow\", property: \"dx\"}, AccessProperty{receiver: "
+                                        "\"glow\", property: \"dy\"}]}}, Statement{content: CallMethod{receiver: DrawingContext{}, name: "
+                                        "\"translate\", arguments: [1, 2]}}]}")));
+    EXPECT_EQ(shadowMoves.toStdString(), "canvas.translate(glow.dx, -glow.dy);\ncanvas.translate(1f, 2f);\n");
+    EXPECT_FALSE(methodsAndroidFlippingText("YES", ", arguments: [CanvasParameter{identifier: \"pieFrame\", type: Type{identifier: 10}, "
+                                                   "value: Rectangle{x: 0, y: 0, width: 50, height: 20}, isRootFrame: true}]")
+                     .contains(QStringLiteral("Turned")));
 }

@@ -134,12 +134,15 @@ struct SymbolsDraw {
     QString hasTextOrImage = QStringLiteral("false");
     QString origin = QStringLiteral("Point{x: 0, y: 0}");
     QString arguments = QStringLiteral("[MethodArgument{identifier: \"w\", value: 2}]");
+    // Drawn by a canvas counting upwards, which draws turned over.
+    bool inTurnedCanvas = false;
 
     QString canvas() const
     {
         return QStringLiteral("ReferencedCanvas{identifier: \"badge\", name: \"Badge\", isDownwards: false, isScalable: %1, isResizable: %2, "
-                              "hasTextOrImage: %3, origin: %4, size: Size{width: 100, height: 50}, arguments: %5}")
-            .arg(isScalable, isResizable, hasTextOrImage, origin, arguments);
+                              "hasTextOrImage: %3, origin: %4, size: Size{width: 100, height: 50}, arguments: %5%6}")
+            .arg(isScalable, isResizable, hasTextOrImage, origin, arguments,
+                 inTurnedCanvas ? QStringLiteral(", inTurnedCanvas: true") : QString());
     }
     QString tree() const { return QStringLiteral("DrawCanvas{symbolIdentifier: \"symbol1\", rectangle: %1, canvas: %2}").arg(rectangle, canvas()); }
 };
@@ -194,6 +197,14 @@ TEST(DGModuleSymbolsAndroid, TheCanvasDrawnByItsMode)
          }),
          clipAndMove + QStringLiteral("translate 10f, 20f\n"
                                       "Style.drawBadge(canvas, new RectF(-10f, -20f, symbol1Rect.width() - 10f, symbol1Rect.height() - 20f), 2f);")},
+        // A turned canvas turns the symbol's rectangle back: the call counts
+        // downwards from its top left, as every drawing method's does.
+        {"in a turned canvas", draw([](SymbolsDraw& d) {
+             d.inTurnedCanvas = true;
+             d.rectangle = QStringLiteral("Rectangle{x: 10, y: 20, width: 200, height: 50}");
+         }),
+         clipAndMove + QStringLiteral("translate 0f, symbol1Rect.height()\nscale 1f, -1f\n"
+                                      "scale symbol1Rect.width() / 100f, symbol1Rect.height() / 50f\ntranslate 0f, 0f\nStyle.drawBadge(canvas, 2f);")},
         {"text in the canvas", draw([](SymbolsDraw& d) { d.hasTextOrImage = QStringLiteral("true"); }),
          clipAndMove + QStringLiteral("translate 0f, 0f\nStyle.drawBadge(canvas, context, 2f);")},
         {"scalable, with text", draw([](SymbolsDraw& d) {

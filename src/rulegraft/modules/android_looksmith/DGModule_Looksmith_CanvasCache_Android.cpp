@@ -7,6 +7,8 @@
 
 #include "rulegraft/core/DGRewriter.h"
 
+#include <algorithm>
+
 namespace {
 
 DGTreeRef cacheNode(QStringView type, std::initializer_list<DGNodeEntry> entries = {})
@@ -17,6 +19,8 @@ DGTreeRef cacheNode(QStringView type, std::initializer_list<DGNodeEntry> entries
 // AddCanvasCache{identifier, content}: the cache class of the requests the
 // content holds, in the finder's pre-order, one field each (a request that
 // lacks a child declares nothing), followed by a line break and the content.
+// A request made again under the same name (content drawn twice, as a
+// Multiply layer's) reads the field the first one declared.
 DGTreeRef cacheClass(const DGTree*, DGRuleBindingsPtr& bindings)
 {
     static const DGKey typeKey(u"type");
@@ -27,11 +31,16 @@ DGTreeRef cacheClass(const DGTree*, DGRuleBindingsPtr& bindings)
         = cacheNode(u"CanvasCacheRequest", {{u"type", any}, {u"value", any}, {u"identifier", any}});
     const DGTree* content = bindings ? bindings->value(u"content") : nullptr;
     QList<DGTreeRef> declarations;
+    QList<DGTreeRef> declared;
     if (content) {
         for (const DGTreeRef& found : DGFinder(DGTreeRef::retain(content)).allTreesMatchingPattern(request)) {
             const DGNode* r = found->asNode();
             if (!r)
                 continue;
+            const DGTree* identifier = r->child(identifierKey);
+            if (std::any_of(declared.begin(), declared.end(), [&](const DGTreeRef& other) { return DGTree::equal(other.get(), identifier); }))
+                continue;
+            declared.append(DGTreeRef::retain(identifier));
             declarations.append(cacheNode(u"DeclareClassProperty", {{u"type", DGTreeRef::retain(r->child(typeKey))},
                                                                {u"value", DGTreeRef::retain(r->child(valueKey))},
                                                                {u"identifier", DGTreeRef::retain(r->child(identifierKey))},

@@ -36,33 +36,47 @@ DGTreeRef flippingTurnedDrawing(const DGRuleBindingsPtr& bindings)
                                       {{contentKey, DGSequence::createWithChildren(std::span<const DGTreeRef>(content))}});
 }
 
-// The tree with every ImageOptions node (a fill's) marked isTurned.
-DGTreeRef flippingMarkedImageOptions(const DGTree* tree)
+// The tree with every ImageOptions node (a fill's) marked isTurned and the
+// rounded corners of every rectangle named as the turned context places
+// them. UIKit names a rounded rectangle's corners in the path's own space,
+// "top" at the smallest y; the model names them as the canvas shows them.
+// In the turned context the smallest y is at the bottom of the canvas, so
+// a corner the canvas shows at the top left is UIKit's bottom left.
+DGTreeRef flippingMarkedGraphics(const DGTree* tree)
 {
     if (!tree)
         return DGTreeRef();
     if (const DGNode* node = tree->asNode()) {
         const DGRef<DGNode> changed =
-            DGNodeMapChanged(node, [](DGKey, const DGTree* child) { return flippingMarkedImageOptions(child); });
+            DGNodeMapChanged(node, [](DGKey, const DGTree* child) { return flippingMarkedGraphics(child); });
         const DGNode* result = changed ? changed.get() : node;
         if (result->hasType(u"ImageOptions"))
             return result->nodeWithKey(DGKey("isTurned"), DGBooleanWithBool(true));
+        if (result->hasType(u"Corners")) {
+            static const DGKey topLeft("topLeft"), topRight("topRight"), bottomLeft("bottomLeft"),
+                bottomRight("bottomRight");
+            return result->nodeWithKey(topLeft, flippingRetained(result->child(bottomLeft)))
+                ->nodeWithKey(bottomLeft, flippingRetained(result->child(topLeft)))
+                ->nodeWithKey(topRight, flippingRetained(result->child(bottomRight)))
+                ->nodeWithKey(bottomRight, flippingRetained(result->child(topRight)));
+        }
         return changed ? DGTreeRef(changed) : DGTreeRef::retain(tree);
     }
     if (tree->kind() == DGTreeClass::Kind::Sequence)
         return DGSequenceMapChanged(tree->asSequence().get(),
-                                    [](std::size_t, const DGTree* element) { return flippingMarkedImageOptions(element); });
+                                    [](std::size_t, const DGTree* element) { return flippingMarkedGraphics(element); });
     return DGTreeRef::retain(tree);
 }
 
 // An upward Canvas, before the shapes are composed: its graphics' rotations
-// negated, their image fills marked turned, the canvas marked turned.
+// negated, their image fills marked turned, their rounded corners renamed,
+// the canvas marked turned.
 DGTreeRef upwardCanvasTurnedRotations(const DGTree* tree, DGRuleBindingsPtr&)
 {
     static const DGKey graphicsKey("graphics");
     DGTreeRef turned = DGGraphicsWithTurnedRotations(tree);
     if (const DGNode* canvas = turned ? turned->asNode() : nullptr)
-        turned = canvas->nodeWithKey(graphicsKey, flippingMarkedImageOptions(canvas->child(graphicsKey)));
+        turned = canvas->nodeWithKey(graphicsKey, flippingMarkedGraphics(canvas->child(graphicsKey)));
     const DGNode* node = turned ? turned->asNode() : nullptr;
     if (!node)
         return turned;

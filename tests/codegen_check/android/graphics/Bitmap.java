@@ -15,7 +15,16 @@ public final class Bitmap {
     private final Config config;
     final BufferedImage image;
 
-    Bitmap() { this(0, 0, null); }
+    // A decoded picture, copied into premultiplied pixels of its size.
+    Bitmap(BufferedImage decoded) {
+        this(decoded.getWidth(), decoded.getHeight(), Config.ARGB_8888);
+        if (image != null) {
+            java.awt.Graphics2D g = image.createGraphics();
+            g.setComposite(java.awt.AlphaComposite.Src);
+            g.drawImage(decoded, 0, 0, null);
+            g.dispose();
+        }
+    }
 
     private Bitmap(int width, int height, Config config) {
         this.width = width;

@@ -187,10 +187,11 @@ public class Canvas {
     }
     public void drawARGB(int a, int r, int g, int b) { drawColor(Color.argb(a, r, g, b)); }
     public void drawRGB(int r, int g, int b) { drawColor(Color.rgb(r, g, b)); }
+    // The whole clip, with the paint's colour or shader.
     public void drawPaint(Paint paint) {
-        if (target == null)
+        if (target == null || paint == null)
             return;
-        fillDevice(new Rectangle(0, 0, target.getWidth(), target.getHeight()), paint.getColor(), Blending.composite(paint.getXfermode(), 1));
+        fillDevice(new Rectangle(0, 0, target.getWidth(), target.getHeight()), paint);
     }
     public void drawRect(RectF rect, Paint paint) { draw(rect(rect), paint, false); }
     public void drawRect(float left, float top, float right, float bottom, Paint paint) { drawRect(new RectF(left, top, right, bottom), paint); }
@@ -236,7 +237,28 @@ public class Canvas {
                 device.add(new Area(stroke(paint, 1).createStrokedShape(matrix.createTransformedShape(shape))));
             }
         }
-        fillDevice(device, paint.getColor(), Blending.composite(paint.getXfermode(), 1));
+        fillDevice(device, paint);
+    }
+
+    // A gradient shader in the canvas's coordinates, placed in the bitmap's
+    // by the current matrix; null for no gradient shader.
+    private java.awt.Paint gradientInBitmap(Shader shader) {
+        if (shader instanceof LinearGradient) {
+            java.awt.LinearGradientPaint p = ((LinearGradient) shader).paint;
+            return new java.awt.LinearGradientPaint(p.getStartPoint(), p.getEndPoint(), p.getFractions(), p.getColors(), p.getCycleMethod(),
+                                                    p.getColorSpace(), placed(p.getTransform()));
+        }
+        if (shader instanceof RadialGradient) {
+            java.awt.RadialGradientPaint p = ((RadialGradient) shader).paint;
+            return new java.awt.RadialGradientPaint(p.getCenterPoint(), p.getRadius(), p.getFocusPoint(), p.getFractions(), p.getColors(),
+                                                    p.getCycleMethod(), p.getColorSpace(), placed(p.getTransform()));
+        }
+        return null;
+    }
+    private AffineTransform placed(AffineTransform transform) {
+        AffineTransform t = new AffineTransform(matrix);
+        t.concatenate(transform);
+        return t;
     }
 
     private static BasicStroke stroke(Paint paint, float width) {
@@ -257,11 +279,48 @@ public class Canvas {
         return new BasicStroke(width, cap, join, miter);
     }
 
-    private void fillDevice(Shape device, int color, Composite composite) {
+    // A bitmap shader paints its picture (the paint's alpha applied) in the
+    // canvas's coordinates, tiled from their origin; otherwise the colour.
+    private void fillDevice(Shape device, Paint paint) {
+        if (paint.getShader() instanceof BitmapShader) {
+            fillTextured(device, ((BitmapShader) paint.getShader()).texture(), paint);
+            return;
+        }
+        // A gradient shader fills in place of the colour, faded by the
+        // paint's alpha.
+        java.awt.Paint shaded = gradientInBitmap(paint.getShader());
+        if (shaded != null) {
+            fillDevice(device, shaded, Blending.composite(paint.getXfermode(), paint.getAlpha() / 255f));
+            return;
+        }
+        fillDevice(device, paint.getColor(), Blending.composite(paint.getXfermode(), 1));
+    }
+
+    private void fillTextured(Shape device, java.awt.Paint texture, Paint paint) {
+        if (texture == null)
+            return;
+        final AffineTransform inverse;
+        try {
+            inverse = matrix.createInverse();
+        } catch (java.awt.geom.NoninvertibleTransformException e) {
+            return; // a canvas squashed flat shows nothing
+        }
+        // The clip is set in the bitmap's pixels, then the texture and shape
+        // in the canvas's coordinates.
+        graphics.setTransform(new AffineTransform());
+        graphics.setClip(clip);
+        graphics.setComposite(Blending.composite(paint.getXfermode(), paint.getAlpha() / 255f));
+        graphics.setTransform(matrix);
+        graphics.setPaint(texture);
+        graphics.fill(inverse.createTransformedShape(device));
+    }
+
+    private void fillDevice(Shape device, int color, Composite composite) { fillDevice(device, new java.awt.Color(color, true), composite); }
+    private void fillDevice(Shape device, java.awt.Paint fill, Composite composite) {
         graphics.setTransform(new AffineTransform());
         graphics.setClip(clip);
         graphics.setComposite(composite);
-        graphics.setPaint(new java.awt.Color(color, true));
+        graphics.setPaint(fill);
         graphics.fill(device);
     }
 }

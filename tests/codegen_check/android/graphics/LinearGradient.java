@@ -26,6 +26,7 @@ public class LinearGradient extends Shader {
         this.tile = tile;
         // Java2D refuses a gradient of no length; Android draws the last colour.
         float endX = x0 == x1 && y0 == y1 ? Math.nextUp(x1) : x1;
+        ++StandInCounts.shaders;
         this.paint = new LinearGradientPaint(new Point2D.Float(x0, y0), new Point2D.Float(endX, y1),
                                              GradientStops.fractions(positions, colors.length), GradientStops.colors(colors),
                                              GradientStops.cycle(tile));

@@ -10,8 +10,14 @@ import java.awt.geom.NoninvertibleTransformException;
 public class Matrix {
     final AffineTransform transform;
 
-    public Matrix() { transform = new AffineTransform(); }
-    public Matrix(Matrix source) { transform = source == null ? new AffineTransform() : new AffineTransform(source.transform); }
+    public Matrix() {
+        transform = new AffineTransform();
+        ++StandInCounts.matrices;
+    }
+    public Matrix(Matrix source) {
+        transform = source == null ? new AffineTransform() : new AffineTransform(source.transform);
+        ++StandInCounts.matrices;
+    }
 
     public void reset() { transform.setToIdentity(); }
     public void set(Matrix source) {

@@ -69,6 +69,29 @@ public class Path {
         destination.set(this);
         destination.transform(matrix);
     }
+    // The box of every point the path holds, control points included, as
+    // the public API describes it (not the tighter box of the outline);
+    // (0, 0, 0, 0) for an empty path. `exact` is ignored there too.
+    public void computeBounds(RectF bounds, boolean exact) {
+        float[] c = new float[6];
+        float left = Float.POSITIVE_INFINITY, top = Float.POSITIVE_INFINITY;
+        float right = Float.NEGATIVE_INFINITY, bottom = Float.NEGATIVE_INFINITY;
+        for (PathIterator it = path.getPathIterator(null); !it.isDone(); it.next()) {
+            int type = it.currentSegment(c);
+            int points = type == PathIterator.SEG_CUBICTO ? 3 : type == PathIterator.SEG_QUADTO ? 2 : type == PathIterator.SEG_CLOSE ? 0 : 1;
+            for (int i = 0; i < points; i++) {
+                left = Math.min(left, c[2 * i]);
+                right = Math.max(right, c[2 * i]);
+                top = Math.min(top, c[2 * i + 1]);
+                bottom = Math.max(bottom, c[2 * i + 1]);
+            }
+        }
+        if (left > right)
+            bounds.set(0, 0, 0, 0);
+        else
+            bounds.set(left, top, right, bottom);
+    }
+
     public void addPath(Path source) { path.append(source.path, false); }
     public void addPath(Path source, Matrix matrix) { path.append(source.path.createTransformedShape(matrix.transform), false); }
 
@@ -81,7 +104,8 @@ public class Path {
 
     public void addOval(RectF oval, Direction direction) { addOval(oval.left, oval.top, oval.right, oval.bottom, direction); }
     public void addOval(float left, float top, float right, float bottom, Direction direction) {
-        addRoundRect(new RectF(left, top, right, bottom), (right - left) / 2, (bottom - top) / 2, direction);
+        float rx = (right - left) / 2, ry = (bottom - top) / 2;
+        addRoundRect(left, top, right, bottom, new float[]{rx, ry, rx, ry, rx, ry, rx, ry}, direction);
     }
     public void addCircle(float x, float y, float radius, Direction direction) {
         addOval(x - radius, y - radius, x + radius, y + radius, direction);
@@ -105,7 +129,9 @@ public class Path {
     // Radii in pairs (x, y) from the top left clockwise; each pair is
     // limited to half the side, as the device scales them down.
     public void addRoundRect(RectF rect, float[] radii, Direction direction) {
-        float l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
+        addRoundRect(rect.left, rect.top, rect.right, rect.bottom, radii, direction);
+    }
+    public void addRoundRect(float l, float t, float r, float b, float[] radii, Direction direction) {
         float w = r - l, h = b - t;
         float[] q = new float[8];
         for (int i = 0; i < 8; i++)

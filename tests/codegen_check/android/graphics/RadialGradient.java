@@ -25,6 +25,7 @@ public class RadialGradient extends Shader {
         this.colors = colors;
         this.stops = stops;
         this.tileMode = tileMode;
+        ++StandInCounts.shaders;
         this.paint = new RadialGradientPaint(new Point2D.Float(centerX, centerY), radius, GradientStops.fractions(stops, colors.length),
                                              GradientStops.colors(colors), GradientStops.cycle(tileMode));
     }

@@ -7,9 +7,9 @@ public class RectF {
     public float right;
     public float bottom;
 
-    public RectF() {}
-    public RectF(float left, float top, float right, float bottom) { set(left, top, right, bottom); }
-    public RectF(RectF r) { set(r); }
+    public RectF() { ++StandInCounts.rects; }
+    public RectF(float left, float top, float right, float bottom) { this(); set(left, top, right, bottom); }
+    public RectF(RectF r) { this(); set(r); }
 
     public final float width() { return right - left; }
     public final float height() { return bottom - top; }

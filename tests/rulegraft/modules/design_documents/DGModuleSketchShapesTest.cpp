@@ -192,16 +192,16 @@ TEST_P(SketchShapes, DisabledEffects)
     };
     const DGTreeRef off = paintOf(layerWith(sequence({fill(red, false)}), sequence({stroke(red, false)}),
                                             blur("SketchGaussianContentBlur", false)));
-    EXPECT_TRUE(appleFound(off.get(), u"SketchMultiFill").empty()) << appleDrawingText(off);
-    EXPECT_TRUE(appleFound(off.get(), u"SketchMultiStroke").empty()) << appleDrawingText(off);
+    EXPECT_TRUE(appleFound(off.get(), u"SetPathEvenOddFill").empty()) << appleDrawingText(off);
+    EXPECT_TRUE(appleFound(off.get(), u"SetPathStrokeExtra").empty()) << appleDrawingText(off);
     EXPECT_TRUE(appleFound(off.get(), u"Warning").empty()) << appleDrawingText(off);
     EXPECT_TRUE(appleFound(off.get(), u"SketchFill").empty());
 
     for (const char* type : {"SketchGaussianContentBlur", "SketchMotionContentBlur", "SketchZoomContentBlur", "SketchBackgroundBlur"}) {
         const DGTreeRef disabled = paintOf(layerWith(sequence({fill(red)}), sequence({stroke(red)}), blur(type, false)));
         EXPECT_TRUE(appleFound(disabled.get(), u"Warning").empty()) << type;
-        EXPECT_EQ(appleFound(disabled.get(), u"SketchMultiFill").size(), 1u) << type;
-        EXPECT_EQ(appleFound(disabled.get(), u"SketchMultiStroke").size(), 1u) << type;
+        EXPECT_EQ(appleFound(disabled.get(), u"SetPathEvenOddFill").size(), 1u) << type;
+        EXPECT_EQ(appleFound(disabled.get(), u"SetPathStrokeExtra").size(), 1u) << type;
         const DGTreeRef enabled = paintOf(layerWith(sequence({fill(red)}), sequence({stroke(red)}), blur(type, true)));
         const auto warnings = appleFound(enabled.get(), u"Warning");
         ASSERT_EQ(warnings.size(), 1u) << type << appleDrawingText(enabled);
@@ -238,13 +238,16 @@ TEST_P(SketchShapes, ShapeLayerSections)
     const DGTree* context = *++element;
     ASSERT_TRUE(context->asNode(u"SketchBlendingContext")) << appleDrawingText(context);
     shapesTree(appleChild(context, "alpha"), "0.5", "alpha");
+    // The fill and the stroke (neither at full opacity) each in a context
+    // of its own, after the fill rule and the line settings.
     EXPECT_EQ(shapesNames(appleChild(context, "content")),
-              (std::vector<std::string>{"ApplyTransform", "Warning", "SketchMultiOuterShadow", "SketchMultiFill", "SketchMultiInnerShadow",
-                                        "SketchMultiStroke"}))
+              (std::vector<std::string>{"ApplyTransform", "Warning", "SketchMultiOuterShadow", "SetPathEvenOddFill", "SketchBlendingContext",
+                                        "SketchMultiInnerShadow", "SetPathStrokeExtra", "SetPathPattern", "SketchBlendingContext"}))
         << appleDrawingText(context);
     // The lone unedited rectangle fills with the non-zero rule.
-    for (const DGTreeRef& fills : appleFound(context, u"SketchMultiFill"))
-        shapesTree(appleChild(fills.get(), "isEvenOdd"), "NO", "fill rule");
+    const auto fillRules = appleFound(context, u"SetPathEvenOddFill");
+    ASSERT_EQ(fillRules.size(), 1u);
+    shapesTree(appleChild(fillRules[0].get(), "evenOdd"), "NO", "fill rule");
 
     const DGTreeRef mask = composing.compose(shapesHidden(shapesOutlineMask("Mask")).get());
     shapesTree(mask.get(),

@@ -185,9 +185,17 @@ DGTreeRef pathComponent(const char* type, bool edited, std::optional<double> cor
 
 DGTreeRef blur(const char* type, bool enabled) { return node(QString::fromUtf8(type), {{u"isEnabled", boolean(enabled)}, {u"radius", number(4)}}); }
 
-DGTreeRef stroke(DGTreeRef paint, bool enabled)
+DGTreeRef stroke(DGTreeRef paint, bool enabled, double width, const char* position)
 {
-    return node(u"SketchStroke", {{u"isEnabled", boolean(enabled)}, {u"paint", paint}, {u"thickness", number(1)}});
+    return node(u"SketchStroke", {{u"isEnabled", boolean(enabled)},
+                                  {u"paint", paint},
+                                  {u"width", number(width)},
+                                  {u"position", node(QString::fromUtf8(position), {})}});
+}
+
+DGTreeRef gradientStop(DGTreeRef stopColor, double location)
+{
+    return node(u"SketchGradientStop", {{u"color", stopColor}, {u"location", number(location)}});
 }
 
 DGTreeRef layerCollection(std::optional<DGTreeRef> layers) { return node(u"SketchLayerCollection", {{u"layers", optional(layers)}}); }

@@ -76,7 +76,11 @@ DGTreeRef with(const DGTreeRef& tree, std::initializer_list<std::pair<const char
 DGTreeRef pathComponent(const char* type, bool edited, std::optional<double> cornerRadius = std::nullopt);
 // A blur node of the type (SketchGaussianContentBlur and its kin).
 DGTreeRef blur(const char* type, bool enabled);
-DGTreeRef stroke(DGTreeRef paint, bool enabled = true);
+// A stroke of the width at the position (SketchStrokePositionCenter,
+// SketchStrokePositionInside, SketchStrokePositionOutside).
+DGTreeRef stroke(DGTreeRef paint, bool enabled = true, double width = 1, const char* position = "SketchStrokePositionCenter");
+// A gradient stop of the colour at the location.
+DGTreeRef gradientStop(DGTreeRef stopColor, double location);
 // A layer list as the structure module wraps it.
 DGTreeRef layerCollection(std::optional<DGTreeRef> layers);
 
