@@ -71,6 +71,22 @@ platform::TextLayout layoutOfText(const QString& text, const platform::Font& fon
     return platform::TextLayout(platform::AttributedString(text, attributes), 0);
 }
 
+// The ascent of the layout's first line above its baseline.
+double baselineOfFirstLine(const platform::TextLayout& layout)
+{
+    const auto& lines = layout.lineFragments();
+    return lines.empty() ? 0 : lines.front().baseline - lines.front().rect.origin.y;
+}
+
+// A text's size in whole points, rounded up: a box exactly as wide as its
+// text breaks the last word onto a second line as soon as its width is
+// written with fewer decimals (generated code, and the program an image
+// export runs, write two) and comes out a hair narrower.
+platform::Size roundedUpSize(const platform::Size& used)
+{
+    return {std::ceil(used.width), std::ceil(used.height)};
+}
+
 std::shared_ptr<DLLibraryItem> nullItemOf(const DLImporter& importer)
 {
     const auto& document = importer.document();
@@ -481,11 +497,15 @@ std::shared_ptr<DLRectangle> DLImporter::createImageRectangleWithImage(const std
 std::shared_ptr<DLRectangle> DLImporter::createTextRectangleWithString(const QString& string,
                                                                        const platform::Font& font)
 {
-    const double baseline = firstBaselineOfText(string, font);
-    const platform::Size textSize = sizeOfText(string, font);
+    // One layout serves the baseline and both widths (as firstBaselineOfText
+    // and sizeOfText measure them).
+    const platform::TextLayout layout = layoutOfText(string, font);
+    const double baseline = baselineOfFirstLine(layout);
+    const platform::Size used = layout.usedRect().size;
+    const platform::Size textSize = roundedUpSize(used);
     // The text is centred in its box: the room the box has over the text
     // goes half to each side, so the text starts where the file put it.
-    const double slack = textSize.width - layoutOfText(string, font).usedRect().size.width;
+    const double slack = textSize.width - used.width;
     // In the text's own space (y up, the first baseline at zero) the box's
     // top lies the first line's ascent above the baseline, where the label
     // draws its first line; the box reaches down from there.
@@ -502,20 +522,12 @@ std::shared_ptr<DLRectangle> DLImporter::createTextRectangleWithString(const QSt
 
 double DLImporter::firstBaselineOfText(const QString& text, const platform::Font& font)
 {
-    // The ascent of the first line above its baseline.
-    const platform::TextLayout layout = layoutOfText(text, font);
-    const auto& lines = layout.lineFragments();
-    return lines.empty() ? 0 : lines.front().baseline - lines.front().rect.origin.y;
+    return baselineOfFirstLine(layoutOfText(text, font));
 }
 
 platform::Size DLImporter::sizeOfText(const QString& text, const platform::Font& font)
 {
-    // In whole points, rounded up: a box exactly as wide as its text breaks
-    // the last word onto a second line as soon as its width is written with
-    // fewer decimals (generated code, and the program an image export runs,
-    // write two) and comes out a hair narrower.
-    const platform::Size used = layoutOfText(text, font).usedRect().size;
-    return {std::ceil(used.width), std::ceil(used.height)};
+    return roundedUpSize(layoutOfText(text, font).usedRect().size);
 }
 
 void DLImporter::transformGraphic(const std::shared_ptr<DLGraphic>& graphic, const platform::AffineTransform& transform)

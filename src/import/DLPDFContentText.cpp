@@ -139,7 +139,11 @@ bool faceHasName(const platform::FontFace& face, const QString& name)
     if (family == name)
         return true;
     // "Family-Style" or "Family,Style" of a face whose own name differs.
-    const qsizetype cut = name.indexOf(QRegularExpression(QStringLiteral("[-,]")));
+    // (Asked of every installed face: no pattern is compiled for it.)
+    qsizetype cut = -1;
+    for (qsizetype i = 0; i < name.size() && cut < 0; ++i)
+        if (name.at(i) == QLatin1Char('-') || name.at(i) == QLatin1Char(','))
+            cut = i;
     return cut > 0 && family == name.left(cut) && face.postScriptName.startsWith(name.left(cut));
 }
 
@@ -485,7 +489,7 @@ void DLPDFContent::endText()
 {
     if (!m_text)
         return;
-    platform::AttributedString text = *m_text;
+    platform::AttributedString text = std::move(*m_text);
     m_text.reset();
     trimWhitespace(text, true);
     if (text.isEmpty())
@@ -694,13 +698,18 @@ double DLPDFContent::kerningOfPair(QChar first, QChar second, const std::optiona
                 return *found;
         }
     }
-    const QString pair = QString(first) + second;
-    platform::TextAttributes attributes;
-    attributes.font = *font;
-    const double kerned = platform::TextLayout(platform::AttributedString(pair, attributes), 0).usedRect().size.width;
-    attributes.kern = 0;
-    const double plain = platform::TextLayout(platform::AttributedString(pair, attributes), 0).usedRect().size.width;
-    const double kerning = std::isfinite(kerned - plain) ? kerned - plain : 0;
+    double kerning = 0;
+    if (const std::optional<double> shaped = platform::kerningOfPairWithoutLayout(first, second, *font)) {
+        kerning = std::isfinite(*shaped) ? *shaped : 0;
+    } else {
+        const QString pair = QString(first) + second;
+        platform::TextAttributes attributes;
+        attributes.font = *font;
+        const double kerned = platform::TextLayout(platform::AttributedString(pair, attributes), 0).usedRect().size.width;
+        attributes.kern = 0;
+        const double plain = platform::TextLayout(platform::AttributedString(pair, attributes), 0).usedRect().size.width;
+        kerning = std::isfinite(kerned - plain) ? kerned - plain : 0;
+    }
     std::lock_guard<std::mutex> lock(mutex);
     // Entries may go at any time; they are measured again.
     if (caches.size() > 4096)

@@ -144,23 +144,44 @@ void AttributedString::modifyAttributes(Range range, const std::function<void(Te
     }
     if (start == end)
         return;
-    std::vector<Run> out;
-    for (const Run& r : m_runs) {
-        const qsizetype a = r.range.location, b = r.range.end();
-        if (b <= start || a >= end) {
-            out.push_back(r);
-            continue;
-        }
+    // Only the runs the range meets change, and only they and their two
+    // neighbours can merge (the others are in order and differ from their
+    // neighbours already): a long text changed near its end, as text is
+    // built piece by piece, is not copied whole each time.
+    const auto first = std::partition_point(m_runs.begin(), m_runs.end(),
+                                            [&](const Run& r) { return r.range.end() <= start; });
+    const auto last =
+        std::partition_point(first, m_runs.end(), [&](const Run& r) { return r.range.location < end; });
+    std::vector<Run> window;
+    window.reserve(size_t(last - first) + 4);
+    if (first != m_runs.begin())
+        window.push_back(std::move(*(first - 1)));
+    for (auto it = first; it != last; ++it) {
+        const qsizetype a = it->range.location, b = it->range.end();
         if (a < start)
-            out.push_back(Run{Range{a, start - a}, r.attributes});
-        Run mid{Range{std::max(a, start), std::min(b, end) - std::max(a, start)}, r.attributes};
+            window.push_back(Run{Range{a, start - a}, it->attributes});
+        Run mid{Range{std::max(a, start), std::min(b, end) - std::max(a, start)}, it->attributes};
         change(mid.attributes);
-        out.push_back(mid);
+        window.push_back(std::move(mid));
         if (b > end)
-            out.push_back(Run{Range{end, b - end}, r.attributes});
+            window.push_back(Run{Range{end, b - end}, std::move(it->attributes)});
     }
-    m_runs = std::move(out);
-    normalize();
+    if (last != m_runs.end())
+        window.push_back(std::move(*last));
+    std::vector<Run> merged;
+    merged.reserve(window.size());
+    for (Run& r : window) {
+        if (r.range.length <= 0)
+            continue;
+        if (!merged.empty() && merged.back().attributes == r.attributes && merged.back().range.end() == r.range.location)
+            merged.back().range.length += r.range.length;
+        else
+            merged.push_back(std::move(r));
+    }
+    const auto from = first != m_runs.begin() ? first - 1 : first;
+    const auto to = last != m_runs.end() ? last + 1 : last;
+    const auto at = m_runs.erase(from, to);
+    m_runs.insert(at, std::make_move_iterator(merged.begin()), std::make_move_iterator(merged.end()));
 }
 
 void AttributedString::setAttributes(const TextAttributes& attributes, Range range)
@@ -363,6 +384,79 @@ double alignmentFactor(TextAlignment a)
 }
 
 } // namespace
+
+namespace {
+
+// A character a one-line layout of two characters shapes as plain
+// left-to-right text: no tab stops, no line or paragraph break, no control
+// or format character, no half of a surrogate pair, no strong right-to-left
+// or bidi-dependent direction.
+bool isPlainPairCharacter(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing: return false;
+    default: break;
+    }
+    switch (c.direction()) {
+    case QChar::DirL:
+    case QChar::DirEN:
+    case QChar::DirES:
+    case QChar::DirET:
+    case QChar::DirCS:
+    case QChar::DirON:
+    case QChar::DirWS: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+std::optional<double> kerningOfPairWithoutLayout(QChar first, QChar second, const Font& font)
+{
+    if (!isPlainPairCharacter(first) || !isPlainPairCharacter(second))
+        return std::nullopt;
+    const auto owner = textpango::currentThreadText();
+    const QChar pair[] = {first, second};
+    const QByteArray utf8 = QString(pair, 2).toUtf8();
+    const int length = int(utf8.size());
+    PangoFontDescription* description = textpango::newDescription(font);
+    // As a layout of the pair in the font sets it: the run's font and, with
+    // kerning off, the feature turned off; itemized (font fallback included)
+    // and shaped as the layout does it, its one line as wide as its glyphs.
+    const auto widthOf = [&](bool kerningOff) {
+        PangoAttrList* list = pango_attr_list_new();
+        insert(list, pango_attr_insert_hyphens_new(FALSE), 0, length);
+        insert(list, pango_attr_font_desc_new(description), 0, length);
+        if (kerningOff)
+            insert(list, pango_attr_font_features_new("kern 0"), 0, length);
+        GList* items = pango_itemize(owner->context(), utf8.constData(), 0, length, list, nullptr);
+        int width = 0;
+        PangoGlyphString* glyphs = pango_glyph_string_new();
+        for (GList* l = items; l; l = l->next) {
+            auto* item = static_cast<PangoItem*>(l->data);
+            pango_shape_item(item, utf8.constData(), length, nullptr, glyphs, PANGO_SHAPE_NONE);
+            width += pango_glyph_string_get_width(glyphs);
+            pango_item_free(item);
+        }
+        pango_glyph_string_free(glyphs);
+        g_list_free(items);
+        pango_attr_list_unref(list);
+        return width;
+    };
+    const int kerned = widthOf(false);
+    const int plain = widthOf(true);
+    pango_font_description_free(description);
+    return double(kerned) / PANGO_SCALE - double(plain) / PANGO_SCALE;
+}
 
 TextLayout::TextLayout(const AttributedString& text, double width) : m_text(text), m_width(width) {}
 

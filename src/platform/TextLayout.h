@@ -127,6 +127,15 @@ struct LineFragment {
     Range characterRange;  // UTF-16
 };
 
+// The width the font's own pair kerning adds between two characters set
+// side by side on one line: the pair's width laid out, less its width with
+// kerning off, as two TextLayouts of the pair measure it, found by itemizing
+// and shaping the pair alone without making layouts. None where a layout
+// could treat the pair otherwise than as plain left-to-right text on one
+// line (tabs, breaks, controls and format characters, surrogates, text of a
+// right-to-left or unassigned direction): measure those with layouts.
+std::optional<double> kerningOfPairWithoutLayout(QChar first, QChar second, const Font& font);
+
 class TextLayout {
 public:
     // Lays out the text in a box of the given width (not finite or ≤ 0:

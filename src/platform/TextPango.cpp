@@ -3,6 +3,8 @@
 #include "platform/Font.h"
 #include "platform/FontSubstitutes.h"
 
+#include <QHash>
+
 namespace platform::textpango {
 
 const cairo_font_options_t* fontOptions()
@@ -72,6 +74,47 @@ std::shared_ptr<ThreadText> currentThreadText()
     return text;
 }
 
+namespace {
+
+// Parsing a face's description string is a fair part of laying out a short
+// text (every layout asks for one per run); each thread keeps the parsed
+// descriptions of the faces it used, and hands out copies. Bounded: emptied
+// when full.
+class ParsedDescriptions {
+public:
+    ~ParsedDescriptions() { clear(); }
+
+    const PangoFontDescription* find(const QString& description)
+    {
+        const auto found = m_parsed.constFind(description);
+        if (found != m_parsed.cend())
+            return *found;
+        if (m_parsed.size() >= 1024)
+            clear();
+        PangoFontDescription* parsed = pango_font_description_from_string(description.toUtf8().constData());
+        m_parsed.insert(description, parsed);
+        return parsed;
+    }
+
+private:
+    void clear()
+    {
+        for (PangoFontDescription* d : std::as_const(m_parsed))
+            pango_font_description_free(d);
+        m_parsed.clear();
+    }
+
+    QHash<QString, PangoFontDescription*> m_parsed;
+};
+
+const PangoFontDescription* parsedDescription(const QString& description)
+{
+    thread_local ParsedDescriptions descriptions;
+    return descriptions.find(description);
+}
+
+} // namespace
+
 PangoFontDescription* newDescription(const Font& font)
 {
     const Font f = font.isNull() ? Font::defaultFont() : font;
@@ -81,7 +124,7 @@ PangoFontDescription* newDescription(const Font& font)
         pango_font_description_set_absolute_size(d, 12 * PANGO_SCALE);
         return d;
     }
-    d = pango_font_description_from_string(f.face()->description.toUtf8().constData());
+    d = pango_font_description_copy(parsedDescription(f.face()->description));
     pango_font_description_set_absolute_size(d, f.pointSize() * PANGO_SCALE);
     return d;
 }

@@ -334,6 +334,10 @@ const std::vector<RunnableFixture>& runnableFixtures()
         {"runGradients", true, false, "Android only supports radial gradients with single endpoint.", singleCentres()},
         {"runGradientsTurned", false, true, "Android only supports radial gradients with single endpoint.", singleCentres()},
         {"runGradientsResized", false, true, nullptr, {}, true, true, nullptr, nullptr, {}, true, true},
+        // Its frames resized, the pie following its frame parameter; on the
+        // downward canvas the graphics stand at their default corners, as
+        // the editor makes them there.
+        {"everyShape", true, true, nullptr, {}, true, true, nullptr, "asMade", layOutAsMadeOnDownwardCanvas, false, true},
     };
     return fixtures;
 }

@@ -20,7 +20,12 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
 #include "model/library/DLImage.h"
+#include "model/graphics/DLGroup.h"
+#include "model/graphics/DLOval.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
+#include "model/library/DLShadow.h"
 
 #include "rulegraft/DGConfiguration.h"
 #include "rulegraft/DGModule.h"
@@ -35,6 +40,7 @@
 #include <QImage>
 
 #include <cstring>
+#include <iostream>
 
 using namespace codecheck;
 
@@ -308,6 +314,40 @@ enginefixtures::DocumentGeneration alGenerateDocument(const std::shared_ptr<DLDo
     return enginefixtures::generateDocument(DGProcessor::processorWithModules(configuration, modules), document);
 }
 
+// Shapes that draw nothing: no fill, stroke or text; one with only the
+// shadows of a fill it lacks, one rotated, one in a group. Their sections
+// must still print whole and compile.
+void alAddShapesWithoutPaint(CheckDocument& d)
+{
+    auto ink = d.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithWhite(0.2));
+    auto drop = d.library->addShadowWithName(QStringLiteral("drop"), ink, 2, 3, 4, 1);
+    const auto add = [&d](const std::shared_ptr<DLRectangularGraphic>& shape, const char* name, const std::shared_ptr<DLGroup>& group) {
+        shape->setName(QString::fromLatin1(name));
+        shape->setAnchorX(10);
+        shape->setAnchorY(10);
+        shape->setWidth(20);
+        shape->setHeight(10);
+        (group ? group : d.canvas->rootGroup())->addGraphic(shape);
+    };
+    const auto unpainted = [&d](const auto& shape) {
+        shape->setFill(d.library->nullItem());
+        shape->setStrokeColor(d.library->nullItem());
+        return shape;
+    };
+    add(unpainted(DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas)), "empty", nullptr);
+    auto shadowOnly = unpainted(DLGraphic::graphicWithCanvas<DLOval>(d.canvas));
+    shadowOnly->setFillOuterShadow(drop);
+    shadowOnly->setFillInnerShadow(drop);
+    add(shadowOnly, "shadowOnly", nullptr);
+    auto turned = unpainted(DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas));
+    add(turned, "turned", nullptr);
+    turned->setRotation(30);
+    auto group = DLGroup::groupWithCanvas(d.canvas);
+    group->setName(QStringLiteral("holder"));
+    d.canvas->rootGroup()->addGraphic(group);
+    add(unpainted(DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas)), "inside", group);
+}
+
 void AndroidLooksmithCheck::addSectionUnits(Batch& batch)
 {
     // Hand-made: library images (one of a mixed-case name) and canvases of
@@ -334,13 +374,19 @@ void AndroidLooksmithCheck::addSectionUnits(Batch& batch)
                    // Image fills of a bitmap library image (drawable resources).
                    {"runImages", false}, {"imageFills", false},
                    // A library colour, gradient, shadow and image shared by canvases.
-                   {"sharedItems", false}};
+                   {"sharedItems", false},
+                   // Fills, shadows and stroke colours made by expressions,
+                   // chosen by conditions or missing; shapes that draw nothing.
+                   {"madeItemBindings", false}, {"conditionalBindings", false}, {"shapesWithoutPaint", true}};
+    static const CheckFixture shapesWithoutPaint{"shapesWithoutPaint", alAddShapesWithoutPaint, {}, {}, true};
     for (const auto& [name, scales] : fixtures) {
         const CheckFixture* fixture = nullptr;
         for (const auto* list : {&checkFixtures(), &runCheckFixtures()})
             for (const CheckFixture& f : *list)
                 if (std::strcmp(f.name, name) == 0)
                     fixture = &f;
+        if (std::strcmp(name, shapesWithoutPaint.name) == 0)
+            fixture = &shapesWithoutPaint;
         ASSERT_TRUE(fixture) << name;
         const CheckDocument d = checkDocument(newDocument(), *fixture, false);
         d.document->setOperatingSystem(DLDocument::TargetAndroidJava);
@@ -355,6 +401,8 @@ void AndroidLooksmithCheck::addSectionUnits(Batch& batch)
         Unit classUnit;
         classUnit.name = QString::fromUtf8(name);
         classUnit.text = generation.files.front().second;
+        if (qEnvironmentVariableIsSet("DL_SHOW_ANDROID_CODE"))
+            std::cout << "==== " << name << "\n" << classUnit.text.toStdString();
         // Shadow statements are the shadow module's to print; until it
         // does, the image fixtures compile without them.
         QStringList unprinted = generation.unprinted;

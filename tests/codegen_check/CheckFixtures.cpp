@@ -1122,6 +1122,22 @@ const std::vector<CheckFixture>& runCheckFixtures()
     return fixtures;
 }
 
+void layOutAsMadeOnDownwardCanvas(CheckDocument& d)
+{
+    if (!d.canvas->isFlipped())
+        return;
+    for (const auto& graphic : d.canvas->allGraphics()) {
+        const auto rectangular = std::dynamic_pointer_cast<DLRectangularGraphic>(graphic);
+        if (!rectangular || std::dynamic_pointer_cast<DLBezier>(graphic))
+            continue;
+        // Group space counts upwards: the top edge at y counting down is at -y.
+        const double top = rectangular->anchorY();
+        rectangular->setX(0);
+        rectangular->setY(-rectangular->height());
+        rectangular->setAnchorY(-top);
+    }
+}
+
 CheckDocument checkDocument(const std::shared_ptr<DLDocument>& document, const CheckFixture& fixture, bool flipped,
                             bool originAtCorner)
 {

@@ -51,6 +51,15 @@ const std::vector<CheckFixture>& runCheckFixtures();
 CheckDocument checkDocument(const std::shared_ptr<DLDocument>& document, const CheckFixture& fixture, bool flipped,
                             bool originAtCorner = false);
 
+// The fixture's graphics on a downward canvas as the editor makes them: the
+// fixtures set anchor and size with the plain setters, which leave a
+// graphic's rectangle off its default corner there (so it counts as moved
+// within itself: its frames then lay out nothing in code, and a graphic
+// follows a frame by its anchor alone). Each rectangular graphic but a
+// Bézier is put at its default corner, standing where its numbers place it
+// counting down from the top. Nothing on an upward canvas.
+void layOutAsMadeOnDownwardCanvas(CheckDocument& d);
+
 // The settings a generator takes.
 struct CheckSetting {
     qint64 memoryManagement = 0;

@@ -21,7 +21,11 @@
 // engine's design-document shadows, measured in the layer's space, are set
 // under scales, flips and a turn and checked in base space.
 // The drawing methods of the engine's iOS style class of each fixture the
-// engine draws run the same way, as the class holds them.
+// engine draws run the same way, as the class holds them. Each iOS drawing
+// sends to a style class of its own, which holds the methods of the
+// canvases it shows as symbols as the engine's iOS style class does; a
+// frame parameter is given as a UIKit caller gives it (y down from the
+// top), at its own size and, for a few fixtures, resized.
 
 #include "CheckFixtures.h"
 #include "EngineFixtures.h"
@@ -30,6 +34,8 @@
 #include "app/AppTestSupport.h"
 #include "codegen/DLCodeProcedural.h"
 #include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGraphicContext.h"
+#include "model/graphics/DLRectangularGraphic.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
@@ -116,11 +122,14 @@ bool callOfMethod(const QString& header, const DLCanvas& canvas, const QString& 
                 for (const auto& graphic : canvas.rootGroup()->frames())
                     if (const auto frame = std::dynamic_pointer_cast<DLFrame>(graphic);
                         frame && frame->identifier() == p.captured(3)) {
-                        // Where the frame stands on the canvas, in the code's
-                        // space: y down from the top on a flipped canvas.
+                        // Where the frame stands on the canvas, in the caller's
+                        // space: y down from the top on a flipped canvas, and
+                        // always on iOS, whose callers pass UIKit's rectangles.
                         rect = frame->rectInGroupSpace();
                         if (canvas.isFlipped())
                             rect.origin.y = -(rect.origin.y + rect.size.height);
+                        else if (iOS)
+                            rect.origin.y = canvas.height() - (rect.origin.y + rect.size.height);
                         found = true;
                     }
                 if (!found)
@@ -188,8 +197,44 @@ const RunnableFixture engineIOSFixtures[] = {
     {"emptyCanvas", true, true},   {"everyShape", true, true},    {"transformedAndFaded", true, true},
     {"derivedColors", true, true}, {"runPaths", true, true},      {"runGroups", true, true},
     {"runBlendModes", true, true}, {"runSymbols", true, false},   {"runGradients", true, true},
-    {"runImages", true, true},
+    {"runImages", true, true},     {"clampedHeights", true, true},
 };
+
+// The fixtures whose engine iOS drawing also runs with every frame resized
+// by the model (to 1.5 times its width and 0.7 times its height, from its
+// corner), the code given the new frame: what follows a frame parameter
+// lands where the frame now stands. On the downward canvas the graphics
+// stand at their default corners, as the editor makes them there (the
+// fixture's plain setters leave its frame moved within itself, which lays
+// out nothing in code while the editor still moves the pie's anchor).
+const RunnableFixture engineIOSResizedFixtures[] = {
+    {"everyShape", true, true},
+};
+
+// What a graphic records when a drag starts (the rect, the anchor and the
+// transforms), so that setX moves and sizes it (a frame with its content)
+// as a drag does.
+platform::ValueDictionary dragContext(const DLRectangularGraphic& graphic)
+{
+    platform::ValueDictionary context;
+    context.insert(platform::Value(DLContextKey::rectInShapeSpace), platform::Value(graphic.rectInShapeSpace()));
+    context.insert(platform::Value(DLContextKey::anchor), platform::Value(graphic.anchor()));
+    for (const auto& [name, transform] : graphic.transformations())
+        context.insert(platform::Value(name), DLValueWithTransform(transform));
+    return context;
+}
+
+void resizeFrames(CheckDocument& d)
+{
+    for (const auto& graphic : d.canvas->allGraphics())
+        if (const auto frame = std::dynamic_pointer_cast<DLFrame>(graphic)) {
+            const platform::Rect rect = frame->rectInShapeSpace();
+            const auto context = dragContext(*frame);
+            d.canvas->lockAutoresizing();
+            frame->setX(rect.origin.x, rect.origin.y, rect.size.width * 1.5, rect.size.height * 0.7, DLAnchorModeKeep, context);
+            d.canvas->unlockAutoresizing();
+        }
+}
 
 // The gradient options' extents: red to blue along x from 40 to 80 in the
 // top band (the axis alone), the middle one (both sides extended) and the
@@ -389,43 +434,40 @@ struct IOSEngineDrawing {
     QStringList unprinted;
 };
 
+QString iOSEngineClassDrawings(const CheckDocument& d);
+
+// The drawing methods a style class holds, in a category of the drawing's
+// style class (declared first, as their callers need the parameters' types).
+QString iOSClassCategory(const QString& drawings, int index)
+{
+    if (drawings.isEmpty())
+        return {};
+    static const QRegularExpression header(QStringLiteral("^\\+ ?\\(void\\)[^\\n]*$"), QRegularExpression::MultilineOption);
+    QString declarations;
+    for (auto it = header.globalMatch(drawings); it.hasNext();)
+        declarations += it.next().captured(0).trimmed() + QStringLiteral(";\n");
+    return QStringLiteral("@interface Looksmith (DLRunIOSSymbols%1)\n%2@end\n"
+                          "@implementation Looksmith (DLRunIOSSymbols%1_0)\n#line 1 \"Looksmith.m\"\n%3\n@end\n")
+        .arg(index)
+        .arg(declarations, drawings);
+}
+
 IOSEngineDrawing iOSEngineDrawing(const DGProcessorPtr& processor, const CheckDocument& d, int index)
 {
     IOSEngineDrawing drawing;
     const enginefixtures::EngineGeneration main = enginefixtures::generateCanvas(processor, d.canvas);
     drawing.unprinted = main.unprinted;
     drawing.text = main.text;
-    QString declarations, definitions;
-    int k = 0;
-    for (const auto& provider : d.canvas->usedSymbolProviders()) {
-        const enginefixtures::EngineGeneration symbol = enginefixtures::generateCanvas(processor, provider);
-        drawing.unprinted += symbol.unprinted;
-        if (!symbol.supported())
-            continue;
-        static const QRegularExpression header(QStringLiteral("^\\+ ?\\(void\\)[^\\n]*$"),
-                                               QRegularExpression::MultilineOption);
-        // A canvas on its own comes as an instance method, or as its drawing
-        // statements alone without parameters: the symbol calls the style
-        // class's class method, which is made of it here.
-        static const QRegularExpression instanceHeader(QStringLiteral("^- ?\\(void\\)"),
-                                                       QRegularExpression::MultilineOption);
-        QString text = symbol.text;
-        text.replace(instanceHeader, QStringLiteral("+ (void)"));
-        if (!header.match(text).hasMatch())
-            text = QStringLiteral("+ (void)draw%1%2\n{\n%3\n}\n")
-                       .arg(provider->identifier().left(1).toUpper(), provider->identifier().mid(1), text);
-        for (auto it = header.globalMatch(text); it.hasNext();)
-            declarations += it.next().captured(0).trimmed() + QStringLiteral(";\n");
-        definitions += QStringLiteral("@implementation Looksmith (DLRunIOSSymbols%1_%2)\n#line 1 \"%3.m\"\n%4\n@end\n")
-                           .arg(index)
-                           .arg(k++)
-                           .arg(provider->identifier(), text);
-    }
+    // The canvases it shows as symbols are called as the style class's
+    // methods (a scalable one's resizing method among them): the class's
+    // drawing methods, as the engine's iOS style class holds them.
+    const auto providers = d.canvas->usedSymbolProviders();
+    for (const auto& provider : providers)
+        drawing.unprinted += enginefixtures::generateCanvas(processor, provider).unprinted;
     drawing.unprinted.removeDuplicates();
     drawing.unprinted.sort();
-    if (!definitions.isEmpty())
-        drawing.symbolMethods =
-            QStringLiteral("@interface Looksmith (DLRunIOSSymbols%1)\n%2@end\n").arg(index).arg(declarations) + definitions;
+    if (!providers.empty() && drawing.unprinted.isEmpty())
+        drawing.symbolMethods = iOSClassCategory(iOSEngineClassDrawings(d), index);
     return drawing;
 }
 
@@ -522,6 +564,14 @@ protected:
                          .arg(className, run.name, body, run.iOS ? QString() : QStringLiteral("static "),
                               drawFunction(run, index))
                          .arg(call.receiver, call.text);
+        // Each iOS drawing sends to a style class of its own: the methods of
+        // the canvases it shows as symbols are its own, never another
+        // drawing's of the same name (the macOS units' among them).
+        if (run.iOS)
+            run.source = QStringLiteral("#define Looksmith DLRunIOSStyle%1\n@interface Looksmith : NSObject\n@end\n"
+                                        "@implementation Looksmith\n@end\n%2#undef Looksmith\n")
+                             .arg(index)
+                             .arg(run.source);
         return true;
     }
 
@@ -620,7 +670,10 @@ protected:
                         const QString drawings = iOSEngineClassDrawings(run.document);
                         const QString method = QStringLiteral("draw") + run.document.canvas->identifier().left(1).toUpper() +
                                                run.document.canvas->identifier().mid(1);
-                        EXPECT_TRUE(wrap(run, drawings, index, {}, method)) << qPrintable(run.name) << ":\n" << qPrintable(drawings);
+                        // The class's other methods (its symbols') answer the
+                        // drawing's calls to the style class.
+                        EXPECT_TRUE(wrap(run, drawings, index, iOSClassCategory(drawings, index), method))
+                            << qPrintable(run.name) << ":\n" << qPrintable(drawings);
                     } else {
                         EXPECT_TRUE(wrap(run, drawing.text, index, drawing.symbolMethods))
                             << qPrintable(run.name) << ":\n" << qPrintable(drawing.text);
@@ -628,6 +681,28 @@ protected:
                     if (!run.source.isEmpty())
                         runs.push_back(std::move(run));
                 }
+        // Drawn at the frames' own size, called with them resized: our
+        // picture and the call are the resized document's.
+        for (const RunnableFixture& runnable : engineIOSResizedFixtures)
+            for (bool flipped : {false, true}) {
+                if (!(flipped ? runnable.flipped : runnable.unflipped))
+                    continue;
+                RunCanvas run;
+                run.iOS = true;
+                run.name = iOSRunName(runnable.name, flipped) + QStringLiteral("-resized");
+                CheckDocument d = newRunDocument(*fixtureNamed(runnable.name), flipped);
+                layOutAsMadeOnDownwardCanvas(d);
+                const int index = int(runs.size());
+                const IOSEngineDrawing drawing = iOSEngineDrawing(processor, d, index);
+                EXPECT_TRUE(drawing.unprinted.isEmpty()) << qPrintable(run.name) << ": " << qPrintable(drawing.unprinted.join(u' '));
+                run.document = newRunDocument(*fixtureNamed(runnable.name), flipped);
+                layOutAsMadeOnDownwardCanvas(run.document);
+                resizeFrames(run.document);
+                run.ours = ourPicture(*run.document.canvas);
+                EXPECT_TRUE(wrap(run, drawing.text, index, drawing.symbolMethods)) << qPrintable(run.name) << ":\n" << qPrintable(drawing.text);
+                if (!run.source.isEmpty())
+                    runs.push_back(std::move(run));
+            }
         return runs;
     }
 

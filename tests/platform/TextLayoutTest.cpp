@@ -1,14 +1,18 @@
 #include "platform/TextLayout.h"
 
+#include "platform/Font.h"
+
 #include <gtest/gtest.h>
 
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace platform;
 
@@ -153,6 +157,114 @@ TEST(AttributedString, AppendMergesOnlyEqualNeighboursAtTheSeam)
     empty.append(QStringLiteral("x"), colored);  // an empty receiver takes the other whole
     ASSERT_EQ(empty.runs().size(), 1u);
     EXPECT_EQ(empty.runs()[0].attributes.foregroundColor, red);
+}
+
+// Changing the attributes of a range: the runs afterwards are the maximal
+// runs of equal attributes, character by character, whichever runs the range
+// meets and whatever it makes equal to its neighbours.
+TEST(AttributedString, ModifyingARangeLeavesMaximalRunsOfEqualAttributes)
+{
+    TextAttributes plain;
+    TextAttributes red;
+    red.foregroundColor = Color::colorWithSRGBRed(1, 0, 0, 1);
+    TextAttributes kerned;
+    kerned.kern = 2;
+    // Runs: "ab" plain, "cde" red, "f" kerned, "gh" red, "ij" plain.
+    const auto sample = [&] {
+        AttributedString s(QStringLiteral("ab"), plain);
+        s.append(QStringLiteral("cde"), red);
+        s.append(QStringLiteral("f"), kerned);
+        s.append(QStringLiteral("gh"), red);
+        s.append(QStringLiteral("ij"), plain);
+        return s;
+    };
+    const std::function<void(TextAttributes&)> makeRed = [&](TextAttributes& a) { a = red; };
+    const std::function<void(TextAttributes&)> addKern = [](TextAttributes& a) { a.kern = a.kern.value_or(0) + 1; };
+    const std::function<void(TextAttributes&)> makePlain = [&](TextAttributes& a) { a = plain; };
+    struct Case {
+        const char* name;
+        Range range;
+        const std::function<void(TextAttributes&)>* change;
+    };
+    const Case cases[] = {
+        {"first character", {0, 1}, &addKern},
+        {"last character", {9, 1}, &addKern},
+        {"inside one run", {3, 1}, &addKern},
+        {"across three runs", {1, 6}, &addKern},
+        {"whole text", {0, 10}, &addKern},
+        {"past the end", {8, 50}, &addKern},
+        {"before the start", {-3, 4}, &addKern},
+        {"empty range", {4, 0}, &addKern},
+        {"joins both neighbours", {5, 1}, &makeRed},
+        {"joins the left neighbour", {2, 3}, &makePlain},
+        {"joins the right neighbour", {7, 1}, &makePlain},
+        {"all equal afterwards", {0, 10}, &makePlain},
+        {"the same attributes again", {2, 3}, &makeRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AttributedString before = sample();
+        AttributedString changed = before;
+        changed.modifyAttributes(c.range, *c.change);
+        // The expectation, character by character.
+        const qsizetype start = std::clamp<qsizetype>(c.range.location, 0, before.length());
+        const qsizetype end = std::clamp<qsizetype>(c.range.location + c.range.length, start, before.length());
+        std::vector<AttributedString::Run> expected;
+        for (qsizetype i = 0; i < before.length(); ++i) {
+            TextAttributes a = before.attributesAtIndex(i);
+            if (i >= start && i < end)
+                (*c.change)(a);
+            if (!expected.empty() && expected.back().attributes == a)
+                ++expected.back().range.length;
+            else
+                expected.push_back(AttributedString::Run{Range{i, 1}, a});
+        }
+        EXPECT_EQ(changed.string(), before.string());
+        EXPECT_TRUE(changed.runs() == expected);
+    }
+}
+
+// A pair's kerning found by shaping it alone is what two layouts of the pair
+// measure (with the font's kerning, less with it off), exactly, across the
+// installed faces, sizes and pairs that kern, ligate or fall back to
+// another face; pairs a layout may treat otherwise get no answer.
+TEST(TextLayout, PairKerningWithoutLayoutIsWhatLayoutsMeasure)
+{
+    const auto measured = [](QChar first, QChar second, const Font& font) {
+        TextAttributes attributes;
+        attributes.font = font;
+        const QString pair = QString(first) + second;
+        const double kerned = TextLayout(AttributedString(pair, attributes), 0).usedRect().size.width;
+        attributes.kern = 0;
+        return kerned - TextLayout(AttributedString(pair, attributes), 0).usedRect().size.width;
+    };
+    std::vector<Font> fonts{Font::systemFont(12)};
+    const std::vector<FontFace> faces = Font::availableFaces();
+    // Faces spread over the catalogue, at an odd size and at size 1 (text
+    // imported from PDF is often set at 1 and scaled).
+    for (size_t i = 0; i < faces.size(); i += std::max<size_t>(1, faces.size() / 12)) {
+        fonts.push_back(Font::fontWithName(faces[i].postScriptName, 11.5));
+        fonts.push_back(Font::fontWithName(faces[i].postScriptName, 1));
+    }
+    const char16_t plainPairs[][3] = {u"AV", u"To", u"Wa", u"LT", u"Yo", u"r.", u"y,", u"fi", u"ff", u"  ",
+                                      u"1 ", u"(j", u"\u00e9!", u"\u00aba", u"\u4e2da", u"\u0416\u0410"};
+    int kerning = 0;
+    for (const Font& font : fonts) {
+        ASSERT_FALSE(font.isNull());
+        for (const auto& p : plainPairs) {
+            SCOPED_TRACE(QStringLiteral("%1 %2: %3").arg(font.fontName()).arg(font.pointSize()).arg(QString(QChar(p[0])) + QChar(p[1])).toStdString());
+            const std::optional<double> shaped = kerningOfPairWithoutLayout(QChar(p[0]), QChar(p[1]), font);
+            ASSERT_TRUE(shaped.has_value());
+            EXPECT_EQ(*shaped, measured(QChar(p[0]), QChar(p[1]), font));
+            kerning += *shaped != 0;
+        }
+    }
+    EXPECT_GT(kerning, 0);  // some face kerns some pair: the comparison saw kerning
+    const char16_t otherPairs[][3] = {u"a\t", u"\na", u"a\u2028", u"a\u00ad", u"\u05d0a", u"a\u0627",
+                                      u"a\u0301", u"\u0007a", u"\xd83d\xde00", u"a\u200d"};
+    for (const auto& p : otherPairs)
+        EXPECT_FALSE(kerningOfPairWithoutLayout(QChar(p[0]), QChar(p[1]), fonts.front()).has_value())
+            << int(p[0]) << " " << int(p[1]);
 }
 
 TEST(TextLayout, AlignmentNumbersFromStoredValues)

@@ -17,6 +17,8 @@
     "ApplyShadow{shadow: NULL, drawCall: " SH_DRAW "}, ApplyInnerShadow{shadow: NULL, drawCall: " SH_DRAW "}, "                  \
     "ApplyTextShadow{shape: \"t\", shadow: NULL, drawCall: " SH_DRAW "}, "                                                       \
     "ApplyTextInnerShadow{shape: \"t\", shadow: NULL, horizontal: 0, horizontalAlignment: 0, string: \"x\"}"
+// A shadow chosen by a condition.
+#define SH_CHOSEN "Branch{condition: Less{left: Integer{value: 1}, right: Integer{value: 2}}, true: \"shadow\", false: \"other\"}"
 // A text box on the rectangle with both shadows.
 #define SH_TEXT(outer, inner)                                                                                                     \
     SH_RECT ", ShapeSectionContentWithRectangle{identifier: \"r\", rectangle: Rectangle{x: 0, y: 0, width: 100, height: 50}, "   \
@@ -85,6 +87,20 @@ inline const std::vector<AndroidGraphicsCase>& androidShadowsCases()
           "            textShadowPaint.setColor(Color.WHITE);\n            shadow.setBlurOfPaint(textShadowPaint);\n"
           "            shadowLayout.draw(canvas);\n"},
          {"DefaultShadowLayoutIdentifier"}},
+        // A shadow chosen by a condition is read in parentheses before its
+        // fields and its blur call, in all four kinds of shadow.
+        {"chosenShadows",
+         SH_DECLARE ", ShadowDeclaration{identifier: \"other\", color: Integer{value: 6}, offset: Size{width: 1, height: 2}, radius: 3}, "
+         SH_TEXT(SH_CHOSEN, SH_CHOSEN) ", ApplyShadow{shadow: " SH_CHOSEN ", drawCall: " SH_DRAW "}, " SH_DRAW ", "
+         "ApplyInnerShadow{shadow: " SH_CHOSEN ", drawCall: " SH_DRAW "}",
+         {"        (1 < 2 ? shadow : other).setBlurOfPaint(textShadowPaint);\n",
+          "        textShadowPaint.setColor((1 < 2 ? shadow : other).color);\n",
+          "        canvas.translate((1 < 2 ? shadow : other).dx, (1 < 2 ? shadow : other).dy);\n",
+          "        (1 < 2 ? shadow : other).setBlurOfPaint(shadowPaint);\n",
+          "            canvas.drawColor((1 < 2 ? shadow : other).color);\n",
+          "        paint.setColor((1 < 2 ? shadow : other).color);\n",
+          "            (1 < 2 ? shadow : other).setBlurOfPaint(paint);\n"},
+         {": other."}},
         {"textNullShadows", SH_TEXT("NULL", "NULL"), {"    titleStaticLayout.draw(canvas);\n"}, {"shadowLayout", "textShadowPaint", "saveLayer"}},
     };
     return cases;

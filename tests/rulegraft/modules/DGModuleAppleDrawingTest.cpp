@@ -76,8 +76,10 @@ TEST(DGModuleAppleDrawingMethods, GeneralDeclarationsAndLocalImagesAlikeForUIKit
         const std::string label = " (target " + std::to_string(target) + ")";
         expectAppleComposed(
             run,
-            {{"five requests in order, each with the search tree", R"x(LocalGeneralSectionDeclarations{searchTree: [T{}]})x",
-              R"x([DrawingContextConditionedDeclaration{searchTree: [T{}]}, DrawingBaseTransformConditionedDeclaration{searchTree: [T{}]}, BlendedColorClosureConditionedDeclaration{searchTree: [T{}]}, MakeShadowClosureConditionedDeclaration{searchTree: [T{}]}, FastFloorConditionedDeclaration{searchTree: [T{}]}])x"},
+            // The last three, the graphics' missing items, are the method
+            // structure's to answer.
+            {{"eight requests in order, each with the search tree", R"x(LocalGeneralSectionDeclarations{searchTree: [T{}]})x",
+              R"x([DrawingContextConditionedDeclaration{searchTree: [T{}]}, DrawingBaseTransformConditionedDeclaration{searchTree: [T{}]}, BlendedColorClosureConditionedDeclaration{searchTree: [T{}]}, MakeShadowClosureConditionedDeclaration{searchTree: [T{}]}, FastFloorConditionedDeclaration{searchTree: [T{}]}, MissingColorOfGraphics{searchTree: [T{}]}, MissingGradientOfGraphics{searchTree: [T{}]}, MissingShadowOfGraphics{searchTree: [T{}]}])x"},
              {"the own images only, then the missing image",
               R"x(LocalImagesSection{images: [LibraryImage{identifier: "a"}, LibraryImage{identifier: "b"}], allImages: [LibraryImage{identifier: "c"}], searchTree: [X{value: MissingImage{}}]})x",
               R"x(CommentedSection{title: "Local Images", content: [LibraryItemDeclarations{items: [LibraryImage{identifier: "a"}, LibraryImage{identifier: "b"}]}, MissingImageDeclaration{}]})x"},
@@ -94,7 +96,7 @@ TEST(DGModuleAppleDrawingMethods, GeneralDeclarationsAndLocalImagesAlikeForUIKit
 // colour-blending and language modules, not loaded here.
 TEST(DGModuleAppleDrawingMethods, UIKitKeepsTheDeclarationsTheBodyUses)
 {
-    const ModuleRun run = ModuleRun::withModules({QStringLiteral("DGModule_Methods_UIKit"), QStringLiteral("DGModule_Context_CGContext"),
+    const ModuleRun run = ModuleRun::withModules({QStringLiteral("DGModule_Methods_UIKit"), QStringLiteral("DGModule_Methods_Structure"), QStringLiteral("DGModule_Context_CGContext"),
                                                   QStringLiteral("DGModule_Transforms_CGContext"), QStringLiteral("DGModule_Shadows_Extension")},
                                                  {}, appleConfiguration(2));
     const struct {
@@ -122,6 +124,46 @@ TEST(DGModuleAppleDrawingMethods, UIKitKeepsTheDeclarationsTheBodyUses)
                 types << type;
             }
         EXPECT_EQ(types.join(u' ').toStdString(), c.types) << c.what << "\n" << appleDrawingText(composed);
+    }
+}
+
+// A missing colour, gradient or shadow named by a graphic's expression is
+// declared among the general declarations, unless the local variables'
+// sections already declare it; the missing image keeps its own section.
+TEST(DGModuleAppleDrawingMethods, MissingItemsTheGraphicsUse)
+{
+    const ModuleRun run = ModuleRun::withModules({QStringLiteral("DGModule_Methods_UIKit"), QStringLiteral("DGModule_Methods_Structure")}, {}, appleConfiguration(2));
+    const struct {
+        const char* what;
+        const char* searchTree;
+        const char* requests;
+    } cases[] = {
+        {"nothing missing", "[Statement{content: \"x\"}]", ""},
+        {"a shadow and a colour the graphics use", "[A{shadow: MissingShadow{}}, B{color: MissingColor{}}]",
+         "Declaration:MissingColor ShadowDeclaration:MissingShadow"},
+        {"a gradient the graphics use", "[A{gradient: MissingGradient{}}]", "GradientDeclaration:MissingGradient"},
+        {"already declared for the variables",
+         "[Declaration{identifier: MissingColor{}}, GradientDeclaration{identifier: MissingGradient{}}, Declaration{identifier: MissingShadow{}}, "
+         "A{color: MissingColor{}, gradient: MissingGradient{}, shadow: MissingShadow{}}]",
+         ""},
+        {"a missing image is not declared here", "[A{image: MissingImage{}}]", ""},
+    };
+    for (const auto& c : cases) {
+        const DGTreeRef composed = appleDrawingFlat(
+            run.compose(ruleTree(QStringLiteral("LocalGeneralSectionDeclarations{searchTree: %1}").arg(QLatin1String(c.searchTree)))));
+        // The declarations of the substitutes, by type and identifier.
+        QStringList requests;
+        if (composed && composed->kind() == DGTreeClass::Kind::Sequence)
+            for (const DGTree* element : *composed->asSequence()) {
+                const DGNode* node = element->asNode();
+                const DGTree* identifierTree = appleChild(node, "identifier");
+                const DGNode* identifier = identifierTree ? identifierTree->asNode() : nullptr;
+                if (node && identifier && identifier->type().startsWith(u"Missing"))
+                    requests << node->type() + u':' + identifier->type();
+            }
+        EXPECT_EQ(requests.join(u' ').toStdString(), c.requests) << c.what << "\n" << appleDrawingText(composed);
+        for (const char* request : {"MissingColorOfGraphics", "MissingGradientOfGraphics", "MissingShadowOfGraphics"})
+            EXPECT_TRUE(appleFound(composed.get(), QString::fromLatin1(request)).empty()) << c.what << ": " << request;
     }
 }
 
@@ -232,19 +274,11 @@ TEST_F(DGModuleAppleDrawingFixtures, EveryModuleAnswersTheDrawingRequests)
             const DGTreeRef composed = run.compose(run.prune(tree));
             ASSERT_TRUE(composed) << fixture << " " << target;
             EXPECT_TRUE(log.lines.isEmpty()) << fixture << " " << target << ": " << log.lines.join(u'\n').toStdString();
-            // A fill chosen by an expression is a paint of no known kind:
-            // its marker (which carries the unresolved statement) is all
-            // that is left of it.
-            const std::vector<DGTreeRef> unexpected = appleFound(composed, u"UNEXPECTED");
-            // (The search tree of a request no module answers yet holds a
-            // second copy of the statements.)
-            EXPECT_EQ(unexpected.empty(), std::strcmp(fixture, "conditionalBindings") != 0) << fixture << " " << target;
-            for (const DGTreeRef& marker : unexpected)
-                EXPECT_TRUE(DGTree::equal(appleChild(marker, "where"), ruleTree(QStringLiteral("\"-[DGModule_Paints composingMap]\""))));
-            for (const char* type : answered) {
-                const std::size_t allowed = std::strcmp(type, "ApplyFillWithShadow") == 0 ? unexpected.size() : 0;
-                EXPECT_EQ(appleFound(composed, QString::fromLatin1(type)).size(), allowed) << fixture << " " << target << ": " << type << " left";
-            }
+            // A fill chosen by an expression (a condition between two
+            // colours) is told as a colour: no paint is left unresolved.
+            EXPECT_TRUE(appleFound(composed, u"UNEXPECTED").empty()) << fixture << " " << target;
+            for (const char* type : answered)
+                EXPECT_EQ(appleFound(composed, QString::fromLatin1(type)).size(), 0u) << fixture << " " << target << ": " << type << " left";
         }
     }
 }
@@ -345,6 +379,55 @@ TEST(DGModuleAppleDrawingShapes, SectionsByVisibilityTransformAlphaAndBlendMode)
               R"x(CommentedSection{title: "G", extraLine: false, content: DetachedScope{content: [A{}]}})x"},
              {"a condition wins over alwaysNest", R"x(ShapeSection{name: "G", alwaysNest: true, condition: "c", content: [A{}]})x",
               R"x(CommentedSection{title: "G", extraLine: false, content: [If{condition: "c"}, Scope{content: [A{}]}, NewLine{}]})x"}},
+            label.c_str());
+    }
+}
+
+// A graphic with neither fill nor stroke nor text: the paths, paints and
+// text modules answer its four requests with nothing (stood in for here),
+// and no section, saved state, transform or rectangle is left behind,
+// whatever its visibility, transform, alpha or blend mode.
+const char* const kNothingDrawnNeighbours = R"x(
+composing map:
+- BuildPath{path: null} -> DISCARD
+- FillPath{fill: null} -> DISCARD
+- StrokePath{stroke: null} -> DISCARD
+- TextShape{text: null} -> DISCARD
+)x";
+
+TEST(DGModuleAppleDrawingShapes, GraphicDrawingNothingLeavesNothing)
+{
+    const auto shape = [](auto change) {
+        AppleShape s;
+        s.fill = QStringLiteral("null");
+        change(s);
+        return s.shapeText().replace(QStringLiteral("path: P{}"), QStringLiteral("path: null"))
+            .replace(QStringLiteral("stroke: S{}"), QStringLiteral("stroke: null"))
+            .toStdString();
+    };
+    const std::string plain = shape([](AppleShape&) {});
+    const std::string conditional = shape([](AppleShape& s) { s.isVisible = QStringLiteral("LibraryVariable{identifier: \"shown\"}"); });
+    const std::string placed = shape([](AppleShape& s) {
+        s.transform = QStringLiteral("Transform{rotation: StaticMath{expression: 30}, scale: Scale{horizontal: StaticMath{expression: 2}, "
+                                     "vertical: StaticMath{expression: 1}}, offset: Point{x: StaticMath{expression: 10}, y: StaticMath{expression: 20}}}");
+        s.opacity = QStringLiteral("StaticMath{expression: 0.5}");
+        s.blendMode = QStringLiteral("1");
+        s.autoresizing = QStringLiteral(APPLE_FRAME).arg(QStringLiteral("NO"));
+    });
+    // Its text alone is still drawn, in its section.
+    const std::string text = shape([](AppleShape& s) { s.text = QStringLiteral("T{}"); });
+    for (quint64 target : kAppleTargets) {
+        const std::string label = " (target " + std::to_string(target) + ")";
+        expectAppleComposed(
+            ModuleRun::withModules({QStringLiteral("DGModule_Shapes"), QStringLiteral("DGModule_Code_Math")},
+                                   {DGModuleTestFromRules(QStringLiteral("ShapesNeighbours"), kShapesNeighbours),
+                                    DGModuleTestFromRules(QStringLiteral("NothingDrawn"), kNothingDrawnNeighbours)},
+                                   appleConfiguration(target)),
+            {{"always visible", plain.c_str(), ""},
+             {"under a visibility variable: no empty if", conditional.c_str(), ""},
+             {"transformed, faded, blended, in a resizing frame", placed.c_str(), ""},
+             {"a section asked to nest, with nothing in it", R"x(ShapeSection{name: "G", alwaysNest: true, condition: true, content: []})x", ""},
+             {"text only", text.c_str(), R"x(CommentedSection{title: "Box", extraLine: false, content: [TextShape{shape: "box", text: T{}}]})x"}},
             label.c_str());
     }
 }
@@ -524,6 +607,61 @@ TEST(DGModuleAppleDrawingPaints, FillAndStrokeStatementsRowByRow)
         for (const auto& row : rows) {
             const std::string what = std::string(row.what) + " (target " + std::to_string(target) + ")";
             expectAppleComposed(run, {{what.c_str(), row.input.c_str(), row.composed.c_str()}});
+        }
+    }
+}
+
+// Paints that expressions make: a colour or gradient built from numbers, a
+// condition choosing between two colours (which receives the fill message,
+// so it goes in parentheses), the missing colour; marked by their kind when
+// pruning and filled as such. A condition between paints of two kinds stays
+// unresolved. A gradient or image set as a stroke colour strokes with the
+// missing colour's stand-in.
+TEST(DGModuleAppleDrawingPaints, PaintsMadeByExpressions)
+{
+    const std::string made = "ColorRGB{red: 1, green: 0.5, blue: 0, alpha: 1}";
+    const std::string chosen = "Branch{condition: \"on\", true: LibraryColor{identifier: \"red\"}, false: LibraryColor{identifier: \"ink\"}}";
+    const std::string gradient = "InlineGradient{start: LibraryColor{identifier: \"red\"}, end: " + made + "}";
+    const std::string mixed = "Branch{condition: \"on\", true: LibraryColor{identifier: \"red\"}, false: LibraryGradient{identifier: \"g\"}}";
+    const auto bound = [](const std::string& expression, const char* options = "null") {
+        return appleFill(("StaticMath{expression: " + expression + "}").c_str(), "null", "null", "ExtraFillProperties{evenOdd: true}", options);
+    };
+    const auto stroke = [](const char* color) {
+        return "StrokePath{path: \"p\", stroke: Stroke{color: " + std::string(color) + ", width: 1, shadow: null}}";
+    };
+    const std::string strokeMissing =
+        "[SetPathWidth{path: \"p\", width: 1}, SetPathStrokeExtra{path: \"p\"}, SetPathPattern{path: \"p\"}, ApplyColorStroke{path: \"p\", color: MissingColor{}}]";
+    const struct {
+        const char* what;
+        std::string input;
+        std::string composed;
+    } rows[] = {
+        {"a colour made from numbers", bound(made), "[" APPLE_EVEN_ODD ", ApplyColorFill{color: " + made + ", path: \"p\"}, " + appleInner("null") + "]"},
+        {"a colour chosen by a condition", bound(chosen),
+         "[" APPLE_EVEN_ODD ", ApplyColorFill{color: Parentheses{expression: " + chosen + "}, path: \"p\"}, " + appleInner("null") + "]"},
+        {"the missing colour", bound("Missing{type: 5}"),
+         "[" APPLE_EVEN_ODD ", ApplyColorFill{color: Missing{type: 5}, path: \"p\"}, " + appleInner("null") + "]"},
+        {"a gradient made from two colours, with its options", bound(gradient, "TwoPointGradientOptions{start: 0}"),
+         "[" APPLE_EVEN_ODD ", ApplyGradientFillWithShadow{gradient: " + gradient + ", shadow: null, options: TwoPointGradientOptions{start: 0}, path: \"p\"}, " +
+             appleInner("null") + "]"},
+        {"a condition between a colour and a gradient", bound(mixed),
+         "[" APPLE_EVEN_ODD ", UNEXPECTED{where: \"-[DGModule_Paints composingMap]\", pattern: ApplyFillWithShadow{fill: " + mixed +
+             ", shadow: null, options: null}}, " + appleInner("null") + "]"},
+        {"a colour item keeps the two-statement form", bound("LibraryColor{identifier: \"red\"}"),
+         "[" APPLE_EVEN_ODD ", ApplyColorFill{color: LibraryColor{identifier: \"red\"}, path: \"p\"}]"},
+        {"a gradient as stroke colour", stroke("LibraryGradient{identifier: \"g\"}"), strokeMissing},
+        {"an image variable as stroke colour", stroke("LibraryVariable{identifier: \"v\", evaluated: LibraryImage{identifier: \"i\"}}"), strokeMissing},
+    };
+    for (quint64 target : kAppleTargets) {
+        const ModuleRun run = ModuleRun::withModules({QStringLiteral("DGModule_Paints"), QStringLiteral("DGModule_Code_Math")}, {}, appleConfiguration(target));
+        for (const auto& row : rows) {
+            testsupport::LogCapture log;
+            const DGTreeRef composed = appleDrawingFlat(run.compose(run.prune(ruleTree(QString::fromStdString(row.input)))));
+            const DGTreeRef expected = appleDrawingFlat(ruleTree(QString::fromStdString(row.composed)));
+            ASSERT_TRUE(expected) << row.what;
+            EXPECT_TRUE(DGTree::equal(composed, expected))
+                << row.what << " (target " << target << ")\ngave: " << appleDrawingText(composed) << "\nwanted: " << appleDrawingText(expected);
+            EXPECT_TRUE(log.lines.isEmpty()) << row.what << ": " << log.lines.join(u'\n').toStdString();
         }
     }
 }

@@ -201,6 +201,41 @@ TEST(DGModuleAppleShadows, InnerShadow)
               "CGContextRestoreGState(context);\n");
 }
 
+// A shadow an expression makes has no name for its opaque colour: the
+// colour is written out where it is used, and a shadow chosen by a
+// condition is read in parentheses wherever a property or message follows.
+TEST(DGModuleAppleShadows, ShadowsMadeByExpressions)
+{
+    const ModuleRun objectiveC = ModuleRun::everyModule(configuration(Language::ObjectiveC));
+    const QString chosen = QStringLiteral(
+        R"(Branch(condition: "on", true: LibraryShadow(name: "s", identifier: "s", isLocal: true), false: LibraryShadow(name: "t", identifier: "t", isLocal: true)))");
+    const QString printed = objectiveC.print(ruleTree(
+        QStringLiteral(R"([ApplyShadow(shadow: %1), ApplyInnerShadow(shadow: %1, rectangle: "r", content: [ApplyColorFill(color: OpaqueShadowColor(shadow: %1), path: "p")])])")
+            .arg(chosen)));
+    EXPECT_EQ(printed.toStdString(),
+              "CGContextSetShadowWithColor(context, (on ? s : t).shadowOffset, (on ? s : t).shadowBlurRadius, ((UIColor *)(on ? s : t).shadowColor).CGColor);\n"
+              "CGContextSaveGState(context);\n"
+              "UIRectClip(r);\n"
+              "CGContextSetShadowWithColor(context, CGSizeZero, 0, nil);\n"
+              "CGContextSetAlpha(context, CGColorGetAlpha(((UIColor *)(on ? s : t).shadowColor).CGColor));\n"
+              "CGContextBeginTransparencyLayerWithRect(context, r, nil);\n{\n"
+              "    CGContextSetShadowWithColor(context, (on ? s : t).shadowOffset, (on ? s : t).shadowBlurRadius, [((UIColor *)(on ? s : t).shadowColor) colorWithAlphaComponent:1].CGColor);\n"
+              "    CGContextSetBlendMode(context, kCGBlendModeSourceOut);\n"
+              "    CGContextBeginTransparencyLayerWithRect(context, r, nil);\n    {\n"
+              "        [[((UIColor *)(on ? s : t).shadowColor) colorWithAlphaComponent:1] setFill];\n        [p fill];\n"
+              "    }\n    CGContextEndTransparencyLayer(context);\n"
+              "}\nCGContextEndTransparencyLayer(context);\n"
+              "CGContextRestoreGState(context);\n");
+    // Composed: no declaration is left for a shadow without a name, made
+    // from numbers or missing alike.
+    for (const char* shadow : {R"(CallFunction(name: MakeShadowClosure(), arguments: ["c", "o", 2]))", "MissingShadow()"}) {
+        const DGTreeRef composed = shadowsComposingRun(false).compose(ruleTree(QStringLiteral("OpaqueShadowColorDeclaration(shadow: %1)").arg(QLatin1String(shadow))));
+        EXPECT_TRUE(!composed || DGTreeIsEmpty(composed.get())) << shadow;
+        const DGTreeRef colour = shadowsComposingRun(false).compose(ruleTree(QStringLiteral("OpaqueShadowColor(shadow: %1)").arg(QLatin1String(shadow))));
+        EXPECT_TRUE(colour && colour->asNode(u"ColorWithAlpha")) << shadow;
+    }
+}
+
 TEST(DGModuleAppleShadows, MakeShadowClosure)
 {
     const char* closureBody =

@@ -6,6 +6,7 @@
 // Android modules' own, Java text where the Java modules print it, and the
 // code panel of an Android document through the code generator.
 #include "rulegraft/modules/ModuleRun.h"
+#include "support/TestSupport.h"
 
 #include "rulegraft/DLCodeRulegraft.h"
 #include "rulegraft/conversion/DGModelConversion.h"
@@ -19,6 +20,8 @@
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/graphics/DLSymbol.h"
 #include "model/library/DLSymbolProviderID.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -230,8 +233,9 @@ TEST(DGModuleMethodsAndroid, TheCodeOfOneCanvasIsAWholeInstanceMethodInItsCacheS
 
 TEST(DGModuleMethodsAndroid, GeneralDeclarationsInTheirOrderEachOnlyWhenUsed)
 {
-    // The six requests in order, each given the search tree; the density
-    // is this module's own to declare.
+    // The nine requests in order, each given the search tree; the density
+    // is this module's own to declare, the graphics' missing items the
+    // method structure's.
     const DGTreeRef six = ModuleRun::withModules({QStringLiteral("DGModule_Methods_Android")}, {}, javaTestConfiguration())
                               .compose(ruleTree(QStringLiteral("LocalGeneralSectionDeclarations{searchTree: [DisplayDensity{}]}")));
     QStringList sixTypes;
@@ -240,14 +244,16 @@ TEST(DGModuleMethodsAndroid, GeneralDeclarationsInTheirOrderEachOnlyWhenUsed)
     for (const DGTree* item : sixItems)
         sixTypes << methodsAndroidType(item);
     EXPECT_EQ(sixTypes.join(u' '), QStringLiteral("Declaration CurrentTransformationDeclaration DefaultPaintDeclaration DefaultShadowPaintDeclaration "
-                                                  "DefaultTextShadowPaintDeclaration DefaultShadowLayoutDeclaration"))
+                                                  "DefaultTextShadowPaintDeclaration DefaultShadowLayoutDeclaration MissingColorOfGraphics "
+                                                  "MissingGradientOfGraphics MissingShadowOfGraphics"))
         << methodsAndroidText(six);
     for (std::size_t i = 1; i < sixItems.size(); ++i)
         EXPECT_TRUE(DGTree::equal(methodsAndroidChild(sixItems[i], "searchTree"), ruleTree(QStringLiteral("[DisplayDensity{}]")))) << i;
 
     // What the section keeps, by what the body uses (Paints declares the
     // shared paints).
-    const ModuleRun declarations = ModuleRun::withModules({QStringLiteral("DGModule_Methods_Android"), QStringLiteral("DGModule_Paints_Android")},
+    const ModuleRun declarations = ModuleRun::withModules({QStringLiteral("DGModule_Methods_Android"), QStringLiteral("DGModule_Paints_Android"),
+                                                           QStringLiteral("DGModule_Methods_Structure")},
                                                           {methodsAndroidNeighbours()}, javaTestConfiguration());
     const struct {
         const char* what;
@@ -291,6 +297,45 @@ TEST(DGModuleMethodsAndroid, GeneralDeclarationsInTheirOrderEachOnlyWhenUsed)
         {"a density needed", R"x(DrawingMethodImplementation{canvas: Canvas{identifier: "canvas1", locals: LocalItems{}, graphics: [CommentedSection{title: "Star", content: Statement{content: ["scale(", DisplayDensity{}, ")"]}}]}})x",
          "// General Declarations\nfloat displayDensity = context.getResources().getDisplayMetrics().density;\n\n// Star\nscale(displayDensity);\n\n"},
     });
+}
+
+// A missing colour, gradient or shadow a graphic's expression names is
+// declared among the general declarations, once, and not again when the
+// local variables' sections declare it already.
+TEST(DGModuleMethodsAndroid, MissingItemsTheGraphicsUse)
+{
+    const ModuleRun run = methodsAndroidFullRun();
+    const struct {
+        const char* what;
+        const char* searchTree;
+        const char* declared; // the identifiers declared, in order
+    } cases[] = {
+        {"nothing missing", "[Statement{content: \"x\"}]", ""},
+        {"a shadow and a colour, each used twice",
+         "[A{shadow: MissingShadow{}}, B{color: MissingColor{}}, C{shadow: MissingShadow{}, color: MissingColor{}}]", "missingColor missingShadow"},
+        {"a gradient", "[A{gradient: MissingGradient{}}]", "missingGradient"},
+        {"already declared for the variables",
+         "[Declaration{identifier: MissingColor{}}, GradientDeclaration{identifier: MissingGradient{}}, Declaration{identifier: MissingShadow{}}, "
+         "A{color: MissingColor{}, gradient: MissingGradient{}, shadow: MissingShadow{}}]",
+         ""},
+        {"a missing image has its own section", "[A{image: MissingImage{}}]", ""},
+    };
+    for (const auto& c : cases) {
+        const QString text = run.print(ruleTree(QStringLiteral("LocalGeneralSectionDeclarations{searchTree: %1}").arg(QString::fromUtf8(c.searchTree))));
+        QStringList declared;
+        static const QRegularExpression declaration(QStringLiteral("^\\w+ (missing\\w+) = "), QRegularExpression::MultilineOption);
+        for (auto it = declaration.globalMatch(text); it.hasNext();)
+            declared << it.next().captured(1);
+        EXPECT_EQ(declared.join(u' ').toStdString(), c.declared) << c.what << "\n" << text.toStdString();
+    }
+    // The substitutes as Java: red, black to red, a strong red shadow (the
+    // cache accesses are the canvas cache's to print).
+    testsupport::LogCapture log;
+    const QString all = run.print(ruleTree(QStringLiteral(
+        "LocalGeneralSectionDeclarations{searchTree: [A{color: MissingColor{}, gradient: MissingGradient{}, shadow: MissingShadow{}}]}")));
+    for (const char* line : {"int missingColor = Color.RED;\n", "new DrawlumeGradient(new int[]{Color.BLACK, Color.RED}, new float[]{0f, 1f});\n",
+                             "DrawlumeGradient missingGradient = ", "DrawlumeShadow missingShadow = ", ".get(Color.RED, 5.1f, 5.1f, 10f);\n"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(line))) << line << "\n" << all.toStdString();
 }
 
 // ---- local images ------------------------------------------------------------------------

@@ -298,6 +298,79 @@ TEST(DGModulePaintsAndroid, FillKindsHandOnTheirKeys)
     EXPECT_TRUE(DGTree::equal(evenOdd[0], ruleTree(QStringLiteral(R"x(SetPathEvenOddFill{evenOdd: true, pathIdentifier: "rectanglePath"})x"))));
 }
 
+// A fill bound to an expression that makes its paint is marked by its kind
+// when pruning and filled as that kind: the colour is passed to setColor as
+// it stands (an argument needs no parentheses), the gradient with the fill's
+// options. A condition between paints of two kinds stays unexpected; a
+// gradient or image set as a stroke colour strokes with the missing colour.
+TEST(DGModulePaintsAndroid, PaintsMadeByExpressions)
+{
+    const ModuleRun run = paintsAndroidRulesRun();
+    const std::string made = "ColorRGB{red: 1, green: 0.5, blue: 0, alpha: 1}";
+    const std::string chosen = R"x(Branch{condition: "on", true: LibraryColor{name: "red"}, false: Missing{type: 5}})x";
+    const std::string gradient = "InlineGradient{start: LibraryColor{name: \"red\"}, end: " + made + "}";
+    const std::string chosenGradient = R"x(Branch{condition: "on", true: LibraryGradient{name: "g"}, false: Missing{type: 6}})x";
+    const std::string mixed = R"x(Branch{condition: "on", true: LibraryColor{name: "red"}, false: LibraryGradient{name: "g"}})x";
+    const auto bound = [](const std::string& expression) { return "StaticMath{expression: " + expression + "}"; };
+    const struct {
+        const char* what;
+        std::string fill;    // the fill's paint, or for a stroke row none
+        std::string stroke;  // the stroke's colour
+        const char* found;   // the node the paint ends in: "setColor", a gradient fill or UNEXPECTED
+        std::string paint;   // the paint it carries
+    } rows[] = {
+        {"a colour made from numbers", bound(made), {}, "setColor", bound(made)},
+        {"a colour chosen by a condition", bound(chosen), {}, "setColor", bound(chosen)},
+        {"the missing colour", bound("Missing{type: 5}"), {}, "setColor", bound("Missing{type: 5}")},
+        {"a gradient made from two colours", bound(gradient), {}, "ApplyGradientFillWithShadow", bound(gradient)},
+        {"a gradient chosen by a condition", bound(chosenGradient), {}, "ApplyGradientFillWithShadow", bound(chosenGradient)},
+        {"the missing gradient", bound("Missing{type: 6}"), {}, "ApplyGradientFillWithShadow", bound("Missing{type: 6}")},
+        {"a condition between a colour and a gradient", bound(mixed), {}, "UNEXPECTED", bound(mixed)},
+        {"a gradient as stroke colour", {}, R"x(LibraryGradient{name: "g"})x", "setColor", "MissingColor{}"},
+        {"an image variable as stroke colour", {}, R"x(LibraryVariable{name: "v", evaluated: LibraryImage{name: "i"}})x", "setColor", "MissingColor{}"},
+        {"a colour variable as stroke colour", {}, R"x(LibraryVariable{name: "v", evaluated: LibraryColor{name: "c"}})x", "setColor",
+         R"x(LibraryVariable{name: "v", evaluated: LibraryColor{name: "c"}})x"},
+    };
+    for (const auto& row : rows) {
+        QString input;
+        if (!row.fill.empty()) {
+            PaintsAndroidFill fill;
+            fill.fill = QString::fromStdString(row.fill);
+            fill.options = QStringLiteral("TwoPointGradientOptions{start: 0}");
+            input = fill.text();
+        } else {
+            PaintsAndroidStroke stroke;
+            stroke.color = QString::fromStdString(row.stroke);
+            input = stroke.text();
+        }
+        const DGTreeRef composed = run.compose(run.prune(ruleTree(input)));
+        const DGTree* paint = nullptr;
+        if (std::string(row.found) == "setColor") {
+            std::vector<const DGTree*> calls;
+            paintsAndroidCollect(composed, u"CallMethod", calls);
+            for (const DGTree* call : calls)
+                if (DGTree::equal(paintsAndroidChild(call, "name"), ruleTree(QStringLiteral("\"setColor\""))))
+                    if (const DGTree* arguments = paintsAndroidChild(call, "arguments"); arguments && arguments->kind() == DGTreeClass::Kind::Sequence)
+                        paint = *static_cast<const DGSequence*>(arguments)->begin();
+        } else {
+            std::vector<const DGTree*> found;
+            paintsAndroidCollect(composed, QString::fromUtf8(row.found), found);
+            ASSERT_EQ(found.size(), 1u) << row.what << "\n" << paintsAndroidText(composed);
+            const DGTree* node = found.front();
+            if (std::string(row.found) == "UNEXPECTED")
+                node = paintsAndroidChild(node, "pattern");
+            paint = paintsAndroidChild(node, row.found == std::string("UNEXPECTED") ? "fill" : "gradient");
+            if (std::string(row.found) == "ApplyGradientFillWithShadow")
+                EXPECT_TRUE(DGTree::equal(paintsAndroidChild(found.front(), "options"), ruleTree(QStringLiteral("TwoPointGradientOptions{start: 0}"))))
+                    << row.what;
+        }
+        EXPECT_TRUE(DGTree::equal(paint, ruleTree(QString::fromStdString(row.paint))))
+            << row.what << "\ngave: " << paintsAndroidText(composed) << "\nwanted: " << row.paint;
+        // Never a marker left over.
+        EXPECT_EQ(paintsAndroidCount(composed, u"MadeColorPaint") + paintsAndroidCount(composed, u"MadeGradientPaint"), 0u) << row.what;
+    }
+}
+
 // ---- strokes -------------------------------------------------------------------------
 
 TEST(DGModulePaintsAndroid, StrokeSettings)

@@ -20,20 +20,156 @@ const DGTree* flippingBound(const DGRuleBindingsPtr& bindings, QStringView name)
 
 DGTreeRef flippingRetained(const DGTree* tree) { return DGTreeRef::retain(tree); }
 
-// NestedDrawingState{content: [FlipContext{isDownwards: NO, height},
-// SectionList{sections: the graphics}]}.
-DGTreeRef flippingTurnedDrawing(const DGRuleBindingsPtr& bindings)
+// The name a frame parameter goes by inside the turn.
+QString flippingTurnedFrameName(const QString& frame) { return frame + QStringLiteral("Turned"); }
+
+// The frame parameters' names of a canvas (its rectangle arguments, value
+// type 10), in order.
+QStringList flippingFrameParameters(const DGNode& canvas)
+{
+    QStringList frames;
+    const DGTree* arguments = canvas.child(DGKey("arguments"));
+    if (!arguments || arguments->kind() != DGTreeClass::Kind::Sequence)
+        return frames;
+    for (const DGTree* argument : *arguments->asSequence()) {
+        const DGNode* parameter = argument ? argument->asNode() : nullptr;
+        if (!parameter || !parameter->hasType(u"CanvasParameter"))
+            continue;
+        const DGTree* type = parameter->child(DGKey("type"));
+        const DGNode* typeNode = type ? type->asNode() : nullptr;
+        const DGTree* typeNumber = typeNode ? typeNode->child(DGKey("identifier")) : nullptr;
+        const DGTree* identifier = parameter->child(DGKey("identifier"));
+        if (typeNumber && DGTree::equal(typeNumber, DGNumberWithInteger(10).get()) && identifier && identifier->asString())
+            frames << identifier->asString()->text();
+    }
+    return frames;
+}
+
+// The canvas's arguments with each frame parameter's value (where it stands
+// on the canvas, the value a caller leaves out gets) in UIKit's coordinates,
+// as the parameter comes: its y counted down from the top of the canvas.
+// None where the canvas's height or a value's edges are no numbers.
+DGTreeRef flippingArgumentsTurned(const DGNode& canvas, const QStringList& frames)
+{
+    static const DGKey valueKey("value"), yKey("y"), heightKey("height");
+    const DGTree* arguments = canvas.child(DGKey("arguments"));
+    const DGTree* image = canvas.child(DGKey("image"));
+    const DGTree* size = image && image->asNode() ? image->asNode()->child(DGKey("size")) : nullptr;
+    const DGTree* canvasHeight = size && size->asNode() ? size->asNode()->child(heightKey) : nullptr;
+    if (frames.isEmpty() || !arguments || arguments->kind() != DGTreeClass::Kind::Sequence || !canvasHeight ||
+        canvasHeight->kind() != DGTreeClass::Kind::Number)
+        return DGTreeRef();
+    return DGSequenceMapChanged(arguments->asSequence().get(), [&](std::size_t, const DGTree* argument) -> DGTreeRef {
+        const DGNode* parameter = argument ? argument->asNode() : nullptr;
+        const DGTree* identifier = parameter ? parameter->child(DGKey("identifier")) : nullptr;
+        if (!identifier || !identifier->asString() || !frames.contains(identifier->asString()->text()))
+            return DGTreeRef::retain(argument);
+        const DGTree* valueTree = parameter->child(valueKey);
+        const DGNode* value = valueTree ? valueTree->asNode() : nullptr;
+        const DGTree* y = value && value->hasType(u"Rectangle") ? value->child(yKey) : nullptr;
+        const DGTree* height = value ? value->child(heightKey) : nullptr;
+        if (!y || !height || y->kind() != DGTreeClass::Kind::Number || height->kind() != DGTreeClass::Kind::Number)
+            return DGTreeRef::retain(argument);
+        return parameter->nodeWithKey(valueKey, value->nodeWithKey(yKey, DGNumberWithReal(canvasHeight->real() - (y->real() + height->real()))));
+    });
+}
+
+// The tree with every Autoresizing node that follows one of the frames
+// following its turned name instead.
+DGTreeRef flippingFramesRenamed(const DGTree* tree, const QStringList& frames)
+{
+    if (!tree)
+        return DGTreeRef();
+    if (const DGNode* node = tree->asNode()) {
+        const DGRef<DGNode> changed =
+            DGNodeMapChanged(node, [&](DGKey, const DGTree* child) { return flippingFramesRenamed(child, frames); });
+        const DGNode* result = changed ? changed.get() : node;
+        if (result->hasType(u"Autoresizing")) {
+            static const DGKey identifierKey("identifier");
+            const DGTree* identifier = result->child(identifierKey);
+            if (identifier && identifier->asString() && frames.contains(identifier->asString()->text()))
+                return result->nodeWithKey(identifierKey, DGConvertToTree(flippingTurnedFrameName(identifier->asString()->text())));
+        }
+        return changed ? DGTreeRef(changed) : DGTreeRef::retain(tree);
+    }
+    if (tree->kind() == DGTreeClass::Kind::Sequence)
+        return DGSequenceMapChanged(tree->asSequence().get(),
+                                    [&](std::size_t, const DGTree* element) { return flippingFramesRenamed(element, frames); });
+    return DGTreeRef::retain(tree);
+}
+
+// The frames an upward canvas's mark carries (UpwardTurned{frames}).
+QStringList flippingMarkedFrames(const DGTree* method)
+{
+    QStringList frames;
+    const DGNode* node = method ? method->asNode() : nullptr;
+    const DGTree* canvasTree = node ? node->child(DGKey("canvas")) : nullptr;
+    const DGNode* canvas = canvasTree ? canvasTree->asNode() : nullptr;
+    const DGTree* markTree = canvas ? canvas->child(DGKey("isDownwards")) : nullptr;
+    const DGNode* mark = markTree ? markTree->asNode() : nullptr;
+    const DGTree* list = mark ? mark->child(DGKey("frames")) : nullptr;
+    if (list && list->kind() == DGTreeClass::Kind::Sequence)
+        for (const DGTree* frame : *list->asSequence())
+            if (frame && frame->asString())
+                frames << frame->asString()->text();
+    return frames;
+}
+
+// A frame parameter arrives in UIKit's coordinates (y down from the top),
+// as every rectangle a UIKit caller passes (a view's bounds, a symbol's
+// frame); the turned drawing lays out in the canvas's own (y up): the same
+// rectangle there, its edges turned about the height.
+DGTreeRef flippingTurnedFrame(const QString& frame, const DGTreeRef& height)
+{
+    const DGTreeRef rectangle = DGConvertToTree(frame);
+    const auto access = [&](QStringView type) { return DGNode::createWithChildren(type, {{DGKey("expression"), rectangle}}); };
+    const DGTreeRef top = DGNode::createWithChildren(
+        u"StaticMath",
+        {{DGKey("expression"),
+          DGNode::createWithChildren(u"Minus", {{DGKey("left"), height},
+                                                {DGKey("right"), DGNode::createWithChildren(u"RectangleMaxY", {{DGKey("rectangle"), rectangle}})}})}});
+    const DGTreeRef turned = DGNode::createWithChildren(u"Rectangle", {{DGKey("x"), access(u"AccessRectangleX")},
+                                                                       {DGKey("y"), top},
+                                                                       {DGKey("width"), access(u"AccessRectangleWidth")},
+                                                                       {DGKey("height"), access(u"AccessRectangleHeight")}});
+    return DGNode::createWithChildren(u"Declaration", {{DGKey("type"), DGNode::createWithChildren(u"TypeRectangle", {})},
+                                                       {DGKey("identifier"), DGConvertToTree(flippingTurnedFrameName(frame))},
+                                                       {DGKey("value"), turned}});
+}
+
+// NestedDrawingState{content: [FlipContext{isDownwards: NO, height}, the
+// frame parameters turned, SectionList{sections: the graphics}]}.
+DGTreeRef flippingTurnedDrawing(const DGRuleBindingsPtr& bindings, const QStringList& frames)
 {
     static const DGKey contentKey("content"), isDownwardsKey("isDownwards"), heightKey("height"),
         sectionsKey("sections");
-    const DGTreeRef flip = DGNode::createWithChildren(
-        u"FlipContext", {{isDownwardsKey, DGBooleanWithBool(false)},
-                         {heightKey, flippingRetained(flippingBound(bindings, u"height"))}});
-    const DGTreeRef sections = DGNode::createWithChildren(
-        u"SectionList", {{sectionsKey, flippingRetained(flippingBound(bindings, u"graphics"))}});
-    const DGTreeRef content[] = {flip, sections};
+    const DGTreeRef height = flippingRetained(flippingBound(bindings, u"height"));
+    std::vector<DGTreeRef> content = {
+        DGNode::createWithChildren(u"FlipContext", {{isDownwardsKey, DGBooleanWithBool(false)}, {heightKey, height}})};
+    for (const QString& frame : frames)
+        content.push_back(flippingTurnedFrame(frame, height));
+    content.push_back(DGNode::createWithChildren(
+        u"SectionList", {{sectionsKey, flippingRetained(flippingBound(bindings, u"graphics"))}}));
     return DGNode::createWithChildren(u"NestedDrawingState",
                                       {{contentKey, DGSequence::createWithChildren(std::span<const DGTreeRef>(content))}});
+}
+
+// A symbol's canvas drawn inside a turned canvas: counting downwards as the
+// upward canvas's rule leaves it (origin's y negated) where it counted
+// upwards, and marked TurnedBack{} for the flip back.
+DGTreeRef flippingSymbolTurnedBack(const DGNode& canvas)
+{
+    static const DGKey isDownwardsKey("isDownwards"), originKey("origin"), yKey("y");
+    const DGTree* isDownwards = canvas.child(isDownwardsKey);
+    DGRef<DGNode> result = canvas.nodeWithKey(isDownwardsKey, DGNode::createWithChildren(u"TurnedBack", {}));
+    const DGTree* originTree = canvas.child(originKey);
+    if (const DGNode* origin = originTree ? originTree->asNode() : nullptr;
+        origin && isDownwards && DGTree::equal(isDownwards, DGBooleanWithBool(false).get()))
+        result = result->nodeWithKey(
+            originKey, origin->nodeWithKey(yKey, DGNode::createWithChildren(
+                                                     u"StaticMath", {{DGKey("expression"), DGNode::createWithChildren(
+                                                                                               u"UnaryMinus", {{DGKey("value"), flippingRetained(origin->child(yKey))}})}})));
+    return result;
 }
 
 // The tree with every ImageOptions node (a fill's) marked isTurned and the
@@ -52,6 +188,12 @@ DGTreeRef flippingMarkedGraphics(const DGTree* tree)
         const DGNode* result = changed ? changed.get() : node;
         if (result->hasType(u"ImageOptions"))
             return result->nodeWithKey(DGKey("isTurned"), DGBooleanWithBool(true));
+        // A symbol drawn in the turn: its method (which turns itself when
+        // its canvas counts upwards) draws in UIKit's coordinates, so the
+        // context is turned back for the call about the symbol's height,
+        // the flip Symbols' FlipContext makes for any value but YES.
+        if (result->hasType(u"ReferencedCanvas"))
+            return flippingSymbolTurnedBack(*result);
         if (result->hasType(u"Corners")) {
             static const DGKey topLeft("topLeft"), topRight("topRight"), bottomLeft("bottomLeft"),
                 bottomRight("bottomRight");
@@ -75,12 +217,22 @@ DGTreeRef upwardCanvasTurnedRotations(const DGTree* tree, DGRuleBindingsPtr&)
 {
     static const DGKey graphicsKey("graphics");
     DGTreeRef turned = DGGraphicsWithTurnedRotations(tree);
-    if (const DGNode* canvas = turned ? turned->asNode() : nullptr)
-        turned = canvas->nodeWithKey(graphicsKey, flippingMarkedGraphics(canvas->child(graphicsKey)));
+    QStringList frames;
+    if (const DGNode* canvas = turned ? turned->asNode() : nullptr) {
+        frames = flippingFrameParameters(*canvas);
+        turned = canvas->nodeWithKey(graphicsKey, flippingFramesRenamed(flippingMarkedGraphics(canvas->child(graphicsKey)).get(), frames));
+        if (DGTreeRef arguments = flippingArgumentsTurned(*canvas, frames))
+            turned = turned->asNode()->nodeWithKey(DGKey("arguments"), std::move(arguments));
+    }
     const DGNode* node = turned ? turned->asNode() : nullptr;
     if (!node)
         return turned;
-    return node->nodeWithKey(DGKey("isDownwards"), DGNode::createWithChildren(u"UpwardTurned", {}));
+    std::vector<DGTreeRef> names;
+    for (const QString& frame : frames)
+        names.push_back(DGConvertToTree(frame));
+    DGTreeRef mark = frames.isEmpty() ? DGNode::createWithChildren(u"UpwardTurned", {})
+                                      : DGNode::createWithChildren(u"UpwardTurned", {{DGKey("frames"), DGSequence::createWithChildren(std::span<const DGTreeRef>(names))}});
+    return node->nodeWithKey(DGKey("isDownwards"), std::move(mark));
 }
 
 // An upward canvas drawn as a symbol: drawn as a downward one (its method
@@ -137,9 +289,9 @@ DGTreeRef flippingMethod(const DGTreeRef& canvas)
 
 // DrawingMethodImplementation of an upward canvas: the same canvas (its
 // identifier and locals) drawing its turned graphics.
-DGTreeRef upwardDrawingMethod(const DGTree*, DGRuleBindingsPtr& bindings)
+DGTreeRef upwardDrawingMethod(const DGTree* tree, DGRuleBindingsPtr& bindings)
 {
-    const DGTreeRef graphics[] = {flippingTurnedDrawing(bindings)};
+    const DGTreeRef graphics[] = {flippingTurnedDrawing(bindings, flippingMarkedFrames(tree))};
     return flippingMethod(DGNode::createWithChildren(
         u"Canvas", {{DGKey("identifier"), flippingRetained(flippingBound(bindings, u"identifier"))},
                     {DGKey("locals"), flippingRetained(flippingBound(bindings, u"locals"))},
@@ -148,12 +300,12 @@ DGTreeRef upwardDrawingMethod(const DGTree*, DGRuleBindingsPtr& bindings)
 
 // The resized method of an upward canvas: the turn inside the resized
 // frame, about the design height.
-DGTreeRef upwardResizedDrawingMethod(const DGTree*, DGRuleBindingsPtr& bindings)
+DGTreeRef upwardResizedDrawingMethod(const DGTree* tree, DGRuleBindingsPtr& bindings)
 {
     const DGTreeRef resizing = DGNode::createWithChildren(
         u"ApplyDrawingResizing", {{DGKey("offset"), flippingRetained(flippingBound(bindings, u"offset"))},
                                   {DGKey("size"), flippingRetained(flippingBound(bindings, u"size"))},
-                                  {DGKey("content"), flippingTurnedDrawing(bindings)}});
+                                  {DGKey("content"), flippingTurnedDrawing(bindings, flippingMarkedFrames(tree))}});
     const DGTreeRef graphics[] = {resizing};
     return flippingMethod(DGNode::createWithChildren(
         u"Canvas", {{DGKey("locals"), flippingRetained(flippingBound(bindings, u"locals"))},

@@ -1,5 +1,9 @@
 #include "rulegraft/modules/design_documents/DesignTrees.h"
 
+#include "rulegraft/core/DGConversion.h"
+
+#include <QDateTime>
+
 namespace designtrees {
 
 namespace {
@@ -39,7 +43,9 @@ DGTreeRef metadata()
     return node(u"LooksmithMetadata", {{u"project", text("Design")},
                                        {u"author", text("Author")},
                                        {u"company", text("Company")},
-                                       {u"date", text("18/12/2026")},
+                                       // As the model gives it: a moment, printed in the
+                                       // user's locale, not a text.
+                                       {u"date", DGConvertToTree(QDateTime(QDate(2026, 12, 18), QTime(12, 0), Qt::UTC))},
                                        {u"app", text("Drawlume")},
                                        {u"version", text("1.0")},
                                        {u"website", text("https://example.com")}});
