@@ -25,16 +25,9 @@
 
 namespace {
 
-std::shared_ptr<DLDocument> newDocument()
-{
-    auto document = benchsupport::newDocument();
-    document->undoManager().endAutomaticGrouping();
-    return document;
-}
-
 void BM_SelectedGraphicSettersInOneBracket(benchmark::State& state)
 {
-    auto document = newDocument();
+    auto document = benchsupport::newDocumentWithoutAutomaticGrouping();
     auto canvas = document->allCanvases().front();
     auto graphic = DLGraphic::graphicWithCanvas<DLRectangularGraphic>(canvas);
     canvas->rootGroup()->addGraphic(graphic);
@@ -65,7 +58,7 @@ void variableChangeReevaluatesBoundGraphics(benchmark::State& state, bool codeSh
 {
     if (codeShown)
         DLDocumentWindowSupport::setFactory([](DLDocument&) { return std::make_unique<CodeShowingWindow>(); });
-    auto document = newDocument();
+    auto document = benchsupport::newDocumentWithoutAutomaticGrouping();
     DLDocumentWindowSupport::setFactory({});
     auto canvas = document->allCanvases().front();
     auto shown = document->library()->addVariableWithName(QStringLiteral("shown"), DLVariable::KindCondition);

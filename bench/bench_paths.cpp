@@ -61,13 +61,6 @@ void BM_PathBounds(benchmark::State& state)
 }
 BENCHMARK(BM_PathBounds)->Unit(benchmark::kMillisecond);
 
-std::shared_ptr<DLDocument> newDocument()
-{
-    auto document = benchsupport::newDocument();
-    document->undoManager().endAutomaticGrouping();
-    return document;
-}
-
 // A closed contour of n points on a circle, its bounds starting at (0, 0).
 DLPathPtr circleOfPoints(int n, double radius)
 {
@@ -88,7 +81,7 @@ DLPathPtr circleOfPoints(int n, double radius)
 
 void BM_SetPathOfThousandPoints(benchmark::State& state)
 {
-    auto document = newDocument();
+    auto document = benchsupport::newDocumentWithoutAutomaticGrouping();
     auto canvas = document->allCanvases().front();
     auto bezier = DLGraphic::graphicWithCanvas<DLBezier>(canvas);
     canvas->rootGroup()->addGraphic(bezier);

@@ -18,7 +18,7 @@
 
 namespace {
 
-std::shared_ptr<DLPathGraphic> addShape(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLGroup>& group,
+std::shared_ptr<DLPathGraphic> addShapeToGroup(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLGroup>& group,
                                         int index, double x, double y)
 {
     auto shape = std::make_shared<DLPathGraphic>();
@@ -46,7 +46,7 @@ void bindProperty(const std::shared_ptr<DLGraphic>& graphic, const QString& prop
 // Four frames side by side; in each a group of ten shapes, a rotated group
 // of ten, a clipped group of ten and twenty loose shapes, some bound, some
 // shown on one kind of screen only: 200 shapes in all.
-void buildCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLLibrary>& library)
+void buildFramedCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLLibrary>& library)
 {
     canvas->setIsFlipped(false);
     library->addVariableWithName(QStringLiteral("size"), DLVariable::KindNumber);
@@ -69,7 +69,7 @@ void buildCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<
             root->addGraphic(group);
             std::shared_ptr<DLPathGraphic> first;
             for (int i = 0; i < 10; ++i) {
-                auto shape = addShape(canvas, group, index++, left + 10 + i * 40, 20 + g * 100 + (i % 3) * 20);
+                auto shape = addShapeToGroup(canvas, group, index++, left + 10 + i * 40, 20 + g * 100 + (i % 3) * 20);
                 first = first ? first : shape;
             }
             if (g == 1)
@@ -78,7 +78,7 @@ void buildCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<
                 group->setClip(first);
         }
         for (int i = 0; i < 20; ++i) {
-            auto shape = addShape(canvas, root, index++, left + 10 + (i % 10) * 45, 320 + (i / 10) * 30);
+            auto shape = addShapeToGroup(canvas, root, index++, left + 10 + (i % 10) * 45, 320 + (i / 10) * 30);
             shape->setFlexibleWidth(i % 2 == 0);
             shape->setFlexibleMinX(i % 3 == 0);
             if (i % 5 == 0)
@@ -97,7 +97,7 @@ void BM_ProbeMainResourceOf200Graphics(benchmark::State& state)
 {
     const auto document = benchsupport::newDocument();
     const auto canvas = document->allCanvases().front();
-    buildCanvas(canvas, document->library());
+    buildFramedCanvas(canvas, document->library());
     DLObjectSet<DLGraphic> selection;
     for (const auto& graphic : canvas->allGraphics())
         selection.insert(graphic);

@@ -56,7 +56,7 @@ std::shared_ptr<DLPathGraphic> newShape(const std::shared_ptr<DLCanvas>& canvas,
     }
 }
 
-void buildCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLLibrary>& library, int count = 200)
+void buildStyledCanvas(const std::shared_ptr<DLCanvas>& canvas, const std::shared_ptr<DLLibrary>& library, int count = 200)
 {
     canvas->setIsFlipped(false);
     const auto base = library->addColorWithName(QStringLiteral("base"), platform::Color::colorWithRed(0.8, 0.4, 0.2));
@@ -102,7 +102,7 @@ void timeMainResource(benchmark::State& state, quint64 target, int count)
 {
     const auto document = benchsupport::newDocument();
     const auto canvas = document->allCanvases().front();
-    buildCanvas(canvas, document->library(), count);
+    buildStyledCanvas(canvas, document->library(), count);
     DLCode::Selection selection;
     for (const auto& graphic : canvas->allGraphics())
         selection.insert(graphic);
@@ -155,7 +155,7 @@ void BM_HTMLCSSTargetOfGraphics(benchmark::State& state)
 {
     const auto document = benchsupport::newDocument();
     const auto canvas = document->allCanvases().front();
-    buildCanvas(canvas, document->library(), int(state.range(0)));
+    buildStyledCanvas(canvas, document->library(), int(state.range(0)));
     DLCode::Selection selection;
     for (const auto& graphic : canvas->allGraphics())
         selection.insert(graphic);

@@ -37,6 +37,11 @@ def main():
             name = parts[2]
             if 'lambda' in name or '$_' in name:
                 continue
+            # What a function holds (its local classes' members, and the
+            # templates made for them) is named after the function but is
+            # no overload of anything.
+            if ')::' in name.replace('(anonymous namespace)::', ''):
+                continue
             m = re.match(r'^(?:[\w:<>,\s*&]+\s)?(?:\(anonymous namespace\)::)?([A-Za-z_]\w*)(?:<.*>)?\(', name)
             if not m:
                 continue

@@ -4,6 +4,7 @@
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
+#include "model/document/DLUndoManager.h"
 #include "model/providers/DLValueProvider.h"
 #include "expressions/KXError.h"
 #include "model/graphics/DLGroup.h"
@@ -39,6 +40,13 @@ std::shared_ptr<DLDocument> newDocument()
     useTemporaryUserDefaults();
     auto document = DLDocument::document();
     document->finishLoading();
+    return document;
+}
+
+std::shared_ptr<DLDocument> newDocumentWithoutAutomaticGrouping()
+{
+    auto document = newDocument();
+    document->undoManager().endAutomaticGrouping();
     return document;
 }
 

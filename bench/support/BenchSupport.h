@@ -24,6 +24,9 @@ void useTemporaryUserDefaults();
 
 // A loaded, empty document (temporary user defaults in place).
 std::shared_ptr<DLDocument> newDocument();
+// The same, with its undo manager's automatic grouping ended, so that a
+// benchmark's loop of edits makes no ever-growing undo group.
+std::shared_ptr<DLDocument> newDocumentWithoutAutomaticGrouping();
 
 // Adds number, rectangle and condition variables and an expression variable
 // "subject" of about 200 nodes over them (sums, products, calls, accessors,

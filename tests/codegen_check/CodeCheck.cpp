@@ -657,6 +657,16 @@ const QString& javaDirectory()
     return directory;
 }
 
+// The compiler's own virtual machine with its quick compiler only and the
+// single-threaded collector: a compile here lasts a second or two, in which
+// the default optimising compiler and parallel collector spent more than
+// half of javac's processor time for the same class files.
+QStringList javacVirtualMachineOptions()
+{
+    return {QStringLiteral("-J-Xshare:auto"), QStringLiteral("-J-XX:TieredStopAtLevel=1"),
+            QStringLiteral("-J-XX:+UseSerialGC")};
+}
+
 // The compiled stand-ins of the Android classes, made once per process; on
 // failure the compiler's message.
 struct JavaStubs {
@@ -674,8 +684,9 @@ const JavaStubs& javaStubs()
     made->classes = javaDirectory() + QStringLiteral("stubs");
     QDir(made->classes).removeRecursively();
     QDir().mkpath(made->classes);
-    QStringList arguments = {QStringLiteral("-d"), made->classes, QStringLiteral("-encoding"), QStringLiteral("UTF-8"),
-                             QStringLiteral("-nowarn")};
+    QStringList arguments = javacVirtualMachineOptions()
+                            + QStringList{QStringLiteral("-d"), made->classes, QStringLiteral("-encoding"),
+                                          QStringLiteral("UTF-8"), QStringLiteral("-nowarn")};
     QDirIterator it(checkSourceDir() + QStringLiteral("/android"), {QStringLiteral("*.java")}, QDir::Files,
                     QDirIterator::Subdirectories);
     QStringList sources;
@@ -740,9 +751,10 @@ JavaSource javaSource(const Unit& unit, int index, const QString& folder)
 Job javacJob(const QString& folder, const std::vector<JavaSource>& sources)
 {
     QDir(folder).removeRecursively();
-    QStringList arguments = {QStringLiteral("-d"), folder + QStringLiteral("classes"), QStringLiteral("-cp"), javaStubs().classes,
-                             QStringLiteral("-encoding"), QStringLiteral("UTF-8"), QStringLiteral("-nowarn"),
-                             QStringLiteral("-Xmaxerrs"), QStringLiteral("10000")};
+    QStringList arguments = javacVirtualMachineOptions()
+                            + QStringList{QStringLiteral("-d"), folder + QStringLiteral("classes"), QStringLiteral("-cp"),
+                                          javaStubs().classes, QStringLiteral("-encoding"), QStringLiteral("UTF-8"),
+                                          QStringLiteral("-nowarn"), QStringLiteral("-Xmaxerrs"), QStringLiteral("10000")};
     for (const JavaSource& source : sources) {
         QDir().mkpath(QFileInfo(source.path).absolutePath());
         QFile file(source.path);
