@@ -971,7 +971,7 @@ TEST_F(AndroidDrawingRun, GeneratedDrawingMatchesOurRenderer)
                                             << (ours[i] ? "only in our picture" : "only in the run's") << "; pictures kept in "
                                             << qPrintable(folder);
             if (ours != java)
-                savePicture(run.ours, folder + run.name + QStringLiteral("-ours.png"));
+                runprogram::savePicture(run.ours, folder + run.name + QStringLiteral("-ours.png"));
         }
         long off = testsupport::pixelsOutsideNeighbourhood(withoutTexts(run.ours, run.texts), withoutTexts(theirs, run.texts), 12);
         if (!run.knownFault.isEmpty()) {
