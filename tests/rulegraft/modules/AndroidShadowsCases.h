@@ -111,6 +111,13 @@ inline const std::vector<AndroidGraphicsCase>& androidShadowsCases()
           "            canvas.drawColor(shadow.color);\n", "        paint.setColor(shadow.color);\n",
           "        {\n            canvas.translate(shadow.dx, -shadow.dy);\n"},
          {"TurnedShadow", "translate(shadow.dx, shadow.dy)"}},
+        {"turnedChosen",
+         SH_RECT ", " SH_DECLARE ", ShadowDeclaration{identifier: \"other\", color: Integer{value: 6}, offset: Size{width: 1, height: 2}, radius: 3}, "
+         "ApplyShadow{shadow: TurnedShadow{shadow: " SH_CHOSEN "}, drawCall: " SH_DRAW "}, " SH_DRAW ", "
+         "ApplyInnerShadow{shadow: TurnedShadow{shadow: " SH_CHOSEN "}, drawCall: " SH_DRAW "}",
+         {"        (1 < 2 ? shadow : other).setBlurOfPaint(shadowPaint);\n", "            canvas.drawColor((1 < 2 ? shadow : other).color);\n",
+          "        paint.setColor((1 < 2 ? shadow : other).color);\n", "            (1 < 2 ? shadow : other).setBlurOfPaint(paint);\n"},
+         {": other.", "TurnedShadow"}},
         {"turnedNull",
          SH_RECT ", ApplyShadow{shadow: TurnedShadow{shadow: NULL}, drawCall: " SH_DRAW "}, ApplyInnerShadow{shadow: TurnedShadow{shadow: NULL}, "
                  "drawCall: " SH_DRAW "}, " SH_DRAW,
