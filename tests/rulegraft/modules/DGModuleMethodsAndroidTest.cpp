@@ -619,15 +619,6 @@ TEST(DGModuleMethodsAndroid, AnUpwardCanvasTurnsItsFrameParameters)
                                              "    pieFrameTurned.set(pieFrame.left, 40f - pieFrame.bottom, pieFrame.right, 40f - pieFrame.top);\n")))
         << text.toStdString();
     EXPECT_FALSE(methodsAndroidFlippingText("NO").contains(QStringLiteral("Turned"))) << methodsAndroidFlippingText("NO").toStdString();
-    // A shadow's offset is the same on the screen either way: inside the
-    // turn its move counts up; other moves stay as they are.
-    const QString shadowMoves = ModuleRun::everyModule(javaTestConfiguration())
-                                    .print(ruleTree(QStringLiteral(
-                                        "AndroidTurnedShadowOffsets{content: [Statement{content: CallMethod{receiver: DrawingContext{}, name: "
-                                        "\"translate\", arguments: [AccessProperty{receiver: \"glow\", property: \"dx\"}, AccessProperty{receiver: "
-                                        "\"glow\", property: \"dy\"}]}}, Statement{content: CallMethod{receiver: DrawingContext{}, name: "
-                                        "\"translate\", arguments: [1, 2]}}]}")));
-    EXPECT_EQ(shadowMoves.toStdString(), "canvas.translate(glow.dx, -glow.dy);\ncanvas.translate(1f, 2f);\n");
     EXPECT_FALSE(methodsAndroidFlippingText("YES", ", arguments: [CanvasParameter{identifier: \"pieFrame\", type: Type{identifier: 10}, "
                                                    "value: Rectangle{x: 0, y: 0, width: 50, height: 20}, isRootFrame: true}]")
                      .contains(QStringLiteral("Turned")));

@@ -59,8 +59,9 @@ DGTreeRef androidFlipTurnedFrame(const QString& frame, const DGTreeRef& height)
 }
 
 // NestedDrawingState{content: [move down by the height, scale by (1, -1),
-// the frame parameters turned, SectionList{sections: the graphics} with its
-// shadows' offsets turned back (AndroidTurnedShadowOffsets)]}.
+// the frame parameters turned, SectionList{sections: the graphics}]}; the
+// graphics' shadows come wrapped in TurnedShadow, whose move the shadow
+// rules turn back.
 DGTreeRef androidFlipTurnedDrawing(const DGRuleBindingsPtr& bindings, const QStringList& frames)
 {
     DGTreeRef height = androidFlipRetained(androidFlipBound(bindings, u"height"));
@@ -71,9 +72,7 @@ DGTreeRef androidFlipTurnedDrawing(const DGRuleBindingsPtr& bindings, const QStr
                                                                                   {DGKey("vertical"), DGNumberWithReal(-1)}}))};
     for (const QString& frame : frames)
         content.push_back(androidFlipTurnedFrame(frame, height));
-    content.push_back(DGNode::createWithChildren(
-        u"AndroidTurnedShadowOffsets",
-        {{DGKey("content"), DGNode::createWithChildren(u"SectionList", {{DGKey("sections"), androidFlipRetained(androidFlipBound(bindings, u"graphics"))}})}}));
+    content.push_back(DGNode::createWithChildren(u"SectionList", {{DGKey("sections"), androidFlipRetained(androidFlipBound(bindings, u"graphics"))}}));
     return DGNode::createWithChildren(u"NestedDrawingState",
                                       {{DGKey("content"), DGSequence::createWithChildren(std::span<const DGTreeRef>(content))}});
 }
