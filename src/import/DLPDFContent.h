@@ -393,6 +393,12 @@ public:
     static double kerningOfPair(QChar first, QChar second, const std::optional<platform::Font>& font,
                                 const QString& fontKey);
     static QString kerningFontKey(const std::optional<platform::Font>& font);
+    // The width our text layout gives one character set alone in the font;
+    // cached per font, size and character. None where the layout might not
+    // set the character as plain left-to-right text (see
+    // platform::advanceOfCharacterWithoutLayout).
+    static std::optional<double> advanceOfCharacter(QChar character, const platform::Font& font,
+                                                    const QString& fontKey);
 
 private:
     // What a page's content and the contents of its forms and patterns share

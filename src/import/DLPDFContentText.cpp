@@ -717,3 +717,30 @@ double DLPDFContent::kerningOfPair(QChar first, QChar second, const std::optiona
     caches[fontKey].insert(pairKey, kerning);
     return kerning;
 }
+
+std::optional<double> DLPDFContent::advanceOfCharacter(QChar character, const platform::Font& font,
+                                                      const QString& fontKey)
+{
+    if (font.isNull())
+        return std::nullopt;
+    static std::mutex mutex;
+    static QHash<QString, QHash<char16_t, double>> caches;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto cache = caches.constFind(fontKey);
+        if (cache != caches.cend()) {
+            const auto found = cache->constFind(character.unicode());
+            if (found != cache->cend())
+                return *found;
+        }
+    }
+    const std::optional<double> advance = platform::advanceOfCharacterWithoutLayout(character, font);
+    if (!advance || !std::isfinite(*advance))
+        return std::nullopt;
+    std::lock_guard<std::mutex> lock(mutex);
+    // Entries may go at any time; they are measured again.
+    if (caches.size() > 4096)
+        caches.clear();
+    caches[fontKey].insert(character.unicode(), *advance);
+    return advance;
+}

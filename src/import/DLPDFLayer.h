@@ -228,6 +228,13 @@ public:
     platform::Rect frame() const override;
     // Some character, and the base test.
     bool detectVisibility() const override;
+    // Whether the frame of this text under this transform surely has a
+    // width and a height, told without laying the text out: one line of
+    // plain left-to-right characters whose widths, set alone, less every
+    // kerning that could narrow it, leave it clearly wide, in a transform
+    // that keeps that width and the line's height apart from rounding.
+    // False says nothing: the layout decides.
+    static bool surelyHasExtent(const platform::AttributedString& text, const platform::AffineTransform& transform);
     // The transform is applied after the layer's own.
     void transform(const platform::AffineTransform& transform) override;
 

@@ -420,42 +420,60 @@ bool isPlainPairCharacter(QChar c)
 
 } // namespace
 
+namespace {
+
+// The width of a short text set on one line in a font, itemized (font
+// fallback included) and shaped as a layout of it does it, its one line as
+// wide as its glyphs; with kerning off, the feature turned off as a run
+// with kern 0 asks. In Pango units.
+int shapedWidthWithoutLayout(const QString& text, PangoFontDescription* description, bool kerningOff)
+{
+    const auto owner = textpango::currentThreadText();
+    const QByteArray utf8 = text.toUtf8();
+    const int length = int(utf8.size());
+    PangoAttrList* list = pango_attr_list_new();
+    insert(list, pango_attr_insert_hyphens_new(FALSE), 0, length);
+    insert(list, pango_attr_font_desc_new(description), 0, length);
+    if (kerningOff)
+        insert(list, pango_attr_font_features_new("kern 0"), 0, length);
+    GList* items = pango_itemize(owner->context(), utf8.constData(), 0, length, list, nullptr);
+    int width = 0;
+    PangoGlyphString* glyphs = pango_glyph_string_new();
+    for (GList* l = items; l; l = l->next) {
+        auto* item = static_cast<PangoItem*>(l->data);
+        pango_shape_item(item, utf8.constData(), length, nullptr, glyphs, PANGO_SHAPE_NONE);
+        width += pango_glyph_string_get_width(glyphs);
+        pango_item_free(item);
+    }
+    pango_glyph_string_free(glyphs);
+    g_list_free(items);
+    pango_attr_list_unref(list);
+    return width;
+}
+
+} // namespace
+
 std::optional<double> kerningOfPairWithoutLayout(QChar first, QChar second, const Font& font)
 {
     if (!isPlainPairCharacter(first) || !isPlainPairCharacter(second))
         return std::nullopt;
-    const auto owner = textpango::currentThreadText();
     const QChar pair[] = {first, second};
-    const QByteArray utf8 = QString(pair, 2).toUtf8();
-    const int length = int(utf8.size());
+    const QString text(pair, 2);
     PangoFontDescription* description = textpango::newDescription(font);
-    // As a layout of the pair in the font sets it: the run's font and, with
-    // kerning off, the feature turned off; itemized (font fallback included)
-    // and shaped as the layout does it, its one line as wide as its glyphs.
-    const auto widthOf = [&](bool kerningOff) {
-        PangoAttrList* list = pango_attr_list_new();
-        insert(list, pango_attr_insert_hyphens_new(FALSE), 0, length);
-        insert(list, pango_attr_font_desc_new(description), 0, length);
-        if (kerningOff)
-            insert(list, pango_attr_font_features_new("kern 0"), 0, length);
-        GList* items = pango_itemize(owner->context(), utf8.constData(), 0, length, list, nullptr);
-        int width = 0;
-        PangoGlyphString* glyphs = pango_glyph_string_new();
-        for (GList* l = items; l; l = l->next) {
-            auto* item = static_cast<PangoItem*>(l->data);
-            pango_shape_item(item, utf8.constData(), length, nullptr, glyphs, PANGO_SHAPE_NONE);
-            width += pango_glyph_string_get_width(glyphs);
-            pango_item_free(item);
-        }
-        pango_glyph_string_free(glyphs);
-        g_list_free(items);
-        pango_attr_list_unref(list);
-        return width;
-    };
-    const int kerned = widthOf(false);
-    const int plain = widthOf(true);
+    const int kerned = shapedWidthWithoutLayout(text, description, false);
+    const int plain = shapedWidthWithoutLayout(text, description, true);
     pango_font_description_free(description);
     return double(kerned) / PANGO_SCALE - double(plain) / PANGO_SCALE;
+}
+
+std::optional<double> advanceOfCharacterWithoutLayout(QChar character, const Font& font)
+{
+    if (!isPlainPairCharacter(character))
+        return std::nullopt;
+    PangoFontDescription* description = textpango::newDescription(font);
+    const int width = shapedWidthWithoutLayout(QString(character), description, false);
+    pango_font_description_free(description);
+    return double(width) / PANGO_SCALE;
 }
 
 TextLayout::TextLayout(const AttributedString& text, double width) : m_text(text), m_width(width) {}

@@ -135,6 +135,10 @@ struct LineFragment {
 // line (tabs, breaks, controls and format characters, surrogates, text of a
 // right-to-left or unassigned direction): measure those with layouts.
 std::optional<double> kerningOfPairWithoutLayout(QChar first, QChar second, const Font& font);
+// The width of one character set alone on a line in the font, shaped as a
+// layout of it shapes it (font fallback included), without making a layout;
+// none for the characters kerningOfPairWithoutLayout leaves to layouts.
+std::optional<double> advanceOfCharacterWithoutLayout(QChar character, const Font& font);
 
 class TextLayout {
 public:

@@ -188,6 +188,85 @@ TEST(DLPDFLayerTree, TextExtentsAndVisibility)
                    "text frame");
 }
 
+// Text is found visible without a layout only where its laid-out frame has
+// a width and a height: over a table of texts and placements (kerning that
+// narrows, lines, characters a layout sets otherwise, degenerate, tiny and
+// far-off transforms) the answer is always what the frame says, and the
+// texts that plainly show are answered without a layout.
+TEST(DLPDFLayerTree, TextVisibilityIsWhatTheLaidOutFrameSays)
+{
+    using platform::AffineTransform;
+    const double nan = std::nan("");
+    std::vector<platform::Font> fonts{platform::Font::systemFont(10)};
+    for (const char* name : {"NimbusRoman-Regular", "LiberationMono", "NimbusSans-Bold"})
+        if (const platform::Font font = platform::Font::fontWithName(QString::fromLatin1(name), 1); !font.isNull())
+            fonts.push_back(font);
+    // Runs of (text, kern), all in one font; kern NaN: none.
+    using Runs = std::vector<std::pair<QString, double>>;
+    const struct {
+        const char* name;
+        Runs runs;
+        AffineTransform transform;
+        double opacity;
+        bool quick;  // answered without a layout
+    } cases[] = {
+        {"plain words", {{"Hello, world", nan}}, AffineTransform(), 1, true},
+        {"a full stop", {{".", nan}}, AffineTransform(), 1, true},
+        {"kerned as TJ kerns", {{"W", -0.08}, {"ord", nan}, {"s", 0.3}}, AffineTransform(12, 0, 0, 12, 72, 700), 1, true},
+        {"kerning off", {{"AV", 0}}, AffineTransform(), 1, true},
+        {"trailing spaces", {{"x   ", nan}}, AffineTransform(), 1, true},
+        {"second line plain", {{"\u200b\nab", nan}}, AffineTransform(), 1, true},
+        {"empty first line", {{"\nab", nan}}, AffineTransform(), 1, true},
+        {"rotated a quarter turn", {{"ab", nan}}, AffineTransform(0, 1, -1, 0, 300, 20), 1, true},
+        {"sheared", {{"ab", nan}}, AffineTransform(1, 0, 0.5, 1, 0, 0), 1, true},
+        {"layer of opacity 0", {{"ab", nan}}, AffineTransform(), 0, false},
+        {"layer of opacity not a number", {{"ab", nan}}, AffineTransform(), nan, true},
+        {"kerned back over itself", {{"i", -40}, {"i", nan}}, AffineTransform(), 1, false},
+        {"kerns cancelling", {{"ab", -0.6}}, AffineTransform(), 1, false},
+        {"zero width space alone", {{"\u200b", nan}}, AffineTransform(), 1, false},
+        {"mark alone", {{"\u0301", nan}}, AffineTransform(), 1, false},
+        {"tab between", {{"a\tb", nan}}, AffineTransform(), 1, false},
+        {"right to left", {{"\u05e9\u05dc\u05d5\u05dd", nan}}, AffineTransform(), 1, false},
+        {"no width scale", {{"ab", nan}}, AffineTransform(0, 0, 0, 1, 5, 5), 1, false},
+        {"no height scale", {{"ab", nan}}, AffineTransform(1, 0, 0, 0, 5, 5), 1, false},
+        {"only a height, upright", {{"ab", nan}}, AffineTransform(0, 0, 1, 1, 5, 5), 1, true},
+        {"all zero", {{"ab", nan}}, AffineTransform(0, 0, 0, 0, 5, 5), 1, false},
+        {"tiny", {{"ab", nan}}, AffineTransform(1e-300, 0, 0, 1e-300, 0, 0), 1, false},
+        {"far off", {{"ab", nan}}, AffineTransform(1, 0, 0, 1, 1e20, 1e20), 1, false},
+        {"far off, large", {{"ab", nan}}, AffineTransform(1e12, 0, 0, 1e12, 1e20, 1e20), 1, true},
+        {"not a number", {{"ab", nan}}, AffineTransform(nan, 0, 0, 1, 0, 0), 1, false},
+        {"infinite", {{"ab", nan}}, AffineTransform(INFINITY, 0, 0, 1, 0, 0), 1, false},
+    };
+    int quick = 0;
+    for (const platform::Font& font : fonts) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 %2: %3").arg(font.fontName()).arg(font.pointSize()).arg(QString::fromLatin1(c.name)).toStdString());
+            platform::AttributedString text;
+            for (const auto& [piece, kern] : c.runs) {
+                platform::TextAttributes attributes;
+                attributes.font = font;
+                if (!std::isnan(kern))
+                    attributes.kern = kern * font.pointSize();
+                text.append(piece, attributes);
+            }
+            auto layer = DLPDFTextLayer::layer();
+            layer->setText(text);
+            layer->setTextTransform(c.transform);
+            layer->setOpacity(c.opacity);
+            // The frame as laid out decides, as it always did.
+            const platform::Rect frame = layer->frame();
+            const bool laidOut = frame.size.width != 0 && frame.size.height != 0 && c.opacity != 0;
+            EXPECT_EQ(layer->detectVisibility(), laidOut);
+            const bool answered = DLPDFTextLayer::surelyHasExtent(text, c.transform);
+            if (answered)
+                EXPECT_TRUE(laidOut);
+            EXPECT_EQ(answered, c.quick);
+            quick += answered;
+        }
+    }
+    EXPECT_GT(quick, 0);
+}
+
 TEST(DLPDFLayerTree, ImageExtentsAndVisibility)
 {
     auto layer = DLPDFImageLayer::layer();

@@ -267,6 +267,35 @@ TEST(TextLayout, PairKerningWithoutLayoutIsWhatLayoutsMeasure)
             << int(p[0]) << " " << int(p[1]);
 }
 
+// A character's width found by shaping it alone is the width of a layout
+// of that character, exactly, across faces, sizes and characters that fall
+// back to another face; characters a layout may treat otherwise get none.
+TEST(TextLayout, CharacterAdvanceWithoutLayoutIsWhatALayoutMeasures)
+{
+    std::vector<Font> fonts{Font::systemFont(12)};
+    const std::vector<FontFace> faces = Font::availableFaces();
+    for (size_t i = 0; i < faces.size(); i += std::max<size_t>(1, faces.size() / 12)) {
+        fonts.push_back(Font::fontWithName(faces[i].postScriptName, 11.5));
+        fonts.push_back(Font::fontWithName(faces[i].postScriptName, 1));
+    }
+    const char16_t plain[] = {u'A', u'W', u'i', u'f', u' ', u'1', u'.', u'(', u'\u00e9', u'\u00ab', u'\u4e2d',
+                              u'\u0416', u'\u2212', u'\u00a0'};
+    for (const Font& font : fonts) {
+        ASSERT_FALSE(font.isNull());
+        TextAttributes attributes;
+        attributes.font = font;
+        for (char16_t c : plain) {
+            SCOPED_TRACE(QStringLiteral("%1 %2: U+%3").arg(font.fontName()).arg(font.pointSize()).arg(int(c), 4, 16).toStdString());
+            const std::optional<double> shaped = advanceOfCharacterWithoutLayout(QChar(c), font);
+            ASSERT_TRUE(shaped.has_value());
+            EXPECT_EQ(*shaped, TextLayout(AttributedString(QString(QChar(c)), attributes), 0).usedRect().size.width);
+        }
+    }
+    for (char16_t c : {u'\t', u'\n', u'\u2028', u'\u00ad', u'\u05d0', u'\u0627', u'\u0301', u'\u0007', u'\xd83d',
+                       u'\u200b', u'\u200d'})
+        EXPECT_FALSE(advanceOfCharacterWithoutLayout(QChar(c), fonts.front()).has_value()) << int(c);
+}
+
 TEST(TextLayout, AlignmentNumbersFromStoredValues)
 {
     EXPECT_EQ(textAlignmentFromInt(0), TextAlignment::Left);
