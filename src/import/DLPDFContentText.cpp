@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <mutex>
 
@@ -667,7 +668,9 @@ QString DLPDFContent::kerningFontKey(const std::optional<platform::Font>& font)
 {
     if (!font || font->isNull())
         return {};
-    return font->fontName() + QLatin1Char('@') + QString::number(font->pointSize(), 'g', 17);
+    // The size's bits: as exact as its shortest decimal spelling, and
+    // spelling a double out cost more than the look-up it serves.
+    return font->fontName() + QLatin1Char('@') + QString::number(std::bit_cast<quint64>(font->pointSize()), 16);
 }
 
 double DLPDFContent::kerningOfString(const QString& pair, const std::optional<platform::Font>& font)

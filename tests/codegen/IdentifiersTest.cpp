@@ -126,6 +126,30 @@ TEST_F(ReservedIdentifiersInDocument, WhoTakesWhatInWhichNamespace)
         EXPECT_EQ(inDocument.contains(id), c.document);
     }
 
+    // The compact entries a batch of new names keeps answer as the full sets
+    // do: every identifier the sets hold, and near misses they do not.
+    for (const DLCanvas* space : {static_cast<const DLCanvas*>(first.get()), static_cast<const DLCanvas*>(second.get()),
+                                  static_cast<const DLCanvas*>(nullptr)}) {
+        const auto full = DLIdentifiers::allReservedIdentifiersForCanvas(space, *document, QSet<platform::ObjectKey>());
+        const auto entries = DLIdentifiers::reservedIdentifierEntriesForCanvas(space, *document, {});
+        EXPECT_LT(entries.size(), full.size());
+        QStringList probes(full.begin(), full.end());
+        for (const QString& id : full)
+            probes << id + QStringLiteral("X") << id.chopped(1) << QStringLiteral("+") + id << QStringLiteral("=") + id;
+        for (const auto& c : cases)
+            probes << QString::fromLatin1(c.identifier);
+        probes << QString() << QStringLiteral("RGBA") << QStringLiteral("scaleRGBARGBA") << QStringLiteral("brandRGBARect");
+        for (const QString& probe : probes)
+            EXPECT_EQ(DLIdentifiers::reservedEntriesContain(entries, probe), full.contains(probe)) << probe.toStdString();
+    }
+    const std::vector<platform::ObjectPtr> excepted{color, box};
+    const auto exceptedEntries = DLIdentifiers::reservedIdentifierEntriesForCanvas(first.get(), *document, excepted);
+    const auto exceptedFull = DLIdentifiers::allReservedIdentifiersForCanvas(first.get(), *document, excepted);
+    for (const char* id : {"brand", "brandRGBA", "box", "boxRect", "button", "scale"})
+        EXPECT_EQ(DLIdentifiers::reservedEntriesContain(exceptedEntries, QString::fromLatin1(id)),
+                  exceptedFull.contains(QString::fromLatin1(id)))
+            << id;
+
     // An object being renamed does not clash with itself, by object or by key.
     const auto exceptColor =
         DLIdentifiers::allReservedIdentifiersForCanvas(nullptr, *document, std::vector<platform::ObjectPtr>{color});

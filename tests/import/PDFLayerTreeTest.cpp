@@ -219,7 +219,7 @@ TEST(DLPDFLayerTree, TextVisibilityIsWhatTheLaidOutFrameSays)
         {"empty first line", {{"\nab", nan}}, AffineTransform(), 1, true},
         {"rotated a quarter turn", {{"ab", nan}}, AffineTransform(0, 1, -1, 0, 300, 20), 1, true},
         {"sheared", {{"ab", nan}}, AffineTransform(1, 0, 0.5, 1, 0, 0), 1, true},
-        {"layer of opacity 0", {{"ab", nan}}, AffineTransform(), 0, false},
+        {"layer of opacity 0", {{"ab", nan}}, AffineTransform(), 0, true},
         {"layer of opacity not a number", {{"ab", nan}}, AffineTransform(), nan, true},
         {"kerned back over itself", {{"i", -40}, {"i", nan}}, AffineTransform(), 1, false},
         {"kerns cancelling", {{"ab", -0.6}}, AffineTransform(), 1, false},
@@ -255,11 +255,12 @@ TEST(DLPDFLayerTree, TextVisibilityIsWhatTheLaidOutFrameSays)
             layer->setOpacity(c.opacity);
             // The frame as laid out decides, as it always did.
             const platform::Rect frame = layer->frame();
-            const bool laidOut = frame.size.width != 0 && frame.size.height != 0 && c.opacity != 0;
-            EXPECT_EQ(layer->detectVisibility(), laidOut);
+            const bool extent = frame.size.width != 0 && frame.size.height != 0;
+            EXPECT_EQ(layer->detectVisibility(), extent && c.opacity != 0);
+            // (The opacity is the layer's to weigh, not the text's.)
             const bool answered = DLPDFTextLayer::surelyHasExtent(text, c.transform);
             if (answered)
-                EXPECT_TRUE(laidOut);
+                EXPECT_TRUE(extent);
             EXPECT_EQ(answered, c.quick);
             quick += answered;
         }

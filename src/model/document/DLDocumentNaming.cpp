@@ -85,7 +85,7 @@ QString DLDocument::firstAvailableNameForProposedName(const QString& proposed, c
 
 bool DLDocument::isReservedInMultipleNameAddition(const QString& identifier) const
 {
-    if (m_reservedIdentifiersInMultipleNameAddition.contains(identifier)
+    if (DLIdentifiers::reservedEntriesContain(m_reservedIdentifiersInMultipleNameAddition, identifier)
         || m_reservedBasesInMultipleNameAddition.contains(identifier))
         return true;
     if (m_reservedBasesInMultipleNameAddition.isEmpty() || identifier.isEmpty())
@@ -134,7 +134,7 @@ void DLDocument::beginMultipleNamesAdditionToNamespace(const DLCanvas* nameSpace
 {
     m_namesAdditionOpen = true;
     m_reservedIdentifiersInMultipleNameAddition =
-        DLIdentifiers::allReservedIdentifiersForCanvas(nameSpace, *this, exceptForObjects);
+        DLIdentifiers::reservedIdentifierEntriesForCanvas(nameSpace, *this, exceptForObjects);
     m_reservedBasesInMultipleNameAddition.clear();
     m_lastReservedNumberForIdentifierInMultipleNameAddition.clear();
     m_takenNumbersInMultipleNameAddition.clear();

@@ -127,16 +127,16 @@ QSet<QString> DLIdentifiers::allReservedIdentifiersForCanvas(const DLCanvas* can
     return allReservedIdentifiersForCanvas(canvas, document, excepted);
 }
 
-QSet<QString> DLIdentifiers::allReservedIdentifiersForCanvas(const DLCanvas* canvas, const DLDocument& document,
-                                                             const QSet<platform::ObjectKey>& excepted)
+namespace {
+
+// Walks what allReservedIdentifiersForCanvas reserves: identifiers reserved
+// alone, and bases reserved together with every suffix.
+template <class Alone, class WithSuffixes>
+void gatherReservedIdentifiers(const DLCanvas* canvas, const DLDocument& document,
+                               const QSet<platform::ObjectKey>& excepted, bool withKeywords, Alone alone,
+                               WithSuffixes withSuffixes)
 {
     auto isExcepted = [&](const platform::Object& object) { return excepted.contains(object.objectKey()); };
-
-    QSet<QString> reserved;
-    auto reserve = [&](const QString& identifier) {
-        for (const QString& id : allIdentifiersReservedByIdentifier(identifier))
-            reserved.insert(id);
-    };
 
     if (const auto& library = document.library()) {
         // The user's items and the system colours.
@@ -146,28 +146,28 @@ QSet<QString> DLIdentifiers::allReservedIdentifiersForCanvas(const DLCanvas* can
             if (isExcepted(*item))
                 continue;
             if (auto variable = std::dynamic_pointer_cast<DLVariable>(item)) {
-                reserved.insert(variable->identifier());
+                alone(variable->identifier());
                 for (const QString& id : variable->additionalIdentifiers())
-                    reserved.insert(id);
+                    alone(id);
             } else {
-                reserve(item->identifier());
+                withSuffixes(item->identifier());
             }
         }
     }
     for (const auto& desk : document.desks())
         if (!isExcepted(*desk))
-            reserve(desk->identifier());
+            withSuffixes(desk->identifier());
     const auto canvases = document.allCanvases();
     for (const auto& c : canvases) {
         if (isExcepted(*c))
             continue;
-        reserve(c->identifier());
-        reserve(c->identifier().toLower());
+        withSuffixes(c->identifier());
+        withSuffixes(c->identifier().toLower());
     }
     auto reserveGraphics = [&](const DLCanvas& c) {
         for (const auto& graphic : c.allGraphics())
             if (!isExcepted(*graphic))
-                reserve(graphic->identifier());
+                withSuffixes(graphic->identifier());
     };
     if (canvas) {
         reserveGraphics(*canvas);
@@ -175,10 +175,77 @@ QSet<QString> DLIdentifiers::allReservedIdentifiersForCanvas(const DLCanvas* can
         for (const auto& c : canvases)
             reserveGraphics(*c);
     }
-    for (const QString& id : allKeywordIdentifiers())
-        reserved.insert(id);
-    reserved.unite(allKeywords());
+    if (!withKeywords)
+        return;
+    for (const QString& id : DLIdentifiers::allKeywordIdentifiers())
+        alone(id);
+    for (const QString& keyword : DLIdentifiers::allKeywords())
+        alone(keyword);
+}
+
+const QSet<QString>& keywordIdentifierSet()
+{
+    static const QSet<QString> set = [] {
+        const QStringList list = DLIdentifiers::allKeywordIdentifiers();
+        return QSet<QString>(list.begin(), list.end());
+    }();
+    return set;
+}
+
+// The compact entries: "=" and an identifier reserved alone, "+" and a base
+// reserved with every suffix (no identifier is taken for another).
+QString reservedAloneEntry(const QString& identifier)
+{
+    return QLatin1Char('=') + identifier;
+}
+
+QString reservedBaseEntry(const QString& base)
+{
+    return QLatin1Char('+') + base;
+}
+
+} // namespace
+
+QSet<QString> DLIdentifiers::allReservedIdentifiersForCanvas(const DLCanvas* canvas, const DLDocument& document,
+                                                             const QSet<platform::ObjectKey>& excepted)
+{
+    QSet<QString> reserved;
+    gatherReservedIdentifiers(
+        canvas, document, excepted, true, [&](const QString& identifier) { reserved.insert(identifier); },
+        [&](const QString& identifier) {
+            for (const QString& id : allIdentifiersReservedByIdentifier(identifier))
+                reserved.insert(id);
+        });
     return reserved;
+}
+
+QSet<QString> DLIdentifiers::reservedIdentifierEntriesForCanvas(const DLCanvas* canvas, const DLDocument& document,
+                                                                const std::vector<platform::ObjectPtr>& exceptForObjects)
+{
+    QSet<platform::ObjectKey> excepted;
+    for (const auto& object : exceptForObjects)
+        if (object)
+            excepted.insert(object->objectKey());
+    QSet<QString> entries;
+    // The keywords, the same for every document, are asked of their own sets.
+    gatherReservedIdentifiers(
+        canvas, document, excepted, false,
+        [&](const QString& identifier) { entries.insert(reservedAloneEntry(identifier)); },
+        [&](const QString& identifier) { entries.insert(reservedBaseEntry(identifier)); });
+    return entries;
+}
+
+bool DLIdentifiers::reservedEntriesContain(const QSet<QString>& entries, const QString& identifier)
+{
+    if (allKeywords().contains(identifier) || keywordIdentifierSet().contains(identifier)
+        || entries.contains(reservedAloneEntry(identifier)) || entries.contains(reservedBaseEntry(identifier)))
+        return true;
+    for (const QString& suffix : allIdentifierSuffixes()) {
+        if (identifier.size() >= suffix.size() && identifier.endsWith(suffix)
+            && entries.contains(reservedBaseEntry(identifier.first(identifier.size() - suffix.size()))))
+            return true;
+    }
+    return false;
 }
 
 bool DLIdentifiers::hasReservedPrefix(const QString& identifier, const DLCanvas* canvas)

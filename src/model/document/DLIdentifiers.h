@@ -38,6 +38,14 @@ public:
     // The same with the excepted objects given by their identity keys.
     static QSet<QString> allReservedIdentifiersForCanvas(const DLCanvas* canvas, const DLDocument& document,
                                                         const QSet<platform::ObjectKey>& exceptForKeys);
+    // The same identifiers, spelt compactly: each identifier reserved alone,
+    // and each identifier reserved with all its suffixes once, marked as
+    // such; reservedEntriesContain answers from them exactly as the full
+    // set would. (Spelling every base out with every suffix made each
+    // imported page gather thousands of names.)
+    static QSet<QString> reservedIdentifierEntriesForCanvas(const DLCanvas* canvas, const DLDocument& document,
+                                                           const std::vector<platform::ObjectPtr>& exceptForObjects);
+    static bool reservedEntriesContain(const QSet<QString>& entries, const QString& identifier);
     // Without a canvas: the identifier begins with "alloc", "copy", "mutableCopy" or "new".
     static bool hasReservedPrefix(const QString& identifier, const DLCanvas* canvas);
 };
