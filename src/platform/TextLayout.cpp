@@ -424,9 +424,11 @@ namespace {
 
 // The width of a short text set on one line in a font, itemized (font
 // fallback included) and shaped as a layout of it does it, its one line as
-// wide as its glyphs; with kerning off, the feature turned off as a run
-// with kern 0 asks. In Pango units.
-int shapedWidthWithoutLayout(const QString& text, PangoFontDescription* description, bool kerningOff)
+// wide as its glyphs, in Pango units; with `plain`, also its width with
+// kerning off, the feature turned off as a run with kern 0 asks. The
+// feature changes no item (it selects no font), so the items are made once
+// and shaped again with it.
+int shapedWidthWithoutLayout(const QString& text, PangoFontDescription* description, int* plain = nullptr)
 {
     const auto owner = textpango::currentThreadText();
     const QByteArray utf8 = text.toUtf8();
@@ -434,17 +436,29 @@ int shapedWidthWithoutLayout(const QString& text, PangoFontDescription* descript
     PangoAttrList* list = pango_attr_list_new();
     insert(list, pango_attr_insert_hyphens_new(FALSE), 0, length);
     insert(list, pango_attr_font_desc_new(description), 0, length);
-    if (kerningOff)
-        insert(list, pango_attr_font_features_new("kern 0"), 0, length);
     GList* items = pango_itemize(owner->context(), utf8.constData(), 0, length, list, nullptr);
+    PangoAttribute* kerningOff = plain ? pango_attr_font_features_new("kern 0") : nullptr;
+    if (kerningOff) {
+        kerningOff->start_index = 0;
+        kerningOff->end_index = guint(length);
+        *plain = 0;
+    }
     int width = 0;
     PangoGlyphString* glyphs = pango_glyph_string_new();
     for (GList* l = items; l; l = l->next) {
         auto* item = static_cast<PangoItem*>(l->data);
         pango_shape_item(item, utf8.constData(), length, nullptr, glyphs, PANGO_SHAPE_NONE);
         width += pango_glyph_string_get_width(glyphs);
+        if (kerningOff) {
+            item->analysis.extra_attrs = g_slist_prepend(item->analysis.extra_attrs, kerningOff);
+            pango_shape_item(item, utf8.constData(), length, nullptr, glyphs, PANGO_SHAPE_NONE);
+            *plain += pango_glyph_string_get_width(glyphs);
+            item->analysis.extra_attrs = g_slist_remove(item->analysis.extra_attrs, kerningOff);
+        }
         pango_item_free(item);
     }
+    if (kerningOff)
+        pango_attribute_destroy(kerningOff);
     pango_glyph_string_free(glyphs);
     g_list_free(items);
     pango_attr_list_unref(list);
@@ -460,8 +474,8 @@ std::optional<double> kerningOfPairWithoutLayout(QChar first, QChar second, cons
     const QChar pair[] = {first, second};
     const QString text(pair, 2);
     PangoFontDescription* description = textpango::newDescription(font);
-    const int kerned = shapedWidthWithoutLayout(text, description, false);
-    const int plain = shapedWidthWithoutLayout(text, description, true);
+    int plain = 0;
+    const int kerned = shapedWidthWithoutLayout(text, description, &plain);
     pango_font_description_free(description);
     return double(kerned) / PANGO_SCALE - double(plain) / PANGO_SCALE;
 }
@@ -471,7 +485,7 @@ std::optional<double> advanceOfCharacterWithoutLayout(QChar character, const Fon
     if (!isPlainPairCharacter(character))
         return std::nullopt;
     PangoFontDescription* description = textpango::newDescription(font);
-    const int width = shapedWidthWithoutLayout(QString(character), description, false);
+    const int width = shapedWidthWithoutLayout(QString(character), description);
     pango_font_description_free(description);
     return double(width) / PANGO_SCALE;
 }
