@@ -498,10 +498,18 @@ std::shared_ptr<DLRectangle> DLImporter::createTextRectangleWithString(const QSt
                                                                        const platform::Font& font)
 {
     // One layout serves the baseline and both widths (as firstBaselineOfText
-    // and sizeOfText measure them).
-    const platform::TextLayout layout = layoutOfText(string, font);
-    const double baseline = baselineOfFirstLine(layout);
-    const platform::Size used = layout.usedRect().size;
+    // and sizeOfText measure them); a line of plain text is measured as that
+    // layout would measure it, without making one.
+    double baseline = 0;
+    platform::Size used;
+    if (const std::optional<platform::PlainLineExtent> line = platform::plainLineExtentWithoutLayout(string, font)) {
+        baseline = line->baseline;
+        used = {line->width, line->height};
+    } else {
+        const platform::TextLayout layout = layoutOfText(string, font);
+        baseline = baselineOfFirstLine(layout);
+        used = layout.usedRect().size;
+    }
     const platform::Size textSize = roundedUpSize(used);
     // The text is centred in its box: the room the box has over the text
     // goes half to each side, so the text starts where the file put it.

@@ -490,6 +490,49 @@ std::optional<double> advanceOfCharacterWithoutLayout(QChar character, const Fon
     return double(width) / PANGO_SCALE;
 }
 
+std::optional<PlainLineExtent> plainLineExtentWithoutLayout(const QString& text, const Font& font)
+{
+    if (text.isEmpty() || font.isNull())
+        return std::nullopt;
+    for (QChar c : text)
+        if (!isPlainPairCharacter(c))
+            return std::nullopt;
+    const auto owner = textpango::currentThreadText();
+    const QByteArray utf8 = text.toUtf8();
+    const int length = int(utf8.size());
+    PangoFontDescription* description = textpango::newDescription(font);
+    PangoAttrList* list = pango_attr_list_new();
+    insert(list, pango_attr_insert_hyphens_new(FALSE), 0, length);
+    insert(list, pango_attr_font_desc_new(description), 0, length);
+    pango_font_description_free(description);
+    GList* items = pango_itemize(owner->context(), utf8.constData(), 0, length, list, nullptr);
+    // The line's logical rectangle as Pango unites its runs' (from an empty
+    // rectangle at the origin, the runs set one after the other), each run's
+    // from its glyphs in its font.
+    PangoRectangle line{0, 0, 0, 0};
+    int x = 0;
+    PangoGlyphString* glyphs = pango_glyph_string_new();
+    for (GList* l = items; l; l = l->next) {
+        auto* item = static_cast<PangoItem*>(l->data);
+        pango_shape_item(item, utf8.constData(), length, nullptr, glyphs, PANGO_SHAPE_NONE);
+        PangoRectangle run;
+        pango_glyph_string_extents(glyphs, item->analysis.font, nullptr, &run);
+        int start = std::min(line.x, x + run.x);
+        line.width = std::max(line.x + line.width, x + run.x + run.width) - start;
+        line.x = start;
+        start = std::min(line.y, run.y);
+        line.height = std::max(line.y + line.height, run.y + run.height) - start;
+        line.y = start;
+        x += run.width;
+        pango_item_free(item);
+    }
+    pango_glyph_string_free(glyphs);
+    g_list_free(items);
+    pango_attr_list_unref(list);
+    return PlainLineExtent{double(line.width) / PANGO_SCALE, double(line.height) / PANGO_SCALE,
+                           double(-line.y) / PANGO_SCALE};
+}
+
 TextLayout::TextLayout(const AttributedString& text, double width) : m_text(text), m_width(width) {}
 
 TextLayout::TextLayout(const QString& text, const Font& font, const Color& color, const ParagraphStyle& style,

@@ -139,6 +139,18 @@ std::optional<double> kerningOfPairWithoutLayout(QChar first, QChar second, cons
 // layout of it shapes it (font fallback included), without making a layout;
 // none for the characters kerningOfPairWithoutLayout leaves to layouts.
 std::optional<double> advanceOfCharacterWithoutLayout(QChar character, const Font& font);
+// The one line of a text in one font (a TextLayout of it in no width):
+// its used width and height and its baseline below the line's top, found by
+// itemizing and shaping the text and measuring its runs as the layout does,
+// without making a layout. None for an empty text, the null font, or a
+// character kerningOfPairWithoutLayout leaves to layouts (which also keeps
+// out every line break).
+struct PlainLineExtent {
+    double width = 0;
+    double height = 0;
+    double baseline = 0;
+};
+std::optional<PlainLineExtent> plainLineExtentWithoutLayout(const QString& text, const Font& font);
 
 class TextLayout {
 public:

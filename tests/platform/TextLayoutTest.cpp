@@ -296,6 +296,42 @@ TEST(TextLayout, CharacterAdvanceWithoutLayoutIsWhatALayoutMeasures)
         EXPECT_FALSE(advanceOfCharacterWithoutLayout(QChar(c), fonts.front()).has_value()) << int(c);
 }
 
+// A line of plain text measured without a layout is what a layout of it in
+// no width gives, exactly: used width and height and the first baseline,
+// across faces, sizes and texts that kern, ligate, fall back to other faces
+// (runs of several fonts) or are spaces; texts a layout may treat otherwise
+// (breaks, tabs, right-to-left, marks, none) get no answer.
+TEST(TextLayout, PlainLineExtentWithoutLayoutIsWhatALayoutMeasures)
+{
+    std::vector<Font> fonts{Font::systemFont(12)};
+    const std::vector<FontFace> faces = Font::availableFaces();
+    for (size_t i = 0; i < faces.size(); i += std::max<size_t>(1, faces.size() / 12)) {
+        fonts.push_back(Font::fontWithName(faces[i].postScriptName, 11.5));
+        fonts.push_back(Font::fontWithName(faces[i].postScriptName, 3));
+    }
+    const char16_t* const plain[] = {u"AVAWAY To", u"office affluent", u"a\u4e2db \u0416\u0410", u"1,234.56 (x)",
+                                     u"  a  ", u".", u"asn1_der_decoding_startEnd()", u"\u2212x \u00ab\u00e9\u00bb"};
+    for (const Font& font : fonts) {
+        ASSERT_FALSE(font.isNull());
+        TextAttributes attributes;
+        attributes.font = font;
+        for (const char16_t* text : plain) {
+            const QString string = QString::fromUtf16(text);
+            SCOPED_TRACE(QStringLiteral("%1 %2: %3").arg(font.fontName()).arg(font.pointSize()).arg(string).toStdString());
+            const std::optional<PlainLineExtent> line = plainLineExtentWithoutLayout(string, font);
+            ASSERT_TRUE(line.has_value());
+            const TextLayout layout(AttributedString(string, attributes), 0);
+            ASSERT_EQ(layout.lineFragments().size(), 1u);
+            EXPECT_EQ(line->width, layout.usedRect().size.width);
+            EXPECT_EQ(line->height, layout.usedRect().size.height);
+            EXPECT_EQ(line->baseline, layout.lineFragments().front().baseline - layout.lineFragments().front().rect.origin.y);
+        }
+    }
+    for (const char16_t* text : {u"a\nb", u"a\tb", u"\u05e9\u05dc", u"e\u0301", u"a\u200bb", u"a\u00adb", u""})
+        EXPECT_FALSE(plainLineExtentWithoutLayout(QString::fromUtf16(text), fonts.front()).has_value());
+    EXPECT_FALSE(plainLineExtentWithoutLayout(QStringLiteral("ab"), Font()).has_value());
+}
+
 TEST(TextLayout, AlignmentNumbersFromStoredValues)
 {
     EXPECT_EQ(textAlignmentFromInt(0), TextAlignment::Left);
