@@ -12,11 +12,13 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #ifdef __SSE2__
@@ -2583,18 +2585,28 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer, const 
                                       double placeX, double placeY, bool wholePixels, SurfacePtr content, int pw,
                                       int ph, bool covers, const IRect& ink, const IRect& hidden) {
         const int maskWidth = cairo_image_surface_get_width(mask), maskHeight = cairo_image_surface_get_height(mask);
-        // The premultiplied shadow pixel for each coverage value.
-        const double pa = std::clamp(sc.alpha, 0.0, 1.0);
-        const double pr = std::clamp(sc.red, 0.0, 1.0) * pa, pg = std::clamp(sc.green, 0.0, 1.0) * pa,
-                     pb = std::clamp(sc.blue, 0.0, 1.0) * pa;
-        uint32_t pixelFor[256];
-        uint64_t shadeFor[256];  // with 255 − its alpha, for overThroughMask
-        for (int c = 0; c < 256; ++c) {
-            pixelFor[c] = (uint32_t(roundedUp(pa * c)) << 24) | (uint32_t(roundedUp(pr * c)) << 16) |
-                          (uint32_t(roundedUp(pg * c)) << 8) | uint32_t(roundedUp(pb * c));
-            const uint64_t inverse = 255 - (pixelFor[c] >> 24);
-            shadeFor[c] = pixelFor[c] | (inverse << 32) | (inverse << 48);
+        // The premultiplied shadow pixel for each coverage value, made again
+        // only for another colour (shadows mostly share theirs).
+        struct ShadeTables {
+            std::optional<RGBA> colour;
+            uint32_t pixelFor[256];
+            uint64_t shadeFor[256];  // with 255 − its alpha, for overThroughMask
+        };
+        thread_local ShadeTables tables;
+        if (!(tables.colour && *tables.colour == sc)) {
+            const double pa = std::clamp(sc.alpha, 0.0, 1.0);
+            const double pr = std::clamp(sc.red, 0.0, 1.0) * pa, pg = std::clamp(sc.green, 0.0, 1.0) * pa,
+                         pb = std::clamp(sc.blue, 0.0, 1.0) * pa;
+            for (int c = 0; c < 256; ++c) {
+                tables.pixelFor[c] = (uint32_t(roundedUp(pa * c)) << 24) | (uint32_t(roundedUp(pr * c)) << 16) |
+                                     (uint32_t(roundedUp(pg * c)) << 8) | uint32_t(roundedUp(pb * c));
+                const uint64_t inverse = 255 - (tables.pixelFor[c] >> 24);
+                tables.shadeFor[c] = tables.pixelFor[c] | (inverse << 32) | (inverse << 48);
+            }
+            tables.colour = sc;
         }
+        const uint32_t* const pixelFor = tables.pixelFor;
+        const uint64_t* const shadeFor = tables.shadeFor;
         // The normal composite onto an image, a row of the mask at a time (the
         // mask is resampled onto whole pixels by now).
         if (direct && wholePixels) {
@@ -3361,24 +3373,103 @@ void Context::strokeInternal(const BezierPath& path, bool pathSettings)
 
 namespace {
 
-void addGradientStops(cairo_pattern_t* p, const Gradient& g, unsigned options)
-{
-    if (g.stops().empty())
-        return;
-    // The ramp is worked out once per gradient; only the padding differs
-    // between draws.
-    const GradientRamp& ramp = g.srgbRamp();
-    const RGBA& first = ramp.first;
-    const RGBA& last = ramp.last;
+// A gradient's cairo pattern, made from its ramp and geometry: cairo takes
+// the stops one at a time, each into its sorted array, and tiles draw a
+// snapshot's gradient with the same ramp and geometry again and again, so
+// each drawing thread keeps the patterns it made lately (a kept pattern is
+// never changed, and the source made from it is the one a new pattern would
+// give). A ramp is known by its address while its gradient lives; a later
+// ramp at the same address is told apart by its values.
+class GradientPatterns {
+public:
+    enum Kind { Linear, Radial };
+    static GradientPatterns& onThisThread()
+    {
+        thread_local GradientPatterns patterns;
+        return patterns;
+    }
+    ~GradientPatterns() { clear(); }
+
+    // A new reference to the pattern for the ramp drawn with the geometry
+    // (linear: start and end points; radial: centres and radii) and options.
+    cairo_pattern_t* pattern(const GradientRamp& ramp, Kind kind, const std::array<double, 6>& geometry,
+                             unsigned options)
+    {
+        const Key key{&ramp, kind, geometry, options};
+        if (const auto found = m_kept.find(key); found != m_kept.end() && sameRamp(found->second.ramp, ramp))
+            return cairo_pattern_reference(found->second.pattern);
+        cairo_pattern_t* p = kind == Linear
+            ? cairo_pattern_create_linear(geometry[0], geometry[1], geometry[2], geometry[3])
+            : cairo_pattern_create_radial(geometry[0], geometry[1], geometry[2], geometry[3], geometry[4], geometry[5]);
+        addStops(p, ramp, options);
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+        if (m_kept.size() >= kPatternsKept)
+            clear();
+        if (const auto found = m_kept.find(key); found != m_kept.end()) {
+            cairo_pattern_destroy(found->second.pattern);
+            found->second = Kept{ramp, cairo_pattern_reference(p)};
+        } else {
+            m_kept.emplace(key, Kept{ramp, cairo_pattern_reference(p)});
+        }
+        return p;
+    }
+
+private:
+    static constexpr size_t kPatternsKept = 256;
+    struct Key {
+        const GradientRamp* ramp;
+        Kind kind;
+        std::array<double, 6> geometry;
+        unsigned options;
+        bool operator==(const Key& o) const
+        {
+            return ramp == o.ramp && kind == o.kind && geometry == o.geometry && options == o.options;
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const
+        {
+            size_t h = std::hash<const void*>()(k.ramp) ^ (size_t(k.kind) << 1) ^ (size_t(k.options) << 3);
+            for (double v : k.geometry)
+                h = h * 1000003u ^ std::hash<double>()(v == 0 ? 0.0 : v);
+            return h;
+        }
+    };
+    struct Kept {
+        GradientRamp ramp;
+        cairo_pattern_t* pattern;
+    };
+    static bool sameRamp(const GradientRamp& a, const GradientRamp& b)
+    {
+        if (!(a.first == b.first && a.last == b.last && a.lo == b.lo && a.hi == b.hi &&
+              a.samples.size() == b.samples.size()))
+            return false;
+        for (size_t i = 0; i < a.samples.size(); ++i)
+            if (!(a.samples[i].location == b.samples[i].location && a.samples[i].color == b.samples[i].color))
+                return false;
+        return true;
+    }
     // A transparent stop before the first (after the last) turns the padding
     // off on that side only.
-    if (!(options & GradientDrawsBeforeStart))
-        cairo_pattern_add_color_stop_rgba(p, 0, first.red, first.green, first.blue, 0);
-    for (const GradientSample& s : ramp.samples)
-        cairo_pattern_add_color_stop_rgba(p, s.location, s.color.red, s.color.green, s.color.blue, s.color.alpha);
-    if (!(options & GradientDrawsAfterEnd))
-        cairo_pattern_add_color_stop_rgba(p, ramp.hi, last.red, last.green, last.blue, 0);
-}
+    static void addStops(cairo_pattern_t* p, const GradientRamp& ramp, unsigned options)
+    {
+        const RGBA& first = ramp.first;
+        const RGBA& last = ramp.last;
+        if (!(options & GradientDrawsBeforeStart))
+            cairo_pattern_add_color_stop_rgba(p, 0, first.red, first.green, first.blue, 0);
+        for (const GradientSample& s : ramp.samples)
+            cairo_pattern_add_color_stop_rgba(p, s.location, s.color.red, s.color.green, s.color.blue, s.color.alpha);
+        if (!(options & GradientDrawsAfterEnd))
+            cairo_pattern_add_color_stop_rgba(p, ramp.hi, last.red, last.green, last.blue, 0);
+    }
+    void clear()
+    {
+        for (auto& [key, kept] : m_kept)
+            cairo_pattern_destroy(kept.pattern);
+        m_kept.clear();
+    }
+    std::unordered_map<Key, Kept, KeyHash> m_kept;
+};
 
 } // namespace
 
@@ -3389,10 +3480,11 @@ void Context::drawLinearGradient(const Gradient& g, Point start, Point end, unsi
         return;
     if (!clipIsDrawable(m_stack, m_cr, m_kind))
         return;
+    // The ramp is worked out once per gradient.
+    const GradientRamp& ramp = g.srgbRamp();
     run([&](cairo_t* cr, double alpha) {
-        cairo_pattern_t* p = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
-        addGradientStops(p, g, options);
-        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+        cairo_pattern_t* p = GradientPatterns::onThisThread().pattern(
+            ramp, GradientPatterns::Linear, {start.x, start.y, end.x, end.y, 0, 0}, options);
         cairo_set_source(cr, p);
         cairo_pattern_destroy(p);
         cairo_paint_with_alpha(cr, alpha);
@@ -3410,11 +3502,11 @@ void Context::drawRadialGradient(const Gradient& g, Point startCenter, double st
         return;
     startRadius = std::max(0.0, startRadius);
     endRadius = std::max(0.0, endRadius);
+    const GradientRamp& ramp = g.srgbRamp();
     run([&](cairo_t* cr, double alpha) {
-        cairo_pattern_t* p =
-            cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius);
-        addGradientStops(p, g, options);
-        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+        cairo_pattern_t* p = GradientPatterns::onThisThread().pattern(
+            ramp, GradientPatterns::Radial,
+            {startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius}, options);
         cairo_set_source(cr, p);
         cairo_pattern_destroy(p);
         cairo_paint_with_alpha(cr, alpha);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 
 using namespace platform;
@@ -158,6 +160,50 @@ TEST(Gradient, AGradientGivenOtherStopsIsNeverDrawnFromItsOldRamp)
     g = Gradient({Color::colorWithSRGBRed(0, 1, 0), Color::colorWithSRGBRed(1, 1, 1)}, {0, 1});
     EXPECT_EQ(draw(g), expectedGreenToWhite);
     EXPECT_TRUE(g == greenToWhite); // the kept ramp takes no part in equality
+}
+
+// Drawing threads keep the patterns of the gradients they drew: gradients
+// made and dropped one after another (a ramp often takes the place of the
+// one before it in memory) each draw their own colours, at the same
+// geometry, linear and radial, with and without padding.
+TEST(Gradient, GradientsMadeOneAfterAnotherDrawTheirOwnColours)
+{
+    const auto draw = [](const Gradient& g, bool radial, unsigned options) {
+        Bitmap bitmap(8, 8, true);
+        bitmap.fill(0);
+        auto context = Context::bitmapContext(bitmap, 1);
+        if (radial)
+            context->drawRadialGradient(g, {4, 4}, 0, {4, 4}, 6, options);
+        else
+            context->drawLinearGradient(g, {1, 0}, {7, 0}, options);
+        context->finish();
+        return bitmap;
+    };
+    const double levels[] = {0.1, 0.5, 0.9, 0.3};
+    for (bool radial : {false, true})
+        for (unsigned options : {0u, unsigned(GradientDrawsBeforeStart | GradientDrawsAfterEnd)}) {
+            Bitmap before;
+            for (double level : levels) {
+                SCOPED_TRACE(testing::Message() << "radial " << radial << " options " << options << " level " << level);
+                const auto gradient = [&] {
+                    return std::make_unique<Gradient>(Color::colorWithSRGBRed(level, 0, 1 - level),
+                                                      Color::colorWithSRGBRed(1 - level, level, 0));
+                };
+                Bitmap expected;
+                {
+                    // Drawn twice from one gradient: the second from the kept pattern.
+                    auto g = gradient();
+                    expected = draw(*g, radial, options);
+                    EXPECT_TRUE(draw(*g, radial, options).hasSamePixels(expected));
+                }
+                auto again = gradient();
+                EXPECT_TRUE(draw(*again, radial, options).hasSamePixels(expected));
+                // Never the colours of the gradient drawn before.
+                if (!before.isNull())
+                    EXPECT_FALSE(expected.hasSamePixels(before));
+                before = expected;
+            }
+        }
 }
 
 TEST(Shadow, DefaultsAndSanitizing)
