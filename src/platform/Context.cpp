@@ -3,6 +3,7 @@
 #include "platform/CairoBitmap.h"
 #include "platform/CairoPath.h"
 #include "platform/ShadowInstructions.h"
+#include "platform/GradientPatterns.h"
 #include "platform/ShadowMaskCache.h"
 #include "platform/TextLayout.h"
 
@@ -3370,108 +3371,6 @@ void Context::strokeInternal(const BezierPath& path, bool pathSettings)
         cairo_restore(cr);
     });
 }
-
-namespace {
-
-// A gradient's cairo pattern, made from its ramp and geometry: cairo takes
-// the stops one at a time, each into its sorted array, and tiles draw a
-// snapshot's gradient with the same ramp and geometry again and again, so
-// each drawing thread keeps the patterns it made lately (a kept pattern is
-// never changed, and the source made from it is the one a new pattern would
-// give). A ramp is known by its address while its gradient lives; a later
-// ramp at the same address is told apart by its values.
-class GradientPatterns {
-public:
-    enum Kind { Linear, Radial };
-    static GradientPatterns& onThisThread()
-    {
-        thread_local GradientPatterns patterns;
-        return patterns;
-    }
-    ~GradientPatterns() { clear(); }
-
-    // A new reference to the pattern for the ramp drawn with the geometry
-    // (linear: start and end points; radial: centres and radii) and options.
-    cairo_pattern_t* pattern(const GradientRamp& ramp, Kind kind, const std::array<double, 6>& geometry,
-                             unsigned options)
-    {
-        const Key key{&ramp, kind, geometry, options};
-        if (const auto found = m_kept.find(key); found != m_kept.end() && sameRamp(found->second.ramp, ramp))
-            return cairo_pattern_reference(found->second.pattern);
-        cairo_pattern_t* p = kind == Linear
-            ? cairo_pattern_create_linear(geometry[0], geometry[1], geometry[2], geometry[3])
-            : cairo_pattern_create_radial(geometry[0], geometry[1], geometry[2], geometry[3], geometry[4], geometry[5]);
-        addStops(p, ramp, options);
-        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
-        if (m_kept.size() >= kPatternsKept)
-            clear();
-        if (const auto found = m_kept.find(key); found != m_kept.end()) {
-            cairo_pattern_destroy(found->second.pattern);
-            found->second = Kept{ramp, cairo_pattern_reference(p)};
-        } else {
-            m_kept.emplace(key, Kept{ramp, cairo_pattern_reference(p)});
-        }
-        return p;
-    }
-
-private:
-    static constexpr size_t kPatternsKept = 256;
-    struct Key {
-        const GradientRamp* ramp;
-        Kind kind;
-        std::array<double, 6> geometry;
-        unsigned options;
-        bool operator==(const Key& o) const
-        {
-            return ramp == o.ramp && kind == o.kind && geometry == o.geometry && options == o.options;
-        }
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const
-        {
-            size_t h = std::hash<const void*>()(k.ramp) ^ (size_t(k.kind) << 1) ^ (size_t(k.options) << 3);
-            for (double v : k.geometry)
-                h = h * 1000003u ^ std::hash<double>()(v == 0 ? 0.0 : v);
-            return h;
-        }
-    };
-    struct Kept {
-        GradientRamp ramp;
-        cairo_pattern_t* pattern;
-    };
-    static bool sameRamp(const GradientRamp& a, const GradientRamp& b)
-    {
-        if (!(a.first == b.first && a.last == b.last && a.lo == b.lo && a.hi == b.hi &&
-              a.samples.size() == b.samples.size()))
-            return false;
-        for (size_t i = 0; i < a.samples.size(); ++i)
-            if (!(a.samples[i].location == b.samples[i].location && a.samples[i].color == b.samples[i].color))
-                return false;
-        return true;
-    }
-    // A transparent stop before the first (after the last) turns the padding
-    // off on that side only.
-    static void addStops(cairo_pattern_t* p, const GradientRamp& ramp, unsigned options)
-    {
-        const RGBA& first = ramp.first;
-        const RGBA& last = ramp.last;
-        if (!(options & GradientDrawsBeforeStart))
-            cairo_pattern_add_color_stop_rgba(p, 0, first.red, first.green, first.blue, 0);
-        for (const GradientSample& s : ramp.samples)
-            cairo_pattern_add_color_stop_rgba(p, s.location, s.color.red, s.color.green, s.color.blue, s.color.alpha);
-        if (!(options & GradientDrawsAfterEnd))
-            cairo_pattern_add_color_stop_rgba(p, ramp.hi, last.red, last.green, last.blue, 0);
-    }
-    void clear()
-    {
-        for (auto& [key, kept] : m_kept)
-            cairo_pattern_destroy(kept.pattern);
-        m_kept.clear();
-    }
-    std::unordered_map<Key, Kept, KeyHash> m_kept;
-};
-
-} // namespace
 
 void Context::drawLinearGradient(const Gradient& g, Point start, Point end, unsigned options)
 {
