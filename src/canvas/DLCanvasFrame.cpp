@@ -64,12 +64,15 @@ platform::Bitmap DLCompositeCanvasFrame(const DLCanvasFrame& frame, const DLText
             if (pixels.isNull() || tile.quad.width() <= 0 || tile.quad.height() <= 0)
                 continue;
             Surface source = surfaceOver(pixels);
-            const double sx = tile.quad.width() / pixels.width();
-            const double sy = tile.quad.height() / pixels.height();
+            const QSize whole = tile.textureSize.isEmpty() ? QSize(pixels.width(), pixels.height()) : tile.textureSize;
+            const double sx = tile.quad.width() / whole.width();
+            const double sy = tile.quad.height() / whole.height();
+            // A part sits at the whole texture's lower-left corner.
+            const int top = std::max(0, whole.height() - pixels.height());
             cairo_save(cr);
             cairo_translate(cr, tile.quad.minX(), height - tile.quad.maxY());
             cairo_scale(cr, sx, sy);
-            cairo_set_source_surface(cr, source.get(), 0, 0);
+            cairo_set_source_surface(cr, source.get(), 0, top);
             cairo_pattern_t* pattern = cairo_get_source(cr);
             // Magnified: the frame's filter; minified: bilinear, as the
             // mipmapped texture would blend.
@@ -78,7 +81,7 @@ platform::Bitmap DLCompositeCanvasFrame(const DLCanvasFrame& frame, const DLText
                                                                                         : CAIRO_FILTER_BILINEAR);
             // Clamped at the edges, so neighbouring tiles meet without a seam.
             cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-            cairo_rectangle(cr, 0, 0, pixels.width(), pixels.height());
+            cairo_rectangle(cr, 0, top, pixels.width(), pixels.height());
             cairo_fill(cr);
             cairo_restore(cr);
         }

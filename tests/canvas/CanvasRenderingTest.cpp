@@ -16,6 +16,7 @@
 #include "model/library/DLNullItem.h"
 #include "render/DLCanvasRenderer.h"
 #include "render/DLRegionManager.h"
+#include "support/PixelTestSupport.h"
 
 #include <QColorSpace>
 #include <QCoreApplication>
@@ -149,6 +150,45 @@ TEST_F(CanvasRenderingTest, TilesShowTheCanvasClippedToIt)
     const Rect visible = view->visibleRect();
     EXPECT_EQ(described.canvases[0].scissor,
               QRect(int(shown.minX() - visible.minX()), int(shown.minY() - visible.minY()), 200, 100));
+}
+
+// A tile that keeps only the lower-left part of its square composes, inside
+// its canvas's scissor box, exactly as the whole square would: at one to
+// one, magnified (nearest and bilinear), minified and at a fractional scale.
+TEST(CanvasFrameCompositing, ATilesPartComposesAsItsWholeSquareInsideTheCanvasBox)
+{
+    // The canvas covers 150 × 90 pixels of the square; beyond it (never
+    // shown) the whole square holds other pixels.
+    platform::Bitmap whole(512, 512, true);
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x) {
+            const bool canvas = x < 150 && y >= 512 - 90;
+            whole.setPixelPremultiplied(x, y, canvas ? 0xFF000000u | uint32_t(x * 37 % 256) << 16
+                                                           | uint32_t(y * 11 % 256) << 8 | uint32_t((x ^ y) & 0xFF)
+                                                     : 0x80402010u);
+        }
+    const platform::Bitmap part = testsupport::lowerLeftPart(whole, 192, 128);
+    struct Case {
+        double scale;
+        bool linear;
+    } const cases[] = {{1, false}, {4, false}, {4, true}, {0.4, false}, {1.5, false}, {2.75, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale << (c.linear ? " linear" : ""));
+        DLCanvasFrame frame;
+        frame.pixelsWide = 400;
+        frame.pixelsHigh = 300;
+        frame.clearColor = platform::Color::colorWithDeviceRed(0.98, 0.98, 0.98);
+        DLCanvasFrameCanvas layer;
+        const double x0 = 13.25, y0 = 7.5;
+        layer.scissor = QRect(int(x0), int(y0), int(150 * c.scale), int(90 * c.scale));
+        layer.linearMagnification = c.linear;
+        layer.tiles.push_back({1, Rect(x0, y0, 512 * c.scale, 512 * c.scale), QSize()});
+        frame.canvases.push_back(layer);
+        const platform::Bitmap fromWhole = DLCompositeCanvasFrame(frame, [&](quint32) { return whole; });
+        frame.canvases.front().tiles.front().textureSize = QSize(512, 512);
+        const platform::Bitmap fromPart = DLCompositeCanvasFrame(frame, [&](quint32) { return part; });
+        EXPECT_TRUE(fromPart.hasSamePixels(fromWhole));
+    }
 }
 
 TEST_F(CanvasRenderingTest, APaintPutsTheFramesPixelsIntoThePaintedRegionOnly)
@@ -447,9 +487,12 @@ TEST_F(CanvasRenderingTest, ACanvasIsDrawnWhenItFirstShowsWithTheEditsMadeWhileO
     const auto renderer = DLCanvasRenderer::rendererOfCanvas(*far);
     for (const auto& tile : tiles) {
         ASSERT_TRUE(tile->bitmap());
-        EXPECT_TRUE(tile->bitmap()->hasSamePixels(
+        // The tile keeps the part of its square the canvas covers.
+        const platform::Bitmap whole =
             renderer->bitmapForRect(tile->pointDrawingRect(), cache->scale(),
-                                    DLCanvasRenderModeBackground | DLCanvasRenderModeContent, cache->windowColorSpace())))
+                                    DLCanvasRenderModeBackground | DLCanvasRenderModeContent, cache->windowColorSpace());
+        EXPECT_TRUE(tile->bitmap()->hasSamePixels(
+            testsupport::lowerLeftPart(whole, tile->pixelPart().width(), tile->pixelPart().height())))
             << tile->column() << "," << tile->row();
     }
     const platform::Bitmap frame = view->renderFrame();
