@@ -238,6 +238,19 @@ TEST_F(OpenGLTileTest, ACanvasFrameDrawnWithOpenGLIsTheRasterFrame)
 
     const platform::Bitmap raster = DLCompositeCanvasFrame(frame, bitmaps);
     EXPECT_EQ(largestChannelDifference(drawnFrame(*store, frame), raster), 0) << "nearest pixel: the same bytes";
+    // At half a pixel every pixel centre lies on an edge between texels
+    // (canvases placed at odd multiples of two points, shown at 25 %).
+    DLCanvasFrame half = frame;
+    half.canvases.front().tiles.clear();
+    for (const auto& region : regions) {
+        const platform::Rect square = region->pointDrawingRect();
+        half.canvases.front().tiles.push_back({region->texture(),
+                                               platform::Rect(square.minX() - 32.5, square.minY() - 70.5,
+                                                              square.width(), square.height()),
+                                               QSize(DLRegion::pixelSize(), DLRegion::pixelSize())});
+    }
+    EXPECT_EQ(largestChannelDifference(drawnFrame(*store, half), DLCompositeCanvasFrame(half, bitmaps)), 0)
+        << "half a pixel, one to one";
 
     // Linear magnification and a translucent overlay: within rounding.
     frame.canvases.front().linearMagnification = true;
