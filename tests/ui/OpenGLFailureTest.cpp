@@ -124,4 +124,25 @@ TEST(OpenGLRendererTest, SoftwareRenderersAreToldFromGraphicsProcessors)
         EXPECT_EQ(DLOpenGLRendererIsSoftware(QString::fromLatin1(c.renderer)), c.software) << c.renderer;
 }
 
+// Mesa told to draw in software: no graphics processor, whatever devices
+// there are (and nothing of OpenGL loaded to find out).
+TEST(OpenGLRendererTest, MesaToldToDrawInSoftwareMeansNoGraphicsProcessor)
+{
+    struct Case {
+        const char* variable;
+        const char* value;
+    } const cases[] = {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"LIBGL_ALWAYS_SOFTWARE", "true"},
+                       {"GALLIUM_DRIVER", "llvmpipe"}, {"GALLIUM_DRIVER", "softpipe"}};
+    for (const Case& c : cases) {
+        const QByteArray kept = qgetenv(c.variable);
+        const bool wasSet = qEnvironmentVariableIsSet(c.variable);
+        qputenv(c.variable, c.value);
+        EXPECT_FALSE(DLOpenGLMayBeHardwareAccelerated()) << c.variable << "=" << c.value;
+        if (wasSet)
+            qputenv(c.variable, kept);
+        else
+            qunsetenv(c.variable);
+    }
+}
+
 } // namespace
