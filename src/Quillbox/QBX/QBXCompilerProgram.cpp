@@ -94,7 +94,7 @@ std::vector<QBXBytecodePtr> declarationsByUsage(QBXCompiler& code, const std::ve
 // The library item a parameter stands for: the item itself, or the item an
 // expression variable of that type evaluates to.
 template <class Item>
-std::shared_ptr<Item> itemValue(const std::shared_ptr<DLLibraryItem>& parameter)
+std::shared_ptr<Item> libraryItemOfParameter(const std::shared_ptr<DLLibraryItem>& parameter)
 {
     if (auto item = std::dynamic_pointer_cast<Item>(parameter))
         return item;
@@ -187,14 +187,14 @@ QBXBytecodePtr QBXCompiler::parameterDeclaration(const platform::ObjectPtr& para
             break;
         case 5: {
             op = QBXInstructionParameterColor;
-            const auto color = itemValue<DLColor>(item);
+            const auto color = libraryItemOfParameter<DLColor>(item);
             const platform::Color c = color ? color->nsColor() : platform::Color::blackColor();
             values = {exactColor(c.redComponent(), c.greenComponent(), c.blueComponent(), c.alphaComponent())};
             break;
         }
         case 6: {
             op = QBXInstructionParameterGradient;
-            const auto gradient = itemValue<DLGradient>(item);
+            const auto gradient = libraryItemOfParameter<DLGradient>(item);
             auto* visitor = codeGenClassOfModelClassNamed(QStringLiteral("DLGradient"));
             auto* gradients = dynamic_cast<QBXCompiler_Gradient*>(visitor);
             if (gradient && gradients)
@@ -203,7 +203,7 @@ QBXBytecodePtr QBXCompiler::parameterDeclaration(const platform::ObjectPtr& para
         }
         case 7: {
             op = QBXInstructionParameterShadow;
-            const auto shadow = itemValue<DLShadow>(item);
+            const auto shadow = libraryItemOfParameter<DLShadow>(item);
             const auto* color = shadow ? dynamic_cast<const DLColor*>(shadow->color().get()) : nullptr;
             // A shadow without a colour item casts black.
             const platform::Color c = color ? color->nsColor() : platform::Color::blackColor();

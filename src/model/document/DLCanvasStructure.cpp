@@ -21,7 +21,7 @@ using platform::Point;
 
 namespace {
 
-bool isGroup(const DLGraphicPtr& g)
+bool isGroupGraphic(const DLGraphicPtr& g)
 {
     return bool(std::dynamic_pointer_cast<DLGroup>(g));
 }
@@ -87,12 +87,12 @@ DLCanvas::GraphicList DLCanvas::allGraphics() const
 
 DLCanvas::GraphicList DLCanvas::allShapes() const
 {
-    return graphicsKeptBy(allGraphics(), [](const DLGraphicPtr& g) { return !isGroup(g) && !isFrame(g); });
+    return graphicsKeptBy(allGraphics(), [](const DLGraphicPtr& g) { return !isGroupGraphic(g) && !isFrame(g); });
 }
 
 DLCanvas::GraphicList DLCanvas::allGroups() const
 {
-    return graphicsKeptBy(allGraphics(), isGroup);
+    return graphicsKeptBy(allGraphics(), isGroupGraphic);
 }
 
 DLCanvas::GraphicList DLCanvas::allFrames() const
@@ -118,7 +118,7 @@ DLCanvas::GraphicList DLCanvas::allVisibleGraphics() const
 DLCanvas::GraphicList DLCanvas::allNonHiddenGroupsAndFrames() const
 {
     const GraphicList nonHidden = allNonHiddenGraphics();
-    GraphicList result = graphicsKeptBy(nonHidden, isGroup);
+    GraphicList result = graphicsKeptBy(nonHidden, isGroupGraphic);
     const GraphicList frames = graphicsKeptBy(nonHidden, isFrame);
     result.insert(result.end(), frames.begin(), frames.end());
     return result;

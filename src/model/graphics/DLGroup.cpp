@@ -260,7 +260,7 @@ bool DLGroup::isIsolated() const
 namespace {
 
 // Every member of the set is among the first (or last) n members of the list.
-bool areAtEnd(const std::vector<DLGraphicPtr>& list, const DLObjectSet<DLGraphic>& graphics, bool front)
+bool areAmongEndMembers(const std::vector<DLGraphicPtr>& list, const DLObjectSet<DLGraphic>& graphics, bool front)
 {
     const std::size_t n = std::size_t(graphics.size());
     if (n > list.size())
@@ -276,12 +276,12 @@ bool areAtEnd(const std::vector<DLGraphicPtr>& list, const DLObjectSet<DLGraphic
 
 bool DLGroup::areBackmostShapesAndGroups(const DLObjectSet<DLGraphic>& graphics) const
 {
-    return areAtEnd(m_shapesAndGroups, graphics, false);
+    return areAmongEndMembers(m_shapesAndGroups, graphics, false);
 }
 
 bool DLGroup::areFrontmostShapesAndGroups(const DLObjectSet<DLGraphic>& graphics) const
 {
-    return areAtEnd(m_shapesAndGroups, graphics, true);
+    return areAmongEndMembers(m_shapesAndGroups, graphics, true);
 }
 
 template <class Change>
