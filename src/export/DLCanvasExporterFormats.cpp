@@ -20,6 +20,7 @@
 #include "rulegraft/DGProcessor.h"
 #include "rulegraft/DGResult.h"
 #include "rulegraft/DLCodeRulegraft.h"
+#include "rulegraft/conversion/DGGraphicConversion.h"
 #include "rulegraft/core/DGContainers.h"
 #include "rulegraft/core/DGConversion.h"
 
@@ -278,6 +279,8 @@ public:
             return DGConvertToTree(m_nameParts[qsizetype(i)].isNull() ? QStringLiteral("") : m_nameParts[qsizetype(i)]);
         });
         static const DGKey origin("origin");
+        // Only what the drawable's rules read is converted.
+        const DGVectorDrawableConversionScope drawableOnly;
         const DGTreeRef drawable = DGNode::createWithChildren(
             u"DrawableCanvas",
             {{canvas, DLCodeRulegraft::drawableCanvasTree(m_canvas)}, {origin, DLCodeRulegraft::drawableOriginOfCanvas(*m_canvas)}});
