@@ -34,6 +34,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -599,5 +601,56 @@ TEST_F(DGModuleDrawablesExport, ExportWritesWhatTheCodePanelWrites)
         for (const char* has : {"android:type=\"linear\"", "android:type=\"radial\"", "<clip-path", "android:fillAlpha=\"0.5\"",
                                 "android:rotation="})
             EXPECT_TRUE(written.contains(QLatin1String(has))) << has << "\n" << written.toStdString();
+    }
+}
+
+// A document export asks canExportCanvas and then resourcesForCanvas of each
+// canvas; the first run is kept for the second, but only while the canvas
+// converts to the very same tree: a change in between is exported.
+TEST_F(DGModuleDrawablesExport, TheCheckBeforeAnExportNeverHandsOnAnOldDrawable)
+{
+    const auto document = newDocument();
+    const auto canvas = document->allCanvases().front();
+    canvas->setName(QStringLiteral("Kept"));
+    auto box = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas);
+    DocumentTest::place(*box, platform::Rect(10, 20, 30, 40));
+    box->setName(QStringLiteral("box"));
+    canvas->rootGroup()->addGraphic(box);
+    document->undoManager().endAutomaticGrouping();
+
+    const auto exporter = DLCanvasExporterVectorDrawables::exporterWithSuffix(QString(), 1, 0);
+    const auto fresh = [&] {
+        const auto other = DLCanvasExporterVectorDrawables::exporterWithSuffix(QString(), 1, 0);
+        return other->resourcesForCanvas(*canvas, nullptr, platform::ValueDictionary());
+    };
+    const auto text = [](const DLExportedResources& resources) {
+        return resources.empty() ? std::string() : resources.begin()->second.toStdString();
+    };
+
+    // Unchanged: the same file as a run of its own, twice over.
+    const std::string unchanged = text(fresh());
+    ASSERT_TRUE(exporter->canExportCanvas(*canvas));
+    EXPECT_EQ(text(exporter->resourcesForCanvas(*canvas, nullptr, platform::ValueDictionary())), unchanged);
+    EXPECT_EQ(text(exporter->resourcesForCanvas(*canvas, nullptr, platform::ValueDictionary())), unchanged);
+
+    // Changed between the check and the export, by a name, a width a
+    // fraction of a point wide, a rename of the canvas itself: the change
+    // is written.
+    const std::function<void()> changes[] = {
+        [&] { box->setName(QStringLiteral("renamed box")); },
+        [&] { box->setWidth(box->width() + 0.25); },
+        [&] { canvas->setName(QStringLiteral("Kept Again")); },
+    };
+    for (const auto& change : changes) {
+        const std::string before = text(fresh());
+        ASSERT_TRUE(exporter->canExportCanvas(*canvas));
+        change();
+        document->undoManager().endAutomaticGrouping();
+        const DLExportedResources exported = exporter->resourcesForCanvas(*canvas, nullptr, platform::ValueDictionary());
+        ASSERT_FALSE(exported.empty());
+        const std::string after = text(fresh());
+        EXPECT_NE(after, before);
+        EXPECT_EQ(text(exported), after);
+        EXPECT_EQ(exported.begin()->first, exporter->filenameForCanvasName(canvas->name()));
     }
 }
