@@ -3,8 +3,9 @@
 // gradient attributes. The rules are in Drawables.rules; here are the
 // ones that compute: a two-circle radial gradient reduced to the one
 // circle the format knows, its stops reversed when the larger circle is the
-// start, the colour of an averaged midpoint stop, and the lists of
-// sections and attributes put together without a second walk.
+// start, the colour of an averaged midpoint stop; and, for speed, the
+// outlines' path data and the lists of sections and attributes put
+// together without a second walk.
 #include "rulegraft/core/DGContainers.h"
 #include "rulegraft/core/DGPattern.h"
 #include "rulegraft/modules/DGRuleFile.h"
@@ -150,7 +151,7 @@ DGTreeRef drawablesSettled(DGTreeRef list, DGRuleBindingsPtr& bindings)
 
 // DrawablesConcatenation{sequences?}: what ConcatenateSequences makes (one
 // level opened: each element's elements, a tree that is no sequence as the
-// sequence of it; none for a missing list).
+// sequence of it; the empty list for a missing one).
 DGTreeRef drawablesConcatenation(const DGTree*, DGRuleBindingsPtr& bindings)
 {
     QList<DGTreeRef> elements;
