@@ -112,6 +112,13 @@ public:
     // sections otherwise was, once for every list it passed through). The
     // result is the same tree.
     static DGRulePtr buildReplaceRule(DGTreeRef pattern, DGTreeRef replacement);
+    // DGRule::matchRewriteUsingRules, except that the subtrees the
+    // sub-rewrite leaves as they were come back as placeholders of the
+    // match: parts of the matched tree, rewritten already, they are not
+    // walked again by the rewriter the rule runs in (a method's body
+    // otherwise was, whole, for every sub-rewrite it passed through). The
+    // result is the same tree.
+    static DGRulePtr buildRewriteRule(DGTreeRef pattern, DGTreeRef binding, DGRuleList rules);
     // A map rule: the DGPatternNone() entry is the default, the rest the map.
     static DGRulePtr buildRuleFromSubMap(const DGRuleMap& subMap, DGTreeRef pattern);
     static DGRuleList buildDiscardingRulesForList(const DGPatternList& patterns);

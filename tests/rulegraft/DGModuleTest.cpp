@@ -214,6 +214,76 @@ TEST(DGModule, ListRulesGiveTheExpandingRulesTreeWithoutWalkingTheListAgain)
     }
 }
 
+// The sub-rewrite rules of rule files hand the subtrees their rewrite left
+// as they were back as placeholders: the same tree as the core rule's, and
+// an unchanged subtree, rewritten already, is not walked again.
+TEST(DGModule, SubRewritesWalkOnlyWhatTheyChanged)
+{
+    const auto bind = [](const char* name) { return DGTreeRef(DGPattern::bindingNamed(QString::fromLatin1(name))); };
+    const auto item = [](int n) { return mnode(u"Item", {{u"n", DGNumberWithInteger(n)}}); };
+    // Items, each in a Box, with a rectangle after every `every`-th one.
+    const auto body = [&](int count, int every) {
+        QList<DGTreeRef> content;
+        for (int i = 0; i < count; ++i) {
+            content.append(mnode(u"Box", {{u"item", item(i)}}));
+            if (every > 0 && i % every == 0)
+                content.append(mnode(u"Rect", {{u"at", DGNumberWithInteger(i)}}));
+        }
+        return mnode(u"Body", {{u"content", DGSequence::createWithChildren(content)}, {u"title", mstr("body")}});
+    };
+    const DGRuleList inner = {DGRule::matchReplace(mnode(u"Rect", {{u"at", bind("at")}}), mnode(u"Converted", {{u"at", bind("at")}})),
+                              DGRule::discard(mnode(u"Drop"))};
+    struct Case {
+        const char* name;
+        DGTreeRef input;
+        bool named;
+    };
+    const Case cases[] = {
+        {"some changed", mnode(u"Convert", {{u"content", body(20, 5)}}), true},
+        {"nothing changed", mnode(u"Convert", {{u"content", body(6, 0)}}), true},
+        {"a tree deleted", mnode(u"Convert", {{u"content", DGSequence::createWithChildren({item(1), mnode(u"Drop"), item(2)})}}), true},
+        {"more unchanged trees than names", mnode(u"Convert", {{u"content", body(600, 300)}}), true},
+        {"the matched tree itself", mnode(u"Convert", {{u"content", body(10, 3)}}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int tries = 0;
+        const DGRuleList outer = {
+            DGRule::matchWithBlock(mnode(u"Item"), [&](const DGTree* tree, DGRuleBindingsPtr&) {
+                ++tries;
+                return DGTreeRef::retain(tree);
+            }),
+            DGRule::matchReplace(mnode(u"Converted", {{u"at", bind("at")}}), mnode(u"Done", {{u"at", bind("at")}})),
+            DGRule::matchReplace(mnode(u"Convert", {{u"content", bind("c")}}), bind("c"))};
+        const DGTreeRef pattern = mnode(u"Convert", {{u"content", bind("content")}});
+        const DGTreeRef binding = c.named ? bind("content") : DGTreeRef();
+        const auto rewrite = [&](const DGRulePtr& rule) {
+            DGRuleList rules{rule};
+            rules.append(outer);
+            tries = 0;
+            const DGTreeRef result = DGRewriter::rewriterWithRules(rules)->transformTree(c.input);
+            return std::make_pair(result, tries);
+        };
+        const DGRulePtr kept = DGModule::buildRewriteRule(pattern, binding, inner);
+        EXPECT_STREQ(kept->className(), "DGSubrewriteRule");
+        const auto [expected, coreTries] = rewrite(DGRule::matchRewriteUsingRules(pattern, binding, inner));
+        const auto [result, keptTries] = rewrite(kept);
+        ASSERT_TRUE(expected);
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(result->isEqual(expected.get())) << result->description().toStdString() << "\n"
+                                                     << expected->description().toStdString();
+        EXPECT_TRUE(DGTree::equal(expected, DGRewriter::rewriterWithRules(outer)->transformTree(
+                                                DGRewriter::rewriterWithRules(inner)->transformTree(c.input))));
+        const std::string_view name(c.name);
+        if (name == "a tree deleted")
+            EXPECT_EQ(keptTries, coreTries); // the list changed length: walked whole, as before
+        else if (name == "more unchanged trees than names")
+            EXPECT_LT(keptTries, coreTries);
+        else
+            EXPECT_EQ(keptTries * 2, coreTries);
+    }
+}
+
 TEST(DGModule, SecondLoadAppendsAgain)
 {
     testsupport::ExpectSoftAssertions expected;

@@ -1433,7 +1433,7 @@ DGRulePtr DGRuleFile::buildRule(const Entry& entry, const Parameters& parameters
             else
                 ok = false;
         }
-        rule = DGRule::matchRewriteUsingRules(std::move(pattern), entry.binding, std::move(nested));
+        rule = DGModule::buildRewriteRule(std::move(pattern), entry.binding, std::move(nested));
         break;
     }
     case Entry::Handler: {
