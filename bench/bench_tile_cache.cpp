@@ -16,6 +16,7 @@
 #include "model/library/DLLibrary.h"
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
+#include "platform/ShadowMaskCache.h"
 #include "render/DLCanvasRenderer.h"
 #include "render/DLGraphicRenderer.h"
 #include "render/DLRegionManager.h"
@@ -167,8 +168,12 @@ double median(std::vector<double> v)
 // argument 0 leaves them opaque, a floor without that doubt.
 //
 // The first argument 1 draws the tile alone, 2 the replay alone (for
-// profiles). With DRAWLUME_TILE_DUMP set, the tile's bytes are written to
-// that file (to compare two builds byte for byte).
+// profiles). The third argument 1 drops the shadow masks the drawing thread
+// kept before each drawing of the tile: a tile drawn for the first time
+// (the figure without it is a tile drawn again, as the cache redraws them). With DRAWLUME_TILE_DUMP set, the tile's bytes are written to
+// that file, and those of a second drawing to that file with ".again" (to
+// compare two builds byte for byte, and a first drawing with one from what
+// the drawing thread kept).
 void BM_FullestTileAgainstPlainCairo(benchmark::State& state)
 {
     const benchsupport::MixedCanvas m = benchsupport::mixedCanvas(1000, state.range(1) != 0);
@@ -206,10 +211,21 @@ void BM_FullestTileAgainstPlainCairo(benchmark::State& state)
     // most is rounding in another order).
     {
         const platform::Bitmap ours = renderer->bitmapForRect(tile, 1, mode, platform::ColorSpace::SRGB);
+        // Drawn again, as the iterations draw it (from what the drawing
+        // thread kept of the first drawing): the same bytes.
+        const platform::Bitmap again = renderer->bitmapForRect(tile, 1, mode, platform::ColorSpace::SRGB);
+        int redrawnDiffering = 0;
+        for (int y = 0; y < 512; ++y)
+            for (int x = 0; x < 512 * 4; ++x)
+                redrawnDiffering += ours.scanLine(y)[x] != again.scanLine(y)[x];
+        state.counters["redrawnDifferingBytes"] = redrawnDiffering;
         if (const char* dump = std::getenv("DRAWLUME_TILE_DUMP")) {
-            QFile file(QString::fromLocal8Bit(dump) + (state.range(1) ? QString() : QStringLiteral(".opaque")));
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                file.write(reinterpret_cast<const char*>(ours.constBits()), qint64(ours.byteCount()));
+            const QString name = QString::fromLocal8Bit(dump) + (state.range(1) ? QString() : QStringLiteral(".opaque"));
+            for (const auto& [suffix, bitmap] : {std::pair{QString(), &ours}, std::pair{QStringLiteral(".again"), &again}}) {
+                QFile file(name + suffix);
+                if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    file.write(reinterpret_cast<const char*>(bitmap->constBits()), qint64(bitmap->byteCount()));
+            }
         }
         cairo_surface_t* image = replay();
         const unsigned char* theirs = cairo_image_surface_get_data(image);
@@ -230,7 +246,10 @@ void BM_FullestTileAgainstPlainCairo(benchmark::State& state)
     using Clock = benchsupport::ThreadCPUClock;
     std::vector<double> tileTimes, cairoTimes;
     const int sides = int(state.range(0));
+    const bool cold = state.range(2) != 0;
     for (auto _ : state) {
+        if (cold)
+            platform::ShadowMaskCache::onThisThread().clear();
         const auto t0 = Clock::now();
         if (sides != 2) {
             const platform::Bitmap bitmap = renderer->bitmapForRect(tile, 1, mode, platform::ColorSpace::SRGB);
@@ -250,7 +269,17 @@ void BM_FullestTileAgainstPlainCairo(benchmark::State& state)
     state.counters["cairo_ms"] = floor;
     state.counters["ratio"] = floor > 0 ? ours / floor : 0;
 }
-BENCHMARK(BM_FullestTileAgainstPlainCairo)->Args({0, 1})->Args({0, 0})->MinTime(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullestTileAgainstPlainCairo)->Args({1, 1})->Args({1, 0})->Args({2, 1})->Args({2, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullestTileAgainstPlainCairo)
+    ->Args({0, 1, 0})
+    ->Args({0, 0, 0})
+    ->Args({0, 0, 1})
+    ->MinTime(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullestTileAgainstPlainCairo)
+    ->Args({1, 1, 0})
+    ->Args({1, 0, 0})
+    ->Args({2, 1, 0})
+    ->Args({2, 0, 0})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -42,7 +42,7 @@ function(drawlume_collect_sources out root mode)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# drawlume_unity_batches(<target> <root> <size>)
+# drawlume_unity_batches(<target> <root> <size> [TOP_FOLDER])
 # Compiles a library's files in batches of <size> files of one source folder
 # each (CMake's unity build, UNITY_GROUP per batch): the Qt, standard and model
 # headers are then parsed, and their inline functions and templates optimised,
@@ -50,7 +50,8 @@ endfunction()
 # adding a file reshuffles only its own folder's batches. A file with flags of
 # its own (include directories, definitions) is compiled alone, as before.
 # File-local names (anonymous namespaces, static functions, macros, using
-# directives) must therefore be distinct within a folder.
+# directives) must therefore be distinct within a folder (within a top-level
+# folder for the memcheck program, batched with TOP_FOLDER).
 # A helper that several files of a folder need lives once in a header of the
 # folder's own (src/model/graphics/DLGraphicsFileHelpers.h,
 # src/Quillbox/QBX/QBXCompilerHelpers.h and the like), named in each file by
@@ -59,6 +60,12 @@ endfunction()
 # or renamed (none is now):
 set(DRAWLUME_UNITY_ALONE)
 function(drawlume_unity_batches target root size)
+  # TOP_FOLDER: batches of a top-level folder (src/model/, src/ui/ ...)
+  # with its subfolders, for a target nobody edits against.
+  set(top_folder FALSE)
+  if("TOP_FOLDER" IN_LIST ARGN)
+    set(top_folder TRUE)
+  endif()
   if(NOT DRAWLUME_UNITY_LIBRARIES)
     return()
   endif()
@@ -78,6 +85,9 @@ function(drawlume_unity_batches target root size)
       continue()
     endif()
     get_filename_component(folder ${rel} DIRECTORY)
+    if(top_folder)
+      string(REGEX REPLACE "/.*" "" folder "${folder}")
+    endif()
     string(MAKE_C_IDENTIFIER "${folder}" key)
     if(NOT DEFINED count_${key})
       set(count_${key} 0)

@@ -54,8 +54,14 @@ fi
 # A short run of every fuzz target, built above: 1,000 inputs each, or 30
 # seconds for a target whose inputs are slow in this unoptimised build (the
 # document readers'); longer runs use scripts/fuzz.sh's own optimised build.
+# The inputs are chosen by libFuzzer's plain schedule: its default (entropic)
+# one updates a frequency per coverage feature after every input, and each
+# target links the whole core, so that bookkeeping took three quarters or
+# more of a short run (a document reader ran 34 inputs in its 30 seconds
+# instead of 1,000 in the same time without it). Every input still runs
+# under the same sanitizers; the slow targets now reach many more of them.
 phase fuzz
-DRAWLUME_FUZZ_BUILD=build/test bash scripts/fuzz.sh 1000 -max_total_time=30
+DRAWLUME_FUZZ_BUILD=build/test bash scripts/fuzz.sh 1000 -max_total_time=30 -entropic=0
 # Skipped test cases, by name. CTest runs a program suite by suite and counts
 # a suite as skipped only when all its cases skipped, so a case that skipped
 # (an oracle tool missing, no display) inside a passing suite is hidden in

@@ -15,7 +15,7 @@ namespace {
 // Item values: numbers, strings and the portable value classes; anything
 // else read from a damaged file is none (a document or canvas there could
 // even hold the item itself).
-Value itemValue(const Value& v)
+Value validItemValue(const Value& v)
 {
     switch (v.type()) {
     case Value::Type::Bool:
@@ -80,8 +80,8 @@ void QBItem::encodeWithCoder(platform::KeyedArchiver& coder) const
 void QBItem::initWithCoder(platform::KeyedUnarchiver& coder)
 {
     m_name = qbarchive::decodeString(coder, QStringLiteral("name"));
-    m_value = itemValue(qbarchive::decodeValue(coder, QStringLiteral("value")));
+    m_value = validItemValue(qbarchive::decodeValue(coder, QStringLiteral("value")));
     m_type = qbarchive::decodeInteger(coder, QStringLiteral("type"));
-    m_min = itemValue(qbarchive::decodeValue(coder, QStringLiteral("min")));
-    m_max = itemValue(qbarchive::decodeValue(coder, QStringLiteral("max")));
+    m_min = validItemValue(qbarchive::decodeValue(coder, QStringLiteral("min")));
+    m_max = validItemValue(qbarchive::decodeValue(coder, QStringLiteral("max")));
 }

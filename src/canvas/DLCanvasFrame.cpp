@@ -64,21 +64,34 @@ platform::Bitmap DLCompositeCanvasFrame(const DLCanvasFrame& frame, const DLText
             if (pixels.isNull() || tile.quad.width() <= 0 || tile.quad.height() <= 0)
                 continue;
             Surface source = surfaceOver(pixels);
-            const double sx = tile.quad.width() / pixels.width();
-            const double sy = tile.quad.height() / pixels.height();
-            cairo_save(cr);
-            cairo_translate(cr, tile.quad.minX(), height - tile.quad.maxY());
-            cairo_scale(cr, sx, sy);
-            cairo_set_source_surface(cr, source.get(), 0, 0);
-            cairo_pattern_t* pattern = cairo_get_source(cr);
+            const QSize whole = tile.textureSize.isEmpty() ? QSize(pixels.width(), pixels.height()) : tile.textureSize;
+            const double sx = tile.quad.width() / whole.width();
+            const double sy = tile.quad.height() / whole.height();
+            // A part sits at the whole texture's lower-left corner.
+            const int top = std::max(0, whole.height() - pixels.height());
             // Magnified: the frame's filter; minified: bilinear, as the
             // mipmapped texture would blend.
             const bool magnified = sx >= 1 && sy >= 1;
-            cairo_pattern_set_filter(pattern, magnified && !canvas.linearMagnification ? CAIRO_FILTER_NEAREST
-                                                                                        : CAIRO_FILTER_BILINEAR);
+            const bool nearest = magnified && !canvas.linearMagnification;
+            // A pixel centre falling on the edge between two texels (a quad
+            // at half a pixel, as canvases placed at odd multiples of two
+            // points show at 25 %) takes the texel after the edge in
+            // OpenGL (the floor of the texel coordinate), the one before it
+            // in pixman's nearest filter: sampling a hair further on picks
+            // OpenGL's.
+            const double tie = nearest ? 1.0 / 4096 : 0;
+            cairo_save(cr);
+            cairo_translate(cr, tile.quad.minX(), height - tile.quad.maxY());
+            cairo_scale(cr, sx, sy);
+            cairo_set_source_surface(cr, source.get(), -tie, top - tie);
+            cairo_pattern_t* pattern = cairo_get_source(cr);
+            cairo_pattern_set_filter(pattern, nearest ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
             // Clamped at the edges, so neighbouring tiles meet without a seam.
             cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-            cairo_rectangle(cr, 0, 0, pixels.width(), pixels.height());
+            // The whole square, as for a whole texture (the pixels beyond a
+            // part lie outside the canvas's box): cairo then samples a part
+            // exactly where it samples the whole.
+            cairo_rectangle(cr, 0, 0, whole.width(), whole.height());
             cairo_fill(cr);
             cairo_restore(cr);
         }

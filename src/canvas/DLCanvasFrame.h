@@ -26,6 +26,10 @@ struct DLCanvasFrameTile {
     // Where the tile's square lands, in viewport pixels (y up); the texture's
     // first row is the quad's top edge.
     platform::Rect quad;
+    // The whole texture's size in pixels, of which the texture's pixels may
+    // be the lower-left part (a tile keeps only what its canvas covers; the
+    // rest lies outside the canvas's scissor box); empty: the pixels' own.
+    QSize textureSize;
 };
 
 struct DLCanvasFrameCanvas {

@@ -156,7 +156,8 @@ DLCanvasFrame DLCanvasView::frameForVisibleRect()
                 const Rect quad = viewRectForModelRect(region->pointDrawingRect(), canvas.get());
                 layer.tiles.push_back({region->texture(),
                                        Rect((quad.minX() - visible.minX()) * sx, (quad.minY() - visible.minY()) * sy,
-                                            quad.width() * sx, quad.height() * sy)});
+                                            quad.width() * sx, quad.height() * sy),
+                                       QSize(DLRegion::pixelSize(), DLRegion::pixelSize())});
             }
         frame.canvases.push_back(std::move(layer));
     }
@@ -176,7 +177,7 @@ struct DLCanvasView::ComposedFrame {
     bool operator==(const ComposedFrame& other) const
     {
         const auto sameTile = [](const DLCanvasFrameTile& a, const DLCanvasFrameTile& b) {
-            return a.texture == b.texture && a.quad == b.quad;
+            return a.texture == b.texture && a.quad == b.quad && a.textureSize == b.textureSize;
         };
         const auto sameCanvas = [&](const DLCanvasFrameCanvas& a, const DLCanvasFrameCanvas& b) {
             return a.scissor == b.scissor && a.linearMagnification == b.linearMagnification &&

@@ -270,6 +270,12 @@ public:
     bool canExportCanvas(DLCanvas& canvas, QString* reason = nullptr) const override;
     DLExportedResources resourcesForCanvas(DLCanvas& canvas, DLDocumentRenderer* renderer,
                                            const platform::ValueDictionary& parameters) const override;
+
+private:
+    // The engine's files for the canvas; `keepForExport`: kept for the
+    // export that follows canExportCanvas, which takes them while the canvas
+    // converts to the same tree.
+    DLExportedResources drawableResourcesForCanvas(DLCanvas& canvas, bool keepForExport) const;
 };
 
 // Registers every kind under its class name (decoding finds them by it).

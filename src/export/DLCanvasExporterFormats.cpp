@@ -17,14 +17,20 @@
 #include "render/DLCanvasRenderer.h"
 #include "render/DLDocumentRenderer.h"
 #include "rulegraft/DGConfiguration.h"
+#include "rulegraft/DGConversionCache.h"
 #include "rulegraft/DGProcessor.h"
 #include "rulegraft/DGResult.h"
 #include "rulegraft/DLCodeRulegraft.h"
+#include "rulegraft/conversion/DGGraphicConversion.h"
 #include "rulegraft/core/DGContainers.h"
 #include "rulegraft/core/DGConversion.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 DL_DEFINE_CLASS(DLCanvasExporterBitmap)
@@ -228,8 +234,9 @@ bool DLCanvasExporterVectorDrawables::canExportCanvas(DLCanvas& canvas, QString*
 {
     // Only a run of the engine tells whether its modules make the file; an
     // empty one means no module printed the drawable (the file node alone
-    // was written), which is no drawable either.
-    const DLExportedResources resources = resourcesForCanvas(canvas, nullptr, platform::ValueDictionary());
+    // was written), which is no drawable either. The run is kept for the
+    // export that usually follows.
+    const DLExportedResources resources = drawableResourcesForCanvas(canvas, true);
     const auto announced = resources.find(filenameForCanvasName(canvas.name()));
     if (announced != resources.end() && !announced->second.isEmpty())
         return true;
@@ -263,8 +270,8 @@ QStringList DLCanvasExporterVectorDrawables::fileNamePartsForCanvasName(const QS
 namespace {
 
 // SourceFiles {files: [File {name: [identifier, suffix, extension],
-// content: DrawableCanvas {canvas}}]}, built inside the processor's
-// conversion so the canvas's tree shares the generation's cache.
+// content: DrawableCanvas {canvas}}]}, converted in one conversion so the
+// canvas's shared items convert once.
 class DrawableExportRequest : public DGConvertible {
 public:
     DrawableExportRequest(std::shared_ptr<DLCanvas> canvas, QStringList nameParts)
@@ -278,6 +285,8 @@ public:
             return DGConvertToTree(m_nameParts[qsizetype(i)].isNull() ? QStringLiteral("") : m_nameParts[qsizetype(i)]);
         });
         static const DGKey origin("origin");
+        // Only what the drawable's rules read is converted.
+        const DGVectorDrawableConversionScope drawableOnly;
         const DGTreeRef drawable = DGNode::createWithChildren(
             u"DrawableCanvas",
             {{canvas, DLCodeRulegraft::drawableCanvasTree(m_canvas)}, {origin, DLCodeRulegraft::drawableOriginOfCanvas(*m_canvas)}});
@@ -312,6 +321,115 @@ DGProcessorPtr drawablesProcessorForDocument(const std::shared_ptr<DLDocument>& 
     return kept.back().second;
 }
 
+// The same tree to the bit: classes, keys in order, texts, and numbers
+// with their values and print attributes (DGTree::isEqual lets numbers
+// differ by 1e-13 and ignores their attributes, either of which can change
+// the text).
+bool drawableTreesIdentical(const DGTree* a, const DGTree* b)
+{
+    std::vector<std::pair<const DGTree*, const DGTree*>> pending{{a, b}};
+    while (!pending.empty()) {
+        const auto [x, y] = pending.back();
+        pending.pop_back();
+        if (x == y)
+            continue;
+        if (!x || !y || x->treeClass() != y->treeClass() || x->kind() != y->kind())
+            return false;
+        switch (x->kind()) {
+        case DGTreeClass::Kind::Number: {
+            const DGNumber* m = x->asNumber();
+            const DGNumber* n = y->asNumber();
+            if (std::bit_cast<std::uint64_t>(m->value()) != std::bit_cast<std::uint64_t>(n->value())
+                || !(m->attributes() == n->attributes()))
+                return false;
+            break;
+        }
+        case DGTreeClass::Kind::Sequence: {
+            const auto* m = static_cast<const DGSequence*>(x);
+            const auto* n = static_cast<const DGSequence*>(y);
+            if (m->count() != n->count())
+                return false;
+            for (std::size_t i = 0; i < m->count(); ++i)
+                pending.emplace_back(m->at(std::int64_t(i)), n->at(std::int64_t(i)));
+            break;
+        }
+        case DGTreeClass::Kind::Node: {
+            const auto* m = static_cast<const DGNode*>(x);
+            const auto* n = static_cast<const DGNode*>(y);
+            if (m->count() != n->count())
+                return false;
+            for (std::size_t i = 0; i < m->count(); ++i) {
+                if (m->pairAt(i).key != n->pairAt(i).key)
+                    return false;
+                pending.emplace_back(m->pairAt(i).child, n->pairAt(i).child);
+            }
+            break;
+        }
+        default:
+            if (!x->isEqual(y))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Drawables made by canExportCanvas, kept for the resourcesForCanvas that
+// follows it in a document export (which asks both of every canvas, each a
+// whole run of the engine), per document processor and canvas; a few at
+// most. One is used only while the canvas converts to the very same tree,
+// from which the same processor writes the same file.
+struct KeptDrawable {
+    std::weak_ptr<DGProcessor> processor;
+    std::weak_ptr<DLCanvas> canvas;
+    DGTreeRef tree;
+    DLExportedResources resources;
+};
+constexpr std::size_t keptDrawablesLimit = 4;
+
+std::mutex& keptDrawablesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<KeptDrawable>& keptDrawables()
+{
+    static std::vector<KeptDrawable> kept;
+    return kept;
+}
+
+// The kept drawable of the canvas made from this very tree; an export
+// (`keep` false) takes it, canExportCanvas leaves it.
+std::optional<DLExportedResources> takeKeptDrawable(const DGProcessorPtr& processor, const std::shared_ptr<DLCanvas>& canvas,
+                                                    const DGTree* tree, bool keep)
+{
+    const std::lock_guard lock(keptDrawablesMutex());
+    std::vector<KeptDrawable>& kept = keptDrawables();
+    std::erase_if(kept, [](const KeptDrawable& entry) { return entry.processor.expired() || entry.canvas.expired(); });
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const KeptDrawable& entry) {
+        return entry.processor.lock() == processor && entry.canvas.lock() == canvas
+               && drawableTreesIdentical(entry.tree.get(), tree);
+    });
+    if (found == kept.end())
+        return std::nullopt;
+    DLExportedResources resources = found->resources;
+    if (!keep)
+        kept.erase(found);
+    return resources;
+}
+
+// Kept in place of the oldest beyond the limit (one of another tree is
+// never used again, so it only waits to go).
+void keepDrawable(const DGProcessorPtr& processor, const std::shared_ptr<DLCanvas>& canvas, DGTreeRef tree,
+                  const DLExportedResources& resources)
+{
+    const std::lock_guard lock(keptDrawablesMutex());
+    std::vector<KeptDrawable>& kept = keptDrawables();
+    kept.push_back({processor, canvas, std::move(tree), resources});
+    if (kept.size() > keptDrawablesLimit)
+        kept.erase(kept.begin());
+}
+
 } // namespace
 
 DLExportedResources DLCanvasExporterVectorDrawables::resourcesForCanvas(DLCanvas& canvas, DLDocumentRenderer*,
@@ -319,6 +437,11 @@ DLExportedResources DLCanvasExporterVectorDrawables::resourcesForCanvas(DLCanvas
 {
     // Size, size type, renderer and parameter values mean nothing to a
     // vector drawable: the engine's modules for target 512 write the XML.
+    return drawableResourcesForCanvas(canvas, false);
+}
+
+DLExportedResources DLCanvasExporterVectorDrawables::drawableResourcesForCanvas(DLCanvas& canvas, bool keepForExport) const
+{
     const auto shared = std::static_pointer_cast<DLCanvas>(canvas.shared_from_this());
     const auto document = canvas.document();
     const DGConfigurationPtr configuration = DGConfiguration::configurationForTarget(DLDocument::TargetAndroidDrawables);
@@ -326,7 +449,12 @@ DLExportedResources DLCanvasExporterVectorDrawables::resourcesForCanvas(DLCanvas
         return {};
     const DGProcessorPtr processor = drawablesProcessorForDocument(document, configuration);
     const auto request = std::make_shared<const DrawableExportRequest>(shared, fileNamePartsForCanvasName(canvas.name()));
-    const DGResultPtr result = processor->synchronouslyProcessObject(std::shared_ptr<const DGConvertible>(request));
+    // Converted here, in one conversion as the generation would: the tree
+    // tells whether a drawable kept by canExportCanvas is this one.
+    const DGTreeRef tree = DGConversionCache::convert(static_cast<const DGConvertible*>(request.get()));
+    if (std::optional<DLExportedResources> kept = takeKeptDrawable(processor, shared, tree.get(), keepForExport))
+        return *kept;
+    const DGResultPtr result = processor->synchronouslyProcessObject(tree);
     if (!result)
         return {};
     // The engine's warnings are not the export's business: only its files.
@@ -335,5 +463,7 @@ DLExportedResources DLCanvasExporterVectorDrawables::resourcesForCanvas(DLCanvas
     for (const auto& [name, contents] : files.entries())
         resources[name.toString()] =
             contents.type() == platform::Value::Type::String ? contents.toString().toUtf8() : contents.toData();
+    if (keepForExport)
+        keepDrawable(processor, shared, tree, resources);
     return resources;
 }

@@ -3,6 +3,8 @@
 #include "platform/CairoBitmap.h"
 #include "platform/CairoPath.h"
 #include "platform/ShadowInstructions.h"
+#include "platform/GradientPatterns.h"
+#include "platform/ShadowMaskCache.h"
 #include "platform/TextLayout.h"
 
 #include <cairo-pdf.h>
@@ -11,11 +13,13 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #ifdef __SSE2__
@@ -2198,6 +2202,7 @@ void Context::restoreGState()
     *m_state = m_stack.back().saved;
     m_stack.pop_back();
     cairo_restore(m_cr);
+    m_nextShadowCaster.reset();
 }
 
 int Context::gStateDepth() const { return int(m_stack.size()); }
@@ -2298,6 +2303,7 @@ BlendMode Context::blendMode() const { return m_state->blend; }
 
 void Context::setShadow(const Shadow& shadow)
 {
+    m_nextShadowCaster.reset();
     // The shadow keeps its own offset and radius finite and bounded.
     if (!shadow.shadowColor() || shadow.shadowColor()->alphaComponent() <= 0) {
         m_state->shadow.reset();
@@ -2311,7 +2317,19 @@ void Context::setShadow(Size offset, double blur, std::optional<Color> color)
     setShadow(Shadow(std::move(color), offset, blur));
 }
 
-void Context::clearShadow() { m_state->shadow.reset(); }
+void Context::clearShadow()
+{
+    m_nextShadowCaster.reset();
+    m_state->shadow.reset();
+}
+
+Context::ShadowCasterName::ShadowCasterName(Context& context, quint64 source, int part, double displayScale)
+    : m_context(context)
+{
+    m_context.m_nextShadowCaster = ShadowCaster{source, part, displayScale, context.ctm()};
+}
+
+Context::ShadowCasterName::~ShadowCasterName() { m_context.m_nextShadowCaster.reset(); }
 std::optional<Shadow> Context::shadow() const { return m_state->shadow; }
 void Context::setPatternPhase(Size phase)
 {
@@ -2410,12 +2428,13 @@ void Context::applyStrokeSource(cairo_t* cr) const { setSource(cr, m_state->stro
 void Context::run(const DrawFn& draw, const LayerPixels* layer)
 {
     const std::optional<IRect> reach = std::exchange(m_state->reach, std::nullopt);
+    const std::optional<ShadowCaster> caster = std::exchange(m_nextShadowCaster, std::nullopt);
     if (!alive())
         return;
     giveLayerItsSurface(m_stack, m_cr);
     noteLayerReach(m_stack, m_cr, reach);
     if (m_state->shadow)
-        runWithShadow(draw, layer);
+        runWithShadow(draw, layer, caster);
     else
         composite(draw);
 }
@@ -2515,7 +2534,7 @@ void Context::runPlusDarker(const DrawFn& draw)
 //
 // Only the part of the object that can cast into the clip is rendered and
 // blurred, so the cost follows the area the shadow covers.
-void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
+void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer, const std::optional<ShadowCaster>& caster)
 {
     const Shadow shadow = *m_state->shadow;
     const IRect clip = deviceClipExtents(m_cr);
@@ -2534,6 +2553,220 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
     cairo_matrix_t ctm;
     cairo_get_matrix(m_cr, &ctm);
     const cairo_antialias_t antialias = m_state->antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE;
+    // On image targets, whose compositing is done at once, the surfaces sit
+    // on per-thread scratch memory; vector surfaces may keep what they are
+    // given, so they get surfaces of their own.
+    const bool scratchSurfaces =
+        !isVector() && cairo_surface_get_type(cairo_get_group_target(m_cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+    BlurScratch& scratch = blurScratch();
+    // A normal composite onto an image through a clip of whole pixels is
+    // done here on the pixels (cairo's masked path costs several times as
+    // much per pixel). Where a layer composited over the shadow at full
+    // alpha is opaque, the shadow is never seen there: the pixels of an
+    // opaque rectangle of the layer are neither blurred, nor resampled, nor
+    // composited.
+    cairo_surface_t* target = cairo_get_group_target(m_cr);
+    IRect clipRect;
+    bool direct = false;
+    if (m_state->blend == BlendMode::Normal && scratchSurfaces &&
+        cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 && cairo_image_surface_get_data(target)) {
+        if (const std::optional<IRect> r = pixelClipRectangle(m_cr)) {
+            clipRect = *r;
+            direct = true;
+        }
+    }
+    const bool once = compositesOnce(m_state->blend);
+    const RGBA sc = shadow.shadowColor()->isPattern() ? RGBA{0, 0, 0, 1} : shadow.shadowColor()->srgbComponents();
+    // The finished mask composited in the shadow colour, then the object:
+    // `mask` (8-bit, its pixels maskData, maskStride apart) has its first
+    // pixel at device pixel (placeX, placeY); `content`, when it is pw × ph,
+    // lends its pixels to the shadow image; `covers`, `ink` and `hidden`
+    // say where a layer drawn next hides the shadow.
+    const auto compositeThrough = [&](cairo_surface_t* mask, const unsigned char* maskData, int maskStride,
+                                      double placeX, double placeY, bool wholePixels, SurfacePtr content, int pw,
+                                      int ph, bool covers, const IRect& ink, const IRect& hidden) {
+        const int maskWidth = cairo_image_surface_get_width(mask), maskHeight = cairo_image_surface_get_height(mask);
+        // The premultiplied shadow pixel for each coverage value, made again
+        // only for another colour (shadows mostly share theirs).
+        struct ShadeTables {
+            std::optional<RGBA> colour;
+            uint32_t pixelFor[256];
+            uint64_t shadeFor[256];  // with 255 − its alpha, for overThroughMask
+        };
+        thread_local ShadeTables tables;
+        if (!(tables.colour && *tables.colour == sc)) {
+            const double pa = std::clamp(sc.alpha, 0.0, 1.0);
+            const double pr = std::clamp(sc.red, 0.0, 1.0) * pa, pg = std::clamp(sc.green, 0.0, 1.0) * pa,
+                         pb = std::clamp(sc.blue, 0.0, 1.0) * pa;
+            for (int c = 0; c < 256; ++c) {
+                tables.pixelFor[c] = (uint32_t(roundedUp(pa * c)) << 24) | (uint32_t(roundedUp(pr * c)) << 16) |
+                                     (uint32_t(roundedUp(pg * c)) << 8) | uint32_t(roundedUp(pb * c));
+                const uint64_t inverse = 255 - (tables.pixelFor[c] >> 24);
+                tables.shadeFor[c] = tables.pixelFor[c] | (inverse << 32) | (inverse << 48);
+            }
+            tables.colour = sc;
+        }
+        const uint32_t* const pixelFor = tables.pixelFor;
+        const uint64_t* const shadeFor = tables.shadeFor;
+        // The normal composite onto an image, a row of the mask at a time (the
+        // mask is resampled onto whole pixels by now).
+        if (direct && wholePixels) {
+            {
+                double ox = 0, oy = 0;
+                cairo_surface_get_device_offset(target, &ox, &oy);
+                const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
+                const int px = int(placeX), py = int(placeY);
+                // Device pixels to the target's pixels: plus its device offset.
+                const int tx = int(ox), ty = int(oy);
+                const int x0 = std::max({clipRect.x, px, -tx}), y0 = std::max({clipRect.y, py, -ty});
+                const int x1 = std::min({clipRect.x + clipRect.w, px + maskWidth, tw - tx});
+                const int y1 = std::min({clipRect.y + clipRect.h, py + maskHeight, th - ty});
+                cairo_surface_flush(target);
+                unsigned char* data = cairo_image_surface_get_data(target);
+                const int stride = cairo_image_surface_get_stride(target);
+                // Where the layer drawn next is opaque, at full alpha, it hides
+                // the shadow: the hidden rectangle is skipped, the rest of the
+                // layer's pixels are looked at as they come.
+                if (data) {
+                    for (int y = y0; y < y1; ++y) {
+                        uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y + ty) * stride);
+                        const unsigned char* maskRow = maskData + size_t(y - py) * maskStride;
+                        // The pixels from sx0 to sx1 − 1 of the row.
+                        const auto span = [&](int sx0, int sx1) {
+                            int cx0 = sx1, cx1 = sx1;
+                            // (Beyond the layer's ink it is clear.)
+                            if (covers && y >= ink.y && y < ink.y + ink.h) {
+                                cx0 = std::clamp(ink.x, sx0, sx1);
+                                cx1 = std::clamp(ink.x + ink.w, cx0, sx1);
+                            }
+                            overThroughMask(row + sx0 + tx, maskRow + (sx0 - px), shadeFor, cx0 - sx0);
+                            if (cx1 > cx0)
+                                overThroughMask(row + cx0 + tx, maskRow + (cx0 - px), shadeFor, cx1 - cx0,
+                                                reinterpret_cast<const uint32_t*>(
+                                                    layer->data + size_t(y - layer->y) * layer->stride) +
+                                                    (cx0 - layer->x));
+                            overThroughMask(row + cx1 + tx, maskRow + (cx1 - px), shadeFor, sx1 - cx1);
+                        };
+                        if (y >= hidden.y && y < hidden.y + hidden.h && hidden.w > 0) {
+                            const int hx0 = std::clamp(hidden.x, x0, x1), hx1 = std::clamp(hidden.x + hidden.w, hx0, x1);
+                            span(x0, hx0);
+                            span(hx1, x1);
+                        } else {
+                            span(x0, x1);
+                        }
+                    }
+                    cairo_surface_mark_dirty(target);
+                    composite(draw);
+                    return;
+                }
+            }
+        }
+        // Placed at whole pixels, the shadow colour goes through the mask, except
+        // for the hue, saturation, colour and luminosity modes (cairo's masked
+        // path for them strays from their formulas; its image path does not).
+        // Clear and copy change the destination under the mask only, so they
+        // always take the mask. Otherwise the shadow is a premultiplied image,
+        // written over the content's pixels (a filtered mask is far slower).
+        SurfacePtr shade;
+        const BlendMode blend = m_state->blend;
+        const bool hsl = blend == BlendMode::Hue || blend == BlendMode::Saturation || blend == BlendMode::Color ||
+            blend == BlendMode::Luminosity;
+        if (blend != BlendMode::Clear && blend != BlendMode::Copy && (hsl || !wholePixels)) {
+            // Over the content's pixels when the mask has their size.
+            if (!content || maskWidth != pw || maskHeight != ph)
+                content = SurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, maskWidth, maskHeight));
+            if (cairo_surface_status(content.get()) != CAIRO_STATUS_SUCCESS)
+                return;
+            cairo_surface_flush(content.get());
+            unsigned char* data = cairo_image_surface_get_data(content.get());
+            const int stride = cairo_image_surface_get_stride(content.get());
+            for (int y = 0; y < maskHeight; ++y) {
+                const unsigned char* m = maskData + size_t(y) * maskStride;
+                uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
+                for (int x = 0; x < maskWidth; ++x)
+                    row[x] = pixelFor[m[x]];
+            }
+            cairo_surface_mark_dirty(content.get());
+            cairo_surface_set_device_offset(content.get(), 0, 0);
+            shade = std::move(content);
+        }
+        const auto paintShadow = [&](cairo_t* cr, double) {
+            cairo_save(cr);
+            cairo_identity_matrix(cr);
+            cairo_pattern_t* pattern = cairo_pattern_create_for_surface(shade ? shade.get() : mask);
+            cairo_matrix_t m;
+            cairo_matrix_init_translate(&m, -placeX, -placeY);
+            cairo_pattern_set_matrix(pattern, &m);
+            cairo_pattern_set_filter(pattern, wholePixels ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
+            if (shade) {
+                cairo_set_source(cr, pattern);
+                cairo_paint(cr);
+            } else {
+                cairo_set_source_rgba(cr, sc.red, sc.green, sc.blue, sc.alpha);
+                cairo_mask(cr, pattern);
+            }
+            cairo_pattern_destroy(pattern);
+            cairo_restore(cr);
+        };
+        if (once) {
+            cairo_save(m_cr);
+            cairo_push_group(m_cr);
+            cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
+            cairo_set_antialias(m_cr, antialias);
+            paintShadow(m_cr, 1.0);
+            draw(m_cr, 1.0);
+            cairo_pattern_t* group = cairo_pop_group(m_cr);
+            cairo_restore(m_cr);
+            composite([&](cairo_t* cr, double alpha) {
+                cairo_set_source(cr, group);
+                cairo_paint_with_alpha(cr, alpha);
+            });
+            cairo_pattern_destroy(group);
+        } else {
+            composite(paintShadow);
+            composite(draw);
+        }
+    };
+    // A named drawing's mask made under the same conditions before, on this
+    // thread: composited again as it was made.
+    ShadowMaskCache& kept = ShadowMaskCache::onThisThread();
+    std::optional<ShadowMaskKey> key;
+    if (caster && !layer && scratchSurfaces) {
+        key.emplace();
+        key->source = caster->source, key->part = caster->part, key->scale = caster->scale;
+        const AffineTransform& n = caster->namedUnder;
+        const double named[6] = {n.a, n.b, n.c, n.d, n.tx, n.ty};
+        std::copy(std::begin(named), std::end(named), key->namedCtm);
+        const double matrix[6] = {ctm.xx, ctm.yx, ctm.xy, ctm.yy, ctm.x0, ctm.y0};
+        std::copy(std::begin(matrix), std::end(matrix), key->ctm);
+        key->clipX = clip.x, key->clipY = clip.y, key->clipWidth = clip.w, key->clipHeight = clip.h;
+        key->offsetX = dx, key->offsetY = dy, key->blur = sigma;
+        key->alpha = m_state->alpha, key->blend = int(m_state->blend), key->antialias = m_state->antialias;
+        key->interpolation = int(m_state->interpolation);
+        key->phaseX = m_state->patternPhase.width, key->phaseY = m_state->patternPhase.height;
+        if (const ShadowMask* found = kept.find(*key)) {
+            if (found->objectOnly) {
+                composite(draw);
+                return;
+            }
+            unsigned char* bytes = const_cast<unsigned char*>(found->bytes.data());
+            SurfacePtr mask(cairo_image_surface_create_for_data(bytes, CAIRO_FORMAT_A8, found->width, found->height,
+                                                                found->stride));
+            if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS)
+                return;
+            compositeThrough(mask.get(), bytes, found->stride, found->x, found->y, true, nullptr, 0, 0, false, {}, {});
+            return;
+        }
+    }
+    // The shadow cannot show: the object alone (remembered for the next time).
+    const auto objectOnly = [&] {
+        if (key) {
+            ShadowMask alone;
+            alone.objectOnly = true;
+            kept.insert(*key, std::move(alone));
+        }
+        composite(draw);
+    };
     // Where the object's ink is: given, or learnt from a recording of it in
     // device space.
     double ix = 0, iy = 0, iw = 0, ih = 0;
@@ -2555,7 +2788,7 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
     const double x1 = std::min(ix + iw + reach, clip.x + clip.w - dx + reach);
     const double y1 = std::min(iy + ih + reach, clip.y + clip.h - dy + reach);
     if (!(x0 < x1 && y0 < y1)) {
-        composite(draw);  // the shadow cannot reach the clip
+        objectOnly();  // the shadow cannot reach the clip
         return;
     }
     IRect u;
@@ -2594,34 +2827,11 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
         density /= std::floor(sigma * density / (kFullDensityDeviation / 2));
     const double pwd = std::ceil(u.w * density), phd = std::ceil(u.h * density);
     if (pwd * phd > 2.0e8) {
-        composite(draw);  // more than a raster can hold: the object alone
+        objectOnly();  // more than a raster can hold: the object alone
         return;
     }
     const int pw = std::max(1, int(pwd)), ph = std::max(1, int(phd));
 
-    // The object's coverage times its own alpha.
-    // On image targets, whose compositing is done at once, the surfaces sit
-    // on per-thread scratch memory; vector surfaces may keep what they are
-    // given, so they get surfaces of their own.
-    const bool scratchSurfaces =
-        !isVector() && cairo_surface_get_type(cairo_get_group_target(m_cr)) == CAIRO_SURFACE_TYPE_IMAGE;
-    BlurScratch& scratch = blurScratch();
-    // A normal composite onto an image through a clip of whole pixels is
-    // done here on the pixels (cairo's masked path costs several times as
-    // much per pixel). Where a layer composited over the shadow at full
-    // alpha is opaque, the shadow is never seen there: the pixels of an
-    // opaque rectangle of the layer are neither blurred, nor resampled, nor
-    // composited.
-    cairo_surface_t* target = cairo_get_group_target(m_cr);
-    IRect clipRect;
-    bool direct = false;
-    if (m_state->blend == BlendMode::Normal && scratchSurfaces &&
-        cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 && cairo_image_surface_get_data(target)) {
-        if (const std::optional<IRect> r = pixelClipRectangle(m_cr)) {
-            clipRect = *r;
-            direct = true;
-        }
-    }
     const bool covers = direct && layer && m_state->alpha >= 1;
     // The layer's ink in device pixels (whole ones: the layer is placed at
     // whole pixels).
@@ -2678,7 +2888,6 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
     cairo_surface_flush(mask.get());
     // The mask: blurred coverage, times the global alpha when the shadow is
     // composited on its own (like an object's coverage).
-    const bool once = compositesOnce(m_state->blend);
     unsigned char* maskData = cairo_image_surface_get_data(mask.get());
     int maskStride = cairo_image_surface_get_stride(mask.get());
     const double sigmaHere = sigma * density;
@@ -2841,7 +3050,6 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
     }
     cairo_surface_mark_dirty(mask.get());
     cairo_surface_set_device_scale(mask.get(), density, density);
-    const RGBA sc = shadow.shadowColor()->isPattern() ? RGBA{0, 0, 0, 1} : shadow.shadowColor()->srgbComponents();
     // Where the mask's first pixel goes in device space.
     double placeX = u.x + dx, placeY = u.y + dy;
     // Whole-pixel placement needs no filtering.
@@ -2889,7 +3097,7 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
         o.w = std::min({clip.x + clip.w, int(std::ceil(placeX + u.w)), int(std::ceil(placeX + mx1 / density))}) - o.x;
         o.h = std::min({clip.y + clip.h, int(std::ceil(placeY + u.h)), int(std::ceil(placeY + my1 / density))}) - o.y;
         if (o.empty()) {
-            composite(draw);  // the shadow falls outside the clip
+            objectOnly();  // the shadow falls outside the clip
             return;
         }
         const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, o.w);
@@ -2907,137 +3115,16 @@ void Context::runWithShadow(const DrawFn& draw, const LayerPixels* layer)
         placeX = o.x, placeY = o.y;
         wholePixels = true;
     }
-    const int maskWidth = cairo_image_surface_get_width(mask.get()), maskHeight = cairo_image_surface_get_height(mask.get());
-    // The premultiplied shadow pixel for each coverage value.
-    const double pa = std::clamp(sc.alpha, 0.0, 1.0);
-    const double pr = std::clamp(sc.red, 0.0, 1.0) * pa, pg = std::clamp(sc.green, 0.0, 1.0) * pa,
-                 pb = std::clamp(sc.blue, 0.0, 1.0) * pa;
-    uint32_t pixelFor[256];
-    uint64_t shadeFor[256];  // with 255 − its alpha, for overThroughMask
-    for (int c = 0; c < 256; ++c) {
-        pixelFor[c] = (uint32_t(roundedUp(pa * c)) << 24) | (uint32_t(roundedUp(pr * c)) << 16) |
-                      (uint32_t(roundedUp(pg * c)) << 8) | uint32_t(roundedUp(pb * c));
-        const uint64_t inverse = 255 - (pixelFor[c] >> 24);
-        shadeFor[c] = pixelFor[c] | (inverse << 32) | (inverse << 48);
+    if (key && wholePixels) {
+        ShadowMask made;
+        made.x = int(placeX), made.y = int(placeY);
+        made.width = cairo_image_surface_get_width(mask.get()), made.height = cairo_image_surface_get_height(mask.get());
+        made.stride = maskStride;
+        made.bytes.assign(maskData, maskData + size_t(maskStride) * size_t(made.height));
+        kept.insert(*key, std::move(made));
     }
-    // The normal composite onto an image, a row of the mask at a time (the
-    // mask is resampled onto whole pixels by now).
-    if (direct && wholePixels) {
-        {
-            double ox = 0, oy = 0;
-            cairo_surface_get_device_offset(target, &ox, &oy);
-            const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
-            const int px = int(placeX), py = int(placeY);
-            // Device pixels to the target's pixels: plus its device offset.
-            const int tx = int(ox), ty = int(oy);
-            const int x0 = std::max({clipRect.x, px, -tx}), y0 = std::max({clipRect.y, py, -ty});
-            const int x1 = std::min({clipRect.x + clipRect.w, px + maskWidth, tw - tx});
-            const int y1 = std::min({clipRect.y + clipRect.h, py + maskHeight, th - ty});
-            cairo_surface_flush(target);
-            unsigned char* data = cairo_image_surface_get_data(target);
-            const int stride = cairo_image_surface_get_stride(target);
-            // Where the layer drawn next is opaque, at full alpha, it hides
-            // the shadow: the hidden rectangle is skipped, the rest of the
-            // layer's pixels are looked at as they come.
-            if (data) {
-                for (int y = y0; y < y1; ++y) {
-                    uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y + ty) * stride);
-                    const unsigned char* maskRow = maskData + size_t(y - py) * maskStride;
-                    // The pixels from sx0 to sx1 − 1 of the row.
-                    const auto span = [&](int sx0, int sx1) {
-                        int cx0 = sx1, cx1 = sx1;
-                        // (Beyond the layer's ink it is clear.)
-                        if (covers && y >= ink.y && y < ink.y + ink.h) {
-                            cx0 = std::clamp(ink.x, sx0, sx1);
-                            cx1 = std::clamp(ink.x + ink.w, cx0, sx1);
-                        }
-                        overThroughMask(row + sx0 + tx, maskRow + (sx0 - px), shadeFor, cx0 - sx0);
-                        if (cx1 > cx0)
-                            overThroughMask(row + cx0 + tx, maskRow + (cx0 - px), shadeFor, cx1 - cx0,
-                                            reinterpret_cast<const uint32_t*>(
-                                                layer->data + size_t(y - layer->y) * layer->stride) +
-                                                (cx0 - layer->x));
-                        overThroughMask(row + cx1 + tx, maskRow + (cx1 - px), shadeFor, sx1 - cx1);
-                    };
-                    if (y >= hidden.y && y < hidden.y + hidden.h && hidden.w > 0) {
-                        const int hx0 = std::clamp(hidden.x, x0, x1), hx1 = std::clamp(hidden.x + hidden.w, hx0, x1);
-                        span(x0, hx0);
-                        span(hx1, x1);
-                    } else {
-                        span(x0, x1);
-                    }
-                }
-                cairo_surface_mark_dirty(target);
-                composite(draw);
-                return;
-            }
-        }
-    }
-    // Placed at whole pixels, the shadow colour goes through the mask, except
-    // for the hue, saturation, colour and luminosity modes (cairo's masked
-    // path for them strays from their formulas; its image path does not).
-    // Clear and copy change the destination under the mask only, so they
-    // always take the mask. Otherwise the shadow is a premultiplied image,
-    // written over the content's pixels (a filtered mask is far slower).
-    SurfacePtr shade;
-    const BlendMode blend = m_state->blend;
-    const bool hsl = blend == BlendMode::Hue || blend == BlendMode::Saturation || blend == BlendMode::Color ||
-        blend == BlendMode::Luminosity;
-    if (blend != BlendMode::Clear && blend != BlendMode::Copy && (hsl || !wholePixels)) {
-        // Over the content's pixels when the mask has their size.
-        if (!content || maskWidth != pw || maskHeight != ph)
-            content = SurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, maskWidth, maskHeight));
-        if (cairo_surface_status(content.get()) != CAIRO_STATUS_SUCCESS)
-            return;
-        cairo_surface_flush(content.get());
-        unsigned char* data = cairo_image_surface_get_data(content.get());
-        const int stride = cairo_image_surface_get_stride(content.get());
-        for (int y = 0; y < maskHeight; ++y) {
-            const unsigned char* m = maskData + size_t(y) * maskStride;
-            uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
-            for (int x = 0; x < maskWidth; ++x)
-                row[x] = pixelFor[m[x]];
-        }
-        cairo_surface_mark_dirty(content.get());
-        cairo_surface_set_device_offset(content.get(), 0, 0);
-        shade = std::move(content);
-    }
-    const auto paintShadow = [&](cairo_t* cr, double) {
-        cairo_save(cr);
-        cairo_identity_matrix(cr);
-        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(shade ? shade.get() : mask.get());
-        cairo_matrix_t m;
-        cairo_matrix_init_translate(&m, -placeX, -placeY);
-        cairo_pattern_set_matrix(pattern, &m);
-        cairo_pattern_set_filter(pattern, wholePixels ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
-        if (shade) {
-            cairo_set_source(cr, pattern);
-            cairo_paint(cr);
-        } else {
-            cairo_set_source_rgba(cr, sc.red, sc.green, sc.blue, sc.alpha);
-            cairo_mask(cr, pattern);
-        }
-        cairo_pattern_destroy(pattern);
-        cairo_restore(cr);
-    };
-    if (once) {
-        cairo_save(m_cr);
-        cairo_push_group(m_cr);
-        cairo_set_operator(m_cr, CAIRO_OPERATOR_OVER);
-        cairo_set_antialias(m_cr, antialias);
-        paintShadow(m_cr, 1.0);
-        draw(m_cr, 1.0);
-        cairo_pattern_t* group = cairo_pop_group(m_cr);
-        cairo_restore(m_cr);
-        composite([&](cairo_t* cr, double alpha) {
-            cairo_set_source(cr, group);
-            cairo_paint_with_alpha(cr, alpha);
-        });
-        cairo_pattern_destroy(group);
-    } else {
-        composite(paintShadow);
-        composite(draw);
-    }
+    compositeThrough(mask.get(), maskData, maskStride, placeX, placeY, wholePixels, std::move(content), pw, ph, covers,
+                     ink, hidden);
 }
 
 // ---- drawing -------------------------------------------------------------------
@@ -3285,29 +3372,6 @@ void Context::strokeInternal(const BezierPath& path, bool pathSettings)
     });
 }
 
-namespace {
-
-void addGradientStops(cairo_pattern_t* p, const Gradient& g, unsigned options)
-{
-    if (g.stops().empty())
-        return;
-    // The ramp is worked out once per gradient; only the padding differs
-    // between draws.
-    const GradientRamp& ramp = g.srgbRamp();
-    const RGBA& first = ramp.first;
-    const RGBA& last = ramp.last;
-    // A transparent stop before the first (after the last) turns the padding
-    // off on that side only.
-    if (!(options & GradientDrawsBeforeStart))
-        cairo_pattern_add_color_stop_rgba(p, 0, first.red, first.green, first.blue, 0);
-    for (const GradientSample& s : ramp.samples)
-        cairo_pattern_add_color_stop_rgba(p, s.location, s.color.red, s.color.green, s.color.blue, s.color.alpha);
-    if (!(options & GradientDrawsAfterEnd))
-        cairo_pattern_add_color_stop_rgba(p, ramp.hi, last.red, last.green, last.blue, 0);
-}
-
-} // namespace
-
 void Context::drawLinearGradient(const Gradient& g, Point start, Point end, unsigned options)
 {
     if (g.stops().empty() || !std::isfinite(start.x) || !std::isfinite(start.y) || !std::isfinite(end.x) ||
@@ -3315,10 +3379,11 @@ void Context::drawLinearGradient(const Gradient& g, Point start, Point end, unsi
         return;
     if (!clipIsDrawable(m_stack, m_cr, m_kind))
         return;
+    // The ramp is worked out once per gradient.
+    const GradientRamp& ramp = g.srgbRamp();
     run([&](cairo_t* cr, double alpha) {
-        cairo_pattern_t* p = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
-        addGradientStops(p, g, options);
-        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+        cairo_pattern_t* p = GradientPatterns::onThisThread().pattern(
+            ramp, GradientPatterns::Linear, {start.x, start.y, end.x, end.y, 0, 0}, options);
         cairo_set_source(cr, p);
         cairo_pattern_destroy(p);
         cairo_paint_with_alpha(cr, alpha);
@@ -3336,11 +3401,11 @@ void Context::drawRadialGradient(const Gradient& g, Point startCenter, double st
         return;
     startRadius = std::max(0.0, startRadius);
     endRadius = std::max(0.0, endRadius);
+    const GradientRamp& ramp = g.srgbRamp();
     run([&](cairo_t* cr, double alpha) {
-        cairo_pattern_t* p =
-            cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius);
-        addGradientStops(p, g, options);
-        cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+        cairo_pattern_t* p = GradientPatterns::onThisThread().pattern(
+            ramp, GradientPatterns::Radial,
+            {startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius}, options);
         cairo_set_source(cr, p);
         cairo_pattern_destroy(p);
         cairo_paint_with_alpha(cr, alpha);

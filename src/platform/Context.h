@@ -168,6 +168,29 @@ public:
     void setShadow(Size offset, double blur, std::optional<Color> color);
     void clearShadow();
     std::optional<Shadow> shadow() const;
+    // Names the first drawing made while it lives, for that drawing's
+    // shadow: `source` with `part` must stand for the same drawing (path,
+    // paint, line settings) whenever they are given at the display scale
+    // and under the transform the name is made under (the drawing itself
+    // may be made under another, derived from it); hold one drawing call
+    // in its scope. On image targets the
+    // finished shadow mask is then kept on the drawing thread and
+    // composited again, without drawing and blurring the object for it,
+    // when the same drawing is shadowed under the same transform, clip
+    // extents, shadow, alpha, blend mode, antialiasing, interpolation and
+    // pattern phase
+    // (see ShadowMaskCache). setShadow, clearShadow and restoreGState
+    // forget the name.
+    class ShadowCasterName {
+    public:
+        ShadowCasterName(Context& context, quint64 source, int part, double displayScale);
+        ~ShadowCasterName();
+        ShadowCasterName(const ShadowCasterName&) = delete;
+        ShadowCasterName& operator=(const ShadowCasterName&) = delete;
+
+    private:
+        Context& m_context;
+    };
     void setPatternPhase(Size phase);
     Size patternPhase() const;
     void setShouldAntialias(bool on);
@@ -246,7 +269,13 @@ private:
     static std::optional<LayerPixels> layerPixels(cairo_t* cr, cairo_pattern_t* content);
     void run(const DrawFn& draw, const LayerPixels* layer = nullptr);
     void composite(const DrawFn& draw);
-    void runWithShadow(const DrawFn& draw, const LayerPixels* layer);
+    struct ShadowCaster {
+        quint64 source = 0;
+        int part = 0;
+        double scale = 1;
+        AffineTransform namedUnder;
+    };
+    void runWithShadow(const DrawFn& draw, const LayerPixels* layer, const std::optional<ShadowCaster>& caster);
     void runPlusDarker(const DrawFn& draw);
     // Both ways of beginning a layer; `bound`, when given, clips its content.
     void beginLayer(const Rect* bound);
@@ -263,6 +292,7 @@ private:
     Bitmap m_bitmap;
     bool m_finished = false;
     std::unique_ptr<State> m_state;
+    std::optional<ShadowCaster> m_nextShadowCaster;
     struct Entry;
     std::vector<Entry> m_stack;
 };

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -97,6 +98,12 @@ void DLCanvasRenderer::renderInRect(const Rect& rect, unsigned mode, double disp
 platform::Bitmap DLCanvasRenderer::bitmapForRect(const Rect& rect, double scale, unsigned mode,
                                                  std::optional<platform::ColorSpace> colorSpace) const
 {
+    return bitmapForRect(rect, scale, mode, colorSpace, QSize(platform::Bitmap::kMaxDimension, platform::Bitmap::kMaxDimension));
+}
+
+platform::Bitmap DLCanvasRenderer::bitmapForRect(const Rect& rect, double scale, unsigned mode,
+                                                 std::optional<platform::ColorSpace> colorSpace, QSize part) const
+{
     const double width = std::ceil(rect.size.width * scale);
     const double height = std::ceil(rect.size.height * scale);
     if (!std::isfinite(width) || !std::isfinite(height) || width < 1 || height < 1
@@ -106,7 +113,10 @@ platform::Bitmap DLCanvasRenderer::bitmapForRect(const Rect& rect, double scale,
             qWarning("DLCanvasRenderer: no bitmap of %g × %g pixels", width, height);
         return {};
     }
-    platform::Bitmap bitmap(int(width), int(height), true);
+    // The context is y-up from the bitmap's bottom-left corner, so a
+    // shorter or narrower bitmap keeps the rect's origin on the same pixel:
+    // whatever is drawn there lands on the same pixels as in the whole one.
+    platform::Bitmap bitmap(std::clamp(part.width(), 1, int(width)), std::clamp(part.height(), 1, int(height)), true);
     if (bitmap.isNull())
         return bitmap;
     DL_SOFT_ASSERT(colorSpace.has_value(), QStringLiteral("colorSpace should not be nil"));

@@ -12,6 +12,8 @@
 #include "platform/Geometry.h"
 #include "platform/ObjectKey.h"
 
+#include <QSize>
+
 #include <memory>
 #include <optional>
 
@@ -51,6 +53,12 @@ public:
     // not finite or exceeds kMaximumPixelCount.
     platform::Bitmap bitmapForRect(const platform::Rect& rect, double scale, unsigned mode,
                                    std::optional<platform::ColorSpace> colorSpace) const;
+    // The lower-left `part` (in pixels) of that bitmap, drawn alone: the
+    // same pixels there, the rest never allocated (a tile reaching beyond
+    // its canvas keeps only what the canvas covers). A part larger than the
+    // bitmap is the whole bitmap.
+    platform::Bitmap bitmapForRect(const platform::Rect& rect, double scale, unsigned mode,
+                                   std::optional<platform::ColorSpace> colorSpace, QSize part) const;
     // The bitmap in sRGB as an image whose point size is its pixel size
     // divided by the backing scale factor (the main screen's when not given).
     std::shared_ptr<platform::Image> imageForRect(const platform::Rect& rect, double scale, unsigned mode,

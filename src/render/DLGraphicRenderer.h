@@ -228,10 +228,10 @@ private:
     std::optional<platform::Shadow> m_textInnerShadow;
     std::optional<platform::BezierPath> m_textBezierPathInShape;
     bool m_hasSimpleTransparencyOrBlending = true;
-    // Names this snapshot's text layouts in the drawing threads' caches; no
-    // other snapshot takes it.
-    const quint64 m_textLayoutSerial = nextTextLayoutSerial();
-    static quint64 nextTextLayoutSerial();
+    // Names this snapshot in the drawing threads' caches (its text layouts,
+    // its shadows' masks); no other snapshot takes it.
+    const quint64 m_drawingSerial = nextDrawingSerial();
+    static quint64 nextDrawingSerial();
 };
 
 // A group: its children's cached snapshots, back to front, drawn inside the

@@ -48,6 +48,10 @@ std::optional<Color> platformColor(const std::shared_ptr<DLLibraryItem>& item)
 }
 
 // Sets the context's shadow from the scaled one (none when it was dropped).
+// The snapshot's drawings that may cast a shadow, as named to the context
+// (each stands for the same drawing whenever the snapshot draws it).
+enum ShadowCaster : int { kFillCastsShadow = 1, kStrokeCastsShadow, kTextCastsShadow };
+
 void setScaledShadow(Context& context, const platform::Shadow& shadow, double displayScale)
 {
     if (auto scaled = DLGraphicRenderer::shadow(shadow, displayScale, DLGraphicRenderer::kShadowBlurRadiusLimit))
@@ -173,6 +177,7 @@ void DLPathGraphicRenderer::drawPathGraphic(Context& context, double displayScal
     if (!std::holds_alternative<std::monostate>(m_fill)) {
         if (const auto* color = std::get_if<Color>(&m_fill)) {
             context.setFillColor(*color);
+            const Context::ShadowCasterName name(context, m_drawingSerial, kFillCastsShadow, displayScale);
             context.fillPath(path, windingRule());
         } else {
             drawGradientOrImageFill(context, path, displayScale);
@@ -214,6 +219,11 @@ void DLPathGraphicRenderer::drawGradientOrImageFill(Context& context, const Bezi
     const platform::Size offset = m_fillOuterShadow->shadowOffset();
     const double blur = m_fillOuterShadow->shadowBlurRadius();
     const Rect reach = context.clipBoundingBox().offsetBy(-offset.width, -offset.height).insetBy(-blur, -blur);
+    // A gradient is the snapshot's own; an image fill's pixels come from the
+    // library at drawing time, so its shadow is not named.
+    std::optional<Context::ShadowCasterName> name;
+    if (std::holds_alternative<platform::Gradient>(m_fill))
+        name.emplace(context, m_drawingSerial, kFillCastsShadow, displayScale);
     drawLayerCastingShadow(context, reach.intersected(path.bounds()), drawFill);
 }
 
@@ -276,6 +286,7 @@ void DLPathGraphicRenderer::drawStroke(Context& context, const BezierPath& path,
     context.setLineWidth(m_strokeWidth);
     if (m_hasStrokePattern)
         context.setLineDash(m_strokePatternPhase, {m_strokePatternDash, m_strokePatternGap});
+    const Context::ShadowCasterName name(context, m_drawingSerial, kStrokeCastsShadow, displayScale);
     context.strokePath(path);
     context.restoreGState();
 }
@@ -294,6 +305,7 @@ void DLPathGraphicRenderer::drawText(Context& context, double displayScale) cons
     context.clipToRect(m_rectInShapeSpace);
     const platform::TextLayout& layout = textLayoutOnThisThread();
     context.setFillColor(Color::blackColor());
+    const Context::ShadowCasterName name(context, m_drawingSerial, kTextCastsShadow, displayScale);
     context.drawText(layout, {textRect.origin.x, textRect.maxY() - m_verticalAlignmentOffset}, false);
     context.restoreGState();
     if (m_textInnerShadow && m_textBezierPathInShape) {
@@ -310,7 +322,7 @@ void DLPathGraphicRenderer::drawText(Context& context, double displayScale) cons
         context.restoreGState();
 }
 
-quint64 DLPathGraphicRenderer::nextTextLayoutSerial()
+quint64 DLPathGraphicRenderer::nextDrawingSerial()
 {
     static std::atomic<quint64> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);
@@ -326,11 +338,11 @@ const platform::TextLayout& DLPathGraphicRenderer::textLayoutOnThisThread() cons
     // thread starts afresh.
     constexpr size_t kLayoutsKept = 1024;
     thread_local std::unordered_map<quint64, platform::TextLayout> layouts;
-    if (const auto found = layouts.find(m_textLayoutSerial); found != layouts.end())
+    if (const auto found = layouts.find(m_drawingSerial); found != layouts.end())
         return found->second;
     if (layouts.size() >= kLayoutsKept)
         layouts.clear();
-    return layouts.emplace(m_textLayoutSerial, platform::TextLayout(*m_attributedString, m_textLayoutWidth))
+    return layouts.emplace(m_drawingSerial, platform::TextLayout(*m_attributedString, m_textLayoutWidth))
         .first->second;
 }
 

@@ -72,6 +72,26 @@ Rect DLRegion::pointDrawingRect() const
     return Rect(m_column * side, m_row * side, side, side);
 }
 
+QSize DLRegion::pixelPart() const
+{
+    const int side = pixelSize();
+    if (!m_manager)
+        return QSize(side, side);
+    // The snapshot's size while a pass renders (worker threads read nothing
+    // else of the canvas), the canvas's otherwise.
+    const auto& renderer = m_manager->canvasRenderer();
+    const platform::Size canvas = renderer ? renderer->size() : m_manager->rectOfInterest().size;
+    const double scale = m_manager->scale();
+    const auto along = [&](double extent, int index) {
+        const double covered = std::ceil(extent * scale - double(index) * side) + kPartMargin;
+        if (!std::isfinite(covered) || covered >= side)
+            return side;
+        const int blocks = std::max(1, int(std::ceil(covered / kPartBlock)));
+        return std::min(side, blocks * kPartBlock);
+    };
+    return QSize(along(canvas.width, m_column), along(canvas.height, m_row));
+}
+
 void DLRegion::createTexture()
 {
     if (m_store)
@@ -376,5 +396,6 @@ platform::Bitmap DLRegionManager::bitmapForRegion(const DLRegion& region) const
         return {};
     const unsigned mode = m_drawOutlinesOnly ? DLCanvasRenderModeBackground
                                              : DLCanvasRenderModeBackground | DLCanvasRenderModeContent;
-    return m_canvasRenderer->bitmapForRect(region.pointDrawingRect(), scale(), mode, m_windowColorSpace);
+    return m_canvasRenderer->bitmapForRect(region.pointDrawingRect(), scale(), mode, m_windowColorSpace,
+                                           region.pixelPart());
 }

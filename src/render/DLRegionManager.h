@@ -1,7 +1,8 @@
 #pragma once
 // The tile cache through which a view shows one canvas: the canvas rendered
-// in square tiles of 512 × 512 pixels (DLRegion), each kept as a bitmap and a
-// texture, and only the tiles that a change touched rendered again.
+// in square tiles of 512 × 512 pixels (DLRegion), each kept as a bitmap (of
+// the part of the square its canvas covers) and a texture, and only the
+// tiles that a change touched rendered again.
 //
 // Calling order, as every owner uses it: whenever the visible area, the zoom,
 // the display mode, the canvas or the document changes, call regionsInRect on
@@ -20,6 +21,7 @@
 #include "platform/ObjectKey.h"
 
 #include <QHash>
+#include <QSize>
 
 #include <atomic>
 #include <map>
@@ -58,6 +60,18 @@ public:
     DLRegionManager* manager() const { return m_manager; }
     // The square the tile covers, in canvas points: (column, row) × 512 / scale.
     platform::Rect pointDrawingRect() const;
+    // The pixels of the square its bitmap keeps: the square's lower-left
+    // part that the canvas covers, with a margin of kPartMargin pixels, in
+    // whole blocks of kPartBlock pixels (the whole square when the canvas
+    // covers it). What lies beyond the canvas is never shown (views clip
+    // tiles to their canvas), so a canvas smaller than a tile does not pay
+    // for a whole one. The margin keeps every pixel a view samples for the
+    // canvas's area (bilinear and mipmapped minification by up to 4 reach
+    // a few pixels beyond); the blocks keep the mipmap levels a view uses
+    // equal to those of the whole square.
+    QSize pixelPart() const;
+    static constexpr int kPartMargin = 16;
+    static constexpr int kPartBlock = 64;
 
     // Renders the bitmap from the cache's snapshot (any thread).
     void updateRegionBitmap();
@@ -127,7 +141,8 @@ public:
     // pool's threads, the global pool when none), then uploads them in order
     // and waits for each store. No waiting tile: no texture call at all.
     static void renderRegionsOfManagers(const std::vector<DLRegionManager*>& managers, QThreadPool* pool = nullptr);
-    // One tile's bitmap from the pass's snapshot (worker threads).
+    // One tile's bitmap from the pass's snapshot (worker threads): its
+    // pixelPart of the square.
     platform::Bitmap bitmapForRegion(const DLRegion& region) const;
 
     // The tile of (column, row), created and stored when missing.

@@ -1,8 +1,9 @@
 #pragma once
 // Where the tile cache keeps its tiles' textures. The desktop program uses
-// the OpenGL store (one OpenGL context sharing its textures with the views
-// that draw them); a raster store keeps the same bitmaps for painting without
-// OpenGL (tests, previews of previews); tests record the calls. Every call
+// the OpenGL store on a graphics processor (one OpenGL context sharing its
+// textures with the views that draw them); a raster store keeps the same
+// bitmaps for painting without OpenGL (tests, a display whose OpenGL is only
+// a software renderer, previews of previews); tests record the calls. Every call
 // comes from the main thread.
 
 #include "platform/Bitmap.h"
@@ -18,7 +19,8 @@ public:
     // no image until the first upload.
     virtual quint32 createTileTexture() = 0;
     // Level 0 from the bitmap's premultiplied pixels (its first row is
-    // texture row 0), then the mipmap levels.
+    // texture row 0), then the mipmap levels. A bitmap smaller than a tile
+    // is the tile's lower-left part (DLRegion::pixelPart).
     virtual void uploadTileTexture(quint32 texture, const platform::Bitmap& bitmap) = 0;
     virtual void destroyTexture(quint32 texture) = 0;
     // Waits until every command given so far has been carried out.

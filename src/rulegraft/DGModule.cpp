@@ -1,9 +1,13 @@
 #include "rulegraft/DGModule.h"
 
+#include "rulegraft/core/DGContainers.h"
 #include "rulegraft/core/DGLog.h"
 #include "rulegraft/core/DGPattern.h"
+#include "rulegraft/core/DGRewriter.h"
 
 #include <QHash>
+
+#include <unordered_map>
 
 #include <mutex>
 
@@ -123,9 +127,293 @@ DGRuleList DGModule::buildRulesFromMap(const DGModuleMap& map)
         if (const DGRuleMap* subMap = std::get_if<DGRuleMap>(&value))
             rules.append(buildRuleFromSubMap(*subMap, pattern));
         else
-            rules.append(DGRule::matchReplace(pattern, std::get<DGTreeRef>(value)));
+            rules.append(buildReplaceRule(pattern, std::get<DGTreeRef>(value)));
     }
     return rules;
+}
+
+namespace {
+
+struct DGListTemplateKeys {
+    DGKey each{"each"}, wrap{"wrap"}, join{"join"}, replace{"replace"}, name{"name"};
+};
+
+const DGListTemplateKeys& dgListKeys()
+{
+    static const DGListTemplateKeys keys;
+    return keys;
+}
+
+// The name of a placeholder whose name is a plain string; none for any
+// other tree and for a placeholder whose name is joined from parts.
+const DGString* dgPlaceholderName(const DGTree* tree)
+{
+    if (!tree || tree->treeClass() != DGTreeClass::PatternBinding())
+        return nullptr;
+    const DGTree* name = tree->asNode()->child(dgListKeys().name);
+    return name ? name->asString() : nullptr;
+}
+
+// Whether every placeholder in the tree has a plain name (`any`: whether
+// there is a placeholder at all).
+bool dgPlaceholdersArePlain(const DGTree* tree, bool& any)
+{
+    if (!tree)
+        return true;
+    if (tree->treeClass() == DGTreeClass::PatternBinding()) {
+        any = true;
+        return dgPlaceholderName(tree) != nullptr;
+    }
+    if (tree->kind() == DGTreeClass::Kind::Sequence) {
+        for (const DGTree* element : *static_cast<const DGSequence*>(tree))
+            if (!dgPlaceholdersArePlain(element, any))
+                return false;
+    } else if (const DGNode* node = tree->asNode()) {
+        for (const DGNode::Pair& pair : *node)
+            if (!dgPlaceholdersArePlain(pair.child, any))
+                return false;
+    }
+    return true;
+}
+
+DGTreeRef dgPlaceholder(const QString& name)
+{
+    return DGNode::createWithChildren(DGTreeClass::PatternBinding(), {{dgListKeys().name, DGString::createWithString(name)}});
+}
+
+// The names of the placeholders a rule binds for trees it hands over, as
+// many as one application binds at most. "#" never occurs in a rule's
+// binding names (templates read it as the end of a name). The rewriter
+// looks a placeholder up along the table, comparing lengths first: each
+// name has a length of its own, and all are shared, so a look-up costs a
+// comparison of lengths per entry and one of addresses.
+constexpr std::size_t dgKeptTreesPerRule = 256;
+
+const QString& dgKeptName(std::size_t index)
+{
+    static const std::vector<QString> names = [] {
+        std::vector<QString> made;
+        made.reserve(dgKeptTreesPerRule);
+        for (std::size_t i = 0; i < dgKeptTreesPerRule; ++i)
+            made.push_back(QString(qsizetype(i + 1), u'#'));
+        return made;
+    }();
+    return names[index];
+}
+
+// Binds the tree to the next kept name and answers its placeholder; none
+// once every name is taken.
+DGTreeRef dgKeep(DGRuleBindings& bindings, std::size_t& kept, const DGTree* tree)
+{
+    if (kept >= dgKeptTreesPerRule)
+        return DGTreeRef();
+    const QString& name = dgKeptName(kept++);
+    bindings.insert(name, DGTreeRef::retain(tree));
+    return dgPlaceholder(name);
+}
+
+// A listed tree's place in a template: a leaf as it is (its walk is one
+// step), a container as a placeholder of its own, bound in the match's
+// bindings; past the last name, the tree itself, walked again.
+DGTreeRef dgListedTreePlace(DGRuleBindings& bindings, std::size_t& kept, const DGTree* listed)
+{
+    if (!listed->isLeaf())
+        if (DGTreeRef placeholder = dgKeep(bindings, kept, listed))
+            return placeholder;
+    return DGTreeRef::retain(listed);
+}
+
+// Two containers whose children correspond one to one: nodes of one class
+// with the same keys in the same order, or sequences of one length.
+bool dgSameShape(const DGTree* a, const DGTree* b)
+{
+    if (a->kind() != b->kind())
+        return false;
+    if (a->kind() == DGTreeClass::Kind::Sequence)
+        return static_cast<const DGSequence*>(a)->count() == static_cast<const DGSequence*>(b)->count();
+    if (a->kind() != DGTreeClass::Kind::Node || a->treeClass() != b->treeClass())
+        return false;
+    const auto* x = static_cast<const DGNode*>(a);
+    const auto* y = static_cast<const DGNode*>(b);
+    if (x->count() != y->count())
+        return false;
+    for (std::size_t i = 0; i < x->count(); ++i)
+        if (!(x->pairAt(i).key == y->pairAt(i).key))
+            return false;
+    return true;
+}
+
+std::size_t dgChildCount(const DGTree* tree)
+{
+    return tree->kind() == DGTreeClass::Kind::Sequence ? static_cast<const DGSequence*>(tree)->count()
+                                                       : static_cast<const DGNode*>(tree)->count();
+}
+
+const DGTree* dgChildAt(const DGTree* tree, std::size_t index)
+{
+    return tree->kind() == DGTreeClass::Kind::Sequence ? static_cast<const DGSequence*>(tree)->at(std::int64_t(index))
+                                                       : static_cast<const DGNode*>(tree)->pairAt(index).child;
+}
+
+// A sub-rewrite's result with the subtrees it left as they were (the same
+// trees as in its input, which the outer rewriter has rewritten already)
+// handed over as placeholders: the outer rewriter then walks only what the
+// sub-rewrite made. The unchanged subtrees nearest the top are kept first
+// (they are the largest), as many as there are names.
+class DGUnchangedKeeper {
+public:
+    explicit DGUnchangedKeeper(DGRuleBindings& bindings) : m_bindings(bindings) {}
+
+    DGTreeRef keep(const DGTree* result, const DGTree* input)
+    {
+        if (result == input || !dgSameShape(result, input))
+            return DGTreeRef::retain(result);
+        // Nearest the top first: breadth first along the changed trees.
+        std::vector<std::pair<const DGTree*, const DGTree*>> level{{result, input}}, next;
+        while (!level.empty() && m_kept < dgKeptTreesPerRule) {
+            next.clear();
+            for (const auto& [changed, original] : level) {
+                for (std::size_t i = 0, count = dgChildCount(changed); i < count; ++i) {
+                    const DGTree* child = dgChildAt(changed, i);
+                    const DGTree* was = dgChildAt(original, i);
+                    if (child == was) {
+                        if (!child->isLeaf() && !m_placeholders.contains(child))
+                            if (DGTreeRef placeholder = dgKeep(m_bindings, m_kept, child))
+                                m_placeholders.emplace(child, std::move(placeholder));
+                    } else if (dgSameShape(child, was)) {
+                        next.emplace_back(child, was);
+                    }
+                }
+            }
+            level.swap(next);
+        }
+        return rebuilt(result, input);
+    }
+
+private:
+    DGTreeRef rebuilt(const DGTree* result, const DGTree* input)
+    {
+        if (result == input) {
+            const auto found = m_placeholders.find(result);
+            return found != m_placeholders.end() ? found->second : DGTreeRef::retain(result);
+        }
+        if (!dgSameShape(result, input))
+            return DGTreeRef::retain(result);
+        if (result->kind() == DGTreeClass::Kind::Sequence) {
+            const auto* sequence = static_cast<const DGSequence*>(result);
+            return DGSequence::createWithCount(sequence->count(), [&](std::size_t k) {
+                return rebuilt(sequence->at(std::int64_t(k)), dgChildAt(input, k));
+            });
+        }
+        const auto* node = static_cast<const DGNode*>(result);
+        return DGNode::createWithCount(node->treeClass(), node->count(), [&](std::size_t k, DGKey& key, DGTreeRef& child) {
+            key = node->pairAt(k).key;
+            child = rebuilt(node->pairAt(k).child, dgChildAt(input, k));
+        });
+    }
+
+    DGRuleBindings& m_bindings;
+    std::size_t m_kept = 0;
+    std::unordered_map<const DGTree*, DGTreeRef> m_placeholders;
+};
+
+// The table a template is expanded with: every name the match bound
+// stands for its own placeholder (resolved, unwalked, by the rewriter),
+// so only the list's name is filled in. Names the match left unbound drop
+// out, as DGRule::expandBindings has them.
+DGRuleBindingsPtr dgKeepingTable(const DGRuleBindings& bindings)
+{
+    DGRuleBindingsPtr table = DGRuleBindings::make();
+    for (const auto& [name, tree] : bindings.entries())
+        table->insert(name, dgPlaceholder(name));
+    return table;
+}
+
+DGRef<DGSequence> dgListedTrees(const DGRuleBindings& bindings, const QString& name)
+{
+    const DGTree* bound = bindings.value(name);
+    return bound ? bound->asSequence() : DGRef<DGSequence>();
+}
+
+} // namespace
+
+DGRulePtr DGModule::buildReplaceRule(DGTreeRef pattern, DGTreeRef replacement)
+{
+    DGRulePtr rule = DGRule::matchReplace(pattern, replacement);
+    const DGNode* node = replacement ? replacement->asNode() : nullptr;
+    if (!rule || !node)
+        return rule;
+    const bool isWrap = node->treeClass() == DGTreeClass::RuleEachWrap();
+    const bool isJoin = node->treeClass() == DGTreeClass::RuleEachJoin();
+    if (!isWrap && !isJoin)
+        return rule;
+    const DGString* eachName = dgPlaceholderName(node->child(dgListKeys().each));
+    const DGTreeRef piece = DGConvertToTree(DGTreeRef::retain(node->child(isWrap ? dgListKeys().wrap : dgListKeys().join)));
+    const DGTreeRef replace = DGConvertToTree(DGTreeRef::retain(node->child(dgListKeys().replace)));
+    bool anyInPiece = false, anyInReplace = false;
+    // A name joined from parts is worked out only in the expansion, and a
+    // join naming bound trees would meet the list's name rebound: both keep
+    // the expanding rule.
+    if (!eachName || !piece || !replace || !dgPlaceholdersArePlain(piece, anyInPiece) ||
+        !dgPlaceholdersArePlain(replace, anyInReplace) || (isJoin && anyInPiece))
+        return rule;
+    const QString name = eachName->text();
+    rule->setHandler([isWrap, name, piece, replace](const DGTree*, DGRuleBindingsPtr& bindings) -> DGTreeRef {
+        if (!bindings)
+            return DGRule::expandBindings(bindings, replace);
+        DGRuleBindingsPtr table = dgKeepingTable(*bindings);
+        const DGRef<DGSequence> listed = dgListedTrees(*bindings, name);
+        if (listed && !listed->isEmpty()) {
+            const std::size_t count = listed->count();
+            std::size_t kept = 0;
+            DGTreeRef list;
+            if (isWrap) {
+                list = DGSequence::createWithCount(count, [&](std::size_t i) {
+                    table->insert(name, dgListedTreePlace(*bindings, kept, listed->at(std::int64_t(i))));
+                    return DGRule::expandBindings(table, piece);
+                });
+            } else {
+                list = DGSequence::createWithCount(2 * count - 1, [&](std::size_t i) {
+                    return i % 2 ? piece : dgListedTreePlace(*bindings, kept, listed->at(std::int64_t(i / 2)));
+                });
+            }
+            table->insert(name, std::move(list));
+        }
+        DGTreeRef result = DGRule::expandBindings(table, replace);
+        DGRuleBindings::recycle(table);
+        return result;
+    });
+    return rule;
+}
+
+DGRulePtr DGModule::buildRewriteRule(DGTreeRef pattern, DGTreeRef binding, DGRuleList rules)
+{
+    const DGNode* node = binding ? binding->asNode() : nullptr;
+    const DGTree* nameTree = node ? node->child(dgListKeys().name) : nullptr;
+    std::optional<QString> name = nameTree ? nameTree->string() : std::nullopt;
+    DGRulePtr rule = DGRule::matchRewriteUsingRules(std::move(pattern), std::move(binding), rules);
+    rule->setHandler([name = std::move(name), rules = std::move(rules)](const DGTree* tree, DGRuleBindingsPtr& bindings) {
+        const DGTree* target = tree;
+        if (name) {
+            target = bindings ? bindings->value(*name) : nullptr;
+            if (!target)
+                return DGTreeRef();
+        }
+        const std::shared_ptr<DGRewriter> rewriter = DGRewriter::rewriterWithRules(rules, bindings);
+        DGTreeRef result = rewriter->transformTree(target);
+        // The matched tree itself is the one tree here not rewritten yet.
+        if (!result || result.get() == tree || (result.get() == target && !name))
+            return result;
+        if (!bindings)
+            bindings = DGRuleBindings::make();
+        if (result.get() == target) {
+            std::size_t kept = 0;
+            DGTreeRef placeholder = dgKeep(*bindings, kept, target);
+            return placeholder ? placeholder : result;
+        }
+        return DGUnchangedKeeper(*bindings).keep(result.get(), target);
+    });
+    return rule;
 }
 
 DGRulePtr DGModule::buildRuleFromSubMap(const DGRuleMap& subMap, DGTreeRef pattern)

@@ -101,8 +101,24 @@ public:
 
     static void addRulesToCollection(const DGRuleList& rules, DGRuleList& collection);
     // One rule per entry, in order: a sub-map gives a map rule, anything
-    // else a replace rule.
+    // else the rule of buildReplaceRule.
     static DGRuleList buildRulesFromMap(const DGModuleMap& map);
+    // DGRule::matchReplace, except that a list template (RuleEachWrap or
+    // RuleEachJoin at the top) hands its listed trees, and the other bound
+    // trees its templates name, to the rewriter as placeholders of the
+    // match. The listed trees are parts of the matched tree, which the
+    // rewriter has rewritten already: as with a replace rule's bound trees,
+    // they are not walked again (a list of canvases or of a drawing's
+    // sections otherwise was, once for every list it passed through). The
+    // result is the same tree.
+    static DGRulePtr buildReplaceRule(DGTreeRef pattern, DGTreeRef replacement);
+    // DGRule::matchRewriteUsingRules, except that the subtrees the
+    // sub-rewrite leaves as they were come back as placeholders of the
+    // match: parts of the matched tree, rewritten already, they are not
+    // walked again by the rewriter the rule runs in (a method's body
+    // otherwise was, whole, for every sub-rewrite it passed through). The
+    // result is the same tree.
+    static DGRulePtr buildRewriteRule(DGTreeRef pattern, DGTreeRef binding, DGRuleList rules);
     // A map rule: the DGPatternNone() entry is the default, the rest the map.
     static DGRulePtr buildRuleFromSubMap(const DGRuleMap& subMap, DGTreeRef pattern);
     static DGRuleList buildDiscardingRulesForList(const DGPatternList& patterns);

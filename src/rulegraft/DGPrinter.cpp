@@ -8,6 +8,7 @@
 #include "platform/NumberFormat.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -298,6 +299,36 @@ qsizetype dgCleanFormattedNumber(char16_t* text, qsizetype length, bool allowNoI
     return length;
 }
 
+// The fixed-point text of `count` steps of 10^-decimals, for a whole count
+// below 10^14 in size: the count's digits with the point set in. That is
+// what std::to_chars writes of count × step with `decimals` digits (the
+// product lies far nearer that decimal than half a step), for a tenth of the
+// work; a negative zero keeps its sign there too. Answers the length.
+int dgFormatWholeSteps(char* out, double count, int decimals)
+{
+    std::uint64_t n = std::uint64_t(std::fabs(count));
+    char reversed[32];
+    int digits = 0;
+    do {
+        reversed[digits++] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    while (digits < decimals + 1)
+        reversed[digits++] = '0';
+    int length = 0;
+    if (std::signbit(count))
+        out[length++] = '-';
+    for (int i = digits - 1; i >= 0; --i) {
+        out[length++] = reversed[i];
+        if (i == decimals && decimals > 0)
+            out[length++] = '.';
+    }
+    return length;
+}
+
+// Counts of steps below this print through dgFormatWholeSteps.
+constexpr double dgWholeStepsLimit = 1e14;
+
 } // namespace
 
 QString DGPrinter::cleanFormattedNumber(QString text, bool allowNoIntegerDigit, bool forceFloat)
@@ -340,7 +371,8 @@ void DGPrinter::withNumberText(const DGNumber* number, Use&& use) const
     // zero. Only values of 10^308 and more make the step overflow; they
     // print as they are.
     const double step = dgPrinterStep(digits);
-    const double rounded = std::isfinite(step) ? std::round(x / step) * step : x;
+    const double steps = std::isfinite(step) ? std::round(x / step) : 0;
+    const double rounded = std::isfinite(step) ? steps * step : x;
 
     // A negative digit count formats with six fraction digits, all zeros on
     // the rounded value, which the clean-up removes. (A finite double with
@@ -348,7 +380,9 @@ void DGPrinter::withNumberText(const DGNumber* number, Use&& use) const
     const int decimals = digits >= 0 ? int(digits) : 6;
     constexpr int capacity = 400;
     char formatted[capacity];
-    int length = platform::formatFixedTo(formatted, capacity, rounded, decimals);
+    int length = digits >= 0 && std::isfinite(step) && std::fabs(steps) < dgWholeStepsLimit
+                     ? dgFormatWholeSteps(formatted, steps, decimals)
+                     : platform::formatFixedTo(formatted, capacity, rounded, decimals);
     QString fallback;
     if (length < 0) {
         fallback = platform::formatFixed(rounded, decimals);

@@ -33,6 +33,7 @@
 #include "ui/foundation/DLFeedbackViewController.h"
 #include "ui/inspector/DLInspectorViewController.h"
 #include "ui/inspector/DLTextField.h"
+#include "ui/render/DLOpenGL.h"
 #include "ui/render/DLPreviewController.h"
 #include "Flickstage/DLFlickstageController.h"
 #include "ui/flickstage/DLFlickstagePopoverPresenter.h"
@@ -343,10 +344,14 @@ DLDocumentWindow::DLDocumentWindow(const std::shared_ptr<DLDocument>& document, 
     buildColumns(document);
     m_canvasView = m_splitView->canvasView();
     m_canvasView->installEventFilter(this);
-    // On a window system the canvas view draws with OpenGL; offscreen (tests,
-    // headless runs) it composes the same frames with cairo.
+    // On a window system with a graphics processor the canvas view draws
+    // with OpenGL; offscreen (tests, headless runs) and where OpenGL would
+    // only be a software renderer it composes the same frames with cairo
+    // (a software renderer would do that work on the processor too, with a
+    // compiler and a second copy of every tile on top).
     const QString platformName = QGuiApplication::platformName();
-    if (platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal"))
+    if (platformName != QLatin1String("offscreen") && platformName != QLatin1String("minimal")
+        && DLOpenGLIsHardwareAccelerated())
         m_canvasView->setUsesOpenGL(true);
 
     m_tabBar->setDocument(document);

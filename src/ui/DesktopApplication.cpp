@@ -11,6 +11,7 @@
 #include "platform/ui/View.h"
 #include "ui/DLDocumentController.h"
 #include "ui/InterfaceAdditions.h"
+#include "ui/render/DLOpenGL.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -54,8 +55,13 @@ QStringList documentPathsFromArguments(const QStringList& arguments)
 int runDesktopApplication(int& argc, char** argv)
 {
     // The tile caches' contexts share their textures with the OpenGL views
-    // that draw them (set before the application object exists).
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // that draw them (set before the application object exists). Where no
+    // graphics processor can draw the canvas view (it composites with cairo
+    // then), the shared context is made when a view first needs OpenGL, so
+    // that a window without one does not load a software renderer and its
+    // compiler as it starts.
+    if (DLOpenGLMayBeHardwareAccelerated())
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Qt's font database reads fontconfig's configuration as the
     // application starts: the substitutes are in it by then.
     platform::installFontSubstitutes();

@@ -16,6 +16,7 @@
 #include "model/library/DLNullItem.h"
 #include "render/DLCanvasRenderer.h"
 #include "render/DLRegionManager.h"
+#include "support/PixelTestSupport.h"
 
 #include <QColorSpace>
 #include <QCoreApplication>
@@ -149,6 +150,105 @@ TEST_F(CanvasRenderingTest, TilesShowTheCanvasClippedToIt)
     const Rect visible = view->visibleRect();
     EXPECT_EQ(described.canvases[0].scissor,
               QRect(int(shown.minX() - visible.minX()), int(shown.minY() - visible.minY()), 200, 100));
+}
+
+// A tile that keeps only the lower-left part of its square composes, inside
+// its canvas's scissor box, as the whole square would: the same bytes at one
+// to one, magnified (nearest and bilinear) and minified. At a scale whose
+// inverse cairo's fixed-point matrix cannot hold, a pixel centre lying on the
+// edge between two texels may go to either (both are as near), and bilinear
+// weights round within one step.
+TEST(CanvasFrameCompositing, ATilesPartComposesAsItsWholeSquareInsideTheCanvasBox)
+{
+    // The canvas covers 150 × 90 pixels of the square; beyond it (never
+    // shown) the whole square holds other pixels.
+    platform::Bitmap whole(512, 512, true);
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x) {
+            const bool canvas = x < 150 && y >= 512 - 90;
+            whole.setPixelPremultiplied(x, y, canvas ? 0xFF000000u | uint32_t(x * 37 % 256) << 16
+                                                           | uint32_t(y * 11 % 256) << 8 | uint32_t((x ^ y) & 0xFF)
+                                                     : 0x80402010u);
+        }
+    const platform::Bitmap part = testsupport::lowerLeftPart(whole, 192, 128);
+    struct Case {
+        double scale;
+        bool linear;
+        bool exact;
+    } const cases[] = {{1, false, true},  {4, false, true},   {4, true, true},
+                       {0.4, false, true}, {1.5, false, false}, {2.75, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale << (c.linear ? " linear" : ""));
+        DLCanvasFrame frame;
+        frame.pixelsWide = 400;
+        frame.pixelsHigh = 300;
+        frame.clearColor = platform::Color::colorWithDeviceRed(0.98, 0.98, 0.98);
+        DLCanvasFrameCanvas layer;
+        const double x0 = 13.25, y0 = 7.5, side = 512 * c.scale;
+        layer.scissor = QRect(int(x0), int(y0), int(150 * c.scale), int(90 * c.scale));
+        layer.linearMagnification = c.linear;
+        layer.tiles.push_back({1, Rect(x0, y0, side, side), QSize()});
+        frame.canvases.push_back(layer);
+        const platform::Bitmap fromWhole = DLCompositeCanvasFrame(frame, [&](quint32) { return whole; });
+        frame.canvases.front().tiles.front().textureSize = QSize(512, 512);
+        const platform::Bitmap fromPart = DLCompositeCanvasFrame(frame, [&](quint32) { return part; });
+        if (c.exact) {
+            EXPECT_TRUE(fromPart.hasSamePixels(fromWhole));
+            continue;
+        }
+        if (c.linear) {
+            // One step of pixman's 7-bit bilinear weights: 255 / 128.
+            EXPECT_LE(testsupport::maxChannelDifference(fromPart, fromWhole), 2);
+            continue;
+        }
+        // Where they differ, the pixel centre is on a texel edge.
+        const auto onEdge = [&](double centre, double origin) {
+            const double texel = (centre - origin) / c.scale;
+            return std::abs(texel - std::round(texel)) < 1e-6;
+        };
+        const double top = frame.pixelsHigh - (y0 + side);
+        int offEdge = 0;
+        for (int y = 0; y < frame.pixelsHigh; ++y)
+            for (int x = 0; x < frame.pixelsWide; ++x)
+                if (fromPart.pixelPremultiplied(x, y) != fromWhole.pixelPremultiplied(x, y)
+                    && !onEdge(x + 0.5, x0) && !onEdge(y + 0.5, top))
+                    ++offEdge;
+        EXPECT_EQ(offEdge, 0);
+    }
+}
+
+// A quad at half a pixel puts every pixel centre on an edge between two
+// texels: as OpenGL's nearest filter (the floor of the texel coordinate),
+// each pixel shows the texel after the edge, rightwards and downwards.
+TEST(CanvasFrameCompositing, AtHalfAPixelEachPixelShowsTheTexelAfterTheEdge)
+{
+    platform::Bitmap tile(64, 64, true);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            tile.setPixelPremultiplied(x, y, 0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 4) << 8 | 0x80u);
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        DLCanvasFrame frame;
+        frame.pixelsWide = 200;
+        frame.pixelsHigh = 200;
+        frame.clearColor = platform::Color::colorWithDeviceRed(1, 1, 1);
+        DLCanvasFrameCanvas layer;
+        const double x0 = 10.5, y0 = 20.5, side = 64 * scale;
+        layer.scissor = QRect(11, 21, int(side) - 1, int(side) - 1);
+        layer.tiles.push_back({1, Rect(x0, y0, side, side), QSize()});
+        frame.canvases.push_back(layer);
+        const platform::Bitmap composed = DLCompositeCanvasFrame(frame, [&](quint32) { return tile; });
+        // The quad's top edge, in rows from the top.
+        const double top = frame.pixelsHigh - (y0 + side);
+        int wrong = 0;
+        for (int y = int(top) + 1; y < int(top + side); ++y)
+            for (int x = 11; x < int(x0 + side); ++x) {
+                const int column = int(std::floor((x + 0.5 - x0) / scale));
+                const int row = int(std::floor((y + 0.5 - top) / scale));
+                wrong += composed.pixelPremultiplied(x, y) != tile.pixelPremultiplied(column, row);
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(CanvasRenderingTest, APaintPutsTheFramesPixelsIntoThePaintedRegionOnly)
@@ -447,9 +547,12 @@ TEST_F(CanvasRenderingTest, ACanvasIsDrawnWhenItFirstShowsWithTheEditsMadeWhileO
     const auto renderer = DLCanvasRenderer::rendererOfCanvas(*far);
     for (const auto& tile : tiles) {
         ASSERT_TRUE(tile->bitmap());
-        EXPECT_TRUE(tile->bitmap()->hasSamePixels(
+        // The tile keeps the part of its square the canvas covers.
+        const platform::Bitmap whole =
             renderer->bitmapForRect(tile->pointDrawingRect(), cache->scale(),
-                                    DLCanvasRenderModeBackground | DLCanvasRenderModeContent, cache->windowColorSpace())))
+                                    DLCanvasRenderModeBackground | DLCanvasRenderModeContent, cache->windowColorSpace());
+        EXPECT_TRUE(tile->bitmap()->hasSamePixels(
+            testsupport::lowerLeftPart(whole, tile->pixelPart().width(), tile->pixelPart().height())))
             << tile->column() << "," << tile->row();
     }
     const platform::Bitmap frame = view->renderFrame();

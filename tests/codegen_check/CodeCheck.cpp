@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -667,8 +669,12 @@ QStringList javacVirtualMachineOptions()
             QStringLiteral("-J-XX:+UseSerialGC")};
 }
 
-// The compiled stand-ins of the Android classes, made once per process; on
-// failure the compiler's message.
+// The compiled stand-ins of the Android classes; on failure the compiler's
+// message. The generated-code check runs each suite in a process of its own,
+// a dozen of them with Java, and the stand-ins' compile is the same for all:
+// made once per set of stand-in sources and compiler, it is kept in a folder
+// named after them, which appears whole (renamed into place) or not at all,
+// and which the other processes then use.
 struct JavaStubs {
     QString classes;
     QString error;
@@ -681,21 +687,48 @@ const JavaStubs& javaStubs()
     if (made)
         return *made;
     made = std::make_unique<JavaStubs>();
-    made->classes = javaDirectory() + QStringLiteral("stubs");
-    QDir(made->classes).removeRecursively();
-    QDir().mkpath(made->classes);
     QStringList arguments = javacVirtualMachineOptions()
-                            + QStringList{QStringLiteral("-d"), made->classes, QStringLiteral("-encoding"),
-                                          QStringLiteral("UTF-8"), QStringLiteral("-nowarn")};
+                            + QStringList{QStringLiteral("-encoding"), QStringLiteral("UTF-8"), QStringLiteral("-nowarn")};
     QDirIterator it(checkSourceDir() + QStringLiteral("/android"), {QStringLiteral("*.java")}, QDir::Files,
                     QDirIterator::Subdirectories);
     QStringList sources;
     while (it.hasNext())
         sources << it.next();
     sources.sort();
+    QCryptographicHash identity(QCryptographicHash::Sha256);
+    identity.addData(arguments.join(u'\n').toUtf8());
+    const QFileInfo javac(QStandardPaths::findExecutable(QStringLiteral("javac")));
+    identity.addData(javac.canonicalFilePath().toUtf8());
+    identity.addData(QByteArray::number(javac.lastModified().toMSecsSinceEpoch()));
+    for (const QString& source : sources) {
+        QFile file(source);
+        if (!file.open(QIODevice::ReadOnly)) {
+            made->error = QStringLiteral("the Android stand-in %1 cannot be read").arg(source);
+            return *made;
+        }
+        identity.addData(source.toUtf8());
+        identity.addData(QByteArray::number(file.size()));
+        identity.addData(file.readAll());
+    }
+    const QString shared = testsupport::outputPath(QStringLiteral("codegen_check/java/android-stand-ins-")
+                                                   + QString::fromLatin1(identity.result().toHex().left(20)));
+    if (QFileInfo(shared).isDir()) {
+        made->classes = shared;
+        return *made;
+    }
+    made->classes = javaDirectory() + QStringLiteral("stubs");
+    QDir(made->classes).removeRecursively();
+    QDir().mkpath(made->classes);
+    arguments << QStringLiteral("-d") << made->classes;
     const JobResult job = runJobs({{QStringLiteral("javac"), arguments + sources, {}}}).front();
-    if (sources.isEmpty() || job.exitCode != 0)
+    if (sources.isEmpty() || job.exitCode != 0) {
         made->error = QStringLiteral("the Android stand-ins do not compile:\n") + QString::fromLocal8Bit(job.output);
+        return *made;
+    }
+    // Another process may have put its own in place meanwhile: then this
+    // process keeps the ones it made.
+    if (QDir().rename(made->classes, shared))
+        made->classes = shared;
     return *made;
 }
 

@@ -267,18 +267,44 @@ std::vector<std::array<Point, 4>> oracleCubicsOf(const BezierPath& path)
     return out;
 }
 
-// The distance from p to the nearest of the curves.
-double oracleDistanceToOutlines(Point p, const std::vector<std::array<Point, 4>>& curves)
+// The distance from p to the nearest of the curves when it is more than
+// `enough`; otherwise some distance of at most `enough`. The caller keeps the
+// largest distance of many points, which a point within that largest so far
+// cannot change, so a curve found that near ends the search. Curves are
+// tried nearest first by a cheap upper bound (the nearest of five points on
+// each), and a curve whose box lies no nearer than the best so far is left
+// out: the exact nearest point (a root search) is asked of one or two curves
+// instead of every curve whose box holds p.
+double oracleDistanceToOutlines(Point p, const std::vector<std::array<Point, 4>>& curves, double enough)
 {
-    double best = std::numeric_limits<double>::infinity();
+    struct Candidate {
+        double below;  // the distance to the curve's box
+        double above;  // the distance to the nearest of five points on it
+        const std::array<Point, 4>* curve;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(curves.size());
     for (const auto& c : curves) {
         double minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
         for (const Point& q : c)
             minX = std::min(minX, q.x), maxX = std::max(maxX, q.x), minY = std::min(minY, q.y), maxY = std::max(maxY, q.y);
         const double ox = std::max({minX - p.x, 0.0, p.x - maxX}), oy = std::max({minY - p.y, 0.0, p.y - maxY});
-        if (std::hypot(ox, oy) >= best)
+        double above = std::numeric_limits<double>::infinity();
+        for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+            const Point q = platform::cubicPointAt(c.data(), t);
+            above = std::min(above, std::hypot(q.x - p.x, q.y - p.y));
+        }
+        candidates.push_back({std::hypot(ox, oy), above, &c});
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& x, const Candidate& y) { return x.above < y.above; });
+    double best = std::numeric_limits<double>::infinity();
+    for (const Candidate& c : candidates) {
+        if (c.below >= best)
             continue;
-        best = std::min(best, platform::nearestPointOnCubic(c.data(), p).distance);
+        best = std::min(best, platform::nearestPointOnCubic(c.curve->data(), p).distance);
+        if (best <= enough)
+            break;
     }
     return best;
 }
@@ -307,7 +333,7 @@ void checkAgainstShapely(const std::vector<OraclePair>& pairs)
             double worst = 0;
             for (const auto& c : oracleCubicsOf(*result))
                 for (double t : {0.25, 0.5, 0.75})
-                    worst = std::max(worst, oracleDistanceToOutlines(platform::cubicPointAt(c.data(), t), outlines));
+                    worst = std::max(worst, oracleDistanceToOutlines(platform::cubicPointAt(c.data(), t), outlines, worst));
             EXPECT_LT(worst, kOnOutline) << "operation " << op;
         }
     }

@@ -2,9 +2,14 @@
 #include "platform/Bitmap.h"
 #include "platform/Context.h"
 #include "platform/Gradient.h"
+#include "platform/GradientPatterns.h"
 #include "platform/Shadow.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+
+#include <cairo.h>
 
 #include <cmath>
 
@@ -158,6 +163,84 @@ TEST(Gradient, AGradientGivenOtherStopsIsNeverDrawnFromItsOldRamp)
     g = Gradient({Color::colorWithSRGBRed(0, 1, 0), Color::colorWithSRGBRed(1, 1, 1)}, {0, 1});
     EXPECT_EQ(draw(g), expectedGreenToWhite);
     EXPECT_TRUE(g == greenToWhite); // the kept ramp takes no part in equality
+}
+
+// Drawing threads keep the patterns of the gradients they drew: gradients
+// made and dropped one after another (a ramp often takes the place of the
+// one before it in memory) each draw their own colours, at the same
+// geometry, linear and radial, with and without padding.
+TEST(Gradient, GradientsMadeOneAfterAnotherDrawTheirOwnColours)
+{
+    const auto draw = [](const Gradient& g, bool radial, unsigned options) {
+        Bitmap bitmap(8, 8, true);
+        bitmap.fill(0);
+        auto context = Context::bitmapContext(bitmap, 1);
+        if (radial)
+            context->drawRadialGradient(g, {4, 4}, 0, {4, 4}, 6, options);
+        else
+            context->drawLinearGradient(g, {1, 0}, {7, 0}, options);
+        context->finish();
+        return bitmap;
+    };
+    const double levels[] = {0.1, 0.5, 0.9, 0.3};
+    for (bool radial : {false, true})
+        for (unsigned options : {0u, unsigned(GradientDrawsBeforeStart | GradientDrawsAfterEnd)}) {
+            Bitmap before;
+            for (double level : levels) {
+                SCOPED_TRACE(testing::Message() << "radial " << radial << " options " << options << " level " << level);
+                const auto gradient = [&] {
+                    return std::make_unique<Gradient>(Color::colorWithSRGBRed(level, 0, 1 - level),
+                                                      Color::colorWithSRGBRed(1 - level, level, 0));
+                };
+                Bitmap expected;
+                {
+                    // Drawn twice from one gradient: the second from the kept pattern.
+                    auto g = gradient();
+                    expected = draw(*g, radial, options);
+                    EXPECT_TRUE(draw(*g, radial, options).hasSamePixels(expected));
+                }
+                auto again = gradient();
+                EXPECT_TRUE(draw(*again, radial, options).hasSamePixels(expected));
+                // Never the colours of the gradient drawn before.
+                if (!before.isNull())
+                    EXPECT_FALSE(expected.hasSamePixels(before));
+                before = expected;
+            }
+        }
+}
+
+// A ramp at the address of one drawn before (the ramp of a gradient made
+// where a dropped one lay) with other values gets a pattern of its own.
+TEST(Gradient, KeptPatternsAreForTheRampsValuesNotOnlyItsPlace)
+{
+    GradientPatterns patterns;
+    const auto firstStop = [](cairo_pattern_t* p) {
+        double offset = 0, r = 0, g = 0, b = 0, a = 0;
+        cairo_pattern_get_color_stop_rgba(p, 0, &offset, &r, &g, &b, &a);
+        return RGBA{r, g, b, a};
+    };
+    const unsigned padded = GradientDrawsBeforeStart | GradientDrawsAfterEnd;
+    const std::array<double, 6> geometry{0, 0, 8, 0, 0, 0};
+    GradientRamp ramp = Gradient(Color::colorWithSRGBRed(1, 0, 0), Color::colorWithSRGBRed(0, 0, 1)).srgbRamp();
+    const RGBA redFirst = ramp.first;
+    cairo_pattern_t* red = patterns.pattern(ramp, GradientPatterns::Linear, geometry, padded);
+    cairo_pattern_t* again = patterns.pattern(ramp, GradientPatterns::Linear, geometry, padded);
+    EXPECT_EQ(again, red);  // the same ramp at the same place: kept
+    EXPECT_EQ(firstStop(red), redFirst);
+    ramp = Gradient(Color::colorWithSRGBRed(0, 1, 0), Color::colorWithSRGBRed(1, 1, 1)).srgbRamp();
+    ASSERT_NE(ramp.first, redFirst);
+    cairo_pattern_t* green = patterns.pattern(ramp, GradientPatterns::Linear, geometry, padded);
+    EXPECT_NE(green, red);
+    EXPECT_EQ(firstStop(green), ramp.first);
+    EXPECT_EQ(firstStop(red), redFirst);  // a pattern handed out is never changed
+    // Another geometry or padding: a pattern of its own.
+    cairo_pattern_t* unpadded = patterns.pattern(ramp, GradientPatterns::Linear, geometry, 0);
+    EXPECT_NE(unpadded, green);
+    EXPECT_EQ(firstStop(unpadded).alpha, 0);
+    for (cairo_pattern_t* p : {red, again, green, unpadded})
+        cairo_pattern_destroy(p);
+    patterns.clear();
+    EXPECT_EQ(patterns.count(), 0u);
 }
 
 TEST(Shadow, DefaultsAndSanitizing)

@@ -96,6 +96,37 @@ TEST_F(OpenGLTileTest, TileDrawnOneToOneEqualsItsBitmap)
                                   << std::mismatch(read.begin(), read.end(), expected.begin()).first - read.begin();
 }
 
+// A tile of a canvas smaller than the square keeps its part; its texture is
+// still the whole square, with the part's pixels in the lower-left corner
+// (the bottom rows of the texture) and the rest transparent.
+TEST_F(OpenGLTileTest, ATilesPartUploadsIntoTheLowerLeftOfAWholeSquare)
+{
+    DL_REQUIRE_TOOL(haveOpenGLDisplay(), "an X display with OpenGL");
+    canvas->setBounds(platform::Rect(0, 0, 150, 90));
+    canvas->setBackgroundColor(platform::Color::colorWithSRGBRed(0.9, 0.85, 0.7, 0.6));
+    auto shape = rectangle(platform::Rect(10.3, 20.7, 300, 30));
+    shape->setFill(color(QStringLiteral("Ink"), platform::Color::colorWithSRGBRed(0.1, 0.3, 0.9)));
+    step();
+    auto store = std::make_shared<DLOpenGLTextureStore>(nullptr);
+    ASSERT_TRUE(store->context());
+    DLRegionManager manager(store);
+    manager.setCanvas(canvas);
+    manager.setDisplayMode(0);
+    const auto regions = manager.regionsInRect(platform::Rect(0, 0, 150, 90), DLRegionManager::newClientKey());
+    ASSERT_EQ(regions.size(), 1u);
+    DLRegionManager::renderRegionsOfManagers({&manager});
+    const auto bitmap = regions.front()->bitmap();
+    ASSERT_TRUE(bitmap);
+    ASSERT_EQ(QSize(bitmap->width(), bitmap->height()), QSize(192, 128));
+    platform::Bitmap whole(512, 512, true);
+    for (int y = 0; y < bitmap->height(); ++y)
+        std::memcpy(whole.scanLine(512 - bitmap->height() + y), bitmap->scanLine(y), size_t(bitmap->width()) * 4);
+    const QByteArray read = drawnAndReadBack(*store, regions.front()->texture(), 512, 512);
+    const QByteArray expected = packedBytes(whole);
+    EXPECT_TRUE(read == expected) << "the first differing byte: "
+                                  << std::mismatch(read.begin(), read.end(), expected.begin()).first - read.begin();
+}
+
 TEST_F(OpenGLTileTest, OverlayOfOddWidthUploadsAndIsReplacedWhole)
 {
     DL_REQUIRE_TOOL(haveOpenGLDisplay(), "an X display with OpenGL");
@@ -188,8 +219,10 @@ TEST_F(OpenGLTileTest, ACanvasFrameDrawnWithOpenGLIsTheRasterFrame)
     layer.scissor = QRect(7, 5, 250, 180);
     for (const auto& region : regions) {
         const platform::Rect square = region->pointDrawingRect();
-        layer.tiles.push_back({region->texture(), platform::Rect(square.minX() * 4 - 33, square.minY() * 4 - 71,
-                                                                 square.width() * 4, square.height() * 4)});
+        layer.tiles.push_back({region->texture(),
+                               platform::Rect(square.minX() * 4 - 33, square.minY() * 4 - 71, square.width() * 4,
+                                              square.height() * 4),
+                               QSize(DLRegion::pixelSize(), DLRegion::pixelSize())});
     }
     frame.canvases.push_back(layer);
     frame.overlay = platform::Bitmap(frame.pixelsWide, frame.pixelsHigh, true);
@@ -205,6 +238,19 @@ TEST_F(OpenGLTileTest, ACanvasFrameDrawnWithOpenGLIsTheRasterFrame)
 
     const platform::Bitmap raster = DLCompositeCanvasFrame(frame, bitmaps);
     EXPECT_EQ(largestChannelDifference(drawnFrame(*store, frame), raster), 0) << "nearest pixel: the same bytes";
+    // At half a pixel every pixel centre lies on an edge between texels
+    // (canvases placed at odd multiples of two points, shown at 25 %).
+    DLCanvasFrame half = frame;
+    half.canvases.front().tiles.clear();
+    for (const auto& region : regions) {
+        const platform::Rect square = region->pointDrawingRect();
+        half.canvases.front().tiles.push_back({region->texture(),
+                                               platform::Rect(square.minX() - 32.5, square.minY() - 70.5,
+                                                              square.width(), square.height()),
+                                               QSize(DLRegion::pixelSize(), DLRegion::pixelSize())});
+    }
+    EXPECT_EQ(largestChannelDifference(drawnFrame(*store, half), DLCompositeCanvasFrame(half, bitmaps)), 0)
+        << "half a pixel, one to one";
 
     // Linear magnification and a translucent overlay: within rounding.
     frame.canvases.front().linearMagnification = true;

@@ -107,7 +107,8 @@ TEST_F(PreviewOnScreenTest, DocumentChangesReachTheTileCache)
     controller->documentDidChange(notification);
     const platform::Bitmap after = stores.back()->bitmapOfTexture(view->regions().front()->texture());
     EXPECT_FALSE(after.hasSamePixels(before));
-    EXPECT_EQ(after.pixelRGBA8(1, 510).g, 128) << "the canvas's lower-left corner";
+    // The tile keeps the lower-left part of its square: its last rows.
+    EXPECT_EQ(after.pixelRGBA8(1, after.height() - 2).g, 128) << "the canvas's lower-left corner";
 }
 
 } // namespace

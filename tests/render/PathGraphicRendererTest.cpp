@@ -8,6 +8,7 @@
 #include "foundation/BezierPathAdditions.h"
 
 #include "model/graphics/DLBezier.h"
+#include "platform/ShadowMaskCache.h"
 #include "render/DLBezierRenderer.h"
 
 #include <algorithm>
@@ -355,6 +356,70 @@ TEST_F(PathRendererTest, TextKeptLaidOutBetweenDrawingsFollowsEveryEdit)
     EXPECT_TRUE(rendered(*snapshotOf(*shape), 120, 40).hasSamePixels(first));
     // The first snapshot, still held, keeps its own text.
     EXPECT_TRUE(rendered(*hello, 120, 40).hasSamePixels(first));
+}
+
+TEST_F(PathRendererTest, ShadowMasksKeptBetweenDrawingsFollowEveryEditScaleAndOffset)
+{
+    // A thread keeps the finished masks of the shadows it drew (a colour
+    // fill's, a gradient fill's, a stroke's, a text's): drawing again gives
+    // the same pixels from them, and an edited snapshot, another display
+    // scale or a canvas rect moved by part of a pixel never takes a mask
+    // kept for another; each drawing equals one made with nothing kept.
+    auto ink = color(QStringLiteral("Ink"), Color::colorWithSRGBRed(0, 0, 0.3, 0.7));
+    auto fill = color(QStringLiteral("Fill"), Color::colorWithSRGBRed(0.9, 0.2, 0.1, 0.9));
+    auto drop = shadow(QStringLiteral("Drop"), ink, 4, -4, 5);
+    auto solid = rectangle(Rect(10, 10, 60, 30));
+    solid->setFill(fill);
+    solid->setFillOuterShadow(drop);
+    solid->setStrokeColor(ink);
+    solid->setStrokeShadow(shadow(QStringLiteral("Edge"), ink, -2, 3, 2));
+    solid->setFontColor(document->library()->blackColor());
+    solid->setTextOuterShadow(shadow(QStringLiteral("Lift"), ink, 1, -2, 1));
+    solid->setText(QStringLiteral("Shade"));
+    auto ramp = rectangle(Rect(50, 45, 40, 35));
+    ramp->setFill(gradient(QStringLiteral("Ramp"), fill, ink));
+    ramp->setFillOuterShadow(drop);
+    step();
+    platform::ShadowMaskCache& kept = platform::ShadowMaskCache::onThisThread();
+    struct View {
+        double scale = 1;
+        Point origin;
+    };
+    const auto render = [&](const View& v) {
+        return rendered(*DLGraphicRenderer::rendererOfGraphic(*canvas->rootGroup()), 100, 90, v.scale, v.origin);
+    };
+    kept.clear();
+    const Bitmap first = render({});
+    EXPECT_GE(kept.count(), 4u);
+    const quint64 hits = kept.hits();
+    EXPECT_TRUE(render({}).hasSamePixels(first));
+    EXPECT_GE(kept.hits() - hits, 4u);
+
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+        View view;
+    };
+    const Case cases[] = {
+        {"display scale 2", [] {}, {2, {}}},
+        {"moved by part of a pixel", [] {}, {1, {0.25, -0.5}}},
+        {"moved by part of a pixel at scale 2", [] {}, {2, {0.3, 0}}},
+        {"a lighter fill", [&] { fill->setBasicNSColor(Color::colorWithSRGBRed(0.9, 0.2, 0.1, 0.4)); }, {}},
+        {"a wider shape", [&] { solid->setWidth(66); }, {}},
+        {"a wider stroke", [&] { solid->setStrokeWidth(4); }, {}},
+        {"other text", [&] { solid->setText(QStringLiteral("Other")); }, {}},
+        {"a moved gradient fill", [&] { ramp->setAnchorX(ramp->anchorX() + 3); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        render({});  // the masks of the drawing before
+        c.edit();
+        step();
+        const Bitmap drawn = render(c.view);
+        kept.clear();
+        EXPECT_TRUE(drawn.hasSamePixels(render(c.view)));
+    }
+    kept.clear();
 }
 
 TEST_F(PathRendererTest, ImageFillsRunOnAcrossTiles)

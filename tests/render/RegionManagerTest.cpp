@@ -208,6 +208,65 @@ TEST_F(RegionManagerTest, PassRendersTheSnapshotIntoEveryWaitingTile)
         DLCanvasRenderer::rendererOfCanvas(*canvas)->bitmapForRect(tile->pointDrawingRect(), 0.5, 1, platform::ColorSpace::DisplayP3)));
 }
 
+// A tile reaching beyond its canvas keeps the part of its square the canvas
+// covers (with a margin, in whole blocks), anchored at the square's lower-left
+// corner, and that part has the pixels of the whole square drawn there:
+// gradients, shadows and images crossing the part's edges included.
+TEST_F(RegionManagerTest, TilesKeepThePartOfTheirSquareTheCanvasCovers)
+{
+    canvas->setBounds(Rect(0, 0, 700, 300));
+    canvas->setBackgroundColor(Color::colorWithSRGBRed(0.9, 0.85, 0.7, 0.6));
+    auto wide = rectangle(Rect(480, 20, 300, 150));
+    wide->setFill(gradient(QStringLiteral("Sky"), color(QStringLiteral("From"), Color::colorWithSRGBRed(0.1, 0.3, 0.9)),
+                           color(QStringLiteral("To"), Color::colorWithSRGBRed(1, 0.5, 0.2, 0.4))));
+    auto shaded = rectangle(Rect(600, 240, 120, 80));
+    shaded->setFill(color(QStringLiteral("Ink"), Color::colorWithSRGBRed(0.2, 0.6, 0.3)));
+    shaded->setFillOuterShadow(shadow(QStringLiteral("Drop"), color(QStringLiteral("Dark"), Color::colorWithSRGBRed(0, 0, 0, 0.7)),
+                             6, -6, 12));
+    auto picture = rectangle(Rect(20, 250, 100, 100));
+    picture->setFill(checkerImage(QStringLiteral("Checker"), 64));
+    step();
+    struct Case {
+        qint64 mode;
+        double zoom;
+        // Tile (column, row) → its part.
+        std::vector<std::pair<std::pair<int, int>, QSize>> parts;
+    } const cases[] = {
+        // 700 × 300 pixels: the second column covers 188 (+16) → 256, the row 300 (+16) → 320.
+        {0, 1, {{{0, 0}, QSize(512, 320)}, {{1, 0}, QSize(256, 320)}}},
+        // A quarter: 175 × 75 pixels.
+        {2, 0.25, {{{0, 0}, QSize(192, 128)}}},
+        // 2×: 1400 × 600; the third column covers 376, the second row 88.
+        {1, 1, {{{0, 0}, QSize(512, 512)}, {{1, 1}, QSize(512, 128)}, {{2, 0}, QSize(448, 512)},
+                {{2, 1}, QSize(448, 128)}}},
+        // 1050 × 450: the third column covers 26 → one block; the row 450 + 16 → the whole square.
+        {2, 1.5, {{{2, 0}, QSize(64, 512)}, {{0, 0}, QSize(512, 512)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " zoom " << c.zoom);
+        manager->setDisplayMode(c.mode);
+        manager->setZoom(c.zoom);
+        store->forget();
+        requestAndRender(Rect(0, 0, 700, 300));
+        const auto renderer = DLCanvasRenderer::rendererOfCanvas(*canvas);
+        for (const auto& [tile, part] : c.parts) {
+            const auto region = std::find_if(lastRegions.begin(), lastRegions.end(), [&](const DLRegionPtr& r) {
+                return r->column() == tile.first && r->row() == tile.second;
+            });
+            ASSERT_NE(region, lastRegions.end()) << tile.first << "," << tile.second;
+            EXPECT_EQ((*region)->pixelPart(), part) << tile.first << "," << tile.second;
+            ASSERT_TRUE(store->images.count((*region)->texture()));
+            const platform::Bitmap& uploaded = store->images[(*region)->texture()];
+            EXPECT_EQ(QSize(uploaded.width(), uploaded.height()), part);
+            EXPECT_TRUE((*region)->bitmap() && (*region)->bitmap()->sharesPixelsWith(uploaded));
+            const platform::Bitmap whole = renderer->bitmapForRect((*region)->pointDrawingRect(), manager->scale(), 3,
+                                                                   manager->windowColorSpace());
+            EXPECT_TRUE(uploaded.hasSamePixels(testsupport::lowerLeftPart(whole, part.width(), part.height())))
+                << tile.first << "," << tile.second;
+        }
+    }
+}
+
 TEST_F(RegionManagerTest, PassWithNothingToDrawMakesNoSnapshotAndTheNextDrawsTheModelOfNow)
 {
     auto shape = rectangle(Rect(1100, 1100, 50, 50));

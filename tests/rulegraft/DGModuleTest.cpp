@@ -134,6 +134,156 @@ TEST(DGModule, SubMapWithOnlyTheDefault)
     EXPECT_TRUE(mrewrite({rule}, mnode(u"Only"))->isEqual(mstr("fallback")));
 }
 
+// The list rules of rule files hand their listed trees to the rewriter as
+// bound placeholders: the result must be the tree the expanding rule gives,
+// and a listed container, rewritten already as part of the matched tree, is
+// not walked again.
+TEST(DGModule, ListRulesGiveTheExpandingRulesTreeWithoutWalkingTheListAgain)
+{
+    const auto bind = [](const char* name) { return DGTreeRef(DGPattern::bindingNamed(QString::fromLatin1(name))); };
+    const auto optional = [](const char* name) {
+        return DGTreeRef(DGPattern::bindingNamed(QString::fromLatin1(name), {DGTreeRef::retain(DGPatternOptional())}));
+    };
+    const auto items = [](int count, bool leaves) {
+        return DGSequence::createWithCount(std::size_t(count), [&](std::size_t i) {
+            return leaves ? DGNumberWithInteger(std::int64_t(i)) : mnode(u"Item", {{u"n", DGNumberWithInteger(std::int64_t(i))}});
+        });
+    };
+    const DGTreeRef listPattern = mnode(u"List", {{u"items", optional("items")}, {u"tag", optional("tag")}});
+    const DGTreeRef wrap = mnode(u"RuleEachWrap", {{u"each", bind("items")},
+                                                   {u"wrap", mnode(u"Wrapped", {{u"item", bind("items")}, {u"tag", bind("tag")}, {u"extra", bind("extra")}})},
+                                                   {u"replace", mnode(u"Out", {{u"all", bind("items")}, {u"tag", bind("tag")}})}});
+    const DGTreeRef join = mnode(u"RuleEachJoin", {{u"each", bind("items")}, {u"join", mnode(u"Separator")}, {u"replace", bind("items")}});
+    const DGTreeRef tag = mnode(u"Tag", {{u"of", mstr("list")}});
+    struct Case {
+        const char* name;
+        DGTreeRef replacement;
+        DGTreeRef input;
+    };
+    const Case cases[] = {
+        {"wrap: containers", wrap, mnode(u"List", {{u"items", items(3, false)}, {u"tag", tag}})},
+        {"wrap: leaves", wrap, mnode(u"List", {{u"items", items(3, true)}})},
+        {"wrap: one tree, not a list", wrap, mnode(u"List", {{u"items", mnode(u"Item", {{u"n", DGNumberWithInteger(7)}})}})},
+        {"wrap: empty list", wrap, mnode(u"List", {{u"items", DGSequence::create()}, {u"tag", tag}})},
+        {"wrap: no list", wrap, mnode(u"List", {{u"tag", tag}})},
+        {"wrap: longer than the trees kept", wrap, mnode(u"List", {{u"items", items(300, false)}})},
+        {"join: containers", join, mnode(u"List", {{u"items", items(4, false)}})},
+        {"join: one", join, mnode(u"List", {{u"items", items(1, false)}})},
+        {"join: leaves", join, mnode(u"List", {{u"items", items(3, true)}})},
+        {"join: no list", join, mnode(u"List", {{u"tag", tag}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int tries = 0;
+        // Tried on every Item the rewriter visits; changes none.
+        const DGRulePtr counting = DGRule::matchWithBlock(mnode(u"Item"), [&](const DGTree* tree, DGRuleBindingsPtr&) {
+            ++tries;
+            return DGTreeRef::retain(tree);
+        });
+        const DGRuleList rest = {counting, DGRule::matchReplace(mnode(u"Separator"), mstr(",")),
+                                 DGRule::matchReplace(mnode(u"Wrapped", {{u"tag", optional("t")}, {u"item", bind("i")}}),
+                                                      mnode(u"Done", {{u"item", bind("i")}, {u"tag", bind("t")}}))};
+        // Inside a sub-rewrite whose table binds "extra": the expanding rule
+        // leaves a name the match did not bind out, and so must this one.
+        const auto rewrite = [&](const DGRulePtr& listRule) {
+            DGRuleList rules{listRule};
+            rules.append(rest);
+            auto outer = std::make_shared<DGRuleBindings>();
+            outer->insert(QStringLiteral("extra"), mstr("outer"));
+            tries = 0;
+            const DGTreeRef result = DGRewriter::rewriterWithRules(rules, outer)->transformTree(c.input);
+            return std::make_pair(result, tries);
+        };
+        const DGRulePtr kept = DGModule::buildReplaceRule(listPattern, c.replacement);
+        const auto [expected, expandingTries] = rewrite(DGRule::matchReplace(listPattern, c.replacement));
+        const auto [result, keptTries] = rewrite(kept);
+        EXPECT_STREQ(kept->className(), DGRule::matchReplace(listPattern, c.replacement)->className());
+        // A join without a list is replaced by nothing: the tree is deleted.
+        ASSERT_EQ(bool(result), bool(expected));
+        if (!expected)
+            continue;
+        EXPECT_TRUE(result->isEqual(expected.get())) << result->description().toStdString() << "\n"
+                                                     << expected->description().toStdString();
+        const DGTree* listed = c.input->asNode()->child(DGKey("items"));
+        const int containers = listed && !listed->isLeaf() ? int(listed->asSequence()->count()) : 0;
+        if (containers > 0 && listed->asSequence()->at(0)->asNode()) {
+            // Once in the walk of the input; the expanding rule walks them again.
+            EXPECT_EQ(expandingTries, 2 * containers);
+            EXPECT_EQ(keptTries, containers + std::max(0, containers - 256));
+        }
+    }
+}
+
+// The sub-rewrite rules of rule files hand the subtrees their rewrite left
+// as they were back as placeholders: the same tree as the core rule's, and
+// an unchanged subtree, rewritten already, is not walked again.
+TEST(DGModule, SubRewritesWalkOnlyWhatTheyChanged)
+{
+    const auto bind = [](const char* name) { return DGTreeRef(DGPattern::bindingNamed(QString::fromLatin1(name))); };
+    const auto item = [](int n) { return mnode(u"Item", {{u"n", DGNumberWithInteger(n)}}); };
+    // Items, each in a Box, with a rectangle after every `every`-th one.
+    const auto body = [&](int count, int every) {
+        QList<DGTreeRef> content;
+        for (int i = 0; i < count; ++i) {
+            content.append(mnode(u"Box", {{u"item", item(i)}}));
+            if (every > 0 && i % every == 0)
+                content.append(mnode(u"Rect", {{u"at", DGNumberWithInteger(i)}}));
+        }
+        return mnode(u"Body", {{u"content", DGSequence::createWithChildren(content)}, {u"title", mstr("body")}});
+    };
+    const DGRuleList inner = {DGRule::matchReplace(mnode(u"Rect", {{u"at", bind("at")}}), mnode(u"Converted", {{u"at", bind("at")}})),
+                              DGRule::discard(mnode(u"Drop"))};
+    struct Case {
+        const char* name;
+        DGTreeRef input;
+        bool named;
+    };
+    const Case cases[] = {
+        {"some changed", mnode(u"Convert", {{u"content", body(20, 5)}}), true},
+        {"nothing changed", mnode(u"Convert", {{u"content", body(6, 0)}}), true},
+        {"a tree deleted", mnode(u"Convert", {{u"content", DGSequence::createWithChildren({item(1), mnode(u"Drop"), item(2)})}}), true},
+        {"more unchanged trees than names", mnode(u"Convert", {{u"content", body(600, 300)}}), true},
+        {"the matched tree itself", mnode(u"Convert", {{u"content", body(10, 3)}}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int tries = 0;
+        const DGRuleList outer = {
+            DGRule::matchWithBlock(mnode(u"Item"), [&](const DGTree* tree, DGRuleBindingsPtr&) {
+                ++tries;
+                return DGTreeRef::retain(tree);
+            }),
+            DGRule::matchReplace(mnode(u"Converted", {{u"at", bind("at")}}), mnode(u"Done", {{u"at", bind("at")}})),
+            DGRule::matchReplace(mnode(u"Convert", {{u"content", bind("c")}}), bind("c"))};
+        const DGTreeRef pattern = mnode(u"Convert", {{u"content", bind("content")}});
+        const DGTreeRef binding = c.named ? bind("content") : DGTreeRef();
+        const auto rewrite = [&](const DGRulePtr& rule) {
+            DGRuleList rules{rule};
+            rules.append(outer);
+            tries = 0;
+            const DGTreeRef result = DGRewriter::rewriterWithRules(rules)->transformTree(c.input);
+            return std::make_pair(result, tries);
+        };
+        const DGRulePtr kept = DGModule::buildRewriteRule(pattern, binding, inner);
+        EXPECT_STREQ(kept->className(), "DGSubrewriteRule");
+        const auto [expected, coreTries] = rewrite(DGRule::matchRewriteUsingRules(pattern, binding, inner));
+        const auto [result, keptTries] = rewrite(kept);
+        ASSERT_TRUE(expected);
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(result->isEqual(expected.get())) << result->description().toStdString() << "\n"
+                                                     << expected->description().toStdString();
+        EXPECT_TRUE(DGTree::equal(expected, DGRewriter::rewriterWithRules(outer)->transformTree(
+                                                DGRewriter::rewriterWithRules(inner)->transformTree(c.input))));
+        const std::string_view name(c.name);
+        if (name == "a tree deleted")
+            EXPECT_EQ(keptTries, coreTries); // the list changed length: walked whole, as before
+        else if (name == "more unchanged trees than names")
+            EXPECT_LT(keptTries, coreTries);
+        else
+            EXPECT_EQ(keptTries * 2, coreTries);
+    }
+}
+
 TEST(DGModule, SecondLoadAppendsAgain)
 {
     testsupport::ExpectSoftAssertions expected;

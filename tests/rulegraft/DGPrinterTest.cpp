@@ -4,6 +4,7 @@
 #include "rulegraft/DGPrinter.h"
 #include "rulegraft/core/DGContainers.h"
 
+#include "platform/NumberFormat.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -349,6 +350,44 @@ TEST(DGPrinterNumbers, NoCommaUnderAGermanLocale)
 // zeros, NaN and the infinities, at every precision, forced or not, with and
 // without a leading integer digit and a suffix. One Python process checks
 // the whole batch.
+// Rounded values of fewer than 10^14 steps are written from the count of
+// steps; the text is the one fixed formatting gives of the rounded value,
+// for every precision, near that bound, at halves and at negative zeros.
+TEST(DGPrinterNumbers, WholeStepsWriteWhatFixedFormattingWrites)
+{
+    std::mt19937_64 random(271828);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::uniform_int_distribution<int> exponent(-16, 15);
+    auto reference = [](double x, std::uint64_t precision) {
+        const std::int64_t digits = DGPrinter::fractionDigitsOfNumber(x, precision, false);
+        const double step = std::round(std::pow(0.1, double(digits)) / 1e-13) * 1e-13;
+        const double rounded = std::round(x / step) * step;
+        return DGPrinter::cleanFormattedNumber(platform::formatFixed(rounded, digits >= 0 ? int(digits) : 6), false, false);
+    };
+    int checked = 0;
+    for (std::uint64_t precision = 0; precision <= 13; ++precision) {
+        DGPrinterConfiguration configuration;
+        configuration.defaultPrecision = precision;
+        DGPrinter printer = configuredPrinter(configuration);
+        const double unitStep = std::pow(10.0, -double(precision));
+        std::vector<double> values = {0.0, -0.0, -0.4 * unitStep, 0.5 * unitStep, -0.5 * unitStep, 1.5 * unitStep,
+                                      (1e14 - 1) * unitStep, (1e14 - 0.5) * unitStep, 1e14 * unitStep, (1e14 + 1) * unitStep,
+                                      -(1e14 - 1) * unitStep, 99999999999999.5, 0.125, 2.675, 1.005};
+        for (int i = 0; i < 400; ++i) {
+            double value = unit(random) * std::pow(10.0, exponent(random));
+            if (i % 3 == 0)
+                value = (std::floor(unit(random) * 1e6) + 0.5) * unitStep;
+            values.push_back(i % 2 ? -value : value);
+        }
+        for (const double value : values) {
+            EXPECT_EQ(printer.codeFromTree(pnum(value)).toStdString(), reference(value, precision).toStdString())
+                << value << " at precision " << precision;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 5000);
+}
+
 TEST(DGPrinterNumbers, AgreesWithAnIndependentPythonCopy)
 {
     DL_REQUIRE_PROGRAM("/usr/bin/python3");

@@ -104,4 +104,19 @@ inline OverWhiteDifference compareOverWhite(const platform::Bitmap& ours, const 
     return {differing / count, total / count};
 }
 
+// The lower-left width × height pixels of a bitmap (rows counted from its
+// top), as a tile keeps of its square: what a tile's bitmap is compared with.
+inline platform::Bitmap lowerLeftPart(const platform::Bitmap& whole, int width, int height)
+{
+    width = std::min(width, whole.width());
+    height = std::min(height, whole.height());
+    platform::Bitmap part(width, height, whole.hasAlpha());
+    if (whole.isNull() || part.isNull())
+        return {};
+    part.setColorSpace(whole.colorSpace());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(whole.scanLine(whole.height() - height + y), size_t(width) * 4, part.scanLine(y));
+    return part;
+}
+
 } // namespace testsupport

@@ -101,4 +101,48 @@ TEST_F(OpenGLFailureTest, ForcedContextFailureEndsWithNonZeroStatus)
         "opened: mailto:support@norvane\\.com");
 }
 
+// The canvas view draws with OpenGL only on a graphics processor: the
+// renderer names of software rasterisers send it to the cairo compositor.
+TEST(OpenGLRendererTest, SoftwareRenderersAreToldFromGraphicsProcessors)
+{
+    struct Case {
+        const char* renderer;
+        bool software;
+    } const cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa DRI swrast", true},
+        {"SWR (LLVM 12.0.0, 256 bits)", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"virgl (Mesa Intel(R) Xe Graphics (TGL GT2))", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DLOpenGLRendererIsSoftware(QString::fromLatin1(c.renderer)), c.software) << c.renderer;
+}
+
+// Mesa told to draw in software: no graphics processor, whatever devices
+// there are (and nothing of OpenGL loaded to find out).
+TEST(OpenGLRendererTest, MesaToldToDrawInSoftwareMeansNoGraphicsProcessor)
+{
+    struct Case {
+        const char* variable;
+        const char* value;
+    } const cases[] = {{"LIBGL_ALWAYS_SOFTWARE", "1"}, {"LIBGL_ALWAYS_SOFTWARE", "true"},
+                       {"GALLIUM_DRIVER", "llvmpipe"}, {"GALLIUM_DRIVER", "softpipe"}};
+    for (const Case& c : cases) {
+        const QByteArray kept = qgetenv(c.variable);
+        const bool wasSet = qEnvironmentVariableIsSet(c.variable);
+        qputenv(c.variable, c.value);
+        EXPECT_FALSE(DLOpenGLMayBeHardwareAccelerated()) << c.variable << "=" << c.value;
+        if (wasSet)
+            qputenv(c.variable, kept);
+        else
+            qunsetenv(c.variable);
+    }
+}
+
 } // namespace

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 
 using qbxcompile::exact;
 using qbxcompile::string;
@@ -94,7 +94,7 @@ std::vector<QBXBytecodePtr> declarationsByUsage(QBXCompiler& code, const std::ve
 // The library item a parameter stands for: the item itself, or the item an
 // expression variable of that type evaluates to.
 template <class Item>
-std::shared_ptr<Item> itemValue(const std::shared_ptr<DLLibraryItem>& parameter)
+std::shared_ptr<Item> libraryItemOfParameter(const std::shared_ptr<DLLibraryItem>& parameter)
 {
     if (auto item = std::dynamic_pointer_cast<Item>(parameter))
         return item;
@@ -149,9 +149,9 @@ QBXBytecodePtr QBXCompiler::parameterDeclaration(const platform::ObjectPtr& para
         identifier = frame->identifier();
         op = QBXInstructionParameterFrame;
         const platform::Size minimum =
-            frame->minimalValidSizeForProposedRect(platform::Rect(0, 0, kInfinity, kInfinity), false, false);
-        values = {exactRect(-kInfinity, -kInfinity, minimum.width, minimum.height),
-                  exactRect(kInfinity, kInfinity, kInfinity, kInfinity)};
+            frame->minimalValidSizeForProposedRect(platform::Rect(0, 0, kUnbounded, kUnbounded), false, false);
+        values = {exactRect(-kUnbounded, -kUnbounded, minimum.width, minimum.height),
+                  exactRect(kUnbounded, kUnbounded, kUnbounded, kUnbounded)};
         // Where the graphics it resizes are measured from, not its anchor.
         const platform::Rect r = DLFrameParameterRect(*frame);
         values.push_back(exactRect(r.origin.x, r.origin.y, r.size.width, r.size.height));
@@ -163,7 +163,7 @@ QBXBytecodePtr QBXCompiler::parameterDeclaration(const platform::ObjectPtr& para
         case 2:
             if (variable && variable->kind() == DLVariable::KindAngle) {
                 op = QBXInstructionParameterAngle;
-                values = {exact(-kInfinity), exact(kInfinity)};
+                values = {exact(-kUnbounded), exact(kUnbounded)};
             } else {
                 op = QBXInstructionParameterNumber;
                 const int kind = variable ? variable->kind() : DLVariable::KindNumber;
@@ -172,7 +172,7 @@ QBXBytecodePtr QBXCompiler::parameterDeclaration(const platform::ObjectPtr& para
                 else if (kind == DLVariable::KindFraction)
                     values = {exact(0), exact(1)};
                 else
-                    values = {exact(-kInfinity), exact(kInfinity)};
+                    values = {exact(-kUnbounded), exact(kUnbounded)};
             }
             values.push_back(exact(variable ? variable->doubleValue() : 0));
             break;
@@ -187,14 +187,14 @@ QBXBytecodePtr QBXCompiler::parameterDeclaration(const platform::ObjectPtr& para
             break;
         case 5: {
             op = QBXInstructionParameterColor;
-            const auto color = itemValue<DLColor>(item);
+            const auto color = libraryItemOfParameter<DLColor>(item);
             const platform::Color c = color ? color->nsColor() : platform::Color::blackColor();
             values = {exactColor(c.redComponent(), c.greenComponent(), c.blueComponent(), c.alphaComponent())};
             break;
         }
         case 6: {
             op = QBXInstructionParameterGradient;
-            const auto gradient = itemValue<DLGradient>(item);
+            const auto gradient = libraryItemOfParameter<DLGradient>(item);
             auto* visitor = codeGenClassOfModelClassNamed(QStringLiteral("DLGradient"));
             auto* gradients = dynamic_cast<QBXCompiler_Gradient*>(visitor);
             if (gradient && gradients)
@@ -203,7 +203,7 @@ QBXBytecodePtr QBXCompiler::parameterDeclaration(const platform::ObjectPtr& para
         }
         case 7: {
             op = QBXInstructionParameterShadow;
-            const auto shadow = itemValue<DLShadow>(item);
+            const auto shadow = libraryItemOfParameter<DLShadow>(item);
             const auto* color = shadow ? dynamic_cast<const DLColor*>(shadow->color().get()) : nullptr;
             // A shadow without a colour item casts black.
             const platform::Color c = color ? color->nsColor() : platform::Color::blackColor();
@@ -222,20 +222,20 @@ QBXBytecodePtr QBXCompiler::parameterDeclaration(const platform::ObjectPtr& para
         case 9: {
             op = QBXInstructionParameterPoint;
             const platform::Point p = variable ? variable->pointValue() : platform::Point();
-            values = {exactPoint(-kInfinity, -kInfinity), exactPoint(kInfinity, kInfinity), exactPoint(p.x, p.y)};
+            values = {exactPoint(-kUnbounded, -kUnbounded), exactPoint(kUnbounded, kUnbounded), exactPoint(p.x, p.y)};
             break;
         }
         case 10: {
             op = QBXInstructionParameterRect;
             const platform::Rect r = variable ? variable->rectValue() : platform::Rect();
-            values = {exactRect(-kInfinity, -kInfinity, 1, 1), exactRect(kInfinity, kInfinity, kInfinity, kInfinity),
+            values = {exactRect(-kUnbounded, -kUnbounded, 1, 1), exactRect(kUnbounded, kUnbounded, kUnbounded, kUnbounded),
                       exactRect(r.origin.x, r.origin.y, r.size.width, r.size.height)};
             break;
         }
         case 11: {
             op = QBXInstructionParameterSize;
             const platform::Size s = variable ? variable->sizeValue() : platform::Size();
-            values = {exactSize(1, 1), exactSize(kInfinity, kInfinity), exactSize(s.width, s.height)};
+            values = {exactSize(1, 1), exactSize(kUnbounded, kUnbounded), exactSize(s.width, s.height)};
             break;
         }
         default: return nullptr;

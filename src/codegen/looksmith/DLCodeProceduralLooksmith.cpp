@@ -24,7 +24,7 @@ DL_DEFINE_CLASS(DLCodeProceduralLooksmith)
 
 namespace {
 
-const QString kIndentLevel = QStringLiteral("    ");
+const QString kLooksmithIndentLevel = QStringLiteral("    ");
 
 bool hasBit(quint64 value, quint64 bit) { return (value & bit) != 0; }
 
@@ -402,7 +402,7 @@ void DLCodeProceduralLooksmith::appendLine(QString& out, int level, const QStrin
 {
     if (text.isEmpty())
         return;
-    out += m_indentString + kIndentLevel.repeated(level) + text + QLatin1Char('\n');
+    out += m_indentString + kLooksmithIndentLevel.repeated(level) + text + QLatin1Char('\n');
 }
 
 void DLCodeProceduralLooksmith::appendLines(QString& out, std::initializer_list<IndentedLine> lines)

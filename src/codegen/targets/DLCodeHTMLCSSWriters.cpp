@@ -55,7 +55,7 @@ double snapEdge(double value)
     return std::ceil(value - 0.5);
 }
 
-bool nearlyZero(double value)
+bool nearlyZeroOrNaN(double value)
 {
     return !(std::fabs(value) > 0.001);
 }
@@ -282,7 +282,7 @@ void DLCodeHTMLCSS_RectangularGraphic::boxCssForGraphic(QString& text, DLGraphic
     };
     // A percentage of a frame without extent cannot be written: 0 % and the warning.
     auto percent = [&](double value, double extent) {
-        if (nearlyZero(extent)) {
+        if (nearlyZeroOrNaN(extent)) {
             resizingWarning();
             return QStringLiteral("0%");
         }
@@ -370,7 +370,7 @@ void DLCodeHTMLCSS_RectangularGraphic::transformationPropertyFor(QString& text, 
         list += QLatin1Char('(');
     };
     const platform::Point anchor = rectangular->originAwareAnchorInOutermostUntransformedGroup_ShapeSpace();
-    const bool hasAnchor = !nearlyZero(anchor.x) || !nearlyZero(anchor.y);
+    const bool hasAnchor = !nearlyZeroOrNaN(anchor.x) || !nearlyZeroOrNaN(anchor.y);
     if (hasAnchor) {
         function(QLatin1StringView("translate"));
         appendPx(list, anchor.x);
@@ -378,12 +378,12 @@ void DLCodeHTMLCSS_RectangularGraphic::transformationPropertyFor(QString& text, 
         appendPx(list, anchor.y);
         list += QLatin1Char(')');
     }
-    if (!nearlyZero(rectangular->rotation())) {
+    if (!nearlyZeroOrNaN(rectangular->rotation())) {
         function(QLatin1StringView("rotate"));
         DLCodeHTMLCSS::appendNumber(list, -rectangular->rotation());
         list += QLatin1StringView("deg)");
     }
-    if (!nearlyZero(rectangular->scaleX() - 1) || !nearlyZero(rectangular->scaleY() - 1)) {
+    if (!nearlyZeroOrNaN(rectangular->scaleX() - 1) || !nearlyZeroOrNaN(rectangular->scaleY() - 1)) {
         function(QLatin1StringView("scale"));
         DLCodeHTMLCSS::appendNumber(list, rectangular->scaleX());
         list += QLatin1StringView(", ");
@@ -397,7 +397,7 @@ void DLCodeHTMLCSS_RectangularGraphic::transformationPropertyFor(QString& text, 
         const platform::Rect shapeRect = rectangular->rectInShapeSpace();
         const double tx = shapeRect.origin.x;
         const double ty = -(shapeRect.size.height + shapeRect.origin.y);
-        if (hasAnchor || !nearlyZero(tx) || !nearlyZero(ty)) {
+        if (hasAnchor || !nearlyZeroOrNaN(tx) || !nearlyZeroOrNaN(ty)) {
             function(QLatin1StringView("translate"));
             appendPx(list, tx);
             list += QLatin1StringView(", ");

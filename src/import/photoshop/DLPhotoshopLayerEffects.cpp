@@ -18,6 +18,7 @@
 #include "model/library/DLImage.h"
 #include "model/library/DLImageResource.h"
 #include "model/library/DLLibrary.h"
+#include "model/library/DLNullItem.h"
 #include "model/library/DLShadow.h"
 #include "platform/Assert.h"
 #include "platform/Context.h"

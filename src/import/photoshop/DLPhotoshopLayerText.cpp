@@ -13,6 +13,7 @@
 #include "model/library/DLColor.h"
 #include "model/library/DLFont.h"
 #include "model/library/DLLibrary.h"
+#include "model/library/DLNullItem.h"
 #include "model/paths/DLLayoutManager.h"
 #include "model/paths/DLPath.h"
 #include "platform/TextLayout.h"

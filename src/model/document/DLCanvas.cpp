@@ -681,13 +681,13 @@ bool DLCanvas::isBeingEdited() const
 
 namespace {
 
-const QString kBoxPrefix = QStringLiteral("isBoxVisible_");
+const QString kBoxVisibleKeyPrefix = QStringLiteral("isBoxVisible_");
 
 } // namespace
 
 platform::Value DLCanvas::valueForUndefinedKey(const QString& key) const
 {
-    if (!key.startsWith(kBoxPrefix))
+    if (!key.startsWith(kBoxVisibleKeyPrefix))
         return platform::Object::valueForUndefinedKey(key);
     const QString box = key.section(QLatin1Char('_'), 1, 1);
     auto doc = document();
@@ -696,7 +696,7 @@ platform::Value DLCanvas::valueForUndefinedKey(const QString& key) const
 
 void DLCanvas::setValueForUndefinedKey(const platform::Value& value, const QString& key)
 {
-    if (!key.startsWith(kBoxPrefix)) {
+    if (!key.startsWith(kBoxVisibleKeyPrefix)) {
         platform::Object::setValueForUndefinedKey(value, key);
         return;
     }

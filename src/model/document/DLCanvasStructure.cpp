@@ -21,7 +21,7 @@ using platform::Point;
 
 namespace {
 
-bool isGroup(const DLGraphicPtr& g)
+bool isGroupGraphic(const DLGraphicPtr& g)
 {
     return bool(std::dynamic_pointer_cast<DLGroup>(g));
 }
@@ -32,7 +32,7 @@ bool isFrame(const DLGraphicPtr& g)
 }
 
 template <class Pred>
-DLCanvas::GraphicList filtered(const DLCanvas::GraphicList& list, Pred keep)
+DLCanvas::GraphicList graphicsKeptBy(const DLCanvas::GraphicList& list, Pred keep)
 {
     DLCanvas::GraphicList out;
     for (const auto& g : list)
@@ -87,39 +87,39 @@ DLCanvas::GraphicList DLCanvas::allGraphics() const
 
 DLCanvas::GraphicList DLCanvas::allShapes() const
 {
-    return filtered(allGraphics(), [](const DLGraphicPtr& g) { return !isGroup(g) && !isFrame(g); });
+    return graphicsKeptBy(allGraphics(), [](const DLGraphicPtr& g) { return !isGroupGraphic(g) && !isFrame(g); });
 }
 
 DLCanvas::GraphicList DLCanvas::allGroups() const
 {
-    return filtered(allGraphics(), isGroup);
+    return graphicsKeptBy(allGraphics(), isGroupGraphic);
 }
 
 DLCanvas::GraphicList DLCanvas::allFrames() const
 {
-    return filtered(allGraphics(), isFrame);
+    return graphicsKeptBy(allGraphics(), isFrame);
 }
 
 DLCanvas::GraphicList DLCanvas::allNonHiddenShapes() const
 {
-    return filtered(allShapes(), [](const DLGraphicPtr& g) { return g->isTransitivelyNonHidden(); });
+    return graphicsKeptBy(allShapes(), [](const DLGraphicPtr& g) { return g->isTransitivelyNonHidden(); });
 }
 
 DLCanvas::GraphicList DLCanvas::allNonHiddenGraphics() const
 {
-    return filtered(allGraphics(), [](const DLGraphicPtr& g) { return g->isTransitivelyNonHidden(); });
+    return graphicsKeptBy(allGraphics(), [](const DLGraphicPtr& g) { return g->isTransitivelyNonHidden(); });
 }
 
 DLCanvas::GraphicList DLCanvas::allVisibleGraphics() const
 {
-    return filtered(allGraphics(), [](const DLGraphicPtr& g) { return g->isTransitivelyVisible(); });
+    return graphicsKeptBy(allGraphics(), [](const DLGraphicPtr& g) { return g->isTransitivelyVisible(); });
 }
 
 DLCanvas::GraphicList DLCanvas::allNonHiddenGroupsAndFrames() const
 {
     const GraphicList nonHidden = allNonHiddenGraphics();
-    GraphicList result = filtered(nonHidden, isGroup);
-    const GraphicList frames = filtered(nonHidden, isFrame);
+    GraphicList result = graphicsKeptBy(nonHidden, isGroupGraphic);
+    const GraphicList frames = graphicsKeptBy(nonHidden, isFrame);
     result.insert(result.end(), frames.begin(), frames.end());
     return result;
 }

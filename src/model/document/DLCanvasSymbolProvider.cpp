@@ -29,7 +29,7 @@ using platform::Value;
 
 namespace {
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kNoUpperLimit = std::numeric_limits<double>::infinity();
 
 using Expressions = DLGraphicAttribute::PropertyExpressions;
 
@@ -79,11 +79,11 @@ std::shared_ptr<DLSymbolParameter> parameterForObject(const platform::ObjectPtr&
         identifier = frame->identifier();
         const QString b = DLSymbolParameter::baseName(identifier);
         attributes = rectangleAttributes(b, frame->name());
-        const Size minimal = frame->minimalValidSizeForProposedRect(Rect(0, 0, kInfinity, kInfinity), false, false);
+        const Size minimal = frame->minimalValidSizeForProposedRect(Rect(0, 0, kNoUpperLimit, kNoUpperLimit), false, false);
         limits = {{component(b, "x"), DLLimit::limitReal()},
                   {component(b, "y"), DLLimit::limitReal()},
-                  {component(b, "width"), DLLimit::limitWithMin(minimal.width, kInfinity)},
-                  {component(b, "height"), DLLimit::limitWithMin(minimal.height, kInfinity)}};
+                  {component(b, "width"), DLLimit::limitWithMin(minimal.width, kNoUpperLimit)},
+                  {component(b, "height"), DLLimit::limitWithMin(minimal.height, kNoUpperLimit)}};
         const Rect r = DLFrameParameterRect(*frame);
         fillRectangleDefaults(defaults, b, r);
         defaultValue = Value(r);
@@ -184,7 +184,7 @@ const DLSymbolProvider::ParameterList& DLCanvas::symbolParameters()
     if (!m_cachedSymbolParameters) {
         const auto objects = parametersForGraphics(allNonHiddenGraphics(), false);
         const auto symbolFrame = symbolFrameForParameters(objects);
-        const DLLimitPtr sizeLimit = DLLimit::limitWithMin(1.0, kInfinity);
+        const DLLimitPtr sizeLimit = DLLimit::limitWithMin(1.0, kNoUpperLimit);
         ParameterList parameters;
         for (const auto& object : objects)
             parameters.push_back(parameterForObject(object, symbolFrame && object == symbolFrame, sizeLimit));

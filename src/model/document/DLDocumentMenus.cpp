@@ -39,7 +39,7 @@ std::shared_ptr<DLPathGraphic> onlySelectedPath(const std::shared_ptr<DLCanvas>&
 
 // Whether the group that decides for the set (that of its first member in
 // canvas order) finds the members already at its front (or back).
-bool areAtEnd(const std::shared_ptr<DLCanvas>& canvas, const GraphicSet& graphics, bool front)
+bool decidingGroupHasThemAtEnd(const std::shared_ptr<DLCanvas>& canvas, const GraphicSet& graphics, bool front)
 {
     std::shared_ptr<DLGraphic> first;
     for (const auto& graphic : canvas->allGraphics())
@@ -181,7 +181,7 @@ bool DLDocument::canBringToFrontSelection() const
     if (!hasSingleSelectedCanvas())
         return false;
     const GraphicSet set = selectedShapesAndGroups();
-    return !set.isEmpty() && !areAtEnd(singleSelectedCanvas(), set, true);
+    return !set.isEmpty() && !decidingGroupHasThemAtEnd(singleSelectedCanvas(), set, true);
 }
 
 bool DLDocument::canSendToBackSelection() const
@@ -189,7 +189,7 @@ bool DLDocument::canSendToBackSelection() const
     if (!hasSingleSelectedCanvas())
         return false;
     const GraphicSet set = selectedShapesAndGroups();
-    return !set.isEmpty() && !areAtEnd(singleSelectedCanvas(), set, false);
+    return !set.isEmpty() && !decidingGroupHasThemAtEnd(singleSelectedCanvas(), set, false);
 }
 
 bool DLDocument::canInsetOrExpandSelection() const

@@ -99,7 +99,7 @@ std::vector<DLGraphicPtr> DLGroup::shapesAndGroupsAndFrames() const
 namespace {
 
 template <class Keep>
-std::vector<DLGraphicPtr> filtered(const std::vector<DLGraphicPtr>& list, Keep keep)
+std::vector<DLGraphicPtr> subgraphicsKeptBy(const std::vector<DLGraphicPtr>& list, Keep keep)
 {
     std::vector<DLGraphicPtr> kept;
     for (const auto& graphic : list)
@@ -117,12 +117,12 @@ bool isGroup(const DLGraphic& graphic)
 
 std::vector<DLGraphicPtr> DLGroup::visibleShapesAndGroups() const
 {
-    return filtered(m_shapesAndGroups, [](const DLGraphic& g) { return g.isTransitivelyVisible(); });
+    return subgraphicsKeptBy(m_shapesAndGroups, [](const DLGraphic& g) { return g.isTransitivelyVisible(); });
 }
 
 std::vector<DLGraphicPtr> DLGroup::visibleShapesAndGroupsAndFrames() const
 {
-    return filtered(shapesAndGroupsAndFrames(), [](const DLGraphic& g) { return g.isTransitivelyVisible(); });
+    return subgraphicsKeptBy(shapesAndGroupsAndFrames(), [](const DLGraphic& g) { return g.isTransitivelyVisible(); });
 }
 
 std::vector<std::shared_ptr<DLGroup>> DLGroup::groups() const
@@ -136,7 +136,7 @@ std::vector<std::shared_ptr<DLGroup>> DLGroup::groups() const
 
 std::vector<DLGraphicPtr> DLGroup::shapes() const
 {
-    return filtered(m_shapesAndGroups, [](const DLGraphic& g) { return !isGroup(g); });
+    return subgraphicsKeptBy(m_shapesAndGroups, [](const DLGraphic& g) { return !isGroup(g); });
 }
 
 namespace {
@@ -260,7 +260,7 @@ bool DLGroup::isIsolated() const
 namespace {
 
 // Every member of the set is among the first (or last) n members of the list.
-bool areAtEnd(const std::vector<DLGraphicPtr>& list, const DLObjectSet<DLGraphic>& graphics, bool front)
+bool areAmongEndMembers(const std::vector<DLGraphicPtr>& list, const DLObjectSet<DLGraphic>& graphics, bool front)
 {
     const std::size_t n = std::size_t(graphics.size());
     if (n > list.size())
@@ -276,12 +276,12 @@ bool areAtEnd(const std::vector<DLGraphicPtr>& list, const DLObjectSet<DLGraphic
 
 bool DLGroup::areBackmostShapesAndGroups(const DLObjectSet<DLGraphic>& graphics) const
 {
-    return areAtEnd(m_shapesAndGroups, graphics, false);
+    return areAmongEndMembers(m_shapesAndGroups, graphics, false);
 }
 
 bool DLGroup::areFrontmostShapesAndGroups(const DLObjectSet<DLGraphic>& graphics) const
 {
-    return areAtEnd(m_shapesAndGroups, graphics, true);
+    return areAmongEndMembers(m_shapesAndGroups, graphics, true);
 }
 
 template <class Change>

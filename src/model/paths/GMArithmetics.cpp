@@ -4,13 +4,13 @@
 #include "platform/NumberFormat.h"
 
 #include <limits>
+#include <numbers>
 
 using platform::Point;
 using platform::Rect;
 using platform::Size;
 
 namespace {
-constexpr double kPi = std::numbers::pi;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 } // namespace
 
@@ -67,13 +67,13 @@ Point GMPointUnrotate(Point v, double angle)
 double GMAngleOfVector(Point v)
 {
     const double a = std::atan2(v.y, v.x);
-    return a < 0 ? a + 2 * kPi : a;
+    return a < 0 ? a + 2 * std::numbers::pi : a;
 }
 
 double GMAngleBetweenVectors(Point u, Point v)
 {
     const double a = std::atan2(GMCrossProduct(u, v), GMDotProduct(u, v));
-    return a < 0 ? a + 2 * kPi : a;
+    return a < 0 ? a + 2 * std::numbers::pi : a;
 }
 
 double GMWrapToPeriod(double a, double period)
@@ -93,19 +93,19 @@ double GMWrapToPeriod(double a, double period)
 double GMFoldAngle(double a)
 {
     const double w = GMWrapAngle(a);
-    return w > kPi ? 2 * kPi - w : w;
+    return w > std::numbers::pi ? 2 * std::numbers::pi - w : w;
 }
 
 Size GMRotate(Size size, double& angle)
 {
-    double c = GMWrapToPeriod(angle, kPi);
-    if (c < kPi / 4) {
+    double c = GMWrapToPeriod(angle, std::numbers::pi);
+    if (c < std::numbers::pi / 4) {
         // unchanged
-    } else if (c < 3 * kPi / 4) {
-        c -= kPi / 2;
+    } else if (c < 3 * std::numbers::pi / 4) {
+        c -= std::numbers::pi / 2;
         size = {size.height, size.width};
     } else {
-        c -= kPi;
+        c -= std::numbers::pi;
     }
     angle = c;
     return size;

@@ -1,5 +1,6 @@
 #include "rulegraft/conversion/DGCanvasConversion.h"
 
+#include "rulegraft/conversion/DGGraphicConversion.h"
 #include "rulegraft/conversion/DGLibraryItemConversion.h"
 #include "rulegraft/conversion/DGSymbolConversion.h"
 
@@ -93,6 +94,22 @@ DGTreeRef dgCanvasArgumentTree(const std::shared_ptr<DLSymbolParameter>& paramet
     return parameter ? DGConvertSymbolParameterToTree(*parameter) : DGNullTree();
 }
 
+// The canvas as a vector drawable reads it (DGVectorDrawableConversionScope).
+DGTreeRef dgCanvasDrawableTree(const DLCanvas& canvas)
+{
+    const DGCanvasVocabulary& v = dgCanvasVocabulary();
+    std::vector<std::shared_ptr<DLGraphic>> graphics;
+    if (const auto& root = canvas.rootGroup())
+        graphics = root->subgraphicsOrderedForCode();
+    return DGNode::createWithChildren(
+        v.canvas, {{v.identifier, DGConvertToTree(canvas.identifier())},
+                   {v.name, DGConvertToTree(canvas.name())},
+                   {v.graphics, DGSequence::createWithCount(graphics.size(), [&](std::size_t i) -> DGTreeRef {
+                        return DGConvertToTree(graphics[i]);
+                    })},
+                   {v.image, dgCanvasImageOptions(canvas)}});
+}
+
 } // namespace
 
 DGTreeRef DGConvertCanvasToTree(const DLCanvas& constCanvas)
@@ -101,6 +118,9 @@ DGTreeRef DGConvertCanvasToTree(const DLCanvas& constCanvas)
     // The symbol parameters and the symbol frame are computed on first use
     // and kept by the canvas: asking changes nothing the model shows.
     DLCanvas& canvas = const_cast<DLCanvas&>(constCanvas);
+    // A vector drawable reads the canvas's identity, size and graphics.
+    if (DGVectorDrawableConversionScope::isActive())
+        return dgCanvasDrawableTree(canvas);
 
     const DLCanvas::ParameterList& parameters = canvas.symbolParameters();
     DGTreeRef arguments = DGSequence::createWithCount(

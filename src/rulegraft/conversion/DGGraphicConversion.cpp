@@ -162,6 +162,15 @@ const DGGraphicVocabulary& dgGraphicVocabulary()
     return vocabulary;
 }
 
+thread_local int t_dgVectorDrawableConversions = 0;
+
+// The tree unless the conversion is for a vector drawable, which never reads it.
+template <class Make>
+DGTreeRef dgUnlessDrawable(bool drawable, Make&& make)
+{
+    return drawable ? DGTreeRef() : DGTreeRef(make());
+}
+
 DGTreeRef dgValue(const DLGraphic& graphic, const QString& property)
 {
     return DGPropertyValueTree(graphic, property);
@@ -189,13 +198,15 @@ DGTreeRef dgOutlineTree(const DLPathGraphic& graphic, const DGTreeRef* autoresiz
 DGTreeRef dgClipTree(const DLPathGraphic& graphic)
 {
     const DGGraphicVocabulary& v = dgGraphicVocabulary();
+    const bool drawable = DGVectorDrawableConversionScope::isActive();
     const DGTreeRef autoresizing = DGConvertToTree(DGAutoresizingTree(graphic));
-    return DGNode::createWithChildren(v.clipNode, {{v.identifier, DGConvertToTree(graphic.identifier())},
-                                                   {v.name, DGConvertToTree(graphic.name())},
-                                                   {v.transform, DGTransformTree(graphic)},
-                                                   {v.rectangle, DGGraphicRectangleTree(graphic)},
-                                                   {v.autoresizing, autoresizing},
-                                                   {v.path, DGConvertToTree(dgOutlineTree(graphic, &autoresizing))}});
+    return DGNode::createWithChildren(
+        v.clipNode, {{v.identifier, DGConvertToTree(graphic.identifier())},
+                     {v.name, DGConvertToTree(graphic.name())},
+                     {v.transform, dgUnlessDrawable(drawable, [&] { return DGTransformTree(graphic); })},
+                     {v.rectangle, dgUnlessDrawable(drawable, [&] { return DGGraphicRectangleTree(graphic); })},
+                     {v.autoresizing, drawable ? DGTreeRef() : autoresizing},
+                     {v.path, DGConvertToTree(dgOutlineTree(graphic, &autoresizing))}});
 }
 
 DGTreeRef dgShapeTree(const DLPathGraphic& graphic)
@@ -205,19 +216,21 @@ DGTreeRef dgShapeTree(const DLPathGraphic& graphic)
     const DGTreeRef autoresizing = DGConvertToTree(DGAutoresizingTree(graphic));
     const DGTreeRef path =
         graphic.hasFill() || graphic.hasStroke() ? dgOutlineTree(graphic, &autoresizing) : DGTreeRef();
-    const DGTreeRef text = graphic.hasTextContent() ? DGTextTree(graphic) : DGTreeRef();
-    return DGNode::createWithChildren(v.shape, {{v.identifier, DGConvertToTree(graphic.identifier())},
-                                                {v.name, DGConvertToTree(graphic.name())},
-                                                {v.isVisible, DGVisibilityTree(graphic)},
-                                                {v.transform, DGTransformTree(graphic)},
-                                                {v.opacity, dgValue(graphic, QStringLiteral("alpha"))},
-                                                {v.blendMode, DGNumberWithInteger(graphic.blendMode())},
-                                                {v.rectangle, DGGraphicRectangleTree(graphic)},
-                                                {v.autoresizing, autoresizing},
-                                                {v.path, DGConvertToTree(path)},
-                                                {v.fill, DGFillTree(graphic)},
-                                                {v.stroke, DGStrokeTree(graphic)},
-                                                {v.text, DGConvertToTree(text)}});
+    const bool drawable = DGVectorDrawableConversionScope::isActive();
+    const DGTreeRef text = graphic.hasTextContent() && !drawable ? DGTextTree(graphic) : DGTreeRef();
+    return DGNode::createWithChildren(
+        v.shape, {{v.identifier, DGConvertToTree(graphic.identifier())},
+                  {v.name, DGConvertToTree(graphic.name())},
+                  {v.isVisible, dgUnlessDrawable(drawable, [&] { return DGVisibilityTree(graphic); })},
+                  {v.transform, DGTransformTree(graphic)},
+                  {v.opacity, dgValue(graphic, QStringLiteral("alpha"))},
+                  {v.blendMode, dgUnlessDrawable(drawable, [&] { return DGNumberWithInteger(graphic.blendMode()); })},
+                  {v.rectangle, dgUnlessDrawable(drawable, [&] { return DGGraphicRectangleTree(graphic); })},
+                  {v.autoresizing, drawable ? DGTreeRef() : autoresizing},
+                  {v.path, DGConvertToTree(path)},
+                  {v.fill, DGFillTree(graphic)},
+                  {v.stroke, DGStrokeTree(graphic)},
+                  {v.text, drawable ? DGTreeRef() : DGConvertToTree(text)}});
 }
 
 // The outline's `path`: the shape's own outline as a path model.
@@ -243,6 +256,8 @@ DGTreeRef dgOrientedAngle(const DLOval& oval, const QString& property, bool flip
 DGTreeRef dgOvalTree(const DLOval& oval, const DGTreeRef* autoresizing)
 {
     const DGGraphicVocabulary& v = dgGraphicVocabulary();
+    if (DGVectorDrawableConversionScope::isActive())
+        return DGNode::createWithChildren(v.oval, {{v.path, dgShapePathTree(oval, autoresizing)}});
     const bool flipped = oval.isOnFlippedCanvas();
     const DGTreeRef start = dgOrientedAngle(oval, QStringLiteral("startAngle"), flipped);
     const DGTreeRef end = dgOrientedAngle(oval, QStringLiteral("endAngle"), flipped);
@@ -367,12 +382,13 @@ DGTreeRef DGConvertPathGraphicToTree(const DLPathGraphic& graphic)
 DGTreeRef DGFillTree(const DLPathGraphic& graphic)
 {
     const DGGraphicVocabulary& v = dgGraphicVocabulary();
+    const bool drawable = DGVectorDrawableConversionScope::isActive();
     return DGNode::createWithChildren(
         v.fillNode,
         {{v.fill, dgValue(graphic, QStringLiteral("fill"))},
          {v.options, DGConvertToTree(DGFillOptionsTree(graphic))},
-         {v.outerShadow, dgValue(graphic, QStringLiteral("fillOuterShadow"))},
-         {v.innerShadow, dgValue(graphic, QStringLiteral("fillInnerShadow"))},
+         {v.outerShadow, dgUnlessDrawable(drawable, [&] { return dgValue(graphic, QStringLiteral("fillOuterShadow")); })},
+         {v.innerShadow, dgUnlessDrawable(drawable, [&] { return dgValue(graphic, QStringLiteral("fillInnerShadow")); })},
          {v.extra, DGNode::createWithChildren(v.extraFill, {{v.evenOdd, DGBooleanWithBool(graphic.windingRule() == 1)}})}});
 }
 
@@ -441,17 +457,19 @@ DGTreeRef DGFillOptionsTree(const DLPathGraphic& graphic)
 DGTreeRef DGStrokeTree(const DLPathGraphic& graphic)
 {
     const DGGraphicVocabulary& v = dgGraphicVocabulary();
-    const DGTreeRef pattern =
-        graphic.hasStrokePattern()
-            ? DGTreeRef(DGNode::createWithChildren(v.strokePattern, {{v.dash, dgValue(graphic, QStringLiteral("strokePatternDash"))},
-                                                                     {v.gap, dgValue(graphic, QStringLiteral("strokePatternGap"))},
-                                                                     {v.phase, dgValue(graphic, QStringLiteral("strokePatternPhase"))}}))
-            : DGNullTree();
+    const bool drawable = DGVectorDrawableConversionScope::isActive();
+    DGTreeRef pattern;
+    if (!drawable)
+        pattern = graphic.hasStrokePattern()
+                      ? DGTreeRef(DGNode::createWithChildren(v.strokePattern, {{v.dash, dgValue(graphic, QStringLiteral("strokePatternDash"))},
+                                                                               {v.gap, dgValue(graphic, QStringLiteral("strokePatternGap"))},
+                                                                               {v.phase, dgValue(graphic, QStringLiteral("strokePatternPhase"))}}))
+                      : DGNullTree();
     return DGNode::createWithChildren(
         v.strokeNode,
         {{v.color, dgValue(graphic, QStringLiteral("strokeColor"))},
          {v.width, dgValue(graphic, QStringLiteral("strokeWidth"))},
-         {v.shadow, dgValue(graphic, QStringLiteral("strokeShadow"))},
+         {v.shadow, dgUnlessDrawable(drawable, [&] { return dgValue(graphic, QStringLiteral("strokeShadow")); })},
          {v.pattern, pattern},
          {v.extra, DGNode::createWithChildren(v.extraStroke, {{v.joinStyle, DGNumberWithUnsigned(graphic.lineJoinStyle())},
                                                               {v.capStyle, DGNumberWithUnsigned(graphic.lineCapStyle())},
@@ -533,6 +551,7 @@ DGOutlineKind dgOutlineKind(const DLPathGraphic& graphic)
 DGTreeRef dgOutlineTree(const DLPathGraphic& graphic, const DGTreeRef* autoresizing)
 {
     const DGGraphicVocabulary& v = dgGraphicVocabulary();
+    const bool drawable = DGVectorDrawableConversionScope::isActive();
     switch (dgOutlineKind(graphic)) {
     case DGOutlineKind::Bezier: {
         const auto& bezier = static_cast<const DLBezier&>(graphic);
@@ -540,6 +559,8 @@ DGTreeRef dgOutlineTree(const DLPathGraphic& graphic, const DGTreeRef* autoresiz
     }
     case DGOutlineKind::RoundedRectangle: {
         const auto* rounded = static_cast<const DLRoundedRectangle*>(&graphic);
+        if (drawable)
+            return DGNode::createWithChildren(v.roundedRectangle, {{v.path, dgShapePathTree(*rounded, autoresizing)}});
         return DGNode::createWithChildren(
             v.roundedRectangle,
             {{v.rectangle, DGGraphicRectangleTree(*rounded)},
@@ -554,6 +575,8 @@ DGTreeRef dgOutlineTree(const DLPathGraphic& graphic, const DGTreeRef* autoresiz
     case DGOutlineKind::Oval: return dgOvalTree(static_cast<const DLOval&>(graphic), autoresizing);
     case DGOutlineKind::Star: {
         const auto* star = static_cast<const DLStar*>(&graphic);
+        if (drawable)
+            return DGNode::createWithChildren(v.star, {{v.path, dgShapePathTree(*star, autoresizing)}});
         return DGNode::createWithChildren(v.star, {{v.rectangle, DGGraphicRectangleTree(*star)},
                                                    {v.sides, DGNumberWithInteger(star->numberOfSides())},
                                                    {v.inner, dgValue(*star, QStringLiteral("innerRadiusPercentage"))},
@@ -561,6 +584,8 @@ DGTreeRef dgOutlineTree(const DLPathGraphic& graphic, const DGTreeRef* autoresiz
     }
     case DGOutlineKind::Polygon: {
         const auto* polygon = static_cast<const DLPolygon*>(&graphic);
+        if (drawable)
+            return DGNode::createWithChildren(v.polygon, {{v.path, dgShapePathTree(*polygon, autoresizing)}});
         return DGNode::createWithChildren(v.polygon, {{v.rectangle, DGGraphicRectangleTree(*polygon)},
                                                       {v.sides, DGNumberWithInteger(polygon->numberOfSides())},
                                                       {v.path, dgShapePathTree(*polygon, autoresizing)}});
@@ -591,6 +616,12 @@ DGTreeRef DGConvertGroupToTree(const DLGroup& group)
     const DGTreeRef graphics = DGSequence::createWithCount(children.size(), [&](std::size_t i) -> DGTreeRef {
         return DGConvertToTree(children[i]);
     });
+    if (DGVectorDrawableConversionScope::isActive())
+        return DGNode::createWithChildren(v.group, {{v.identifier, DGConvertToTree(group.identifier())},
+                                                    {v.name, DGConvertToTree(group.name())},
+                                                    {v.transform, DGTransformTree(group)},
+                                                    {v.clip, DGConvertToTree(clip)},
+                                                    {v.graphics, graphics}});
     return DGNode::createWithChildren(
         v.group, {{v.identifier, DGConvertToTree(group.identifier())},
                   {v.name, DGConvertToTree(group.name())},
@@ -648,6 +679,12 @@ void DGRegisterGraphicConverters()
         });
     });
 }
+
+DGVectorDrawableConversionScope::DGVectorDrawableConversionScope() { ++t_dgVectorDrawableConversions; }
+
+DGVectorDrawableConversionScope::~DGVectorDrawableConversionScope() { --t_dgVectorDrawableConversions; }
+
+bool DGVectorDrawableConversionScope::isActive() { return t_dgVectorDrawableConversions > 0; }
 
 DGTreeRef DGGraphicsWithTurnedRotations(const DGTree* tree)
 {

@@ -29,6 +29,24 @@ class DLGroup;
 class DLPathGraphic;
 class DLRectangularGraphic;
 
+// While one lives on this thread, canvases and graphics convert to what a
+// vector drawable's rules (Drawables.rules) read of them, and nothing more:
+// a canvas its identifier, name, image options and graphics; a shape its
+// identifier, name, opacity, transform, outline node with the path alone,
+// fill without shadows and stroke without shadow or dash; a group its
+// identifier, name, transform, clip and graphics; a clip its identifier,
+// name and outline. The frames, texts, shadows, local library items and
+// the rest were converted and composed only for those rules to drop them,
+// a good share of an export's time. Scopes nest; each thread has its own.
+class DGVectorDrawableConversionScope {
+public:
+    DGVectorDrawableConversionScope();
+    ~DGVectorDrawableConversionScope();
+    DGVectorDrawableConversionScope(const DGVectorDrawableConversionScope&) = delete;
+    DGVectorDrawableConversionScope& operator=(const DGVectorDrawableConversionScope&) = delete;
+    static bool isActive();
+};
+
 // A Canvas, Group or Shape tree (any node with graphics) with every
 // Shape's and Group's Transform rotation negated (UnaryMinus{value}),
 // nested groups included: drawing an upward canvas into a context turned

@@ -1413,7 +1413,7 @@ DGRulePtr DGRuleFile::buildRule(const Entry& entry, const Parameters& parameters
     DGRulePtr rule;
     switch (entry.kind) {
     case Entry::Replace:
-        rule = DGRule::matchReplace(std::move(pattern), fill(entry.replacement, entry.hasParameters, parameters, entry.line, &ok));
+        rule = DGModule::buildReplaceRule(std::move(pattern), fill(entry.replacement, entry.hasParameters, parameters, entry.line, &ok));
         break;
     case Entry::SubMap: {
         DGRuleMap cases;
@@ -1433,7 +1433,7 @@ DGRulePtr DGRuleFile::buildRule(const Entry& entry, const Parameters& parameters
             else
                 ok = false;
         }
-        rule = DGRule::matchRewriteUsingRules(std::move(pattern), entry.binding, std::move(nested));
+        rule = DGModule::buildRewriteRule(std::move(pattern), entry.binding, std::move(nested));
         break;
     }
     case Entry::Handler: {

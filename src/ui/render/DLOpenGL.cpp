@@ -7,13 +7,22 @@
 #include "render/DLRegionManager.h"
 #include "ui/DLDocumentController.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+
+// Qt Gui's setter of the context QOpenGLContext::globalShareContext answers
+// (exported for Qt's own modules; the application attribute
+// AA_ShareOpenGLContexts has Qt call it as the application starts).
+void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace {
 
@@ -42,6 +51,79 @@ void resetUnpackRows(QOpenGLFunctions& gl)
 }
 
 } // namespace
+
+bool DLOpenGLRendererIsSoftware(const QString& renderer)
+{
+    // Mesa's names ("llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe",
+    // "Software Rasterizer") and the swrast/SWR drivers.
+    static const char* const kSoftware[] = {"llvmpipe", "softpipe", "software rasterizer", "swrast", "swr "};
+    const QString name = renderer.toLower() + QLatin1Char(' ');
+    return std::any_of(std::begin(kSoftware), std::end(kSoftware),
+                       [&name](const char* word) { return name.contains(QLatin1String(word)); });
+}
+
+namespace {
+
+bool environmentAsksForSoftware()
+{
+    const QByteArray always = qgetenv("LIBGL_ALWAYS_SOFTWARE");
+    if (!always.isEmpty() && always != "0" && always.toLower() != "false")
+        return true;
+    const QByteArray driver = qgetenv("GALLIUM_DRIVER").toLower();
+    return driver == "llvmpipe" || driver == "softpipe" || driver == "swr";
+}
+
+// A graphics device the OpenGL drivers could draw on: a DRM node (Mesa's
+// hardware drivers, virtual GPUs) or the NVIDIA driver's.
+bool hasGraphicsDevice()
+{
+    if (!QDir(QStringLiteral("/dev/dri")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty())
+        return true;
+    return QFileInfo::exists(QStringLiteral("/dev/nvidiactl")) || QFileInfo::exists(QStringLiteral("/dev/nvidia0"));
+}
+
+bool probeHardwareAcceleration()
+{
+    if (!DLOpenGLMayBeHardwareAccelerated())
+        return false;
+    QOffscreenSurface surface;
+    surface.setFormat(DLOpenGLPixelFormat());
+    surface.create();
+    QOpenGLContext context;
+    context.setFormat(DLOpenGLPixelFormat());
+    // No context: the views' own creation shows the fatal alert as before.
+    if (!surface.isValid() || !context.create() || !context.makeCurrent(&surface))
+        return true;
+    const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    const bool software = !name || DLOpenGLRendererIsSoftware(QString::fromLatin1(name));
+    context.doneCurrent();
+    return !software;
+}
+
+} // namespace
+
+bool DLOpenGLMayBeHardwareAccelerated() { return !environmentAsksForSoftware() && hasGraphicsDevice(); }
+
+bool DLEnsureGlobalShareContext()
+{
+    if (QOpenGLContext::globalShareContext())
+        return true;
+    // Kept for the rest of the process, as the one Qt makes would be.
+    auto* context = new QOpenGLContext;
+    context->setFormat(DLOpenGLPixelFormat());
+    if (g_contextCreationFails || !context->create()) {
+        delete context;
+        return false;
+    }
+    qt_gl_set_global_share_context(context);
+    return true;
+}
+
+bool DLOpenGLIsHardwareAccelerated()
+{
+    static const bool accelerated = probeHardwareAcceleration();
+    return accelerated;
+}
 
 QSurfaceFormat DLOpenGLPixelFormat()
 {
@@ -112,6 +194,8 @@ DLOpenGLTextureStore::DLOpenGLTextureStore(QOpenGLContext* shareContext)
     m_surface = std::make_unique<QOffscreenSurface>();
     m_surface->setFormat(DLOpenGLPixelFormat());
     m_surface->create();
+    if (!shareContext)
+        DLEnsureGlobalShareContext();
     m_context = std::make_unique<QOpenGLContext>();
     m_context->setFormat(DLOpenGLPixelFormat());
     m_context->setShareContext(shareContext ? shareContext : QOpenGLContext::globalShareContext());
@@ -153,8 +237,21 @@ void DLOpenGLTextureStore::uploadTileTexture(quint32 texture, const platform::Bi
     QOpenGLFunctions& gl = *functions(m_context.get());
     gl.glBindTexture(GL_TEXTURE_2D, texture);
     setUnpackRows(gl, bitmap);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width(), bitmap.height(), 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                    bitmap.constBits());
+    const int side = DLRegion::pixelSize();
+    if (bitmap.width() < side || bitmap.height() < side) {
+        // A tile's part (its first row some way down the square): a whole
+        // transparent square first, then the part in its lower-left corner.
+        static const std::unique_ptr<const quint8[]> transparent(new quint8[size_t(side) * side * 4]());
+        gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, side);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_BGRA, GL_UNSIGNED_BYTE, transparent.get());
+        setUnpackRows(gl, bitmap);
+        const int width = std::min(bitmap.width(), side), height = std::min(bitmap.height(), side);
+        gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, side - height, width, height, GL_BGRA, GL_UNSIGNED_BYTE,
+                           bitmap.constBits());
+    } else {
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, bitmap.width(), bitmap.height(), 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                        bitmap.constBits());
+    }
     gl.glGenerateMipmap(GL_TEXTURE_2D);
     resetUnpackRows(gl);
     gl.glBindTexture(GL_TEXTURE_2D, 0);

@@ -31,6 +31,28 @@ class QOpenGLShaderProgram;
 // hardware acceleration is accepted: Mesa's llvmpipe runs the tests).
 QSurfaceFormat DLOpenGLPixelFormat();
 
+// Whether OpenGL here draws on a graphics processor. A software renderer
+// (Mesa's llvmpipe, softpipe or swrast) draws the same textured quads on
+// the processor, at the cost of a compiler (LLVM) loaded for its shaders and
+// a mipmapped second copy of every tile in the process's memory: the canvas
+// view then composites its frames with cairo instead. Answered without
+// loading OpenGL where no graphics device can be there (no /dev/dri or
+// NVIDIA device node, or Mesa told to draw in software), otherwise from the
+// renderer name of a context made once; the answer is kept.
+bool DLOpenGLIsHardwareAccelerated();
+// Whether a graphics processor can be there at all: a graphics device node
+// and Mesa not told to draw in software (loads nothing).
+bool DLOpenGLMayBeHardwareAccelerated();
+// Makes Qt's global share context when there is none yet, so that a tile
+// cache's context and the OpenGL views drawing its textures share them.
+// The desktop program has Qt make it as the application starts only where
+// the canvas view may draw with OpenGL; elsewhere OpenGL (and a software
+// renderer's compiler) is loaded when a view first needs it. Call it before
+// the window of such a view is shown. False when no context can be made.
+bool DLEnsureGlobalShareContext();
+// Whether a GL_RENDERER string names a software renderer.
+bool DLOpenGLRendererIsSoftware(const QString& renderer);
+
 // Shown when no OpenGL context can be had: the critical alert ("Quit",
 // "Support"; "Support" opens the support mail address), then, as a normal
 // quit does, a Save / Don't Save question for each edited document; answers
@@ -56,6 +78,9 @@ public:
     ~DLOpenGLTextureStore() override;
 
     quint32 createTileTexture() override;
+    // A bitmap smaller than a tile is the tile's lower-left part (see
+    // DLRegion::pixelPart): the texture stays a whole tile, transparent
+    // elsewhere, so the views draw it over the tile's square as before.
     void uploadTileTexture(quint32 texture, const platform::Bitmap& bitmap) override;
     void destroyTexture(quint32 texture) override;
     void finish() override;

@@ -610,8 +610,11 @@ void DLPreviewController::refreshWindowVisibility()
     if (!m_window)
         return;
     const bool show = m_isVisible && m_hasMainWindow;
-    if (show && !m_window->isVisible())
+    if (show && !m_window->isVisible()) {
+        // The view's window shares the textures of its tile cache's context.
+        DLEnsureGlobalShareContext();
         m_window->show();
+    }
     else if (!show && m_window->isVisible())
         m_window->hide();
     if (m_previewView)

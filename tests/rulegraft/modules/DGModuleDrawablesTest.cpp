@@ -3,7 +3,10 @@
 // clipping paths, symbols, what is left out), the fill, stroke and
 // gradient attributes of a path, and the file names of both roads. Trees
 // are written as model conversion gives them and run through every module
-// of the vector-drawable target; xmllint reads the documents.
+// of the vector-drawable target; xmllint reads the documents. The coded
+// rules that stand in for general ones (path data, section lists,
+// concatenation) against those, and the export's slimmer conversion
+// against the code panel's whole one.
 #include "rulegraft/modules/ModuleRun.h"
 
 #include "rulegraft/core/DGContainers.h"
@@ -11,7 +14,18 @@
 #include "app/AppTestSupport.h"
 #include "export/DLCanvasExporter.h"
 #include "model/graphics/DLGroup.h"
+#include "model/graphics/DLOval.h"
+#include "model/graphics/DLPropertyValueProviders.h"
 #include "model/graphics/DLRoundedRectangle.h"
+#include "model/graphics/DLStar.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
+#include "model/library/DLLibrary.h"
+#include "model/library/DLShadow.h"
+#include "model/library/DLVariable.h"
+#include "model/providers/DLValueProvider.h"
+#include "expressions/KXError.h"
+#include "rulegraft/DLCodeRulegraft.h"
 
 #include "codegen_check/PictureCheckSupport.h"
 #include "support/TestSupport.h"
@@ -19,6 +33,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -416,4 +432,225 @@ TEST_F(DGModuleDrawablesExport, ShapesOfARealCanvas)
     EXPECT_TRUE(moved.contains(QStringLiteral("android:translateX=\"5\"")) && moved.contains(QStringLiteral("android:translateY=\"7\"")))
         << moved.toStdString();
     EXPECT_FALSE(moved.contains(QStringLiteral("scaleY=\"-1\""))) << moved.toStdString();
+}
+
+// ---- coded rules against the general ones they stand in for -------------------------------
+
+// The path data the coded rule writes is the text the SVG path module's
+// unparsing rules write of the same instructions; what the coded rule does
+// not take (a coordinate that is no number, an unknown instruction) those
+// rules still write.
+TEST(DGModuleDrawables, PathDataAsTheSVGPathModuleWritesIt)
+{
+    const ModuleRun run = drawablesRun();
+    const char* const point = "PathPoint{x: %1, y: %2}";
+    auto p = [&](const char* x, const char* y) { return QString::fromLatin1(point).arg(QLatin1String(x), QLatin1String(y)); };
+    const struct {
+        const char* what;
+        QString instructions;
+    } cases[] = {
+        {"nothing", QStringLiteral("[]")},
+        {"move, line, close", QStringLiteral("[PathMoveTo{point: %1}, PathAddLineTo{point: %2}, PathClosePath{}]").arg(p("0", "0"), p("10", "0"))},
+        {"a curve; rounding, negative and tiny numbers",
+         QStringLiteral("[PathMoveTo{point: %1}, PathAddCurveTo{control1: %2, control2: %3, point: %4}]")
+             .arg(p("1.005", "-2.499"), p("-0.001", "0.0049"), p("100000", "-0"), p("0.000000001", "3.14159"))},
+        {"two contours, nested as the instructions come",
+         QStringLiteral("[[PathMoveTo{point: %1}, PathAddLineTo{point: %2}, PathClosePath{}], [[PathMoveTo{point: %3}], PathClosePath{}]]")
+             .arg(p("0", "0"), p("5", "5"), p("7", "8"))},
+        {"an instruction naming its path", QStringLiteral("[PathMoveTo{point: %1, path: ShapePathIdentifier{}}]").arg(p("2", "3"))},
+        {"a coordinate that is no number", QStringLiteral("[PathMoveTo{point: PathPoint{x: \"w\", y: 1}}, PathClosePath{}]")},
+        {"a point of another kind", QStringLiteral("[PathMoveTo{point: Point{x: 1, y: 2}}, PathClosePath{}]")},
+        {"an instruction of another kind", QStringLiteral("[PathMoveTo{point: %1}, PathArc{radius: 2}]").arg(p("1", "1"))},
+        {"a single instruction", QStringLiteral("PathMoveTo{point: %1}").arg(p("4", "5"))},
+    };
+    for (const auto& c : cases) {
+        const QString general = run.print(ruleTree(c.instructions));
+        const QString coded = run.print(ruleTree(QStringLiteral("DrawablesPathData{path: %1}").arg(c.instructions)));
+        EXPECT_EQ(coded.toStdString(), general.toStdString()) << c.what;
+    }
+    // The numbers keep the printer's format (two fraction digits here).
+    EXPECT_EQ(run.print(ruleTree(QStringLiteral("DrawablesPathData{path: [PathMoveTo{point: %1}, PathAddLineTo{point: %2}, PathClosePath{}]}")
+                                     .arg(p("1.005", "-2.499"), p("0.5", "3")))),
+              QStringLiteral("M 1,-2.5 L 0.5,3 Z"));
+}
+
+// The section list and the concatenation of the drawables give what
+// SectionList and ConcatenateSequences give, for every form of list; their
+// elements are composed first either way (the XML attribute whose value is
+// the one to leave out goes, the Provider becomes its value).
+TEST(DGModuleDrawables, ListsAsTheGeneralRulesMakeThem)
+{
+    const ModuleRun run = drawablesRun();
+    const QString attribute = QStringLiteral("XMLAttribute{name: \"a\", value: Provider{evaluated: 2}}");
+    const QString dropped = QStringLiteral("XMLAttribute{name: \"b\", value: 1, ignoreValue: 1}");
+    const QString comment = QStringLiteral("Comment{content: \"c\"}");
+    const QStringList lists = {
+        QString(),
+        QStringLiteral("[]"),
+        QStringLiteral("[[]]"),
+        QStringLiteral("[[], []]"),
+        comment,
+        QStringLiteral("[%1]").arg(comment),
+        QStringLiteral("[%1, [%2, %3], %4]").arg(comment, attribute, dropped, comment),
+        QStringLiteral("[[%1], [[%2]], %3, [%4, %1]]").arg(attribute, comment, dropped, comment),
+        QStringLiteral("[Null, %1]").arg(comment),
+    };
+    for (const QString& list : lists) {
+        const QString key = list.isNull() ? QString() : QStringLiteral("%1: %2");
+        auto node = [&](const char* type, const char* name) {
+            return ruleTree(QStringLiteral("%1{%2}").arg(QLatin1String(type), key.isNull() ? QString() : key.arg(QLatin1String(name), list)));
+        };
+        EXPECT_EQ(run.print(node("DrawablesSectionList", "sections")).toStdString(), run.print(node("SectionList", "sections")).toStdString())
+            << "sections " << list.toStdString();
+        EXPECT_EQ(run.print(node("DrawablesConcatenation", "sequences")).toStdString(),
+                  run.print(node("ConcatenateSequences", "sequences")).toStdString())
+            << "sequences " << list.toStdString();
+    }
+}
+
+// Those two hand their lists back without the rewriter's second walk,
+// which is sound only while no composing rule of the target is tried on a
+// sequence or on the NewLine markers between the sections.
+TEST(DGModuleDrawables, NoComposingRuleForSequencesOrLineBreaks)
+{
+    const ModuleRun run = drawablesRun();
+    const DGRewriter& composing = *run.processor()->composingRewriter();
+    for (const DGTreeClass* treeClass : {DGTreeClass::Sequence(), DGTreeClass::NewLine(), DGTreeClass::String(), DGTreeClass::Number()})
+        EXPECT_TRUE(composing.rulesForClass(treeClass).empty()) << treeClass->name().toStdString();
+}
+
+// The export converts only what the drawable's rules read; the code panel
+// converts the whole canvas. Both write the same document, for a canvas
+// with what the format leaves out (text, shadows, dashes, expressions,
+// hidden shapes) beside what it writes (gradients of both kinds, clips,
+// transforms, opacity), counting upwards and downwards.
+TEST_F(DGModuleDrawablesExport, ExportWritesWhatTheCodePanelWrites)
+{
+    const auto document = newDocument();
+    document->setOperatingSystem(DLDocument::TargetAndroidDrawables);
+    const auto canvas = document->allCanvases().front();
+    canvas->setName(QStringLiteral("Mixed"));
+    DLLibrary& library = *document->library();
+    const auto red = library.addColorWithName(QStringLiteral("Red"), platform::Color::colorWithSRGBRed(0.9, 0.1, 0.1));
+    const auto blue = library.addColorWithName(QStringLiteral("Blue"), platform::Color::colorWithSRGBRed(0.1, 0.2, 0.9));
+    const auto fade = library.addGradientWithName(QStringLiteral("Fade"), red, blue);
+    const auto drop = library.addShadowWithName(QStringLiteral("Drop"), blue, 2, -2, 3, 0.5);
+    library.addVariableWithName(QStringLiteral("size"), DLVariable::KindNumber)->setDoubleValue(30);
+    std::shared_ptr<DLGroup> group;
+    for (int i = 0; i < 24; ++i) {
+        if (i % 8 == 0) {
+            group = DLGroup::groupWithCanvas(canvas);
+            canvas->rootGroup()->addGraphic(group);
+        }
+        std::shared_ptr<DLPathGraphic> shape;
+        switch (i % 3) {
+        case 0: shape = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas); break;
+        case 1: shape = DLGraphic::graphicWithCanvas<DLOval>(canvas); break;
+        default: shape = DLGraphic::graphicWithCanvas<DLStar>(canvas); break;
+        }
+        group->addGraphic(shape);
+        DocumentTest::place(*shape, platform::Rect((i % 6) * 25.0, (i / 6) * 25.0, 20 + i % 7, 20 + i % 5));
+        shape->setFill(i % 4 == 1 ? std::static_pointer_cast<DLLibraryItem>(fade) : std::static_pointer_cast<DLLibraryItem>(red));
+        if (i % 8 == 5) {
+            shape->setFill(fade);
+            shape->setFillGradientType(1);
+            shape->setFillGradientStartRadius(3);
+        }
+        shape->setStrokeColor(blue);
+        shape->setStrokeWidth(1 + i % 3);
+        if (i % 6 == 2) {
+            shape->setHasStrokePattern(true);
+            shape->setStrokePatternDash(4);
+            shape->setStrokePatternGap(2);
+        }
+        if (i % 5 == 3)
+            shape->setFillOuterShadow(drop);
+        if (i % 7 == 4)
+            shape->setAlpha(0.5);
+        if (i % 8 == 5)
+            shape->setText(QStringLiteral("Label %1").arg(i));
+        if (i % 9 == 7)
+            shape->setRotation(15);
+        if (i == 10)
+            shape->setIsHidden(true);
+        if (i == 17)
+            group->setClip(shape);
+        if (i % 5 == 0) {
+            KXError error;
+            if (auto provider = DLValueProviderExpression::providerWithExpression(QStringLiteral("size + 2"), shape.get(), &error)) {
+                DLPropertyValueProviders providers = shape->propertyValueProviders();
+                providers.set(QStringLiteral("displayWidth"), provider);
+                shape->setPropertyValueProviders(providers);
+            }
+        }
+    }
+    document->undoManager().endAutomaticGrouping();
+
+    const auto exporter = DLCanvasExporterVectorDrawables::exporterWithSuffix(QString(), 1, 0);
+    for (const bool flipped : {false, true}) {
+        canvas->setIsFlipped(flipped);
+        document->undoManager().endAutomaticGrouping();
+        const DLExportedResources exported = exporter->resourcesForCanvas(*canvas, nullptr, platform::ValueDictionary());
+        ASSERT_EQ(exported.size(), 1u);
+        const QString written = QString::fromUtf8(exported.begin()->second);
+        const auto code = DLCodeRulegraft::codeForCanvas(canvas);
+        ASSERT_TRUE(code);
+        code->generate();
+        const QString shown = code->resources().value(platform::Value(canvas->identifier() + QStringLiteral(".xml"))).toString();
+        EXPECT_EQ(written.toStdString(), shown.toStdString()) << (flipped ? "downwards" : "upwards");
+        for (const char* has : {"android:type=\"linear\"", "android:type=\"radial\"", "<clip-path", "android:fillAlpha=\"0.5\"",
+                                "android:rotation="})
+            EXPECT_TRUE(written.contains(QLatin1String(has))) << has << "\n" << written.toStdString();
+    }
+}
+
+// A document export asks canExportCanvas and then resourcesForCanvas of each
+// canvas; the first run is kept for the second, but only while the canvas
+// converts to the very same tree: a change in between is exported.
+TEST_F(DGModuleDrawablesExport, TheCheckBeforeAnExportNeverHandsOnAnOldDrawable)
+{
+    const auto document = newDocument();
+    const auto canvas = document->allCanvases().front();
+    canvas->setName(QStringLiteral("Kept"));
+    auto box = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(canvas);
+    DocumentTest::place(*box, platform::Rect(10, 20, 30, 40));
+    box->setName(QStringLiteral("box"));
+    canvas->rootGroup()->addGraphic(box);
+    document->undoManager().endAutomaticGrouping();
+
+    const auto exporter = DLCanvasExporterVectorDrawables::exporterWithSuffix(QString(), 1, 0);
+    const auto fresh = [&] {
+        const auto other = DLCanvasExporterVectorDrawables::exporterWithSuffix(QString(), 1, 0);
+        return other->resourcesForCanvas(*canvas, nullptr, platform::ValueDictionary());
+    };
+    const auto text = [](const DLExportedResources& resources) {
+        return resources.empty() ? std::string() : resources.begin()->second.toStdString();
+    };
+
+    // Unchanged: the same file as a run of its own, twice over.
+    const std::string unchanged = text(fresh());
+    ASSERT_TRUE(exporter->canExportCanvas(*canvas));
+    EXPECT_EQ(text(exporter->resourcesForCanvas(*canvas, nullptr, platform::ValueDictionary())), unchanged);
+    EXPECT_EQ(text(exporter->resourcesForCanvas(*canvas, nullptr, platform::ValueDictionary())), unchanged);
+
+    // Changed between the check and the export, by a name, a width a
+    // fraction of a point wide, a rename of the canvas itself: the change
+    // is written.
+    const std::function<void()> changes[] = {
+        [&] { box->setName(QStringLiteral("renamed box")); },
+        [&] { box->setWidth(box->width() + 0.25); },
+        [&] { canvas->setName(QStringLiteral("Kept Again")); },
+    };
+    for (const auto& change : changes) {
+        const std::string before = text(fresh());
+        ASSERT_TRUE(exporter->canExportCanvas(*canvas));
+        change();
+        document->undoManager().endAutomaticGrouping();
+        const DLExportedResources exported = exporter->resourcesForCanvas(*canvas, nullptr, platform::ValueDictionary());
+        ASSERT_FALSE(exported.empty());
+        const std::string after = text(fresh());
+        EXPECT_NE(after, before);
+        EXPECT_EQ(text(exported), after);
+        EXPECT_EQ(exported.begin()->first, exporter->filenameForCanvasName(canvas->name()));
+    }
 }

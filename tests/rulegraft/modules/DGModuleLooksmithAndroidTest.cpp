@@ -459,6 +459,20 @@ TEST_F(DGModuleLooksmithAndroid, CanvasCacheClassHoldsTheRequests)
          "public static void drawCanvas1(Canvas canvas) {\n"
          "    x;\n"
          "}\n"},
+        // Names made of parts are compared as trees, beside plain ones.
+        {"names of one name, plain and of parts: one field each",
+         cached(QStringLiteral("[%1, %2, %3, %1, %2, Statement{content: \"x\"}]")
+                    .arg(rect("r"), QStringLiteral("CanvasCacheRequest{type: TypeRectangle{}, value: Construct{type: TypeRectangle{}}, identifier: [\"pa\", \"rts\"]}"),
+                         rect("s"))),
+         "private static class CacheForCanvas1 {\n"
+         "    private static RectF r = new RectF();\n"
+         "    private static RectF parts = new RectF();\n"
+         "    private static RectF s = new RectF();\n"
+         "}\n"
+         "\n"
+         "public static void drawCanvas1(Canvas canvas) {\n"
+         "    x;\n"
+         "}\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(run.print(ruleTree(c.tree)).toStdString(), std::string(c.printed)) << c.what;

@@ -1,15 +1,19 @@
 // Android: Drawables. One canvas as an Android vector-drawable document:
 // vector, group, clip-path and path elements with their fill, stroke and
 // gradient attributes. The rules are in Drawables.rules; here are the
-// three that compute: a two-circle radial gradient reduced to the one
+// ones that compute: a two-circle radial gradient reduced to the one
 // circle the format knows, its stops reversed when the larger circle is the
-// start, and the colour of an averaged midpoint stop.
+// start, the colour of an averaged midpoint stop; and, for speed, the
+// outlines' path data and the lists of sections and attributes put
+// together without a second walk.
 #include "rulegraft/core/DGContainers.h"
+#include "rulegraft/core/DGPattern.h"
 #include "rulegraft/modules/DGRuleFile.h"
 
 #include <QUrl>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -127,6 +131,188 @@ DGTreeRef drawablesAverageColor(const DGTree*, DGRuleBindingsPtr& bindings)
     return DGNode::createWithChildren(u"LibraryColor", {{componentsKey, components}});
 }
 
+// The rewriter walks every rule's result again, to the leaves, for what
+// the rule made. The lists below are put together from trees composed
+// before their rule was tried (children are composed first), among the
+// joining NewLine markers; no composing rule of this target is tried on a
+// sequence or a NewLine, so that walk would change nothing. With a document
+// of groups it would walk every shape once more per list a shape ends up
+// in. The list goes back as a placeholder bound to it, which the rewriter
+// puts in place as it stands.
+DGTreeRef drawablesSettled(DGTreeRef list, DGRuleBindingsPtr& bindings)
+{
+    static const QString name = QStringLiteral("drawablesSettledList");
+    if (!bindings)
+        bindings = DGRuleBindings::make();
+    bindings->insert(name, std::move(list));
+    static const DGTree* const placeholder = DGTree::keepForever(DGPattern::bindingNamed(name));
+    return DGTreeRef::retain(placeholder);
+}
+
+// DrawablesConcatenation{sequences?}: what ConcatenateSequences makes (one
+// level opened: each element's elements, a tree that is no sequence as the
+// sequence of it; the empty list for a missing one).
+DGTreeRef drawablesConcatenation(const DGTree*, DGRuleBindingsPtr& bindings)
+{
+    QList<DGTreeRef> elements;
+    if (const DGTree* sequences = drawablesBound(bindings, u"sequences")) {
+        const DGRef<DGSequence> outer = sequences->asSequence();
+        for (const DGTree* element : *outer) {
+            const DGRef<DGSequence> inner = element->asSequence();
+            for (const DGTree* item : *inner)
+                elements.append(DGTreeRef::retain(item));
+        }
+    }
+    return drawablesSettled(DGSequence::createWithChildren(elements), bindings);
+}
+
+// DrawablesSectionList{sections?}: what SectionList makes, the sections
+// with a NewLine between each two. A list that is missing or holds nothing
+// goes to SectionList itself, which says so in a comment.
+DGTreeRef drawablesSectionList(const DGTree*, DGRuleBindingsPtr& bindings)
+{
+    static const DGKey sectionsKey("sections");
+    const DGTree* sections = drawablesBound(bindings, u"sections");
+    if (DGTreeIsEmpty(sections)) {
+        if (!sections)
+            return DGNode::createWithChildren(u"SectionList", {});
+        return DGNode::createWithChildren(u"SectionList", {{sectionsKey, DGTreeRef::retain(sections)}});
+    }
+    static const DGTree* const newLine = DGTree::keepForever(DGNode::create(DGTreeClass::NewLine()));
+    const DGRef<DGSequence> list = sections->asSequence();
+    const std::size_t count = list->count();
+    return drawablesSettled(DGSequence::createWithCount(2 * count - 1,
+                                                        [&](std::size_t i) {
+                                                            return DGTreeRef::retain(i % 2 ? newLine : list->at(std::int64_t(i / 2)));
+                                                        }),
+                            bindings);
+}
+
+// The text the SVG path module's unparsing rules make of composed path
+// instructions, as one flat list of leaves: the command letters and the
+// spaces and commas between the coordinates as shared strings, each
+// coordinate the number leaf itself, so the printer writes it as it writes
+// any number. Per instruction those rules build a template, a point node
+// and their sequences, each walked in the unparsing phase and again by the
+// printer; an outline of a few dozen points was most of the drawable.
+class DrawablesPathText {
+public:
+    // False for anything but instruction lists whose points are PathPoint
+    // nodes with number coordinates: those are left to the unparsing rules.
+    bool add(const DGTree* path)
+    {
+        std::vector<std::pair<const DGSequence*, std::size_t>> open;
+        auto visit = [&](const DGTree* tree) {
+            if (tree->kind() == DGTreeClass::Kind::Sequence) {
+                open.emplace_back(static_cast<const DGSequence*>(tree), 0);
+                return true;
+            }
+            return instruction(tree);
+        };
+        if (!visit(path))
+            return false;
+        while (!open.empty()) {
+            auto& [sequence, index] = open.back();
+            if (index == sequence->count()) {
+                open.pop_back();
+                continue;
+            }
+            if (!visit(sequence->at(std::int64_t(index++))))
+                return false;
+        }
+        return true;
+    }
+
+    DGTreeRef take() const
+    {
+        return DGSequence::createWithCount(m_pieces.size(), [&](std::size_t i) { return DGTreeRef::retain(m_pieces[i]); });
+    }
+
+private:
+    struct Vocabulary {
+        const DGTreeClass* moveTo = DGNode_classForType(u"PathMoveTo");
+        const DGTreeClass* lineTo = DGNode_classForType(u"PathAddLineTo");
+        const DGTreeClass* curveTo = DGNode_classForType(u"PathAddCurveTo");
+        const DGTreeClass* close = DGNode_classForType(u"PathClosePath");
+        const DGTreeClass* point = DGNode_classForType(u"PathPoint");
+        DGKey pointKey{"point"}, control1{"control1"}, control2{"control2"}, x{"x"}, y{"y"};
+        // The texts of PathsSVG.rules: "M x,y ", "L x,y ", "C x1,y1 x2,y2 x,y ", "Z".
+        const DGTree* move = text(u"M ");
+        const DGTree* line = text(u"L ");
+        const DGTree* curve = text(u"C ");
+        const DGTree* closing = text(u"Z");
+        const DGTree* comma = text(u",");
+        const DGTree* space = text(u" ");
+        static const DGTree* text(QStringView characters)
+        {
+            return DGTree::keepForever(DGString::createWithString(characters.toString()));
+        }
+    };
+    static const Vocabulary& vocabulary()
+    {
+        static const Vocabulary v;
+        return v;
+    }
+
+    bool instruction(const DGTree* tree)
+    {
+        const Vocabulary& v = vocabulary();
+        const DGNode* node = tree->asNode();
+        if (!node)
+            return false;
+        const DGTreeClass* c = node->treeClass();
+        if (c == v.close) {
+            m_pieces.push_back(v.closing);
+            return true;
+        }
+        if (c == v.moveTo || c == v.lineTo) {
+            const DGNumber *x = nullptr, *y = nullptr;
+            if (!coordinates(node->child(v.pointKey), x, y))
+                return false;
+            m_pieces.insert(m_pieces.end(), {c == v.moveTo ? v.move : v.line, x, v.comma, y, v.space});
+            return true;
+        }
+        if (c == v.curveTo) {
+            const DGNumber *x1 = nullptr, *y1 = nullptr, *x2 = nullptr, *y2 = nullptr, *x = nullptr, *y = nullptr;
+            if (!coordinates(node->child(v.control1), x1, y1) || !coordinates(node->child(v.control2), x2, y2)
+                || !coordinates(node->child(v.pointKey), x, y))
+                return false;
+            m_pieces.insert(m_pieces.end(),
+                            {v.curve, x1, v.comma, y1, v.space, x2, v.comma, y2, v.space, x, v.comma, y, v.space});
+            return true;
+        }
+        return false;
+    }
+
+    static bool coordinates(const DGTree* tree, const DGNumber*& x, const DGNumber*& y)
+    {
+        const Vocabulary& v = vocabulary();
+        const DGNode* point = tree ? tree->asNode() : nullptr;
+        if (!point || point->treeClass() != v.point)
+            return false;
+        const DGTree* xTree = point->child(v.x);
+        const DGTree* yTree = point->child(v.y);
+        x = xTree ? xTree->asNumber() : nullptr;
+        y = yTree ? yTree->asNumber() : nullptr;
+        return x && y;
+    }
+
+    // Borrowed from the path (and the shared texts) until take().
+    std::vector<const DGTree*> m_pieces;
+};
+
+// DrawablesPathData{path}: the pathData text of composed instructions (see
+// above); other paths stay as they are, for the unparsing rules.
+DGTreeRef drawablesPathData(const DGTree* tree, DGRuleBindingsPtr& bindings)
+{
+    const DGTree* path = drawablesBound(bindings, u"path");
+    DrawablesPathText text;
+    if (!path || !text.add(path))
+        return DGTreeRef::retain(tree);
+    // Strings and numbers only: nothing for the composing rules.
+    return drawablesSettled(text.take(), bindings);
+}
+
 } // namespace
 
 class DGModule_Drawables : public DGRuleFileModule {
@@ -154,7 +340,10 @@ protected:
     {
         return {{{QStringLiteral("drawablesRadialToOneCircle"), drawablesRadialToOneCircle},
                  {QStringLiteral("drawablesGradientItemsMaybeFlip"), drawablesGradientItemsMaybeFlip},
-                 {QStringLiteral("drawablesAverageColor"), drawablesAverageColor}},
+                 {QStringLiteral("drawablesAverageColor"), drawablesAverageColor},
+                 {QStringLiteral("drawablesConcatenation"), drawablesConcatenation},
+                 {QStringLiteral("drawablesSectionList"), drawablesSectionList},
+                 {QStringLiteral("drawablesPathData"), drawablesPathData}},
                 {}};
     }
 };

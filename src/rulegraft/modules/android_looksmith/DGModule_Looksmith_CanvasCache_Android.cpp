@@ -7,6 +7,8 @@
 
 #include "rulegraft/core/DGRewriter.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace {
@@ -31,13 +33,20 @@ DGTreeRef cacheClass(const DGTree*, DGRuleBindingsPtr& bindings)
         = cacheNode(u"CanvasCacheRequest", {{u"type", any}, {u"value", any}, {u"identifier", any}});
     const DGTree* content = bindings ? bindings->value(u"content") : nullptr;
     QList<DGTreeRef> declarations;
-    QList<DGTreeRef> declared;
+    // The names declared so far, grouped by their text (a name and its
+    // parts joined; trees of equal value have the same), so a canvas's
+    // hundreds of requests are each compared with the few of their text
+    // only; names without a text are compared with each other.
+    QHash<QString, QList<DGTreeRef>> declaredByText;
+    QList<DGTreeRef> declaredWithoutText;
     if (content) {
         for (const DGTreeRef& found : DGFinder(DGTreeRef::retain(content)).allTreesMatchingPattern(request)) {
             const DGNode* r = found->asNode();
             if (!r)
                 continue;
             const DGTree* identifier = r->child(identifierKey);
+            const std::optional<QString> text = identifier ? identifier->string() : std::nullopt;
+            QList<DGTreeRef>& declared = text ? declaredByText[*text] : declaredWithoutText;
             if (std::any_of(declared.begin(), declared.end(), [&](const DGTreeRef& other) { return DGTree::equal(other.get(), identifier); }))
                 continue;
             declared.append(DGTreeRef::retain(identifier));
