@@ -172,6 +172,10 @@ protected:
     bool swift() const { return configuration->isSwift(); }
 };
 
+// The statements as code: so far only the UIKit forms of these statements
+// are printed, so these cases run for the UIKit targets.
+class SketchLayersPrintedForUIKit : public SketchLayers {};
+
 // Opacity, blend mode and the first outer shadow pick the group's form;
 // nothing else of its style is read.
 TEST_P(SketchLayers, GroupForms)
@@ -369,12 +373,13 @@ TEST_P(SketchLayers, ClipPathTransformations)
     };
     for (const Case& c : cases)
         layersSame(composed(std::string("SketchClipTransformation{") + placed + ", " + c.placement + "}").get(), c.composed, c.what);
+}
 
-    // As code, the identities write nothing: a rotation by 30 is three
-    // statements, a flip at rotation 0 three as well. (Only the UIKit path
-    // forms print path transformations so far.)
-    if (!configuration->isUIKit())
-        GTEST_SKIP() << "no path transformations printed for this framework yet";
+// As code, the identities write nothing: a rotation by 30 is three
+// statements, a flip at rotation 0 three as well.
+TEST_P(SketchLayersPrintedForUIKit, ClipPathTransformations)
+{
+    const char* const placed = "identifier: \"Mask\", center: Point{x: 50, y: 30}, bounds: Rectangle{x: 0, y: 0, width: 20, height: 10}";
     const std::string rotated = printed(std::string("SketchClipTransformation{") + placed + ", rotation: 30, isFlippedX: NO, isFlippedY: NO}");
     const std::string flipped = printed(std::string("SketchClipTransformation{") + placed + ", rotation: 0, isFlippedX: YES, isFlippedY: NO}");
     EXPECT_EQ(layersCount(rotated, "\n"), 3u) << rotated;
@@ -564,10 +569,8 @@ TEST_P(SketchLayers, TextsPrinted)
 }
 
 // The path statements print for UIKit only so far.
-TEST_P(SketchLayers, MasksPrinted)
+TEST_P(SketchLayersPrintedForUIKit, MasksPrinted)
 {
-    if (!configuration->isUIKit())
-        GTEST_SKIP() << "no path statements printed for this framework yet";
     const DGTreeRef after = with(layersPlaced("After"), {{"breaksMask", boolean(true)}});
     const std::string outline = printed(resolved({layersOwner(true, 30), layersPlaced("Inside"), after}).get());
     const std::string hidden = printed(resolved({layersOwner(true, 0, false, false), layersPlaced("Inside")}).get());
@@ -642,5 +645,6 @@ TEST_P(SketchLayers, WarningsReachTheResult)
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(AppleTargets, SketchLayers, ::testing::ValuesIn(kDesignTargets));
+INSTANTIATE_TEST_SUITE_P(UIKitTargets, SketchLayersPrintedForUIKit, ::testing::ValuesIn(kUIKitDesignTargets));
 
 } // namespace sketchlayersTest

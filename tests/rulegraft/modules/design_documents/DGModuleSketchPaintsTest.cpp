@@ -56,6 +56,10 @@ protected:
     bool uiKit() const { return designConfiguration(GetParam())->isUIKit(); }
 };
 
+// The statements as code: so far only the UIKit forms of these statements
+// are printed, so these cases run for the UIKit targets.
+class SketchPaintsPrintedForUIKit : public SketchPaints {};
+
 TEST_P(SketchPaints, GradientModuleLoadsForDesignDocumentsOnly)
 {
     EXPECT_TRUE(appledrawing::appleLoads(u"DGModule_Sketch_Gradients", designConfiguration(GetParam())));
@@ -224,10 +228,8 @@ TEST_P(SketchPaints, AngularAndStoplessGradients)
 
 // The numbers as code: the translation to the bounds' centre, the
 // rotation, and the end radius.
-TEST_P(SketchPaints, RadialGradientPrinted)
+TEST_P(SketchPaintsPrintedForUIKit, RadialGradientPrinted)
 {
-    if (!uiKit())
-        GTEST_SKIP() << "no drawing-context forms printed for this framework yet";
     const std::string wide = printed(drawRequest(circular("Point{x: 0.5, y: 0.5}", "Point{x: 1, y: 0.5}", "0.5")));
     const std::string tall = printed(drawRequest(circular("Point{x: 0.5, y: 0.5}", "Point{x: 0.5, y: 1}", "1")));
     if (swift()) {
@@ -319,10 +321,8 @@ TEST_P(SketchPaints, Fills)
 
 // A layer's fills as code: the fill rule once, a faded fill in a
 // transparency layer over the path's bounds.
-TEST_P(SketchPaints, FillsPrinted)
+TEST_P(SketchPaintsPrintedForUIKit, FillsPrinted)
 {
-    if (!uiKit())
-        GTEST_SKIP() << "no path forms printed for this framework yet";
     const std::string code = printed(fillList("[" + colorFill(", opacity: 1, blendMode: BlendModeNormal{}") + ", " +
                                               colorFill(", opacity: 0.5, blendMode: BlendModeNormal{}") + "]"));
     if (swift()) {
@@ -426,10 +426,8 @@ TEST_P(SketchPaints, DashPatterns)
 
 // Strokes as code: the doubled width and the even-odd clip of an inside
 // stroke, the dash.
-TEST_P(SketchPaints, StrokesPrinted)
+TEST_P(SketchPaintsPrintedForUIKit, StrokesPrinted)
 {
-    if (!uiKit())
-        GTEST_SKIP() << "no path forms printed for this framework yet";
     const std::string code = printed(strokeList("[" + strokeOf("SketchStrokePositionInside", "2", kRed, ", opacity: 1, blendMode: BlendModeNormal{}") + "]",
                                                 "pattern: SketchStrokePattern{pattern: [4, 2]}, "));
     if (swift()) {
@@ -476,3 +474,4 @@ TEST_P(SketchPaints, WarningsAndLibraryGradients)
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(AppleTargets, SketchPaints, ::testing::ValuesIn(kDesignTargets));
+INSTANTIATE_TEST_SUITE_P(UIKitTargets, SketchPaintsPrintedForUIKit, ::testing::ValuesIn(kUIKitDesignTargets));

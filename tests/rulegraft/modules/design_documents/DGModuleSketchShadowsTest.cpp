@@ -102,6 +102,10 @@ protected:
     }
 };
 
+// The statements as code: so far only the UIKit forms of these statements
+// are printed, so these cases run for the UIKit targets.
+class SketchShadowsPrintedForUIKit : public SketchShadows {};
+
 TEST_P(SketchShadows, ModuleLoadsForDesignDocumentsOnly)
 {
     EXPECT_TRUE(appledrawing::appleLoads(u"DGModule_Sketch_Shadows", designConfiguration(GetParam())));
@@ -389,11 +393,9 @@ TEST_P(SketchShadows, InnerShadows)
 // As code: the absolute shadow in both languages (two shadows each in
 // their own scope), an outer shadow with every amount one number, an inner
 // shadow's alpha only where it is not 1.
-TEST_P(SketchShadows, ShadowsPrinted)
+TEST_P(SketchShadowsPrintedForUIKit, ShadowsPrinted)
 {
     const DGConfigurationPtr configuration = designConfiguration(GetParam());
-    if (!configuration->isUIKit())
-        GTEST_SKIP() << "no path or colour statements printed for this framework yet";
     const ModuleRun run = ModuleRun::everyModule(configuration);
     const bool swift = run.configuration()->isSwift();
     const std::string absolute =
@@ -449,3 +451,4 @@ TEST_P(SketchShadows, ShadowsPrinted)
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(AppleTargets, SketchShadows, ::testing::ValuesIn(kDesignTargets));
+INSTANTIATE_TEST_SUITE_P(UIKitTargets, SketchShadowsPrintedForUIKit, ::testing::ValuesIn(kUIKitDesignTargets));

@@ -60,6 +60,10 @@ protected:
     }
 };
 
+// The statements as code: so far only the UIKit forms of these statements
+// are printed, so these cases run for the UIKit targets.
+class SketchShapesPrintedForUIKit : public SketchShapes {};
+
 TEST_P(SketchShapes, ModuleLoadsForDesignDocumentsOnly)
 {
     EXPECT_TRUE(appledrawing::appleLoads(u"DGModule_Sketch_Shapes", designConfiguration(GetParam())));
@@ -328,11 +332,9 @@ TEST_P(SketchShapes, PathDeclarations)
 
 // The declarations as code: the oval's label differs by language. (Only
 // the UIKit path forms print path declarations so far.)
-TEST_P(SketchShapes, PathDeclarationsPrinted)
+TEST_P(SketchShapesPrintedForUIKit, PathDeclarationsPrinted)
 {
     const DGConfigurationPtr configuration = designConfiguration(GetParam());
-    if (!configuration->isUIKit())
-        GTEST_SKIP() << "no path declarations printed for this framework yet";
     const ModuleRun run = ModuleRun::everyModule(configuration);
     const auto printed = [&](const char* components) {
         const std::string input = std::string("SketchBuildPath{identifier: \"p\", path: BezierPath{elements: []}, bounds: Rectangle{x: 0, y: "
@@ -387,3 +389,4 @@ TEST_P(SketchShapes, TransformationsPrinted)
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(AppleTargets, SketchShapes, ::testing::ValuesIn(kDesignTargets));
+INSTANTIATE_TEST_SUITE_P(UIKitTargets, SketchShapesPrintedForUIKit, ::testing::ValuesIn(kUIKitDesignTargets));

@@ -19,6 +19,8 @@ namespace designtrees {
 // The style-class configuration of an Apple target for a design document.
 DGConfigurationPtr designConfiguration(std::uint64_t target);
 inline const std::uint64_t kDesignTargets[] = {1, 2, 64, 128};
+// The targets whose framework is UIKit (iOS in Objective-C and in Swift).
+inline const std::uint64_t kUIKitDesignTargets[] = {2, 128};
 
 DGTreeRef sequence(std::initializer_list<DGTreeRef> elements);
 DGTreeRef text(const char* value);
