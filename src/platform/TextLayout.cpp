@@ -111,17 +111,27 @@ TextAttributes AttributedString::attributesAtIndex(qsizetype index, Range* effec
     return {};
 }
 
+namespace {
+
+// Appends the run to the list, joined to the list's last run when the two
+// touch and look alike; an empty run is dropped.
+void appendJoiningAlike(std::vector<AttributedString::Run>& runs, AttributedString::Run&& run)
+{
+    if (run.range.length <= 0)
+        return;
+    if (!runs.empty() && runs.back().attributes == run.attributes && runs.back().range.end() == run.range.location)
+        runs.back().range.length += run.range.length;
+    else
+        runs.push_back(std::move(run));
+}
+
+} // namespace
+
 void AttributedString::normalize()
 {
     std::vector<Run> out;
-    for (Run& r : m_runs) {
-        if (r.range.length <= 0)
-            continue;
-        if (!out.empty() && out.back().attributes == r.attributes && out.back().range.end() == r.range.location)
-            out.back().range.length += r.range.length;
-        else
-            out.push_back(std::move(r));
-    }
+    for (Run& r : m_runs)
+        appendJoiningAlike(out, std::move(r));
     if (out.empty() && !m_runs.empty()) {
         // An empty string keeps its attributes for layout (line height).
         Run keep = m_runs.front();
@@ -170,14 +180,8 @@ void AttributedString::modifyAttributes(Range range, const std::function<void(Te
         window.push_back(std::move(*last));
     std::vector<Run> merged;
     merged.reserve(window.size());
-    for (Run& r : window) {
-        if (r.range.length <= 0)
-            continue;
-        if (!merged.empty() && merged.back().attributes == r.attributes && merged.back().range.end() == r.range.location)
-            merged.back().range.length += r.range.length;
-        else
-            merged.push_back(std::move(r));
-    }
+    for (Run& r : window)
+        appendJoiningAlike(merged, std::move(r));
     const auto from = first != m_runs.begin() ? first - 1 : first;
     const auto to = last != m_runs.end() ? last + 1 : last;
     const auto at = m_runs.erase(from, to);
