@@ -16,6 +16,17 @@ const char* const dlJavaKeywordList =
     "this break double implements protected throw byte else import public throws case enum instanceof "
     "return transient catch extends int short try char final interface static void class finally long "
     "strictfp volatile const float native super while false true null";
+
+// The keys of the objects given (none for a null one).
+QSet<platform::ObjectKey> objectKeys(const std::vector<platform::ObjectPtr>& objects)
+{
+    QSet<platform::ObjectKey> keys;
+    for (const auto& object : objects)
+        if (object)
+            keys.insert(object->objectKey());
+    return keys;
+}
+
 } // namespace
 
 const QSet<QString>& DLIdentifiers::javaKeywords()
@@ -120,11 +131,7 @@ QStringList DLIdentifiers::allIdentifiersReservedByIdentifier(const QString& ide
 QSet<QString> DLIdentifiers::allReservedIdentifiersForCanvas(const DLCanvas* canvas, const DLDocument& document,
                                                              const std::vector<platform::ObjectPtr>& exceptForObjects)
 {
-    QSet<platform::ObjectKey> excepted;
-    for (const auto& object : exceptForObjects)
-        if (object)
-            excepted.insert(object->objectKey());
-    return allReservedIdentifiersForCanvas(canvas, document, excepted);
+    return allReservedIdentifiersForCanvas(canvas, document, objectKeys(exceptForObjects));
 }
 
 namespace {
@@ -222,10 +229,7 @@ QSet<QString> DLIdentifiers::allReservedIdentifiersForCanvas(const DLCanvas* can
 QSet<QString> DLIdentifiers::reservedIdentifierEntriesForCanvas(const DLCanvas* canvas, const DLDocument& document,
                                                                 const std::vector<platform::ObjectPtr>& exceptForObjects)
 {
-    QSet<platform::ObjectKey> excepted;
-    for (const auto& object : exceptForObjects)
-        if (object)
-            excepted.insert(object->objectKey());
+    const QSet<platform::ObjectKey> excepted = objectKeys(exceptForObjects);
     QSet<QString> entries;
     // The keywords, the same for every document, are asked of their own sets.
     gatherReservedIdentifiers(
