@@ -112,7 +112,7 @@ struct Drawing {
 };
 
 // The drawing over a grey backdrop, into a bitmap of 120 × 100 points.
-Bitmap draw(const Drawing& d)
+Bitmap drawnOverBackdrop(const Drawing& d)
 {
     Bitmap bitmap(int(120 * d.scale), int(100 * d.scale), true);
     bitmap.fill(0);
@@ -203,12 +203,12 @@ TEST(ContextShadowMaskKept, UsedOnlyForTheSameDrawingAndGivingItsBytes)
         Drawing unnamed = c.second;
         unnamed.source.reset();
         kept.clear();
-        const Bitmap expected = draw(unnamed);
+        const Bitmap expected = drawnOverBackdrop(unnamed);
         EXPECT_EQ(kept.count(), 0u);
-        draw(c.first);
+        drawnOverBackdrop(c.first);
         EXPECT_EQ(kept.count(), 1u);
         const quint64 hits = kept.hits();
-        const Bitmap second = draw(c.second);
+        const Bitmap second = drawnOverBackdrop(c.second);
         EXPECT_EQ(kept.hits() - hits, c.reused ? 1u : 0u);
         EXPECT_TRUE(second.hasSamePixels(expected));
     }
