@@ -176,10 +176,10 @@ DGRewriter::DGRewriter(const DGRuleList& rules, DGRuleBindingsPtr bindings)
             const std::uint32_t index = c->index();
             if (index >= m_rulesByClass.size()) {
                 m_rulesByClass.resize(index + 1);
-                m_hasList.resize(index + 1, false);
+                m_hasList.resize(index + 1, 0);
             }
             if (!m_hasList[index]) {
-                m_hasList[index] = true;
+                m_hasList[index] = 1;
                 m_rulesByClass[index] = m_rulesForAnyType;
             }
             m_rulesByClass[index].push_back(rule.get());
@@ -302,10 +302,46 @@ DGTreeRef DGRewriter::transformTree(const DGTree* tree, DGRewriteStop* stop)
 
 namespace {
 
+// What every step of one walk reads, gathered once per walk (the run's, and
+// each rule result's with the bindings of its match) instead of at every
+// step.
+struct DGWalk {
+    const DGRewriter* rewriter;
+    const DGRuleBindingsPtr& bindings;
+    // The class bits of the trees a step may change: the classes rules are
+    // tried on, and the placeholder's where placeholders are expanded.
+    std::uint64_t visitBits;
+    // The placeholder class where placeholders are expanded, else none.
+    const DGTreeClass* placeholderClass;
+
+    DGWalk(const DGRewriter* walkRewriter, const DGRuleBindingsPtr& walkBindings)
+        : rewriter(walkRewriter)
+        , bindings(walkBindings)
+    {
+        static const DGTreeClass* const placeholder = DGTreeClass::PatternBinding();
+        static const std::uint64_t placeholderBit = DGTree::classBit(placeholder);
+        visitBits = rewriter->ruleClassBits() | (bindings ? placeholderBit : 0);
+        placeholderClass = bindings ? placeholder : nullptr;
+    }
+};
+
+// NO when a step would give the tree back as it is without trying a rule: it
+// holds no class a rule is tried on and no placeholder to expand, or it is a
+// leaf of a class without rules. The parent's loop asks before it calls the
+// step, so such a child (most leaves) costs no call, stop or stack check.
+inline bool dgNeedsStep(const DGWalk& walk, const DGTree* tree)
+{
+    if (!(tree->classBits() & walk.visitBits))
+        return false;
+    return !tree->isLeaf() || walk.rewriter->hasRulesForClass(tree->treeClass());
+}
+
 // The rewriter's step and a rule's application answer `same` when the result
 // is the tree they were given: nothing is returned then, so an unchanged
 // tree (most of them) costs no reference taken and dropped at every level.
-DGTreeRef dgTransform(const DGRewriter* rewriter, const DGTree* tree, const DGRuleBindingsPtr& bindings, bool& same);
+DGTreeRef dgTransform(const DGWalk& walk, const DGTree* tree, bool& same);
+// The step of a tree dgNeedsStep lets through.
+DGTreeRef dgStep(const DGWalk& walk, const DGTree* tree, bool& same);
 
 DGTreeRef dgApplyRule(const DGRule* rule, const DGTree* tree, const DGTree* pattern, const DGRuleHandler& handler,
                       const DGRewriter* rewriter, bool& same)
@@ -346,7 +382,11 @@ DGTreeRef dgApplyRule(const DGRule* rule, const DGTree* tree, const DGTree* patt
     if (!result)
         return nullptr;
     bool resultSame = false;
-    DGTreeRef rewritten = dgTransform(rewriter, result, bindings, resultSame);
+    DGTreeRef rewritten;
+    {
+        const DGWalk walk(rewriter, bindings);
+        rewritten = dgTransform(walk, result, resultSame);
+    }
     DGRuleBindings::recycle(bindings);
     if (resultSame)
         return result;
@@ -359,98 +399,149 @@ DGTreeRef dgApplyRule(const DGRule* rule, const DGTree* tree, const DGTree* patt
     return rewritten;
 }
 
+// The sequence from its first changed element on (`changed`, at `first`):
+// elements rewritten to none left out. Kept out of the walk's loop, which
+// then needs no room for it.
+[[gnu::noinline]] DGTreeRef dgRebuildSequence(const DGWalk& walk, const DGSequence* sequence, std::size_t first,
+                                              DGTreeRef changed)
+{
+    return DGSequence::createWithCount(sequence->count(), [&](std::size_t k) -> DGTreeRef {
+        const DGTree* element = sequence->at(std::int64_t(k));
+        if (k < first)
+            return DGTreeRef::retain(element);
+        if (k == first)
+            return std::move(changed);
+        bool elementSame = false;
+        DGTreeRef next = dgTransform(walk, element, elementSame);
+        return elementSame ? DGTreeRef::retain(element) : next;
+    });
+}
+
+// The node from its first changed child on, as dgRebuildSequence.
+[[gnu::noinline]] DGTreeRef dgRebuildNode(const DGWalk& walk, const DGNode* node, std::size_t first, DGTreeRef changed)
+{
+    return DGNode::createWithCount(node->treeClass(), node->count(), [&](std::size_t k, DGKey& key, DGTreeRef& child) {
+        const DGNode::Pair& pair = node->pairAt(k);
+        key = pair.key;
+        if (k < first) {
+            child = DGTreeRef::retain(pair.child);
+        } else if (k == first) {
+            child = std::move(changed);
+        } else {
+            bool pairSame = false;
+            DGTreeRef next = dgTransform(walk, pair.child, pairSame);
+            child = pairSame ? DGTreeRef::retain(pair.child) : std::move(next);
+        }
+    });
+}
+
+// Children further on are asked for while one is walked: their headers are
+// on their way by the time the loop reaches them.
+constexpr std::size_t dgPrefetchAhead = 4;
+
 // The children rewritten: none built while every child stays itself; from
 // the first that changes a container of the same class (children rewritten
 // to none left out).
-DGTreeRef dgTransformChildren(const DGRewriter* rewriter, const DGTree* tree, const DGRuleBindingsPtr& bindings,
-                              bool& same)
+DGTreeRef dgTransformChildren(const DGWalk& walk, const DGTree* tree, bool& same)
 {
     same = false;
     if (tree->kind() == DGTreeClass::Kind::Sequence) {
         const auto* sequence = static_cast<const DGSequence*>(tree);
+        const DGTree* const* elements = sequence->begin();
         const std::size_t count = sequence->count();
+        for (std::size_t i = 0; i < std::min(count, dgPrefetchAhead); ++i)
+            __builtin_prefetch(elements[i]);
         for (std::size_t i = 0; i < count; ++i) {
-            bool childSame = false;
-            DGTreeRef changed = dgTransform(rewriter, sequence->at(std::int64_t(i)), bindings, childSame);
+            if (i + dgPrefetchAhead < count)
+                __builtin_prefetch(elements[i + dgPrefetchAhead]);
+            const DGTree* element = elements[i];
+            bool childSame = true;
+            DGTreeRef changed;
+            if (!element)
+                changed = dgTransform(walk, element, childSame);
+            else if (dgNeedsStep(walk, element))
+                changed = dgStep(walk, element, childSame);
             if (childSame)
                 continue;
-            return DGSequence::createWithCount(count, [&](std::size_t k) -> DGTreeRef {
-                const DGTree* element = sequence->at(std::int64_t(k));
-                if (k < i)
-                    return DGTreeRef::retain(element);
-                if (k == i)
-                    return std::move(changed);
-                bool elementSame = false;
-                DGTreeRef next = dgTransform(rewriter, element, bindings, elementSame);
-                return elementSame ? DGTreeRef::retain(element) : next;
-            });
+            return dgRebuildSequence(walk, sequence, i, std::move(changed));
         }
     } else if (tree->kind() == DGTreeClass::Kind::Node) {
         const auto* node = static_cast<const DGNode*>(tree);
+        const DGNode::Pair* pairs = node->begin();
         const std::size_t count = node->count();
+        for (std::size_t i = 0; i < std::min(count, dgPrefetchAhead); ++i)
+            __builtin_prefetch(pairs[i].child);
         for (std::size_t i = 0; i < count; ++i) {
-            bool childSame = false;
-            DGTreeRef changed = dgTransform(rewriter, node->pairAt(i).child, bindings, childSame);
+            if (i + dgPrefetchAhead < count)
+                __builtin_prefetch(pairs[i + dgPrefetchAhead].child);
+            const DGTree* child = pairs[i].child;
+            bool childSame = true;
+            DGTreeRef changed;
+            if (!child)
+                changed = dgTransform(walk, child, childSame);
+            else if (dgNeedsStep(walk, child))
+                changed = dgStep(walk, child, childSame);
             if (childSame)
                 continue;
-            return DGNode::createWithCount(node->treeClass(), count, [&](std::size_t k, DGKey& key, DGTreeRef& child) {
-                const DGNode::Pair& pair = node->pairAt(k);
-                key = pair.key;
-                if (k < i) {
-                    child = DGTreeRef::retain(pair.child);
-                } else if (k == i) {
-                    child = std::move(changed);
-                } else {
-                    bool pairSame = false;
-                    DGTreeRef next = dgTransform(rewriter, pair.child, bindings, pairSame);
-                    child = pairSame ? DGTreeRef::retain(pair.child) : std::move(next);
-                }
-            });
+            return dgRebuildNode(walk, node, i, std::move(changed));
         }
     }
     same = true;
     return nullptr;
 }
 
-DGTreeRef dgTransform(const DGRewriter* rewriter, const DGTree* tree, const DGRuleBindingsPtr& bindings, bool& same)
+// A placeholder becomes its bound tree, which is not rewritten again.
+[[gnu::noinline]] DGTreeRef dgExpandPlaceholder(const DGWalk& walk, const DGTree* tree, bool& same)
 {
-    same = false;
-    if (!rewriter || !tree || dgShouldStop(rewriter))
+    static const DGKey nameKey("name");
+    const DGTree* nameTree = tree->asNode()->child(nameKey);
+    const DGString* nameLeaf = nameTree ? nameTree->asString() : nullptr;
+    std::optional<QString> joined;
+    if (!nameLeaf && nameTree)
+        joined = nameTree->string();
+    if (!nameLeaf && !joined)
         return nullptr;
-    static const DGTreeClass* const placeholderClass = DGTreeClass::PatternBinding();
-    static const std::uint64_t placeholderBit = DGTree::classBit(placeholderClass);
-    // A tree without a class any rule is tried on, and without placeholders
-    // where they are expanded, comes back as it is: no walk needed.
-    if (!(tree->classBits() & (rewriter->ruleClassBits() | (bindings ? placeholderBit : 0)))) {
+    const QString& name = nameLeaf ? nameLeaf->text() : *joined;
+    const DGTree* bound = walk.bindings->value(name);
+    if (!bound && walk.rewriter->bindings())
+        bound = walk.rewriter->bindings()->value(name);
+    if (bound == tree) {
         same = true;
         return nullptr;
     }
-    // A placeholder becomes its bound tree, which is not rewritten again.
-    if (bindings && tree->treeClass() == placeholderClass) {
-        static const DGKey nameKey("name");
-        const DGTree* nameTree = tree->asNode()->child(nameKey);
-        const DGString* nameLeaf = nameTree ? nameTree->asString() : nullptr;
-        std::optional<QString> joined;
-        if (!nameLeaf && nameTree)
-            joined = nameTree->string();
-        if (!nameLeaf && !joined)
-            return nullptr;
-        const QString& name = nameLeaf ? nameLeaf->text() : *joined;
-        const DGTree* bound = bindings->value(name);
-        if (!bound && rewriter->bindings())
-            bound = rewriter->bindings()->value(name);
-        if (bound == tree) {
-            same = true;
-            return nullptr;
-        }
-        return DGTreeRef::retain(bound);
+    return DGTreeRef::retain(bound);
+}
+
+DGTreeRef dgTransform(const DGWalk& walk, const DGTree* tree, bool& same)
+{
+    same = false;
+    if (!tree || dgShouldStop(walk.rewriter))
+        return nullptr;
+    if (!dgNeedsStep(walk, tree)) {
+        same = true;
+        return nullptr;
     }
+    return dgStep(walk, tree, same);
+}
+
+DGTreeRef dgStep(const DGWalk& walk, const DGTree* tree, bool& same)
+{
+    same = false;
+    const DGRewriter* rewriter = walk.rewriter;
+    if (dgShouldStop(rewriter))
+        return nullptr;
+    if (tree->treeClass() == walk.placeholderClass)
+        return dgExpandPlaceholder(walk, tree, same);
     if (!DGStackHasRoom("DGRewriterTransform"))
         return nullptr;
     // `current` is the tree itself while `owned` is none.
     bool childrenSame = true;
-    DGTreeRef owned = dgTransformChildren(rewriter, tree, bindings, childrenSame);
+    DGTreeRef owned;
+    if (!tree->isLeaf())
+        owned = dgTransformChildren(walk, tree, childrenSame);
     const DGTree* current = childrenSame ? tree : owned.get();
+    if (!current)
+        return nullptr;
     for (const DGRule* rule : rewriter->rulesForClass(current->treeClass())) {
         // A try the guard turns away would fail its match: skipped, unless
         // statistics count the tries.
@@ -477,8 +568,11 @@ DGTreeRef dgTransform(const DGRewriter* rewriter, const DGTree* tree, const DGRu
 
 DGTreeRef DGRewriterTransform(const DGRewriter* rewriter, const DGTree* tree, const DGRuleBindingsPtr& bindings)
 {
+    if (!rewriter)
+        return nullptr;
+    const DGWalk walk(rewriter, bindings);
     bool same = false;
-    DGTreeRef result = dgTransform(rewriter, tree, bindings, same);
+    DGTreeRef result = dgTransform(walk, tree, same);
     return same ? DGTreeRef::retain(tree) : result;
 }
 

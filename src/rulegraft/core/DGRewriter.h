@@ -59,6 +59,12 @@ public:
         return m_rulesForAnyType;
     }
     const std::vector<const DGRule*>& rulesForAnyType() const { return m_rulesForAnyType; }
+    // Some rule is tried on trees of the class (rulesForClass is not empty).
+    bool hasRulesForClass(const DGTreeClass* treeClass) const
+    {
+        const std::uint32_t index = treeClass->index();
+        return (index < m_hasList.size() && m_hasList[index]) || !m_rulesForAnyType.empty();
+    }
     // The class bits (DGTree::classBits) of the classes some rule is tried
     // on; every bit when a rule is tried on trees of any class. A tree
     // sharing none of them holds nothing a rule would be tried on.
@@ -75,7 +81,9 @@ private:
     DGRuleList m_rules; // keeps the filed rules alive
     std::vector<const DGRule*> m_rulesForAnyType;
     std::vector<std::vector<const DGRule*>> m_rulesByClass;
-    std::vector<bool> m_hasList;
+    // 1 where the class has a list of its own (a byte each: the walk asks
+    // for every tree it meets).
+    std::vector<std::uint8_t> m_hasList;
     std::uint64_t m_ruleClassBits = 0;
     DGRuleBindingsPtr m_bindings;
     std::atomic<bool> m_cancelled{false};
