@@ -630,6 +630,38 @@ TEST(DGRewriterClassBits, PassingBySubtreesChangesNoResult)
     }
 }
 
+// With rules filed under node types of every bit (a large rule set), the
+// leaves and sequences keep bits of their own: a sequence of leaves shares
+// none with the rules and is passed by, while a rule filed under a leaf
+// class still finds its leaves.
+TEST(DGRewriterClassBits, LeavesKeepBitsOfTheirOwnBesideManyNodeTypes)
+{
+    std::vector<const DGTreeClass*> types;
+    for (int i = 0; i < 200; ++i)
+        types.push_back(DGNode_classForType(QStringLiteral("ManyBits%1").arg(i)));
+    for (const DGTreeClass* fixed : {DGTreeClass::Null(), DGTreeClass::Number(), DGTreeClass::Boolean(),
+                                     DGTreeClass::String(), DGTreeClass::Data(), DGTreeClass::Meta(),
+                                     DGTreeClass::Sequence(), DGTreeClass::Node()}) {
+        for (std::size_t i = 0; i < DGTreeClass::classCount(); ++i) {
+            if (i != fixed->index())
+                EXPECT_NE(DGTree::classBit(fixed), DGTree::classBitForIndex(std::uint32_t(i)))
+                    << fixed->name().toStdString() << " and " << DGTreeClass::withIndex(i)->name().toStdString();
+        }
+    }
+    DGRuleList rules;
+    for (const DGTreeClass* type : types)
+        rules.append(DGRule::matchReplace(rnode(type->type()), rs("hit")));
+    const DGTreeRef leaves = rseq({rs("a"), rn(1), DGTrueTree(), DGNullTree(), rseq({rs("b")})});
+    const std::shared_ptr<DGRewriter> manyTypes = DGRewriter::rewriterWithRules(rules);
+    EXPECT_EQ(leaves->classBits() & manyTypes->ruleClassBits(), 0u);
+    EXPECT_EQ(manyTypes->transformTree(leaves).get(), leaves.get());
+    rules.append(DGRule::matchReplace(rs("b"), rs("c")));
+    const DGTreeRef changed = DGRewriter::rewriterWithRules(rules)->transformTree(leaves);
+    ASSERT_TRUE(changed);
+    EXPECT_TRUE(changed->isEqual(rseq({rs("a"), rn(1), DGTrueTree(), DGNullTree(), rseq({rs("c")})})))
+        << changed->description().toStdString();
+}
+
 // Whether to stop is answered without walking the enclosing runs until a
 // cancellation or a stop happened: a cancellation must still reach every run
 // it encloses, and no other.

@@ -190,7 +190,7 @@ DGRewriter::DGRewriter(const DGRuleList& rules, DGRuleBindingsPtr bindings)
     } else {
         for (std::size_t i = 0; i < m_hasList.size(); ++i) {
             if (m_hasList[i])
-                m_ruleClassBits |= std::uint64_t(1) << (i & 63);
+                m_ruleClassBits |= DGTree::classBitForIndex(std::uint32_t(i));
         }
     }
 }
@@ -342,6 +342,23 @@ inline bool dgNeedsStep(const DGWalk& walk, const DGTree* tree)
 DGTreeRef dgTransform(const DGWalk& walk, const DGTree* tree, bool& same);
 // The step of a tree dgNeedsStep lets through.
 DGTreeRef dgStep(const DGWalk& walk, const DGTree* tree, bool& same);
+// A placeholder becomes its bound tree, which is not rewritten again.
+DGTreeRef dgExpandPlaceholder(const DGWalk& walk, const DGTree* tree, bool& same);
+
+// A child's step, as dgTransform's but asked for by the parent's loops: a
+// child that needs none costs no call, and a placeholder is expanded
+// without the step's checks (it is not walked).
+inline DGTreeRef dgVisitChild(const DGWalk& walk, const DGTree* child, bool& same)
+{
+    if (!child)
+        return dgTransform(walk, child, same);
+    same = true;
+    if (!dgNeedsStep(walk, child))
+        return nullptr;
+    if (child->treeClass() == walk.placeholderClass)
+        return dgExpandPlaceholder(walk, child, same);
+    return dgStep(walk, child, same);
+}
 
 DGTreeRef dgApplyRule(const DGRule* rule, const DGTree* tree, const DGTree* pattern, const DGRuleHandler& handler,
                       const DGRewriter* rewriter, bool& same)
@@ -412,7 +429,7 @@ DGTreeRef dgApplyRule(const DGRule* rule, const DGTree* tree, const DGTree* patt
         if (k == first)
             return std::move(changed);
         bool elementSame = false;
-        DGTreeRef next = dgTransform(walk, element, elementSame);
+        DGTreeRef next = dgVisitChild(walk, element, elementSame);
         return elementSame ? DGTreeRef::retain(element) : next;
     });
 }
@@ -429,7 +446,7 @@ DGTreeRef dgApplyRule(const DGRule* rule, const DGTree* tree, const DGTree* patt
             child = std::move(changed);
         } else {
             bool pairSame = false;
-            DGTreeRef next = dgTransform(walk, pair.child, pairSame);
+            DGTreeRef next = dgVisitChild(walk, pair.child, pairSame);
             child = pairSame ? DGTreeRef::retain(pair.child) : std::move(next);
         }
     });
@@ -454,13 +471,8 @@ DGTreeRef dgTransformChildren(const DGWalk& walk, const DGTree* tree, bool& same
         for (std::size_t i = 0; i < count; ++i) {
             if (i + dgPrefetchAhead < count)
                 __builtin_prefetch(elements[i + dgPrefetchAhead]);
-            const DGTree* element = elements[i];
             bool childSame = true;
-            DGTreeRef changed;
-            if (!element)
-                changed = dgTransform(walk, element, childSame);
-            else if (dgNeedsStep(walk, element))
-                changed = dgStep(walk, element, childSame);
+            DGTreeRef changed = dgVisitChild(walk, elements[i], childSame);
             if (childSame)
                 continue;
             return dgRebuildSequence(walk, sequence, i, std::move(changed));
@@ -474,13 +486,8 @@ DGTreeRef dgTransformChildren(const DGWalk& walk, const DGTree* tree, bool& same
         for (std::size_t i = 0; i < count; ++i) {
             if (i + dgPrefetchAhead < count)
                 __builtin_prefetch(pairs[i + dgPrefetchAhead].child);
-            const DGTree* child = pairs[i].child;
             bool childSame = true;
-            DGTreeRef changed;
-            if (!child)
-                changed = dgTransform(walk, child, childSame);
-            else if (dgNeedsStep(walk, child))
-                changed = dgStep(walk, child, childSame);
+            DGTreeRef changed = dgVisitChild(walk, pairs[i].child, childSame);
             if (childSame)
                 continue;
             return dgRebuildNode(walk, node, i, std::move(changed));
@@ -490,9 +497,9 @@ DGTreeRef dgTransformChildren(const DGWalk& walk, const DGTree* tree, bool& same
     return nullptr;
 }
 
-// A placeholder becomes its bound tree, which is not rewritten again.
 [[gnu::noinline]] DGTreeRef dgExpandPlaceholder(const DGWalk& walk, const DGTree* tree, bool& same)
 {
+    same = false;
     static const DGKey nameKey("name");
     const DGTree* nameTree = tree->asNode()->child(nameKey);
     const DGString* nameLeaf = nameTree ? nameTree->asString() : nullptr;
