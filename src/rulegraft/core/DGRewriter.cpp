@@ -47,9 +47,20 @@ thread_local std::uint64_t t_dgCancelEpochSeen = 0;
 // A run on this thread's chain was stopped (cleared when the outermost ends).
 thread_local bool t_dgRunStopped = false;
 
+// The full answer to whether to stop reads the rewriter, the epoch and the
+// thread's flag; between two full answers a step asks a countdown only. A
+// cancellation or stop on this thread comes from a rule's handler (or a
+// stack or budget stop), after which the next step answers in full; one
+// from another thread is seen within dgStepsBetweenChecks steps. Once the
+// answer is to stop, every step answers in full (and stops).
+constexpr std::uint32_t dgStepsBetweenChecks = 32;
+thread_local std::uint32_t t_dgStepsUntilCheck = 0;
+inline void dgCheckAtNextStep() { t_dgStepsUntilCheck = 0; }
+
 // Stops the current run and every run around it.
 void dgStopRuns(DGRewriteStop reason)
 {
+    dgCheckAtNextStep();
     if (t_run)
         t_dgRunStopped = true;
     for (DGRewriteRun* run = t_run; run; run = run->parent) {
@@ -87,6 +98,19 @@ bool dgShouldStop(const DGRewriter* rewriter)
     }
     // Nothing here was cancelled: later cancellations count a new epoch.
     t_dgCancelEpochSeen = epoch;
+    return false;
+}
+
+// dgShouldStop, asked in full every dgStepsBetweenChecks steps.
+inline bool dgShouldStopSoon(const DGRewriter* rewriter)
+{
+    if (t_dgStepsUntilCheck != 0) {
+        --t_dgStepsUntilCheck;
+        return false;
+    }
+    if (dgShouldStop(rewriter))
+        return true;
+    t_dgStepsUntilCheck = dgStepsBetweenChecks;
     return false;
 }
 
@@ -285,6 +309,7 @@ DGTreeRef DGRewriter::transformTree(const DGTree* tree, DGRewriteStop* stop)
     if (!run.parent)
         t_dgRunStopped = false; // no run of this thread's is stopped now
     t_run = &run;
+    dgCheckAtNextStep();
     platform::ScopeGuard restore([&] {
         t_run = run.parent;
         if (!t_run)
@@ -385,6 +410,8 @@ DGTreeRef dgApplyRule(const DGRule* rule, const DGTree* tree, const DGTree* patt
         DGLogAssertionFailure(u"DGRule_transformTree_pattern_handler_inRewriter", u"NO",
                               QStringLiteral("Failed: Rule matched: ") + rule->description());
     DGTreeRef result = handler(tree, bindings);
+    // The handler may have cancelled or stopped a run.
+    dgCheckAtNextStep();
     if (result.get() == DGDiscard())
         result = nullptr;
     const bool changed = result.get() != tree;
@@ -501,7 +528,7 @@ DGTreeRef dgTransformChildren(const DGWalk& walk, const DGTree* tree, bool& same
 {
     same = false;
     static const DGKey nameKey("name");
-    const DGTree* nameTree = tree->asNode()->child(nameKey);
+    const DGTree* nameTree = static_cast<const DGNode*>(tree)->child(nameKey);
     const DGString* nameLeaf = nameTree ? nameTree->asString() : nullptr;
     std::optional<QString> joined;
     if (!nameLeaf && nameTree)
@@ -522,7 +549,7 @@ DGTreeRef dgTransformChildren(const DGWalk& walk, const DGTree* tree, bool& same
 DGTreeRef dgTransform(const DGWalk& walk, const DGTree* tree, bool& same)
 {
     same = false;
-    if (!tree || dgShouldStop(walk.rewriter))
+    if (!tree || dgShouldStopSoon(walk.rewriter))
         return nullptr;
     if (!dgNeedsStep(walk, tree)) {
         same = true;
@@ -535,7 +562,7 @@ DGTreeRef dgStep(const DGWalk& walk, const DGTree* tree, bool& same)
 {
     same = false;
     const DGRewriter* rewriter = walk.rewriter;
-    if (dgShouldStop(rewriter))
+    if (dgShouldStopSoon(rewriter))
         return nullptr;
     if (tree->treeClass() == walk.placeholderClass)
         return dgExpandPlaceholder(walk, tree, same);
@@ -562,7 +589,7 @@ DGTreeRef dgStep(const DGWalk& walk, const DGTree* tree, bool& same)
             break;
         }
     }
-    if (dgShouldStop(rewriter))
+    if (dgShouldStopSoon(rewriter))
         return nullptr;
     if (current == tree) {
         same = true;

@@ -180,19 +180,9 @@ public:
     // classes none of whose bits are set can pass the tree by. Containers
     // gather their children's bits as they are built.
     std::uint64_t classBits() const { return m_classBits; }
-    static std::uint64_t classBit(const DGTreeClass* treeClass) { return classBitForIndex(treeClass->index()); }
-    // The fixed classes made first (the leaves, DGSequence, DGNode: indexes
-    // below classesWithOwnBit) have a bit each; the node types share the
-    // others by index. A large rule set has rules for node types of every
-    // bit, but seldom for leaves or sequences: a sequence of leaves then
-    // shares no bit with it and is passed by.
-    static constexpr std::uint32_t classesWithOwnBit = 10;
-    static std::uint64_t classBitForIndex(std::uint32_t index)
-    {
-        return std::uint64_t(1) << (index < classesWithOwnBit
-                                        ? index
-                                        : classesWithOwnBit + (index - classesWithOwnBit) % (64 - classesWithOwnBit));
-    }
+    // A class's bit (DGTreeClass::bit says which).
+    static std::uint64_t classBit(const DGTreeClass* treeClass) { return treeClass->bit(); }
+    static std::uint64_t classBitForIndex(std::uint32_t index) { return DGTreeClass::bitForIndex(index); }
 
     // 1 for a leaf; containers: 1 plus their children's sizes (keys not counted).
     std::size_t calculateSize() const;

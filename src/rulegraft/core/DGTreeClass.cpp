@@ -125,6 +125,7 @@ DGTreeClass::DGTreeClass(QString name, QString type, Kind kind, const DGTreeClas
     , m_kind(kind)
     , m_superclass(superclass)
     , m_index(index)
+    , m_bit(bitForIndex(index))
 {
 }
 

@@ -38,6 +38,21 @@ public:
     const DGTreeClass* superclass() const { return m_superclass; }
     // Dense number in the order of making, stable for the process.
     std::uint32_t index() const { return m_index; }
+    // The class's bit in the class bits every tree carries (DGTree::classBits),
+    // kept here so that making a tree works nothing out. The fixed classes
+    // made first (the leaves, DGSequence, DGNode: indexes below
+    // classesWithOwnBit) have a bit each; the node types share the others by
+    // index. A large rule set has rules for node types of every bit, but
+    // seldom for leaves or sequences: a sequence of leaves then shares no bit
+    // with it and is passed by.
+    std::uint64_t bit() const { return m_bit; }
+    static constexpr std::uint32_t classesWithOwnBit = 10;
+    static constexpr std::uint64_t bitForIndex(std::uint32_t index)
+    {
+        return std::uint64_t(1) << (index < classesWithOwnBit
+                                        ? index
+                                        : classesWithOwnBit + (index - classesWithOwnBit) % (64 - classesWithOwnBit));
+    }
     // DGNode or one of its node types.
     bool isNodeClass() const { return m_kind == Kind::Node; }
     // True for the class itself and every class below it.
@@ -99,6 +114,7 @@ private:
     Kind m_kind;
     const DGTreeClass* m_superclass;
     std::uint32_t m_index;
+    std::uint64_t m_bit;
 };
 
 // The node class of a type: DGNode for an empty type, else DGNode_<type>,
