@@ -479,10 +479,6 @@ DGTreeRef dgApplyRule(const DGRule* rule, const DGTree* tree, const DGTree* patt
     });
 }
 
-// Children further on are asked for while one is walked: their headers are
-// on their way by the time the loop reaches them.
-constexpr std::size_t dgPrefetchAhead = 4;
-
 // The children rewritten: none built while every child stays itself; from
 // the first that changes a container of the same class (children rewritten
 // to none left out).
@@ -493,11 +489,7 @@ DGTreeRef dgTransformChildren(const DGWalk& walk, const DGTree* tree, bool& same
         const auto* sequence = static_cast<const DGSequence*>(tree);
         const DGTree* const* elements = sequence->begin();
         const std::size_t count = sequence->count();
-        for (std::size_t i = 0; i < std::min(count, dgPrefetchAhead); ++i)
-            __builtin_prefetch(elements[i]);
         for (std::size_t i = 0; i < count; ++i) {
-            if (i + dgPrefetchAhead < count)
-                __builtin_prefetch(elements[i + dgPrefetchAhead]);
             bool childSame = true;
             DGTreeRef changed = dgVisitChild(walk, elements[i], childSame);
             if (childSame)
@@ -508,11 +500,7 @@ DGTreeRef dgTransformChildren(const DGWalk& walk, const DGTree* tree, bool& same
         const auto* node = static_cast<const DGNode*>(tree);
         const DGNode::Pair* pairs = node->begin();
         const std::size_t count = node->count();
-        for (std::size_t i = 0; i < std::min(count, dgPrefetchAhead); ++i)
-            __builtin_prefetch(pairs[i].child);
         for (std::size_t i = 0; i < count; ++i) {
-            if (i + dgPrefetchAhead < count)
-                __builtin_prefetch(pairs[i + dgPrefetchAhead].child);
             bool childSame = true;
             DGTreeRef changed = dgVisitChild(walk, pairs[i].child, childSame);
             if (childSame)
