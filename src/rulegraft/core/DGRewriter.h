@@ -38,8 +38,9 @@ public:
     // The rewritten tree, the tree itself when nothing changed, or none when
     // it was deleted or the run stopped (`stop` tells why).
     DGTreeRef transformTree(const DGTree* tree, DGRewriteStop* stop = nullptr);
-    // Stops the running transformation at the next tree it visits; the next
-    // transformTree runs normally. Safe from any thread.
+    // Stops the running transformation: from a rule's handler at the next
+    // tree it visits, from another thread within a few (at most 32) trees;
+    // the next transformTree runs normally. Safe from any thread.
     void cancel();
     bool isCancelled() const { return m_cancelled.load(std::memory_order_relaxed); }
 
