@@ -193,11 +193,14 @@ constexpr std::size_t dgKeptTreesPerRule = 256;
 
 const QString& dgKeptName(std::size_t index)
 {
+    // Views of texts kept for the process (as the rules' binding names are):
+    // copied into tables and released without counting references.
     static const std::vector<QString> names = [] {
+        static const QString* const hashes = new QString(qsizetype(dgKeptTreesPerRule), u'#');
         std::vector<QString> made;
         made.reserve(dgKeptTreesPerRule);
         for (std::size_t i = 0; i < dgKeptTreesPerRule; ++i)
-            made.push_back(QString(qsizetype(i + 1), u'#'));
+            made.push_back(QString::fromRawData(hashes->constData(), qsizetype(i + 1)));
         return made;
     }();
     return names[index];

@@ -211,9 +211,12 @@ bool dgMatchBinding(const DGPatternVocabulary& v, const DGNode* pattern, const D
         return tree && tree->treeClass() == v.binding;
     const QString& name = nameLeaf ? nameLeaf->text() : *joined;
     if (!dgEveryPattern(pattern->child(v.patterns), [&](const DGTree* sub) {
-            // A bare binding's PatternAny, decided here without a step of its own.
+            // A bare binding's PatternAny and an optional one's
+            // PatternOptional, decided here without a step of their own.
             if (sub && sub->treeClass() == v.any)
                 return !dgIsEmpty(tree);
+            if (sub && sub->treeClass() == v.optional)
+                return true;
             return dgMatch(v, sub, tree, bindings);
         }))
         return false;
@@ -677,16 +680,20 @@ bool DGTreeIsEmpty(const DGTree* tree)
 namespace {
 
 // The one text of each binding name, kept for the process (the names of the
-// rule files and modules: a few thousand short strings).
+// rule files and modules: a few thousand short strings), handed out as a
+// view of it (QString::fromRawData, as a QStringLiteral is): copies of a
+// name into binding tables and placeholders then share the text without
+// counting references, an atomic operation per copy and per release.
 QString dgInternedBindingName(const QString& name)
 {
     static std::mutex mutex;
-    static QSet<QString> names;
+    // Never freed: trees kept for the process hold views of these texts.
+    static auto* const names = new QSet<QString>;
     std::lock_guard lock(mutex);
-    auto it = names.constFind(name);
-    if (it == names.constEnd())
-        it = names.insert(name);
-    return *it;
+    auto it = names->constFind(name);
+    if (it == names->constEnd())
+        it = names->insert(QString(name.constData(), name.size())); // a text of its own
+    return QString::fromRawData(it->constData(), it->size());
 }
 
 } // namespace
