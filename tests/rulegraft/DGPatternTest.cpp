@@ -151,6 +151,14 @@ TEST(DGPatternMatching, EmptyTrees)
     EXPECT_FALSE(DGTreeIsEmpty(seq({seq({}), DGNullTree()})));
     EXPECT_FALSE(DGTreeIsEmpty(seq({DGNullTree(), seq({})})));
     EXPECT_FALSE(DGTreeIsEmpty(seq({seq({}), seq({seq({}), pn(0)})})));
+    // More nested sequences than wait on the search's frame.
+    const auto wide = [](bool withLeaf) {
+        return DGSequence::createWithCount(40, [&](std::size_t i) {
+            return withLeaf && i == 0 ? seq({seq({}), seq({DGNullTree()})}) : seq({seq({}), seq({})});
+        });
+    };
+    EXPECT_TRUE(DGTreeIsEmpty(wide(false)));
+    EXPECT_FALSE(DGTreeIsEmpty(wide(true)));
     // A bare binding needs a tree that is not empty, nested or not.
     const DGTreeRef bare = DGPattern::bindingNamed(QStringLiteral("v"));
     const DGTreeRef holder = node(u"Holder", {{"v", bare}});

@@ -653,25 +653,29 @@ bool DGTreeIsEmpty(const DGTree* tree)
         return true;
     if (tree->kind() != DGTreeClass::Kind::Sequence)
         return false;
-    // The usual sequence holds a tree that is no sequence, or nothing: told
-    // from its own elements, without the list of pending ones.
-    bool nested = false;
-    for (const DGTree* element : *static_cast<const DGSequence*>(tree)) {
-        if (element->kind() != DGTreeClass::Kind::Sequence)
-            return false;
-        nested = true;
-    }
-    if (!nested)
-        return true;
-    // Nested sequences without recursion: every element must be empty.
-    std::vector<const DGSequence*> pending{static_cast<const DGSequence*>(tree)};
-    while (!pending.empty()) {
-        const DGSequence* sequence = pending.back();
-        pending.pop_back();
+    // Nested sequences without recursion: every element must be empty. The
+    // sequences still to look into wait on this frame while they are few
+    // (the usual case: the first tree that is no sequence ends the search).
+    constexpr std::size_t onFrame = 32;
+    const DGSequence* waiting[onFrame];
+    std::size_t waitingCount = 0;
+    std::vector<const DGSequence*> more;
+    waiting[waitingCount++] = static_cast<const DGSequence*>(tree);
+    while (waitingCount > 0 || !more.empty()) {
+        const DGSequence* sequence;
+        if (!more.empty()) {
+            sequence = more.back();
+            more.pop_back();
+        } else {
+            sequence = waiting[--waitingCount];
+        }
         for (const DGTree* element : *sequence) {
             if (element->kind() != DGTreeClass::Kind::Sequence)
                 return false;
-            pending.push_back(static_cast<const DGSequence*>(element));
+            if (waitingCount < onFrame)
+                waiting[waitingCount++] = static_cast<const DGSequence*>(element);
+            else
+                more.push_back(static_cast<const DGSequence*>(element));
         }
     }
     return true;
