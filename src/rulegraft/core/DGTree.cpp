@@ -65,15 +65,6 @@ void dgNoteContainerTruncation() { ++t_truncations; }
 
 std::uint64_t DGContainerTruncationCount() { return t_truncations; }
 
-// ---- life -------------------------------------------------------------------------
-
-DGTree::DGTree(const DGTreeClass* treeClass)
-    : m_kind(std::uint8_t(treeClass->kind()))
-    , m_class(treeClass)
-    , m_classBits(classBit(treeClass))
-{
-}
-
 // ---- blocks -----------------------------------------------------------------------
 // Trees are small (a number 48 bytes, a two-pair node at most 64) and most are
 // short-lived, while the rewriter's walks visit them in the order they were
@@ -424,6 +415,10 @@ class DGTreeRelease {
 public:
     static void run(const DGTree* tree)
     {
+        if (tree->isLeaf()) {
+            freeLeaf(tree);
+            return;
+        }
         if (listGone()) {
             runWithListOnStack(tree);
             return;
@@ -462,34 +457,43 @@ private:
     }
 
     // Drops a container's reference to a child.
-    static void releaseChild(const DGTree* child, Pending& pending)
+    [[gnu::always_inline]] static void releaseChild(const DGTree* child, Pending& pending)
     {
         if (child->m_immortal || child->m_refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
             return;
         if (child->isLeaf())
-            free(child, pending);
+            freeLeaf(child);
         else
             pending.push_back(child);
     }
 
+    // A container: its children released, those whose last reference it
+    // held left pending.
     static void free(const DGTree* tree, Pending& pending)
     {
         auto* mutableTree = const_cast<DGTree*>(tree);
         // What the tree needs, read before it goes.
         std::size_t bytes = 0;
-        switch (tree->kind()) {
-        case DGTreeClass::Kind::Sequence:
+        if (tree->kind() == DGTreeClass::Kind::Sequence) {
             bytes = sizeof(DGSequence) + static_cast<const DGSequence*>(tree)->count() * sizeof(DGTree*);
             for (const DGTree* element : *static_cast<const DGSequence*>(tree))
                 releaseChild(element, pending);
             static_cast<DGSequence*>(mutableTree)->~DGSequence();
-            break;
-        case DGTreeClass::Kind::Node:
+        } else {
             bytes = sizeof(DGNode) + static_cast<const DGNode*>(tree)->count() * sizeof(DGNode::Pair);
             for (const DGNode::Pair& pair : *static_cast<const DGNode*>(tree))
                 releaseChild(pair.child, pending);
             static_cast<DGNode*>(mutableTree)->~DGNode();
-            break;
+        }
+        dgFreeBlock(mutableTree, bytes);
+    }
+
+    // A leaf holds no trees: freed at once, without the pending list.
+    static void freeLeaf(const DGTree* tree)
+    {
+        auto* mutableTree = const_cast<DGTree*>(tree);
+        std::size_t bytes = 0;
+        switch (tree->kind()) {
         case DGTreeClass::Kind::String:
             bytes = sizeof(DGString);
             static_cast<DGString*>(mutableTree)->~DGString();
