@@ -191,6 +191,9 @@ struct DGChunkCursor {
 };
 thread_local DGChunkCursor t_chunkCursor = {};
 
+// Makes the thread's end hand back its chunk, spares and kept blocks.
+void dgSweepAtThreadEnd(DGChunkCursor& cursor);
+
 // A chunk whose blocks are all freed.
 void dgRecycleChunk(DGChunk* chunk)
 {
@@ -200,6 +203,8 @@ void dgRecycleChunk(DGChunk* chunk)
     }
     DGChunkCursor& cursor = t_chunkCursor;
     if (!cursor.gone && cursor.spareCount < dgSpareChunksPerThread) {
+        // Also on a thread that only frees trees.
+        dgSweepAtThreadEnd(cursor);
         cursor.spares[cursor.spareCount++] = chunk;
         return;
     }
@@ -251,6 +256,15 @@ struct DGChunkSweeper {
     }
 };
 
+void dgSweepAtThreadEnd(DGChunkCursor& cursor)
+{
+    if (cursor.sweeperSet)
+        return;
+    thread_local DGChunkSweeper sweeper;
+    (void)sweeper;
+    cursor.sweeperSet = true;
+}
+
 // A block of its own (a "chunk" of one block), for large trees and whenever
 // there is no chunk to carve from.
 void* dgAllocateOwnBlock(std::size_t bytes)
@@ -289,12 +303,7 @@ DGChunk* dgTakeChunk(DGChunkCursor& cursor)
     const std::size_t carved = dgCarvedBytes(bytes);
     if (carved > dgLargestCarvedBlock || cursor.gone)
         return dgAllocateOwnBlock(bytes);
-    if (!cursor.sweeperSet) {
-        // The first chunk: the thread's end retires it.
-        thread_local DGChunkSweeper sweeper;
-        (void)sweeper;
-        cursor.sweeperSet = true;
-    }
+    dgSweepAtThreadEnd(cursor);
     // A chunk left empty by its own trees is carved again at once (its
     // lines are the warmest); the address sanitizer's build takes a fresh one.
     DGChunk* chunk = dgRetireChunk(cursor);
