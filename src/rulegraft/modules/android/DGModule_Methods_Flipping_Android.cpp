@@ -21,6 +21,19 @@ const DGTree* androidFlipBound(const DGRuleBindingsPtr& bindings, QStringView na
 
 DGTreeRef androidFlipRetained(const DGTree* tree) { return DGTreeRef::retain(tree); }
 
+// A bound tree the result hands on as it is: the match's children are
+// rewritten already, so the rule's result names it by a placeholder, which
+// the rewriter puts in without walking it again (a canvas's composed
+// graphics are most of its drawing method). A leaf, or nothing bound, is
+// placed as it stands.
+DGTreeRef androidFlipKept(const DGRuleBindingsPtr& bindings, const QString& name)
+{
+    const DGTree* bound = androidFlipBound(bindings, name);
+    if (!bound || bound->isLeaf())
+        return androidFlipRetained(bound);
+    return DGPattern::bindingNamed(name);
+}
+
 DGTreeRef androidFlipTransform(DGKey key, DGTreeRef value)
 {
     return DGNode::createWithChildren(u"ApplyTransform", {{DGKey("doNotModifyCurrentTransformation"), DGBooleanWithBool(true)},
@@ -72,7 +85,7 @@ DGTreeRef androidFlipTurnedDrawing(const DGRuleBindingsPtr& bindings, const QStr
                                                                                   {DGKey("vertical"), DGNumberWithReal(-1)}}))};
     for (const QString& frame : frames)
         content.push_back(androidFlipTurnedFrame(frame, height));
-    content.push_back(DGNode::createWithChildren(u"SectionList", {{DGKey("sections"), androidFlipRetained(androidFlipBound(bindings, u"graphics"))}}));
+    content.push_back(DGNode::createWithChildren(u"SectionList", {{DGKey("sections"), androidFlipKept(bindings, QStringLiteral("graphics"))}}));
     return DGNode::createWithChildren(u"NestedDrawingState",
                                       {{DGKey("content"), DGSequence::createWithChildren(std::span<const DGTreeRef>(content))}});
 }
@@ -91,8 +104,19 @@ DGTreeRef androidFlipTurnedShadow(const DGTree* shadow)
 // isTurned, every shadow marked turned, every oval's angles swapped, every
 // rounded rectangle's top and bottom corners swapped and every symbol's
 // canvas marked inTurnedCanvas.
+// The node classes the marking looks for, looked up once (a canvas's
+// graphics are thousands of nodes, each asked for all five).
+struct AndroidFlipClasses {
+    const DGTreeClass* imageOptions = DGNode_classForType(u"ImageOptions");
+    const DGTreeClass* text = DGNode_classForType(u"Text");
+    const DGTreeClass* oval = DGNode_classForType(u"Oval");
+    const DGTreeClass* referencedCanvas = DGNode_classForType(u"ReferencedCanvas");
+    const DGTreeClass* roundedRectangle = DGNode_classForType(u"RoundedRectangle");
+};
+
 DGTreeRef androidFlipMarkedGraphics(const DGTree* tree)
 {
+    static const AndroidFlipClasses classes;
     if (!tree)
         return DGTreeRef();
     if (const DGNode* node = tree->asNode()) {
@@ -104,12 +128,13 @@ DGTreeRef androidFlipMarkedGraphics(const DGTree* tree)
             return androidFlipMarkedGraphics(child);
         });
         const DGNode* result = changed ? changed.get() : node;
+        const DGTreeClass* resultClass = result->treeClass();
         // Text is turned upright again in its own box (the Java text rules).
-        if (result->hasType(u"ImageOptions") || result->hasType(u"Text"))
+        if (resultClass == classes.imageOptions || resultClass == classes.text)
             return result->nodeWithKey(DGKey("isTurned"), DGBooleanWithBool(true));
         // The turn reverses the way an arc runs: the arc from the end
         // angle to the start covers what the canvas shows.
-        if (result->hasType(u"Oval")) {
+        if (resultClass == classes.oval) {
             static const DGKey start("startAngle"), end("endAngle"), normalizedStart("normalizedStartAngle"),
                 normalizedEnd("normalizedEndAngle");
             return result->nodeWithKey(start, androidFlipRetained(result->child(end)))
@@ -118,11 +143,11 @@ DGTreeRef androidFlipMarkedGraphics(const DGTree* tree)
                 ->nodeWithKey(normalizedEnd, androidFlipRetained(result->child(normalizedStart)));
         }
         // A symbol drawn here is drawn with its rectangle turned back.
-        if (result->hasType(u"ReferencedCanvas"))
+        if (resultClass == classes.referencedCanvas)
             return result->nodeWithKey(DGKey("inTurnedCanvas"), DGBooleanWithBool(true));
         // The turn swaps top and bottom: a corner rounded at the top of what
         // the canvas shows is at the bottom of the turned rectangle.
-        if (result->hasType(u"RoundedRectangle")) {
+        if (resultClass == classes.roundedRectangle) {
             static const DGKey roundedKey("rounded"), topLeft("topLeft"), topRight("topRight"), bottomLeft("bottomLeft"),
                 bottomRight("bottomRight");
             const DGTree* cornersTree = result->child(roundedKey);
@@ -191,7 +216,7 @@ DGTreeRef androidUpwardResizedDrawingMethod(const DGTree* tree, DGRuleBindingsPt
     return DGNode::createWithChildren(
         u"DrawingMethodImplementation",
         {{DGKey("canvas"), DGNode::createWithChildren(
-                               u"Canvas", {{DGKey("locals"), androidFlipRetained(androidFlipBound(bindings, u"locals"))},
+                               u"Canvas", {{DGKey("locals"), androidFlipKept(bindings, QStringLiteral("locals"))},
                                            {DGKey("identifier"), androidFlipRetained(androidFlipBound(bindings, u"identifier"))},
                                            {DGKey("graphics"), DGSequence::createWithChildren(std::span<const DGTreeRef>(graphics))}})}});
 }
