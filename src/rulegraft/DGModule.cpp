@@ -457,19 +457,25 @@ DGRulePtr DGModule::buildRewriteRule(DGTreeRef pattern, DGTreeRef binding, DGRul
                 *lent->table = *bindings;
             result = lent->rewriter->transformTree(target);
         }
-        // The matched tree itself is the one tree here not rewritten yet.
-        if (!result || result.get() == tree || (result.get() == target && !name))
-            return result;
-        if (!bindings)
-            bindings = DGRuleBindings::make();
-        if (result.get() == target) {
-            std::size_t kept = 0;
-            DGTreeRef placeholder = dgKeep(*bindings, kept, target);
-            return placeholder ? placeholder : result;
-        }
-        return DGUnchangedKeeper(*bindings).keep(result.get(), target);
+        return handOverRewrite(tree, target, name.has_value(), std::move(result), bindings);
     });
     return rule;
+}
+
+DGTreeRef DGModule::handOverRewrite(const DGTree* tree, const DGTree* target, bool targetIsBound, DGTreeRef result,
+                                    DGRuleBindingsPtr& bindings)
+{
+    // The matched tree itself is the one tree here not rewritten yet.
+    if (!result || result.get() == tree || (result.get() == target && !targetIsBound))
+        return result;
+    if (!bindings)
+        bindings = DGRuleBindings::make();
+    if (result.get() == target) {
+        std::size_t kept = 0;
+        DGTreeRef placeholder = dgKeep(*bindings, kept, target);
+        return placeholder ? placeholder : result;
+    }
+    return DGUnchangedKeeper(*bindings).keep(result.get(), target);
 }
 
 DGRulePtr DGModule::buildRuleFromSubMap(const DGRuleMap& subMap, DGTreeRef pattern)
