@@ -190,6 +190,59 @@ DGTreeRef importBlock(const DGTree*, DGRuleBindingsPtr& bindings)
     return DGSequence::createWithChildren(block);
 }
 
+// The blend modes of the global cache, in the order they are declared.
+constexpr const char16_t* blendModeNames[] = {
+    u"Normal", u"Multiply", u"Overlay", u"Darken", u"Lighten", u"Clear", u"SourceIn", u"SourceOut",
+    u"SourceAtop", u"DestinationOver", u"DestinationIn", u"DestinationOut", u"DestinationAtop", u"XOR", u"Copy", u"Screen"};
+
+// BlendModeDeclaration{searchTree}: one BlendModeDeclaration{humanName} per
+// blend mode an AndroidBlendMode{humanName} of the tree (itself included)
+// names, in the table's order, each declared by its row; nothing when none
+// is used. One walk gathers the tree's blend-mode nodes: a containment
+// search per mode walked the desks of every canvas and then indexed them.
+DGTreeRef usedBlendModes(const DGTree*, DGRuleBindingsPtr& bindings)
+{
+    static const DGTreeClass* const blendModeClass = DGNode_classForType(u"AndroidBlendMode");
+    static const std::uint64_t blendModeBit = DGTree::classBit(blendModeClass);
+    static const std::vector<std::pair<DGTreeRef, DGTreeRef>> modes = [] {
+        std::vector<std::pair<DGTreeRef, DGTreeRef>> made;
+        for (const char16_t* name : blendModeNames) {
+            const DGTreeRef humanName = DGString::createWithString(QString::fromUtf16(name));
+            made.emplace_back(structureNode(u"AndroidBlendMode", {{u"humanName", humanName}}),
+                              structureNode(u"BlendModeDeclaration", {{u"humanName", humanName}}));
+        }
+        return made;
+    }();
+    const DGTree* searchTree = bindings ? bindings->value(u"searchTree") : nullptr;
+    std::vector<const DGTree*> found;
+    std::vector<const DGTree*> pending;
+    if (searchTree)
+        pending.push_back(searchTree);
+    while (!pending.empty()) {
+        const DGTree* next = pending.back();
+        pending.pop_back();
+        if (next->kind() == DGTreeClass::Kind::Sequence) {
+            for (const DGTree* element : *static_cast<const DGSequence*>(next))
+                if (element->classBits() & blendModeBit)
+                    pending.push_back(element);
+        } else if (next->kind() == DGTreeClass::Kind::Node) {
+            const auto* node = static_cast<const DGNode*>(next);
+            if (node->treeClass() == blendModeClass)
+                found.push_back(node);
+            for (const DGNode::Pair& pair : *node)
+                if (pair.child->classBits() & blendModeBit)
+                    pending.push_back(pair.child);
+        }
+    }
+    QList<DGTreeRef> declarations;
+    for (const auto& [pattern, declaration] : modes)
+        if (std::any_of(found.begin(), found.end(), [&](const DGTree* node) { return DGPattern::matches(pattern.get(), node); }))
+            declarations.append(declaration);
+    if (declarations.isEmpty())
+        return DGTreeRef::retain(DGDiscard());
+    return DGSequence::createWithChildren(declarations);
+}
+
 // The package's parts without the empty ones: an empty package, or one with
 // leading, trailing or doubled dots, would give a package line javac refuses
 // and empty folders.
@@ -271,7 +324,10 @@ public:
 protected:
     DGRuleFile::Code code() const override
     {
-        return {{{QStringLiteral("packageLine"), &packageLine}, {QStringLiteral("packagePath"), &packagePath}}, {}};
+        return {{{QStringLiteral("packageLine"), &packageLine},
+                 {QStringLiteral("packagePath"), &packagePath},
+                 {QStringLiteral("usedBlendModes"), &usedBlendModes}},
+                {}};
     }
 };
 
