@@ -9,6 +9,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <unordered_map>
 
 #include <mutex>
@@ -203,15 +205,29 @@ const QString& dgKeptName(std::size_t index)
     return names[index];
 }
 
+// The placeholder of a kept name, made once per process (trees are never
+// changed, so every application shares them).
+const DGTreeRef& dgKeptPlaceholder(std::size_t index)
+{
+    static const std::vector<DGTreeRef> placeholders = [] {
+        std::vector<DGTreeRef> made;
+        made.reserve(dgKeptTreesPerRule);
+        for (std::size_t i = 0; i < dgKeptTreesPerRule; ++i)
+            made.push_back(dgPlaceholder(dgKeptName(i)));
+        return made;
+    }();
+    return placeholders[index];
+}
+
 // Binds the tree to the next kept name and answers its placeholder; none
 // once every name is taken.
 DGTreeRef dgKeep(DGRuleBindings& bindings, std::size_t& kept, const DGTree* tree)
 {
     if (kept >= dgKeptTreesPerRule)
         return DGTreeRef();
-    const QString& name = dgKeptName(kept++);
-    bindings.insert(name, DGTreeRef::retain(tree));
-    return dgPlaceholder(name);
+    const std::size_t index = kept++;
+    bindings.insert(dgKeptName(index), DGTreeRef::retain(tree));
+    return dgKeptPlaceholder(index);
 }
 
 // A listed tree's place in a template: a leaf as it is (its walk is one
@@ -370,11 +386,25 @@ private:
     std::vector<std::unique_ptr<Entry>> m_idle;
 };
 
-DGRuleBindingsPtr dgKeepingTable(const DGRuleBindings& bindings)
+// The placeholders of the names a rule's pattern binds, made with the rule.
+using DGNamePlaceholders = std::vector<std::pair<QString, DGTreeRef>>;
+
+DGNamePlaceholders dgNamePlaceholders(const DGTree* pattern)
+{
+    DGNamePlaceholders made;
+    for (const QString& name : DGRule::bindingNamesInTree(pattern))
+        made.emplace_back(name, dgPlaceholder(name));
+    return made;
+}
+
+DGRuleBindingsPtr dgKeepingTable(const DGRuleBindings& bindings, const DGNamePlaceholders& placeholders)
 {
     DGRuleBindingsPtr table = DGRuleBindings::make();
-    for (const auto& [name, tree] : bindings.entries())
-        table->insert(name, dgPlaceholder(name));
+    for (const auto& [name, tree] : bindings.entries()) {
+        const auto made = std::find_if(placeholders.begin(), placeholders.end(),
+                                       [&](const auto& entry) { return DGRuleBindings::sameName(entry.first, name); });
+        table->insert(name, made != placeholders.end() ? made->second : dgPlaceholder(name));
+    }
     return table;
 }
 
@@ -407,10 +437,11 @@ DGRulePtr DGModule::buildReplaceRule(DGTreeRef pattern, DGTreeRef replacement)
         !dgPlaceholdersArePlain(replace, anyInReplace) || (isJoin && anyInPiece))
         return rule;
     const QString name = eachName->text();
-    rule->setHandler([isWrap, name, piece, replace](const DGTree*, DGRuleBindingsPtr& bindings) -> DGTreeRef {
+    auto placeholders = std::make_shared<const DGNamePlaceholders>(dgNamePlaceholders(pattern.get()));
+    rule->setHandler([isWrap, name, piece, replace, placeholders](const DGTree*, DGRuleBindingsPtr& bindings) -> DGTreeRef {
         if (!bindings)
             return DGRule::expandBindings(bindings, replace);
-        DGRuleBindingsPtr table = dgKeepingTable(*bindings);
+        DGRuleBindingsPtr table = dgKeepingTable(*bindings, *placeholders);
         const DGRef<DGSequence> listed = dgListedTrees(*bindings, name);
         if (listed && !listed->isEmpty()) {
             const std::size_t count = listed->count();
