@@ -18,6 +18,35 @@ DGTreeRef cacheNode(QStringView type, std::initializer_list<DGNodeEntry> entries
     return DGNode::createWithChildren(type, entries);
 }
 
+// The nodes of the tree (itself included) the request pattern matches, in
+// pre-order: the requests a finder would give, gathered by a walk that
+// passes by the subtrees without a request and keeps no path per find.
+std::vector<const DGNode*> cacheRequests(const DGTree* tree, const DGTree* request)
+{
+    static const DGTreeClass* const requestClass = DGNode_classForType(u"CanvasCacheRequest");
+    static const std::uint64_t requestBit = DGTree::classBit(requestClass);
+    std::vector<const DGNode*> found;
+    std::vector<const DGTree*> pending{tree};
+    while (!pending.empty()) {
+        const DGTree* next = pending.back();
+        pending.pop_back();
+        if (!(next->classBits() & requestBit))
+            continue;
+        if (next->kind() == DGTreeClass::Kind::Sequence) {
+            const auto* sequence = static_cast<const DGSequence*>(next);
+            for (std::size_t i = sequence->count(); i-- > 0;)
+                pending.push_back(sequence->at(std::int64_t(i)));
+        } else if (next->kind() == DGTreeClass::Kind::Node) {
+            const auto* node = static_cast<const DGNode*>(next);
+            if (node->treeClass() == requestClass && DGPattern::matches(request, node))
+                found.push_back(node);
+            for (std::size_t i = node->count(); i-- > 0;)
+                pending.push_back(node->pairAt(i).child);
+        }
+    }
+    return found;
+}
+
 // AddCanvasCache{identifier, content}: the cache class of the requests the
 // content holds, in the finder's pre-order, one field each (a request that
 // lacks a child declares nothing), followed by a line break and the content.
@@ -40,10 +69,7 @@ DGTreeRef cacheClass(const DGTree*, DGRuleBindingsPtr& bindings)
     QHash<QString, QList<DGTreeRef>> declaredByText;
     QList<DGTreeRef> declaredWithoutText;
     if (content) {
-        for (const DGTreeRef& found : DGFinder(DGTreeRef::retain(content)).allTreesMatchingPattern(request)) {
-            const DGNode* r = found->asNode();
-            if (!r)
-                continue;
+        for (const DGNode* r : cacheRequests(content, request.get())) {
             const DGTree* identifier = r->child(identifierKey);
             const std::optional<QString> text = identifier ? identifier->string() : std::nullopt;
             QList<DGTreeRef>& declared = text ? declaredByText[*text] : declaredWithoutText;
