@@ -5,8 +5,11 @@
 #include "rulegraft/core/DGPattern.h"
 #include "rulegraft/core/DGRewriter.h"
 
+#include "platform/Assert.h"
+
 #include <QHash>
 
+#include <atomic>
 #include <unordered_map>
 
 #include <mutex>
@@ -207,9 +210,18 @@ DGTreeRef dgKeep(DGRuleBindings& bindings, std::size_t& kept, const DGTree* tree
 {
     if (kept >= dgKeptTreesPerRule)
         return DGTreeRef();
-    const QString& name = dgKeptName(kept++);
-    bindings.insert(name, DGTreeRef::retain(tree));
-    return dgPlaceholder(name);
+    // The placeholders of the kept names are made once: trees are never
+    // changed, so one placeholder serves every application.
+    static const std::vector<const DGTree*> placeholders = [] {
+        std::vector<const DGTree*> made;
+        made.reserve(dgKeptTreesPerRule);
+        for (std::size_t i = 0; i < dgKeptTreesPerRule; ++i)
+            made.push_back(DGTree::keepForever(dgPlaceholder(dgKeptName(i))));
+        return made;
+    }();
+    const std::size_t index = kept++;
+    bindings.insert(dgKeptName(index), DGTreeRef::retain(tree));
+    return DGTreeRef::retain(placeholders[index]);
 }
 
 // A listed tree's place in a template: a leaf as it is (its walk is one
@@ -386,21 +398,56 @@ DGRulePtr DGModule::buildReplaceRule(DGTreeRef pattern, DGTreeRef replacement)
     return rule;
 }
 
+namespace {
+
+// The rewriter of one sub-rewrite rule, made at its first application and
+// used again by the next ones: making it files every rule by class (a table
+// as long as there are node classes) each time, and shape sections apply
+// their sub-rewrite once per shape. Its outer bindings are a table of its
+// own, filled with the match's for the application and emptied after it.
+// An application while the rewriter is in use (on another thread, or
+// nested) makes a rewriter of its own, as every application used to.
+struct DGSubRewriterSlot {
+    std::atomic<bool> busy{false};
+    std::shared_ptr<DGRewriter> rewriter;
+    DGRuleBindingsPtr bindings;
+};
+
+} // namespace
+
 DGRulePtr DGModule::buildRewriteRule(DGTreeRef pattern, DGTreeRef binding, DGRuleList rules)
 {
     const DGNode* node = binding ? binding->asNode() : nullptr;
     const DGTree* nameTree = node ? node->child(dgListKeys().name) : nullptr;
     std::optional<QString> name = nameTree ? nameTree->string() : std::nullopt;
     DGRulePtr rule = DGRule::matchRewriteUsingRules(std::move(pattern), std::move(binding), rules);
-    rule->setHandler([name = std::move(name), rules = std::move(rules)](const DGTree* tree, DGRuleBindingsPtr& bindings) {
+    auto slot = std::make_shared<DGSubRewriterSlot>();
+    rule->setHandler([name = std::move(name), rules = std::move(rules), slot](const DGTree* tree, DGRuleBindingsPtr& bindings) {
         const DGTree* target = tree;
         if (name) {
             target = bindings ? bindings->value(*name) : nullptr;
             if (!target)
                 return DGTreeRef();
         }
-        const std::shared_ptr<DGRewriter> rewriter = DGRewriter::rewriterWithRules(rules, bindings);
-        DGTreeRef result = rewriter->transformTree(target);
+        DGTreeRef result;
+        if (!slot->busy.exchange(true, std::memory_order_acquire)) {
+            // (Should the first making throw, the slot stays taken and every
+            // application makes its own rewriter.)
+            if (!slot->rewriter) {
+                slot->bindings = std::make_shared<DGRuleBindings>();
+                slot->rewriter = DGRewriter::rewriterWithRules(rules, slot->bindings);
+            }
+            const platform::ScopeGuard release([&] {
+                slot->bindings->clear();
+                slot->busy.store(false, std::memory_order_release);
+            });
+            if (bindings)
+                for (const auto& [bound, value] : bindings->entries())
+                    slot->bindings->insert(bound, value);
+            result = slot->rewriter->transformTree(target);
+        } else {
+            result = DGRewriter::rewriterWithRules(rules, bindings)->transformTree(target);
+        }
         // The matched tree itself is the one tree here not rewritten yet.
         if (!result || result.get() == tree || (result.get() == target && !name))
             return result;
