@@ -71,13 +71,30 @@ QString DGPrinter::codeFromTree(const DGTree* tree)
 
 void DGPrinter::updateIndentation()
 {
-    const QString unit = m_configuration ? m_configuration->indentationString : QString();
+    static const QString noUnit;
+    const QString& unit = m_configuration ? m_configuration->indentationString : noUnit;
     if (m_indentationLevel == m_builtIndentationLevel && unit == m_builtIndentationUnit)
         return;
-    // A level below 0 is reported by the repeat and indents with nothing.
-    m_fullIndentationString = DGStringHelpers::stringByRepeating(unit, m_indentationLevel);
+    if (unit != m_builtIndentationUnit) {
+        m_indentationByLevel.clear();
+        m_builtIndentationUnit = unit;
+    }
     m_builtIndentationLevel = m_indentationLevel;
-    m_builtIndentationUnit = unit;
+    // The level goes up and down around every call's arguments: the string
+    // of each of the first levels is made once per unit. A level below 0 is
+    // reported by the repeat (each time) and indents with nothing.
+    constexpr std::int64_t keptLevels = 64;
+    if (m_indentationLevel < 0 || m_indentationLevel >= keptLevels) {
+        m_fullIndentationString = DGStringHelpers::stringByRepeating(unit, m_indentationLevel);
+        return;
+    }
+    const std::size_t level = std::size_t(m_indentationLevel);
+    if (level >= m_indentationByLevel.size())
+        m_indentationByLevel.resize(level + 1);
+    std::optional<QString>& kept = m_indentationByLevel[level];
+    if (!kept)
+        kept = DGStringHelpers::stringByRepeating(unit, m_indentationLevel);
+    m_fullIndentationString = *kept;
 }
 
 // The walk keeps its own stack of open sequences, so a deeply nested tree

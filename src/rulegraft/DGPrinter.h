@@ -111,6 +111,9 @@ private:
     // repeats: it is rebuilt only when either changes.
     std::int64_t m_builtIndentationLevel = 0;
     QString m_builtIndentationUnit;
+    // The strings of the first levels for m_builtIndentationUnit, made when
+    // first needed.
+    std::vector<std::optional<QString>> m_indentationByLevel;
     std::int64_t m_indentationLevel = 0;
     bool m_isIndentationPending = false;
     std::int64_t m_inlining = 0;
