@@ -73,28 +73,27 @@ void DGPrinter::updateIndentation()
 {
     static const QString noUnit;
     const QString& unit = m_configuration ? m_configuration->indentationString : noUnit;
-    if (m_indentationLevel == m_builtIndentationLevel && unit == m_builtIndentationUnit)
+    const bool sameUnit = unit.size() == m_builtIndentationUnit.size() &&
+                          (unit.constData() == m_builtIndentationUnit.constData() || unit == m_builtIndentationUnit);
+    if (m_indentationLevel == m_builtIndentationLevel && sameUnit)
         return;
-    if (unit != m_builtIndentationUnit) {
+    if (!sameUnit) {
         m_indentationByLevel.clear();
         m_builtIndentationUnit = unit;
     }
-    m_builtIndentationLevel = m_indentationLevel;
-    // The level goes up and down around every call's arguments: the string
-    // of each of the first levels is made once per unit. A level below 0 is
-    // reported by the repeat (each time) and indents with nothing.
+    // Levels up to a depth code reaches are kept; a level below 0 is
+    // reported by the repeat and indents with nothing.
     constexpr std::int64_t keptLevels = 64;
-    if (m_indentationLevel < 0 || m_indentationLevel >= keptLevels) {
+    if (m_indentationLevel >= 0 && m_indentationLevel < keptLevels) {
+        const auto level = std::size_t(m_indentationLevel);
+        while (m_indentationByLevel.size() <= level)
+            m_indentationByLevel.push_back(
+                DGStringHelpers::stringByRepeating(unit, std::int64_t(m_indentationByLevel.size())));
+        m_fullIndentationString = m_indentationByLevel[level];
+    } else {
         m_fullIndentationString = DGStringHelpers::stringByRepeating(unit, m_indentationLevel);
-        return;
     }
-    const std::size_t level = std::size_t(m_indentationLevel);
-    if (level >= m_indentationByLevel.size())
-        m_indentationByLevel.resize(level + 1);
-    std::optional<QString>& kept = m_indentationByLevel[level];
-    if (!kept)
-        kept = DGStringHelpers::stringByRepeating(unit, m_indentationLevel);
-    m_fullIndentationString = *kept;
+    m_builtIndentationLevel = m_indentationLevel;
 }
 
 // The walk keeps its own stack of open sequences, so a deeply nested tree

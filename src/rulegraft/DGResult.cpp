@@ -4,6 +4,7 @@
 
 #include <QHashFunctions>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -39,22 +40,17 @@ DGFile DGFile::withString(QString name, std::optional<QString> string)
     return DGFile(std::move(name), std::move(data), std::move(string));
 }
 
-// The name, whether there are bytes, their count and at most the first and
-// last 64 of them: files that are equal hash alike, and an image of a
-// hundred kilobytes added to a result is not read whole for its hash (only
-// an equal-looking file is compared in full).
 std::uint64_t DGFile::hash() const
 {
     std::uint64_t h = DGHashCombine(DGFileHashSeed, std::uint64_t(qHash(m_name, 0)));
     if (!m_data)
         return DGHashCombine(h, 0);
-    constexpr qsizetype sample = 64;
-    const QByteArrayView bytes(*m_data);
-    h = DGHashCombine(h, std::uint64_t(bytes.size()) + 1);
-    if (bytes.size() <= 2 * sample)
-        return DGHashCombine(h, std::uint64_t(qHash(bytes, 0)));
-    h = DGHashCombine(h, std::uint64_t(qHash(bytes.first(sample), 0)));
-    return DGHashCombine(h, std::uint64_t(qHash(bytes.last(sample), 0)));
+    // The bytes' count and their beginning: a generation adds every image
+    // file of the class, and hashing whole bitmaps cost more than the
+    // printing; equality still compares all the bytes.
+    constexpr qsizetype sampled = 256;
+    h = DGHashCombine(h, std::uint64_t(m_data->size()) + 1);
+    return DGHashCombine(h, std::uint64_t(qHash(QByteArrayView(*m_data).first(std::min(sampled, m_data->size())), 0)));
 }
 
 platform::ValueDictionary DGFile::dictionaryFromNamesToContentsOfFiles(const QList<DGFile>& files)
