@@ -262,7 +262,7 @@ DGTreeNodeIndex::DGTreeNodeIndex(const DGTree* tree)
         start += count;
     }
     m_starts[highest] = start;
-    m_nodes.resize(found.size());
+    m_nodes = std::make_unique_for_overwrite<const DGTree*[]>(found.size());
     for (const auto& entry : found)
         m_nodes[counts[entry.first]++] = entry.second;
     if (found.capacity() > 65536) {
