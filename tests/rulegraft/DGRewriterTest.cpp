@@ -483,6 +483,70 @@ TEST(DGRewriterContains, IndexedSearchesCountEveryPlaceOnce)
     }
 }
 
+// A tree indexed in a run lends its large subtrees to the later indexes of
+// trees that hold them (the desks, then each canvas, then the class around
+// them): the copied nodes count once for every place the subtree stands,
+// as the finder counts them.
+TEST(DGRewriterContains, IndexesOfTreesSharingPartsAnswerAsTheFinder)
+{
+    // A part of 400 boxes (n from 0 to 4) and a wrapper of them: well above
+    // the size of a recorded subtree.
+    std::vector<DGTreeRef> boxes;
+    for (int i = 0; i < 400; ++i)
+        boxes.push_back(rnode(u"Box", {{"n", rn(double(i % 5))}}));
+    const DGTreeRef part = rnode(u"Part", {{"boxes", DGSequence::createWithChildren(std::span<const DGTreeRef>(boxes))}});
+    const DGTreeRef first = rnode(u"Doc", {{"a", part}, {"b", rnode(u"Box", {{"n", rn(9)}})}});
+    // The part twice, once deeper, and the first tree itself as a part.
+    const DGTreeRef second = rnode(u"Doc", {{"a", part}, {"b", rseq({rnode(u"Wrap", {{"x", part}})})}, {"c", first}});
+    struct Case {
+        const char* name;
+        DGTreeRef pattern;
+        std::uint64_t count;
+    };
+    const std::vector<Case> cases = {
+        {"a part's boxes of 1", rnode(u"Box", {{"n", rn(1)}}), 80},
+        {"boxes of 1", rnode(u"Box", {{"n", rn(1)}}), 240},
+        {"boxes of 1, more", rnode(u"Box", {{"n", rn(1)}}), 241},
+        {"boxes of 9", rnode(u"Box", {{"n", rn(9)}}), 1},
+        {"boxes of 9, two", rnode(u"Box", {{"n", rn(9)}}), 2},
+        {"every box", rnode(u"Box"), 1201},
+        {"every box, more", rnode(u"Box"), 1202},
+        {"parts", rnode(u"Part"), 3},
+        {"parts, more", rnode(u"Part"), 4},
+        {"wraps or docs", DGPattern::patternMatchingOneOfPatterns({rnode(u"Wrap"), rnode(u"Doc")}), 3},
+    };
+    DGRuleList rules;
+    std::vector<DGTreeRef> asks;
+    std::vector<bool> expected;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const DGTreeRef tag = rn(double(i));
+        rules.push_back(DGRule::matchReplace(
+            rnode(u"Ask", {{"tag", tag}, {"search", DGPattern::patternMatchingTreeThatContains(cases[i].pattern, cases[i].count)}}),
+            rs(cases[i].name)));
+    }
+    // Each tree asked every case twice (the second round answers from its
+    // index), the first tree before the second.
+    for (const DGTreeRef& document : {first, second}) {
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t i = 0; i < cases.size(); ++i) {
+                std::vector<DGFind> finds;
+                DGFinderCollect(finds, cases[i].pattern.get(), document.get(), nullptr, cases[i].count);
+                expected.push_back(finds.size() >= cases[i].count);
+                asks.push_back(rnode(u"Ask", {{"tag", rn(double(i))}, {"search", document}}));
+            }
+        }
+    }
+    const DGTreeRef result = rewrite(rules, DGSequence::createWithChildren(asks));
+    ASSERT_TRUE(result && result->asSequence());
+    ASSERT_EQ(result->asSequence()->count(), asks.size());
+    for (std::size_t i = 0; i < asks.size(); ++i) {
+        const Case& c = cases[i % cases.size()];
+        const DGTree* answer = result->asSequence()->at(std::int64_t(i));
+        EXPECT_EQ(answer->asString() != nullptr, bool(expected[i]))
+            << c.name << " tree " << i / (2 * cases.size()) << " round " << (i / cases.size()) % 2;
+    }
+}
+
 // The finder tests a tree's class before matching it when the pattern names
 // its classes: finds, their order and their paths stay those of matching
 // every tree.
