@@ -20,6 +20,12 @@
 // The statistics running on one thread, which is also that thread's tree
 // accounting while it holds any. A tree accounting installed before (a
 // benchmark's counter) keeps receiving the trees.
+//
+// Every tree made counts once in the stack's running totals; an entry
+// remembers the totals at its push and settles the difference into its
+// object when it is removed (an object on the stack twice has two entries,
+// so it counts the trees made meanwhile twice). So a tree costs two
+// additions however many statistics run.
 class DGStatsStack : public DGTreeAccounting {
 public:
     static DGStatsStack& current()
@@ -30,6 +36,8 @@ public:
 
     ~DGStatsStack()
     {
+        for (Entry& entry : m_entries)
+            settle(entry);
         if (DGTreeAccounting::current() == this)
             DGTreeAccounting::setCurrent(m_previous);
     }
@@ -41,7 +49,7 @@ public:
             if (m_previous == this)
                 m_previous = nullptr;
         }
-        m_entries.push_back(std::move(stats));
+        m_entries.push_back({std::move(stats), m_trees, m_bytes});
     }
 
     // Removes the topmost occurrence; answers whether the object is still on
@@ -49,13 +57,14 @@ public:
     bool removeTopmost(const DGStats* stats)
     {
         for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
-            if (it->get() == stats) {
+            if (it->stats.get() == stats) {
+                settle(*it);
                 m_entries.erase(std::next(it).base());
                 break;
             }
         }
         const bool stillThere =
-            std::any_of(m_entries.begin(), m_entries.end(), [stats](const DGStatsPtr& entry) { return entry.get() == stats; });
+            std::any_of(m_entries.begin(), m_entries.end(), [stats](const Entry& entry) { return entry.stats.get() == stats; });
         if (m_entries.empty()) {
             if (DGTreeAccounting::current() == this)
                 DGTreeAccounting::setCurrent(m_previous);
@@ -64,21 +73,48 @@ public:
         return stillThere;
     }
 
-    const std::vector<DGStatsPtr>& entries() const { return m_entries; }
+    std::size_t depth() const { return m_entries.size(); }
+    const DGStats& at(std::size_t index) const { return *m_entries[index].stats; }
+
+    // Trees and bytes made since the object's entries were pushed, not yet
+    // settled into it.
+    std::pair<std::uint64_t, std::uint64_t> unsettled(const DGStats* stats) const
+    {
+        std::pair<std::uint64_t, std::uint64_t> made{0, 0};
+        for (const Entry& entry : m_entries) {
+            if (entry.stats.get() == stats) {
+                made.first += m_trees - entry.treesAtPush;
+                made.second += m_bytes - entry.bytesAtPush;
+            }
+        }
+        return made;
+    }
 
     void treeMade(std::size_t bytes) override
     {
-        for (const DGStatsPtr& entry : m_entries) {
-            entry->m_bytes += bytes;
-            ++entry->m_trees;
-        }
+        ++m_trees;
+        m_bytes += bytes;
         if (m_previous)
             m_previous->treeMade(bytes);
     }
 
 private:
-    std::vector<DGStatsPtr> m_entries;
+    struct Entry {
+        DGStatsPtr stats;
+        std::uint64_t treesAtPush;
+        std::uint64_t bytesAtPush;
+    };
+    void settle(const Entry& entry) const
+    {
+        entry.stats->m_trees += m_trees - entry.treesAtPush;
+        entry.stats->m_bytes += m_bytes - entry.bytesAtPush;
+    }
+
+    std::vector<Entry> m_entries;
     DGTreeAccounting* m_previous = nullptr;
+    // Made on this thread while the stack was its accounting.
+    std::uint64_t m_trees = 0;
+    std::uint64_t m_bytes = 0;
 };
 
 // ---- clock --------------------------------------------------------------------
@@ -127,6 +163,10 @@ DGStatsPtr DGStats::start(const QString& label)
     return stats;
 }
 
+std::uint64_t DGStats::bytes() const { return m_bytes + DGStatsStack::current().unsettled(this).second; }
+
+std::uint64_t DGStats::trees() const { return m_trees + DGStatsStack::current().unsettled(this).first; }
+
 DGStats& DGStats::resume()
 {
     const bool running = m_pauseTimestamp == 0 && m_resumeTimestamp != 0;
@@ -140,11 +180,10 @@ DGStats& DGStats::resume()
     }
     m_resumeTimestamp = now();
     if (!m_stackPath) {
-        const std::vector<DGStatsPtr>& entries = stack.entries();
-        m_stackDepth = entries.size();
+        m_stackDepth = stack.depth();
         QStringList labels;
-        for (std::size_t i = 0; i + 1 < entries.size(); ++i)
-            labels.append(entries[i]->m_label.isEmpty() ? dgUntitled() : entries[i]->m_label);
+        for (std::size_t i = 0; i + 1 < stack.depth(); ++i)
+            labels.append(stack.at(i).m_label.isEmpty() ? dgUntitled() : stack.at(i).m_label);
         m_stackPath = labels.join(QStringLiteral(" \u276F "));
     }
     return *this;
@@ -208,16 +247,17 @@ QString DGStats::milisecondsPaddedToLength(int width) const
 
 QString DGStats::bytesPaddedToLength(int width) const
 {
-    if (m_bytes >= 1000000)
-        return numberPaddedToLength(double(m_bytes) * 0.000001, QStringLiteral(" MB"), width);
-    if (m_bytes < 1000)
-        return numberPaddedToLength(double(m_bytes), QStringLiteral("  B"), width);
-    return numberPaddedToLength(double(m_bytes) * 0.001, QStringLiteral(" KB"), width);
+    const std::uint64_t bytes = this->bytes();
+    if (bytes >= 1000000)
+        return numberPaddedToLength(double(bytes) * 0.000001, QStringLiteral(" MB"), width);
+    if (bytes < 1000)
+        return numberPaddedToLength(double(bytes), QStringLiteral("  B"), width);
+    return numberPaddedToLength(double(bytes) * 0.001, QStringLiteral(" KB"), width);
 }
 
 QString DGStats::treesPaddedToLength(int width) const
 {
-    return numberPaddedToLength(double(m_trees), QStringLiteral(" trees"), width);
+    return numberPaddedToLength(double(trees()), QStringLiteral(" trees"), width);
 }
 
 QString DGStats::description() const
@@ -272,8 +312,8 @@ QString DGStats::CSV(const QString& fileName)
                                      QString::number(entry->m_recursiveResumeCount),
                                      QString::number(entry->m_positivePauseCount),
                                      platform::formatFixed(microseconds + 0.0, 0),
-                                     QString::number(entry->m_bytes / 1000),
-                                     QString::number(entry->m_trees)}
+                                     QString::number(entry->bytes() / 1000),
+                                     QString::number(entry->trees())}
                              .join(u';'));
         }
         return lines.join(u'\n').toUtf8();

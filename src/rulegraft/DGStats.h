@@ -66,8 +66,9 @@ public:
 
     const QString& label() const { return m_label; }
     bool isFinished() const { return m_isFinished; }
-    std::uint64_t bytes() const { return m_bytes; }
-    std::uint64_t trees() const { return m_trees; }
+    // Counted so far (on the calling thread's stack, up to now).
+    std::uint64_t bytes() const;
+    std::uint64_t trees() const;
     double cumulatedSeconds() const { return m_cumulatedSeconds; }
     std::uint64_t stackDepth() const { return m_stackDepth; }
     // The labels of the objects it first ran inside, outermost first, joined

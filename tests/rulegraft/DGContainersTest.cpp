@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -307,5 +309,145 @@ TEST(DGContainerLimits, TreesReleasedAfterTheReleaseListIsGoneAreFreed)
     });
     worker.join();
 }
+
+// ---- tree blocks ---------------------------------------------------------------------
+// Trees are carved from chunks of their thread and a chunk is reused once
+// all its trees are gone, whichever thread freed them.
+
+// A mix of the sizes trees come in: numbers, strings, small and wide nodes,
+// and now and then a sequence too long to be carved from a chunk.
+DGTreeRef blocksTestTree(int i)
+{
+    static const DGKey value("value"), name("name");
+    switch (i % 5) {
+    case 0:
+        return DGNumber::initWithReal(i + 0.5);
+    case 1:
+        return DGString::createWithString(QStringLiteral("tree %1").arg(i));
+    case 2:
+        return DGNode::createWithChildren(DGTreeClass::Node(), {{value, DGNumberWithReal(i + 0.25)}, {name, DGString::createWithString(QStringLiteral("n%1").arg(i))}});
+    case 3:
+        return DGSequence::createWithCount(std::size_t(i % 40), [&](std::size_t k) { return DGNumberWithReal(double(i) + double(k)); });
+    default:
+        return DGSequence::createWithCount(i % 50 == 4 ? 600 : 41, [&](std::size_t k) { return DGNumberWithReal(double(i) * 1000 + double(k)); });
+    }
+}
+
+// What blocksTestTree(i) holds, read back through the tree.
+double blocksTestValue(const DGTree* tree)
+{
+    if (const DGNumber* number = tree->asNumber())
+        return number->value();
+    if (const DGString* string = tree->asString())
+        return string->text().mid(5).toDouble();
+    if (const DGNode* node = tree->asNode())
+        return DGNodeRealForKey(node, "value") - 0.25;
+    const DGSequence* sequence = static_cast<const DGSequence*>(tree);
+    if (sequence->count() > 40)
+        return sequence->at(0)->real() / 1000;
+    return sequence->isEmpty() ? -1 : sequence->at(0)->real();
+}
+
+double blocksTestExpected(int i)
+{
+    switch (i % 5) {
+    case 0:
+        return i + 0.5;
+    case 3:
+        return i % 40 == 0 ? -1 : i;
+    default:
+        return i;
+    }
+}
+
+TEST(DGTreeBlocks, TreesOutliveTheThreadThatMadeThemAndAreFreedOnAnother)
+{
+    constexpr int count = 8000; // dozens of chunks
+    std::vector<DGTreeRef> trees(count);
+    std::thread maker([&] {
+        for (int i = 0; i < count; ++i)
+            trees[std::size_t(i)] = blocksTestTree(i);
+    });
+    maker.join();
+    // Freed here, every other one first: each chunk empties only at the end.
+    for (int i = 0; i < count; i += 2)
+        trees[std::size_t(i)] = nullptr;
+    // New trees on this thread reuse what was freed, not what still lives.
+    std::vector<DGTreeRef> more;
+    for (int i = 0; i < count; ++i)
+        more.push_back(blocksTestTree(i));
+    for (int i = 1; i < count; i += 2)
+        EXPECT_NEAR(blocksTestValue(trees[std::size_t(i)]), blocksTestExpected(i), 1e-6) << i;
+    for (int i = 0; i < count; ++i)
+        EXPECT_NEAR(blocksTestValue(more[std::size_t(i)]), blocksTestExpected(i), 1e-6) << i;
+}
+
+TEST(DGTreeBlocks, ThreadsFreeEachOthersTreesWhileMakingTheirOwn)
+{
+    // Two threads hand each other what they made: each frees the other's
+    // trees (so the same chunks are counted down from both sides) while
+    // it carves new ones; a few trees of every round stay until the end.
+    constexpr int rounds = 20, perRound = 500;
+    std::vector<DGTreeRef> kept[2];
+    std::vector<DGTreeRef> handed[2][rounds];
+    std::atomic<int> madeRounds[2] = {0, 0};
+    const auto work = [&](int side) {
+        for (int round = 0; round < rounds; ++round) {
+            for (int i = 0; i < perRound; ++i) {
+                DGTreeRef tree = blocksTestTree(round * perRound + i);
+                if (i % 97 == 0)
+                    kept[side].push_back(tree);
+                handed[side][round].push_back(std::move(tree));
+            }
+            madeRounds[side].store(round + 1, std::memory_order_release);
+            const int other = 1 - side;
+            while (madeRounds[other].load(std::memory_order_acquire) <= round)
+                std::this_thread::yield();
+            handed[other][round].clear();
+        }
+    };
+    std::thread first(work, 0);
+    std::thread second(work, 1);
+    first.join();
+    second.join();
+    for (const std::vector<DGTreeRef>& side : kept) {
+        ASSERT_EQ(side.size(), std::size_t(rounds) * ((perRound + 96) / 97));
+        for (std::size_t k = 0; k < side.size(); ++k) {
+            const int i = int(k / 6) * perRound + int(k % 6) * 97;
+            EXPECT_NEAR(blocksTestValue(side[k]), blocksTestExpected(i), 1e-6) << k;
+        }
+    }
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DG_CONTAINERS_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(DG_CONTAINERS_TEST_ASAN)
+TEST(DGTreeBlocks, UseAfterFreeIsReportedByTheAddressSanitizer)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A tree freed in the chunk its thread carves from (its block poisoned),
+    // and one whose chunk emptied and went back to the heap.
+    EXPECT_DEATH(
+        {
+            DGRef<DGNumber> number = DGNumber::initWithReal(2.5);
+            const DGNumber* freed = number.get();
+            DGRef<DGNumber> after = DGNumber::initWithReal(3.5); // not the last block carved
+            number = nullptr;
+            std::fprintf(stderr, "%f\n", freed->value());
+        },
+        "use-after-poison");
+    EXPECT_DEATH(
+        {
+            const DGNumber* freed = nullptr;
+            std::thread([&] { freed = DGNumber::initWithReal(2.5).leak(); }).join();
+            DGRef<DGNumber>::adopt(const_cast<DGNumber*>(freed)); // the chunk's last tree
+            std::fprintf(stderr, "%f\n", freed->value());
+        },
+        "heap-use-after-free");
+}
+#endif
 
 } // namespace

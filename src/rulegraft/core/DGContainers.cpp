@@ -8,10 +8,17 @@ namespace {
 
 // The capacity a container gets for `slotCount` slots: at most 65535; asking for
 // more is logged and counted, and the builder then fills only what fits.
-std::size_t dgClampSlots(std::size_t slotCount, const char* function)
+[[gnu::noinline]] std::size_t dgClampSlotsSlowly(std::size_t slotCount, const char* function);
+
+inline std::size_t dgClampSlots(std::size_t slotCount, const char* function)
 {
-    if (slotCount <= DGSequence::maximumSlots)
+    if (slotCount <= DGSequence::maximumSlots) [[likely]]
         return slotCount;
+    return dgClampSlotsSlowly(slotCount, function);
+}
+
+std::size_t dgClampSlotsSlowly(std::size_t slotCount, const char* function)
+{
     DGLogAssertionFailure(QString::fromLatin1(function), QStringLiteral("Asked for %1 slots, but a container holds at most 65535 slots; "
                                                    "the rest is left out.")
                                         .arg(slotCount));
@@ -56,7 +63,7 @@ DGRef<DGSequence> DGSequence::createWithChild(DGTreeRef child)
 
 DGNode* DGNode::allocForCount(const DGTreeClass* nodeClass, std::size_t pairCount, std::size_t* capacity)
 {
-    if (!nodeClass || !nodeClass->isNodeClass()) {
+    if (!nodeClass || !nodeClass->isNodeClass()) [[unlikely]] {
         DGLogAssertionFailure(u"DGNode::allocForCount",
                               QStringLiteral("Not a node class: %1").arg(nodeClass ? nodeClass->name() : QStringLiteral("(null)")));
         nodeClass = DGTreeClass::Node();

@@ -4,7 +4,24 @@
 
 #include <QHash>
 
+// Address-sanitizer builds poison the tree blocks no tree holds.
+#if defined(__SANITIZE_ADDRESS__)
+#define DG_TREE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DG_TREE_ASAN 1
+#endif
+#endif
+#ifndef DG_TREE_ASAN
+#define DG_TREE_ASAN 0
+#endif
+#if DG_TREE_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <cmath>
+#include <cstdlib>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -48,115 +65,324 @@ void dgNoteContainerTruncation() { ++t_truncations; }
 
 std::uint64_t DGContainerTruncationCount() { return t_truncations; }
 
-// ---- life -------------------------------------------------------------------------
-
-DGTree::DGTree(const DGTreeClass* treeClass)
-    : m_kind(std::uint8_t(treeClass->kind()))
-    , m_class(treeClass)
-    , m_classBits(classBit(treeClass))
-{
-}
-
 // ---- blocks -----------------------------------------------------------------------
-// Most trees are small and short-lived (a rule's result, an expression built
-// to be evaluated), so each thread keeps a few hundred freed blocks of each
-// small size for its next trees instead of handing them back to the heap
-// and asking for them again. A small request is always rounded up to its
-// size class, and a block is filed by the size its tree needs (never more
-// than it has: a node may have room for pairs it dropped), so any block on
-// a list is large enough for the list's requests, whichever thread made it.
-// A block allocated while nothing is kept is rounded up all the same.
-// Builds with the address sanitizer hand every block straight back, so it
-// still sees each use after free.
+// Trees are small (a number 48 bytes, a two-pair node at most 64) and most are
+// short-lived, while the rewriter's walks visit them in the order they were
+// made. So each thread carves its trees out of a chunk of its own, 64 KiB
+// aligned to its size, one after another: trees made together lie together
+// (the walk's first touch of a tree is then mostly a line already fetched),
+// making one costs a pointer bump, and a block finds its chunk's header by
+// masking its address. The header counts the chunk's live blocks; freeing a
+// block decrements it (atomically: trees made on the engine's thread are
+// often freed on the main thread), and a chunk whose count reaches zero is
+// recycled whole, kept for the next chunk or handed back to the heap.
+//
+// The thread making trees in a chunk holds a large bias on its count, so the
+// count never reaches zero while blocks are still carved from it; its frees
+// of blocks of that chunk are counted without an atomic operation and folded
+// in when the chunk is retired, and a tree freed right after it was made
+// (the last block carved) gives its room back at once.
+//
+// A thread also keeps up to 64 freed blocks of each 16-byte size class up to
+// 128 bytes among those it carved, for its next trees of that size: a
+// rewrite's temporaries then reuse lines still in the cache instead of
+// fresh ones, and a chunk whose other trees live on does not hold the room
+// of its dead ones (the style-class benchmark's peak memory is 50 MB lower
+// than without). A kept block still counts as live in its chunk. Blocks up
+// to 128 bytes fill their size class, so a kept block serves any request of
+// its class (it is filed by what its tree needed, never more than it has).
+//
+// What chunks hold back: a chunk kept by one long-lived tree costs its
+// 64 KiB, and the kept blocks keep at most 512 chunks. Trees larger than
+// 4 KiB, and trees made while their thread ends, get a block of their own (a
+// "chunk" of one block, so every tree is freed the same way).
+//
+// Address-sanitizer builds keep every freed block and every byte not yet
+// carved poisoned, keep no freed blocks, put a poisoned gap after each block
+// (an overrun of a container's slots is seen) and hand an empty chunk
+// straight back to the heap instead of reusing it, so each use after free is
+// still reported.
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-#define DG_TREE_BLOCKS_KEPT 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DG_TREE_BLOCKS_KEPT 0
-#endif
-#endif
-#ifndef DG_TREE_BLOCKS_KEPT
-#define DG_TREE_BLOCKS_KEPT 256
+#if DG_TREE_ASAN
+void dgPoison(const void* memory, std::size_t bytes) { ASAN_POISON_MEMORY_REGION(memory, bytes); }
+void dgUnpoison(const void* memory, std::size_t bytes) { ASAN_UNPOISON_MEMORY_REGION(memory, bytes); }
+#else
+void dgPoison(const void*, std::size_t) {}
+void dgUnpoison(const void*, std::size_t) {}
 #endif
 
-constexpr std::size_t dgBlockClasses = 8; // blocks of 24, 40, … 136 bytes
-constexpr std::uint32_t dgBlocksKept = DG_TREE_BLOCKS_KEPT;
+constexpr std::size_t dgChunkBytes = std::size_t(64) << 10;
+constexpr std::size_t dgChunkHeaderBytes = 64;
+// Larger trees (long sequences, wide nodes) get blocks of their own.
+constexpr std::size_t dgLargestCarvedBlock = 4096;
+constexpr std::size_t dgRedzoneBytes = DG_TREE_ASAN ? 16 : 0;
+// Held on the count of the chunk a thread carves from: more than it has blocks.
+constexpr std::uint64_t dgCarvingBias = std::uint64_t(1) << 40;
+// Empty chunks kept: a few by each thread, more for all threads (the engine's
+// thread takes those its trees' chunks became on the main thread).
+constexpr std::uint32_t dgSpareChunksPerThread = 8;
+constexpr std::size_t dgPooledChunks = 256; // 16 MiB
+// Freed blocks of up to 128 bytes its thread keeps for its next trees, per
+// size class of 16 bytes (a handful in address-sanitizer builds).
+constexpr std::size_t dgListClasses = 9; // class c: blocks of 16c bytes; 0 unused
+constexpr std::uint32_t dgListedBlocks = DG_TREE_ASAN ? 4 : 64;
+constexpr std::size_t dgListClass(std::size_t bytes) { return (bytes + 15) / 16; }
 
-// The size class of a request: class c holds blocks of 16c + 8 bytes,
-// which the heap serves from the same chunk as any request it covers (so a
-// rounded request costs no memory over the exact one). Classes from
-// dgBlockClasses up are not kept.
-constexpr std::size_t dgBlockClass(std::size_t bytes) { return (bytes + 7) / 16; }
-constexpr std::size_t dgBlockBytes(std::size_t sizeClass) { return 16 * sizeClass + 8; }
-
-struct DGFreeBlock {
-    DGFreeBlock* next;
+struct alignas(dgChunkHeaderBytes) DGChunk {
+    // Live blocks (plus the carving thread's bias while it carves).
+    std::atomic<std::uint64_t> live;
+    // Whole chunks: dgChunkBytes; a block of its own: 0.
+    std::size_t bytes;
+    DGChunk* next; // in the pool of empty chunks
+    const void* carver; // the cursor of the thread that carved its blocks
 };
+static_assert(sizeof(DGChunk) == dgChunkHeaderBytes);
 
-// Trivially destructible (no guard on the way in); its blocks go back to
-// the heap when the thread ends, through the sweeper below.
-struct DGTreeBlockLists {
-    DGFreeBlock* heads[dgBlockClasses];
-    std::uint32_t counts[dgBlockClasses];
-    bool sweeperSet;
-    bool gone; // the thread is ending: nothing more is kept
-};
-thread_local DGTreeBlockLists t_blockLists = {};
-
-struct DGTreeBlockSweeper {
-    ~DGTreeBlockSweeper()
-    {
-        DGTreeBlockLists& lists = t_blockLists;
-        lists.gone = true;
-        for (DGFreeBlock*& head : lists.heads) {
-            while (DGFreeBlock* block = head) {
-                head = block->next;
-                ::operator delete(static_cast<void*>(block));
-            }
-        }
-    }
-};
-
-void* dgAllocateBlock(std::size_t bytes)
+DGChunk* dgChunkOf(const void* block)
 {
-    const std::size_t sizeClass = dgBlockClass(bytes);
-    if (sizeClass >= dgBlockClasses)
-        return ::operator new(bytes);
-    if constexpr (dgBlocksKept != 0) {
-        DGTreeBlockLists& lists = t_blockLists;
-        if (DGFreeBlock* block = lists.heads[sizeClass]) {
-            lists.heads[sizeClass] = block->next;
-            --lists.counts[sizeClass];
-            return block;
-        }
-    }
-    return ::operator new(dgBlockBytes(sizeClass));
+    return reinterpret_cast<DGChunk*>(reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t(dgChunkBytes - 1));
 }
 
-// `bytes`: what the freed tree needed (its block has at least that much).
-void dgFreeBlock(void* memory, std::size_t bytes)
+// Bytes a block of `bytes` takes in a chunk: blocks of up to 128 bytes fill
+// their size class, so a kept block serves every request of its class.
+constexpr std::size_t dgCarvedBytes(std::size_t bytes)
 {
-    const std::size_t sizeClass = dgBlockClass(bytes);
-    if constexpr (dgBlocksKept != 0) {
-        DGTreeBlockLists& lists = t_blockLists;
-        if (sizeClass < dgBlockClasses && lists.counts[sizeClass] < dgBlocksKept && !lists.gone) {
-            if (!lists.sweeperSet) {
-                // The first kept block: the thread's end sweeps the lists.
-                thread_local DGTreeBlockSweeper sweeper;
-                (void)sweeper;
-                lists.sweeperSet = true;
-            }
-            auto* block = static_cast<DGFreeBlock*>(memory);
-            block->next = lists.heads[sizeClass];
-            lists.heads[sizeClass] = block;
-            ++lists.counts[sizeClass];
+    return (bytes <= 16 * (dgListClasses - 1) ? (bytes + 15) & ~std::size_t(15) : (bytes + 7) & ~std::size_t(7)) + dgRedzoneBytes;
+}
+
+// The link of a kept block: its first word, or under the address sanitizer
+// its third (a tree's class bits), so the count and class a use after free
+// reads first stay poisoned. Every tree has at least three words.
+constexpr std::size_t dgLinkOffset = DG_TREE_ASAN ? 16 : 0;
+void*& dgLink(void* block) { return *reinterpret_cast<void**>(static_cast<char*>(block) + dgLinkOffset); }
+
+// Empty chunks any thread may take. Never destroyed: trees are still freed
+// while static objects go at exit.
+struct DGChunkPool {
+    std::mutex mutex;
+    DGChunk* head = nullptr;
+    std::size_t count = 0;
+};
+DGChunkPool& dgChunkPool()
+{
+    static DGChunkPool* const pool = new DGChunkPool;
+    return *pool;
+}
+
+void dgReleaseChunkMemory(DGChunk* chunk) { std::free(chunk); }
+
+// Trivially destructible (no guard on the way in); the thread's end retires
+// its chunk and hands back its spares through the sweeper below.
+struct DGChunkCursor {
+    char* next;
+    char* end;
+    DGChunk* chunk;
+    std::uint64_t carved; // blocks carved from `chunk`
+    std::uint64_t freed;  // of those, freed by this thread
+    DGChunk* spares[dgSpareChunksPerThread];
+    std::uint32_t spareCount;
+    // Freed blocks kept, still counted live in their chunks.
+    void* listed[dgListClasses];
+    std::uint32_t listedCount[dgListClasses];
+    bool sweeperSet;
+    bool gone; // the thread is ending: nothing more is carved or kept
+};
+thread_local DGChunkCursor t_chunkCursor = {};
+
+// Makes the thread's end hand back its chunk, spares and kept blocks.
+void dgSweepAtThreadEnd(DGChunkCursor& cursor);
+
+// A chunk whose blocks are all freed.
+void dgRecycleChunk(DGChunk* chunk)
+{
+    if (chunk->bytes == 0 || DG_TREE_ASAN) {
+        dgReleaseChunkMemory(chunk);
+        return;
+    }
+    DGChunkCursor& cursor = t_chunkCursor;
+    if (!cursor.gone && cursor.spareCount < dgSpareChunksPerThread) {
+        // Also on a thread that only frees trees.
+        dgSweepAtThreadEnd(cursor);
+        cursor.spares[cursor.spareCount++] = chunk;
+        return;
+    }
+    DGChunkPool& pool = dgChunkPool();
+    {
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        if (pool.count < dgPooledChunks) {
+            chunk->next = pool.head;
+            pool.head = chunk;
+            ++pool.count;
             return;
         }
     }
-    ::operator delete(memory);
+    dgReleaseChunkMemory(chunk);
+}
+
+// Gives up carving from the cursor's chunk: drops the bias, less the blocks
+// carved and plus those this thread freed. Answers the chunk when that left
+// it empty (the caller reuses or recycles it), else null.
+DGChunk* dgRetireChunk(DGChunkCursor& cursor)
+{
+    DGChunk* chunk = std::exchange(cursor.chunk, nullptr);
+    cursor.next = cursor.end = nullptr;
+    if (!chunk)
+        return nullptr;
+    const std::uint64_t drop = dgCarvingBias - cursor.carved + cursor.freed;
+    if (chunk->live.fetch_sub(drop, std::memory_order_acq_rel) == drop)
+        return chunk;
+    return nullptr;
+}
+
+struct DGChunkSweeper {
+    ~DGChunkSweeper()
+    {
+        DGChunkCursor& cursor = t_chunkCursor;
+        cursor.gone = true;
+        for (void*& head : cursor.listed) {
+            while (void* block = head) {
+                head = dgLink(block);
+                DGChunk* chunk = dgChunkOf(block);
+                if (chunk->live.fetch_sub(1, std::memory_order_acq_rel) == 1)
+                    dgRecycleChunk(chunk);
+            }
+        }
+        if (DGChunk* empty = dgRetireChunk(cursor))
+            dgRecycleChunk(empty);
+        while (cursor.spareCount > 0)
+            dgRecycleChunk(cursor.spares[--cursor.spareCount]);
+    }
+};
+
+void dgSweepAtThreadEnd(DGChunkCursor& cursor)
+{
+    if (cursor.sweeperSet)
+        return;
+    thread_local DGChunkSweeper sweeper;
+    (void)sweeper;
+    cursor.sweeperSet = true;
+}
+
+// A block of its own (a "chunk" of one block), for large trees and whenever
+// there is no chunk to carve from.
+void* dgAllocateOwnBlock(std::size_t bytes)
+{
+    void* memory = nullptr;
+    if (posix_memalign(&memory, dgChunkBytes, dgChunkHeaderBytes + bytes) != 0)
+        throw std::bad_alloc();
+    auto* chunk = new (memory) DGChunk{{1}, 0, nullptr, nullptr};
+    return reinterpret_cast<char*>(chunk) + dgChunkHeaderBytes;
+}
+
+// An empty chunk to carve from: a spare, a pooled one or a new one; null
+// when chunks hold their limit.
+DGChunk* dgTakeChunk(DGChunkCursor& cursor)
+{
+    if (cursor.spareCount > 0)
+        return cursor.spares[--cursor.spareCount];
+    if (!DG_TREE_ASAN) {
+        DGChunkPool& pool = dgChunkPool();
+        std::lock_guard<std::mutex> lock(pool.mutex);
+        if (DGChunk* chunk = pool.head) {
+            pool.head = chunk->next;
+            --pool.count;
+            return chunk;
+        }
+    }
+    void* memory = nullptr;
+    if (posix_memalign(&memory, dgChunkBytes, dgChunkBytes) != 0)
+        throw std::bad_alloc();
+    return new (memory) DGChunk{{0}, dgChunkBytes, nullptr, nullptr};
+}
+
+[[gnu::noinline]] void* dgAllocateBlockSlowly(std::size_t bytes)
+{
+    DGChunkCursor& cursor = t_chunkCursor;
+    const std::size_t carved = dgCarvedBytes(bytes);
+    if (carved > dgLargestCarvedBlock || cursor.gone)
+        return dgAllocateOwnBlock(bytes);
+    dgSweepAtThreadEnd(cursor);
+    // A chunk left empty by its own trees is carved again at once (its
+    // lines are the warmest); the address sanitizer's build takes a fresh one.
+    DGChunk* chunk = dgRetireChunk(cursor);
+    if (chunk && DG_TREE_ASAN) {
+        dgRecycleChunk(chunk);
+        chunk = nullptr;
+    }
+    if (!chunk)
+        chunk = dgTakeChunk(cursor);
+    chunk->live.store(dgCarvingBias, std::memory_order_relaxed);
+    chunk->carver = &cursor;
+    cursor.chunk = chunk;
+    cursor.carved = 0;
+    cursor.freed = 0;
+    cursor.next = reinterpret_cast<char*>(chunk) + dgChunkHeaderBytes;
+    cursor.end = reinterpret_cast<char*>(chunk) + dgChunkBytes;
+    dgPoison(cursor.next, std::size_t(cursor.end - cursor.next));
+    char* block = cursor.next;
+    cursor.next += carved;
+    ++cursor.carved;
+    dgUnpoison(block, bytes);
+    return block;
+}
+
+inline void* dgAllocateBlock(std::size_t bytes)
+{
+    DGChunkCursor& cursor = t_chunkCursor;
+    if (dgListedBlocks != 0 && bytes <= 16 * (dgListClasses - 1)) {
+        const std::size_t sizeClass = dgListClass(bytes);
+        if (void* block = cursor.listed[sizeClass]) {
+            cursor.listed[sizeClass] = dgLink(block);
+            --cursor.listedCount[sizeClass];
+            dgUnpoison(block, bytes);
+            return block;
+        }
+    }
+    const std::size_t carved = dgCarvedBytes(bytes);
+    if (carved <= std::size_t(cursor.end - cursor.next)) {
+        char* block = cursor.next;
+        cursor.next += carved;
+        ++cursor.carved;
+        dgUnpoison(block, bytes);
+        return block;
+    }
+    return dgAllocateBlockSlowly(bytes);
+}
+
+// `bytes`: what the freed tree needed (its block has at least that much).
+inline void dgFreeBlock(void* memory, std::size_t bytes)
+{
+    DGChunk* chunk = dgChunkOf(memory);
+    DGChunkCursor& cursor = t_chunkCursor;
+    const std::size_t carved = dgCarvedBytes(bytes);
+    if (chunk == cursor.chunk && static_cast<char*>(memory) + carved == cursor.next) {
+        // The last block carved: its room is carved again next.
+        dgPoison(memory, carved);
+        cursor.next = static_cast<char*>(memory);
+        --cursor.carved;
+        return;
+    }
+    if (dgListedBlocks != 0 && bytes <= 16 * (dgListClasses - 1) && (chunk == cursor.chunk || chunk->carver == &cursor)) {
+        // A block this thread carved: kept for its next tree of the size.
+        const std::size_t sizeClass = dgListClass(bytes);
+        if (cursor.listedCount[sizeClass] < dgListedBlocks && !cursor.gone) {
+            dgPoison(memory, carved);
+            dgUnpoison(static_cast<char*>(memory) + dgLinkOffset, sizeof(void*));
+            dgLink(memory) = cursor.listed[sizeClass];
+            cursor.listed[sizeClass] = memory;
+            ++cursor.listedCount[sizeClass];
+            return;
+        }
+    }
+    dgPoison(memory, carved);
+    if (chunk == cursor.chunk) {
+        ++cursor.freed;
+        return;
+    }
+    if (chunk->live.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        dgRecycleChunk(chunk);
 }
 
 } // namespace
@@ -169,16 +395,18 @@ void* DGTree::allocate(std::size_t bytes)
     return memory;
 }
 
-// Frees trees without recursion: a tree whose last reference goes while
-// another is being freed on this thread waits in the pending list, so a
-// chain of any depth is freed in a loop. The list is a thread-local object
-// with a destructor, and a tree can still be released after it is gone (a
-// global rule list at exit, a thread-local holder destroyed after it): then
-// a list on the stack of the outermost release takes its place.
+// Frees trees without recursion: a container whose last reference goes
+// while another is being freed on this thread waits in the pending list, so
+// a chain of any depth is freed in a loop; a leaf (it holds no trees) is
+// freed on the spot. The list is a thread-local object with a destructor,
+// and a tree can still be released after it is gone (a global rule list at
+// exit, a thread-local holder destroyed after it): then a list on the stack
+// of the outermost release takes its place.
 class DGTreeRelease {
+    using Pending = std::vector<const DGTree*>;
     struct PendingList {
         bool active = false;
-        std::vector<const DGTree*> trees;
+        Pending trees;
         ~PendingList() { listGone() = true; }
     };
     // Trivially destructible, so readable while static objects are destroyed.
@@ -187,15 +415,19 @@ class DGTreeRelease {
         thread_local bool gone = false;
         return gone;
     }
-    static std::vector<const DGTree*>*& stackList()
+    static Pending*& stackList()
     {
-        thread_local std::vector<const DGTree*>* list = nullptr;
+        thread_local Pending* list = nullptr;
         return list;
     }
 
 public:
     static void run(const DGTree* tree)
     {
+        if (tree->isLeaf()) {
+            freeLeaf(tree);
+            return;
+        }
         if (listGone()) {
             runWithListOnStack(tree);
             return;
@@ -206,52 +438,71 @@ public:
             return;
         }
         list.active = true;
-        free(tree);
-        while (!list.trees.empty()) {
-            const DGTree* next = list.trees.back();
-            list.trees.pop_back();
-            free(next);
-        }
+        drain(tree, list.trees);
         list.active = false;
     }
 
 private:
     static void runWithListOnStack(const DGTree* tree)
     {
-        if (std::vector<const DGTree*>* outer = stackList()) {
+        if (Pending* outer = stackList()) {
             outer->push_back(tree);
             return;
         }
-        std::vector<const DGTree*> pending;
+        Pending pending;
         stackList() = &pending;
-        free(tree);
-        while (!pending.empty()) {
-            const DGTree* next = pending.back();
-            pending.pop_back();
-            free(next);
-        }
+        drain(tree, pending);
         stackList() = nullptr;
     }
 
-private:
-    static void free(const DGTree* tree)
+    static void drain(const DGTree* tree, Pending& pending)
+    {
+        free(tree, pending);
+        while (!pending.empty()) {
+            const DGTree* next = pending.back();
+            pending.pop_back();
+            free(next, pending);
+        }
+    }
+
+    // Drops a container's reference to a child.
+    [[gnu::always_inline]] static void releaseChild(const DGTree* child, Pending& pending)
+    {
+        if (child->m_immortal || child->m_refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        if (child->isLeaf())
+            freeLeaf(child);
+        else
+            pending.push_back(child);
+    }
+
+    // A container: its children released, those whose last reference it
+    // held left pending.
+    static void free(const DGTree* tree, Pending& pending)
     {
         auto* mutableTree = const_cast<DGTree*>(tree);
         // What the tree needs, read before it goes.
         std::size_t bytes = 0;
-        switch (tree->kind()) {
-        case DGTreeClass::Kind::Sequence:
+        if (tree->kind() == DGTreeClass::Kind::Sequence) {
             bytes = sizeof(DGSequence) + static_cast<const DGSequence*>(tree)->count() * sizeof(DGTree*);
             for (const DGTree* element : *static_cast<const DGSequence*>(tree))
-                element->release();
+                releaseChild(element, pending);
             static_cast<DGSequence*>(mutableTree)->~DGSequence();
-            break;
-        case DGTreeClass::Kind::Node:
+        } else {
             bytes = sizeof(DGNode) + static_cast<const DGNode*>(tree)->count() * sizeof(DGNode::Pair);
             for (const DGNode::Pair& pair : *static_cast<const DGNode*>(tree))
-                pair.child->release();
+                releaseChild(pair.child, pending);
             static_cast<DGNode*>(mutableTree)->~DGNode();
-            break;
+        }
+        dgFreeBlock(mutableTree, bytes);
+    }
+
+    // A leaf holds no trees: freed at once, without the pending list.
+    static void freeLeaf(const DGTree* tree)
+    {
+        auto* mutableTree = const_cast<DGTree*>(tree);
+        std::size_t bytes = 0;
+        switch (tree->kind()) {
         case DGTreeClass::Kind::String:
             bytes = sizeof(DGString);
             static_cast<DGString*>(mutableTree)->~DGString();

@@ -239,7 +239,12 @@ public:
             destroy(this);
     }
 protected:
-    DGTree(const DGTreeClass* treeClass);
+    DGTree(const DGTreeClass* treeClass)
+        : m_kind(std::uint8_t(treeClass->kind()))
+        , m_class(treeClass)
+        , m_classBits(classBit(treeClass))
+    {
+    }
     ~DGTree() = default;
     // Allocates `bytes` for a tree and reports it to the tree accounting.
     static void* allocate(std::size_t bytes);
