@@ -239,6 +239,7 @@ DGTreeNodeIndex::DGTreeNodeIndex(const DGTree* tree, const DGKnownSubtrees* know
     std::vector<Step>& pending = t_pending;
     std::vector<std::uint32_t>& counts = t_counts;
     pending.clear();
+    m_entries.reserve(1024);
     pending.push_back({tree, open, 0});
     while (!pending.empty()) {
         const Step step = pending.back();
@@ -278,14 +279,13 @@ DGTreeNodeIndex::DGTreeNodeIndex(const DGTree* tree, const DGKnownSubtrees* know
     }
     if (pending.capacity() > 65536)
         pending = {}; // a large document's list is not kept for the thread's life
-    // Counts by class, then starts up to the highest class present; `counts`
-    // becomes each class's next free place.
-    std::fill(counts.begin(), counts.end(), 0);
-    for (const Entry& entry : m_entries) {
-        if (entry.classIndex >= counts.size())
-            counts.resize(std::size_t(entry.classIndex) + 1, 0);
-        ++counts[entry.classIndex];
-    }
+    // Counts by class (every node's class was made before the node), then
+    // starts up to the highest class present; `counts` becomes each class's
+    // next free place.
+    counts.assign(DGTreeClass::classCount(), 0);
+    std::uint32_t* const perClass = counts.data();
+    for (const Entry& entry : m_entries)
+        ++perClass[entry.classIndex];
     std::size_t highest = counts.size();
     while (highest > 0 && counts[highest - 1] == 0)
         --highest;
