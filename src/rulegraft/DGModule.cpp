@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 #include <mutex>
@@ -191,34 +193,75 @@ constexpr std::size_t dgKeptTreesPerRule = 256;
 
 const QString& dgKeptName(std::size_t index)
 {
+    // Views of texts kept for the process (as the rules' binding names are):
+    // copied into tables and released without counting references.
     static const std::vector<QString> names = [] {
+        static const QString* const hashes = new QString(qsizetype(dgKeptTreesPerRule), u'#');
         std::vector<QString> made;
         made.reserve(dgKeptTreesPerRule);
         for (std::size_t i = 0; i < dgKeptTreesPerRule; ++i)
-            made.push_back(QString(qsizetype(i + 1), u'#'));
+            made.push_back(QString::fromRawData(hashes->constData(), qsizetype(i + 1)));
         return made;
     }();
     return names[index];
 }
 
-// Binds the tree to the next kept name and answers its placeholder; none
-// once every name is taken.
-DGTreeRef dgKeep(DGRuleBindings& bindings, std::size_t& kept, const DGTree* tree)
+// The kept names' placeholders, made once and shared by every application.
+const DGTree* dgKeptPlaceholder(std::size_t index)
 {
-    if (kept >= dgKeptTreesPerRule)
-        return DGTreeRef();
-    const QString& name = dgKeptName(kept++);
-    bindings.insert(name, DGTreeRef::retain(tree));
-    return dgPlaceholder(name);
+    static const std::vector<const DGTree*> placeholders = [] {
+        std::vector<const DGTree*> made;
+        made.reserve(dgKeptTreesPerRule);
+        for (std::size_t i = 0; i < dgKeptTreesPerRule; ++i)
+            made.push_back(DGTree::keepForever(dgPlaceholder(dgKeptName(i))));
+        return made;
+    }();
+    return placeholders[index];
 }
+
+// The kept names one application of a rule binds, in order, in the table of
+// its match.
+class DGKeptNames {
+public:
+    explicit DGKeptNames(DGRuleBindings& bindings) : m_bindings(bindings) {}
+
+    // Binds the tree to the next kept name and answers its placeholder; none
+    // once every name is taken.
+    DGTreeRef keep(const DGTree* tree)
+    {
+        if (m_next >= dgKeptTreesPerRule)
+            return DGTreeRef();
+        if (m_next == 0) {
+            // A match's table binds no kept name (rule files cannot write
+            // "#"): each is then new and appended without a search along a
+            // table that grows with every one.
+            m_appendOnly = std::none_of(m_bindings.entries().begin(), m_bindings.entries().end(),
+                                        [](const DGRuleBindings::Entry& entry) { return entry.first.startsWith(u'#'); });
+        }
+        const std::size_t index = m_next++;
+        if (m_appendOnly)
+            m_bindings.append(dgKeptName(index), DGTreeRef::retain(tree));
+        else
+            m_bindings.insert(dgKeptName(index), DGTreeRef::retain(tree));
+        return DGTreeRef::retain(dgKeptPlaceholder(index));
+    }
+
+    // Every name is taken.
+    bool full() const { return m_next >= dgKeptTreesPerRule; }
+
+private:
+    DGRuleBindings& m_bindings;
+    std::size_t m_next = 0;
+    bool m_appendOnly = false;
+};
 
 // A listed tree's place in a template: a leaf as it is (its walk is one
 // step), a container as a placeholder of its own, bound in the match's
 // bindings; past the last name, the tree itself, walked again.
-DGTreeRef dgListedTreePlace(DGRuleBindings& bindings, std::size_t& kept, const DGTree* listed)
+DGTreeRef dgListedTreePlace(DGKeptNames& kept, const DGTree* listed)
 {
     if (!listed->isLeaf())
-        if (DGTreeRef placeholder = dgKeep(bindings, kept, listed))
+        if (DGTreeRef placeholder = kept.keep(listed))
             return placeholder;
     return DGTreeRef::retain(listed);
 }
@@ -262,7 +305,7 @@ const DGTree* dgChildAt(const DGTree* tree, std::size_t index)
 // (they are the largest), as many as there are names.
 class DGUnchangedKeeper {
 public:
-    explicit DGUnchangedKeeper(DGRuleBindings& bindings) : m_bindings(bindings) {}
+    explicit DGUnchangedKeeper(DGRuleBindings& bindings) : m_kept(bindings) {}
 
     DGTreeRef keep(const DGTree* result, const DGTree* input)
     {
@@ -270,7 +313,7 @@ public:
             return DGTreeRef::retain(result);
         // Nearest the top first: breadth first along the changed trees.
         std::vector<std::pair<const DGTree*, const DGTree*>> level{{result, input}}, next;
-        while (!level.empty() && m_kept < dgKeptTreesPerRule) {
+        while (!level.empty() && !m_kept.full()) {
             next.clear();
             for (const auto& [changed, original] : level) {
                 for (std::size_t i = 0, count = dgChildCount(changed); i < count; ++i) {
@@ -278,7 +321,7 @@ public:
                     const DGTree* was = dgChildAt(original, i);
                     if (child == was) {
                         if (!child->isLeaf() && !m_placeholders.contains(child))
-                            if (DGTreeRef placeholder = dgKeep(m_bindings, m_kept, child))
+                            if (DGTreeRef placeholder = m_kept.keep(child))
                                 m_placeholders.emplace(child, std::move(placeholder));
                     } else if (dgSameShape(child, was)) {
                         next.emplace_back(child, was);
@@ -312,20 +355,43 @@ private:
         });
     }
 
-    DGRuleBindings& m_bindings;
-    std::size_t m_kept = 0;
+    DGKeptNames m_kept;
     std::unordered_map<const DGTree*, DGTreeRef> m_placeholders;
+};
+
+// The placeholders of a rule's own binding names, made with the rule.
+class DGNamePlaceholders {
+public:
+    explicit DGNamePlaceholders(const DGTree* pattern)
+    {
+        for (const QString& name : DGRule::bindingNamesInTree(pattern))
+            m_made.emplace_back(name, dgPlaceholder(name));
+    }
+
+    // The name's placeholder, made now when the rule did not name it.
+    DGTreeRef placeholder(const QString& name) const
+    {
+        for (const auto& [made, placeholder] : m_made) {
+            if (DGRuleBindings::sameName(made, name))
+                return placeholder;
+        }
+        return dgPlaceholder(name);
+    }
+
+private:
+    std::vector<std::pair<QString, DGTreeRef>> m_made;
 };
 
 // The table a template is expanded with: every name the match bound
 // stands for its own placeholder (resolved, unwalked, by the rewriter),
 // so only the list's name is filled in. Names the match left unbound drop
 // out, as DGRule::expandBindings has them.
-DGRuleBindingsPtr dgKeepingTable(const DGRuleBindings& bindings)
+DGRuleBindingsPtr dgKeepingTable(const DGRuleBindings& bindings, const DGNamePlaceholders& placeholders)
 {
+    // A new table is empty and the match's names are distinct: appended.
     DGRuleBindingsPtr table = DGRuleBindings::make();
     for (const auto& [name, tree] : bindings.entries())
-        table->insert(name, dgPlaceholder(name));
+        table->append(name, placeholders.placeholder(name));
     return table;
 }
 
@@ -358,23 +424,24 @@ DGRulePtr DGModule::buildReplaceRule(DGTreeRef pattern, DGTreeRef replacement)
         !dgPlaceholdersArePlain(replace, anyInReplace) || (isJoin && anyInPiece))
         return rule;
     const QString name = eachName->text();
-    rule->setHandler([isWrap, name, piece, replace](const DGTree*, DGRuleBindingsPtr& bindings) -> DGTreeRef {
+    auto placeholders = std::make_shared<const DGNamePlaceholders>(pattern.get());
+    rule->setHandler([isWrap, name, piece, replace, placeholders](const DGTree*, DGRuleBindingsPtr& bindings) -> DGTreeRef {
         if (!bindings)
             return DGRule::expandBindings(bindings, replace);
-        DGRuleBindingsPtr table = dgKeepingTable(*bindings);
+        DGRuleBindingsPtr table = dgKeepingTable(*bindings, *placeholders);
         const DGRef<DGSequence> listed = dgListedTrees(*bindings, name);
         if (listed && !listed->isEmpty()) {
             const std::size_t count = listed->count();
-            std::size_t kept = 0;
+            DGKeptNames kept(*bindings);
             DGTreeRef list;
             if (isWrap) {
                 list = DGSequence::createWithCount(count, [&](std::size_t i) {
-                    table->insert(name, dgListedTreePlace(*bindings, kept, listed->at(std::int64_t(i))));
+                    table->insert(name, dgListedTreePlace(kept, listed->at(std::int64_t(i))));
                     return DGRule::expandBindings(table, piece);
                 });
             } else {
                 list = DGSequence::createWithCount(2 * count - 1, [&](std::size_t i) {
-                    return i % 2 ? piece : dgListedTreePlace(*bindings, kept, listed->at(std::int64_t(i / 2)));
+                    return i % 2 ? piece : dgListedTreePlace(kept, listed->at(std::int64_t(i / 2)));
                 });
             }
             table->insert(name, std::move(list));
@@ -407,8 +474,7 @@ DGRulePtr DGModule::buildRewriteRule(DGTreeRef pattern, DGTreeRef binding, DGRul
         if (!bindings)
             bindings = DGRuleBindings::make();
         if (result.get() == target) {
-            std::size_t kept = 0;
-            DGTreeRef placeholder = dgKeep(*bindings, kept, target);
+            DGTreeRef placeholder = DGKeptNames(*bindings).keep(target);
             return placeholder ? placeholder : result;
         }
         return DGUnchangedKeeper(*bindings).keep(result.get(), target);

@@ -10,6 +10,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 
@@ -211,6 +212,48 @@ TEST(DGModule, ListRulesGiveTheExpandingRulesTreeWithoutWalkingTheListAgain)
             EXPECT_EQ(expandingTries, 2 * containers);
             EXPECT_EQ(keptTries, containers + std::max(0, containers - 256));
         }
+    }
+}
+
+// The kept trees' names are appended to a match's table, which binds none of
+// them; a table that does (a handler called with one of its own) has them
+// rebound in place, so that the placeholders find the kept trees, not the
+// stale ones.
+TEST(DGModule, ListRulesRebindKeptNamesTheTableHoldsAlready)
+{
+    const auto bind = [](const char* name) { return DGTreeRef(DGPattern::bindingNamed(QString::fromLatin1(name))); };
+    const DGTreeRef listPattern = mnode(u"List", {{u"items", bind("items")}});
+    const DGTreeRef wrap = mnode(u"RuleEachWrap", {{u"each", bind("items")},
+                                                   {u"wrap", mnode(u"Wrapped", {{u"item", bind("items")}})},
+                                                   {u"replace", mnode(u"Out", {{u"all", bind("items")}})}});
+    const DGTreeRef join = mnode(u"RuleEachJoin", {{u"each", bind("items")}, {u"join", mnode(u"Separator")}, {u"replace", bind("items")}});
+    const DGTreeRef input = mnode(u"List", {{u"items", DGSequence::createWithCount(3, [](std::size_t i) {
+                                                 return mnode(u"Item", {{u"n", DGNumberWithInteger(std::int64_t(i))}});
+                                             })}});
+    for (const DGTreeRef& replacement : {wrap, join}) {
+        SCOPED_TRACE(replacement->description().toStdString());
+        const auto tableWithStaleNames = [&] {
+            DGRuleBindingsPtr table;
+            EXPECT_TRUE(DGPattern_matchesTree_bindings_(listPattern, input, &table));
+            table->insert(QStringLiteral("#"), mstr("stale"));
+            table->insert(QStringLiteral("##"), mstr("stale"));
+            return table;
+        };
+        DGRuleBindingsPtr expandingTable = tableWithStaleNames();
+        const DGTreeRef expected = DGRule::matchReplace(listPattern, replacement)->handler()(input.get(), expandingTable);
+        DGRuleBindingsPtr keptTable = tableWithStaleNames();
+        const DGTreeRef kept = DGModule::buildReplaceRule(listPattern, replacement)->handler()(input.get(), keptTable);
+        ASSERT_TRUE(expected);
+        ASSERT_TRUE(kept);
+        const DGTreeRef result = DGRule::expandBindings(keptTable, kept.get());
+        EXPECT_TRUE(result->isEqual(expected.get())) << result->description().toStdString() << "\n"
+                                                     << expected->description().toStdString();
+        // "#" and "##" rebound, "###" added: each name once.
+        QSet<QString> names;
+        for (const auto& entry : keptTable->entries())
+            names.insert(entry.first);
+        EXPECT_EQ(keptTable->count(), 4);
+        EXPECT_EQ(names.size(), keptTable->count());
     }
 }
 

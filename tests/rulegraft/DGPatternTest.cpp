@@ -149,8 +149,56 @@ TEST(DGPatternMatching, EmptyTrees)
     EXPECT_TRUE(DGTreeIsEmpty(seq({})));
     EXPECT_TRUE(DGTreeIsEmpty(seq({seq({}), seq({seq({})})})));
     EXPECT_FALSE(DGTreeIsEmpty(seq({seq({}), DGNullTree()})));
+    EXPECT_FALSE(DGTreeIsEmpty(seq({DGNullTree(), seq({})})));
+    EXPECT_FALSE(DGTreeIsEmpty(seq({seq({}), seq({seq({}), pn(0)})})));
+    // More nested sequences than wait on the search's frame.
+    const auto wide = [](bool withLeaf) {
+        return DGSequence::createWithCount(40, [&](std::size_t i) {
+            return withLeaf && i == 0 ? seq({seq({}), seq({DGNullTree()})}) : seq({seq({}), seq({})});
+        });
+    };
+    EXPECT_TRUE(DGTreeIsEmpty(wide(false)));
+    EXPECT_FALSE(DGTreeIsEmpty(wide(true)));
+    // A bare binding needs a tree that is not empty, nested or not.
+    const DGTreeRef bare = DGPattern::bindingNamed(QStringLiteral("v"));
+    const DGTreeRef holder = node(u"Holder", {{"v", bare}});
+    EXPECT_FALSE(DGPattern::matches(holder, node(u"Holder", {{"v", seq({seq({})})}})));
+    EXPECT_TRUE(DGPattern::matches(holder, node(u"Holder", {{"v", seq({seq({pn(1)})})}})));
+    EXPECT_FALSE(DGPattern::matches(holder, node(u"Holder", {})));
     EXPECT_FALSE(DGTreeIsEmpty(DGConvertToTree(u"")));
     EXPECT_FALSE(DGTreeIsEmpty(DGNode::create()));
+}
+
+// Names of one length that share their ends, made apart (not through
+// bindingNamed, so with texts of their own), are told apart; a joined name
+// finds the binding of the same text.
+TEST(DGPatternMatching, BindingNamesOfOneLength)
+{
+    DGRuleBindings table;
+    const char* names[] = {"abc", "axc", "abd", "xbc", "ab", ""};
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        table.insert(QString::fromLatin1(names[i]), pn(double(i)));
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        SCOPED_TRACE(names[i]);
+        const DGTree* bound = table.value(QString::fromLatin1(names[i]));
+        ASSERT_TRUE(bound);
+        EXPECT_EQ(bound->real(), double(i));
+    }
+    EXPECT_FALSE(table.value(u"aac"));
+    table.insert(QStringLiteral("axc"), pn(9));
+    EXPECT_EQ(table.count(), qsizetype(std::size(names)));
+    EXPECT_EQ(table.value(u"axc")->real(), 9.0);
+
+    // PatternBinding {name: ("a", "xc")} binds "axc"; bound already, it
+    // must match the same tree.
+    const DGTreeRef joined = node(u"PatternBinding", {{"name", seq({DGConvertToTree(u"a"), DGConvertToTree(u"xc")})},
+                                                      {"patterns", seq({ref(DGPatternAny())})}});
+    const DGTreeRef pattern = node(u"Pair", {{"x", DGPattern::bindingNamed(QStringLiteral("axc"))}, {"y", joined}});
+    EXPECT_TRUE(DGPattern::matches(pattern, node(u"Pair", {{"x", pn(4)}, {"y", pn(4)}})));
+    EXPECT_FALSE(DGPattern::matches(pattern, node(u"Pair", {{"x", pn(4)}, {"y", pn(5)}})));
+    DGRuleBindingsPtr bindings;
+    ASSERT_TRUE(DGPattern_matchesTree_bindings_(pattern, node(u"Pair", {{"x", pn(4)}, {"y", pn(4)}}).get(), &bindings));
+    EXPECT_EQ(bindings->count(), 1);
 }
 
 TEST(DGPatternMatching, ConstructorsAndSharedWildcards)

@@ -3,8 +3,11 @@
 #include "rulegraft/core/DGFinder.h"
 #include "rulegraft/core/DGRewriter.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <span>
 
 namespace {
@@ -98,6 +101,8 @@ const DGPatternVocabulary& dgVocabulary()
 }
 
 bool dgMatch(const DGPatternVocabulary& v, const DGTree* pattern, const DGTree* tree, DGRuleBindingsPtr* bindings);
+bool dgMatchBinding(const DGPatternVocabulary& v, const DGNode* pattern, const DGTree* tree,
+                    DGRuleBindingsPtr* bindings);
 
 // Step 13: a node pattern against a node of its type (any type for a plain
 // DGNode pattern), pair by pair in the pattern's order.
@@ -109,8 +114,16 @@ bool dgMatchNode(const DGPatternVocabulary& v, const DGNode* pattern, const DGTr
     if (pattern->treeClass() != v.plainNode && pattern->treeClass() != node->treeClass())
         return false;
     for (const DGNode::Pair& pair : *pattern) {
-        if (!dgMatch(v, pair.child, node->child(pair.key), bindings))
+        const DGTree* child = node->child(pair.key);
+        // The usual operand, a named binding, goes to its step directly (the
+        // matcher's own step for it only dispatches; the binding's patterns
+        // pass through it and its stack check).
+        if (pair.child->treeClass() == v.binding) {
+            if (!dgMatchBinding(v, static_cast<const DGNode*>(pair.child), child, bindings))
+                return false;
+        } else if (!dgMatch(v, pair.child, child, bindings)) {
             return false;
+        }
     }
     return true;
 }
@@ -175,16 +188,74 @@ bool dgRequiredTopTypes(const DGPatternVocabulary& v, const DGTree* pattern, con
     return true;
 }
 
+// DGTreeIsEmpty with its usual answers in place.
+inline bool dgIsEmpty(const DGTree* tree)
+{
+    return !tree || (tree->kind() == DGTreeClass::Kind::Sequence && DGTreeIsEmpty(tree));
+}
+
+// A named binding: its patterns must match, then the tree is bound to the
+// name, or must equal the tree bound to it already.
+bool dgMatchBinding(const DGPatternVocabulary& v, const DGNode* pattern, const DGTree* tree,
+                    DGRuleBindingsPtr* bindings)
+{
+    const DGTree* nameTree = pattern->child(v.name);
+    // The usual name is a string leaf, read in place; a sequence of
+    // strings is joined.
+    const DGString* nameLeaf = nameTree ? nameTree->asString() : nullptr;
+    std::optional<QString> joined;
+    if (!nameLeaf && nameTree)
+        joined = nameTree->string();
+    // A nameless binding finds the placeholders of a template.
+    if (!nameLeaf && !joined)
+        return tree && tree->treeClass() == v.binding;
+    const QString& name = nameLeaf ? nameLeaf->text() : *joined;
+    if (!dgEveryPattern(pattern->child(v.patterns), [&](const DGTree* sub) {
+            // A bare binding's PatternAny and an optional one's
+            // PatternOptional, decided here without a step of their own.
+            if (sub && sub->treeClass() == v.any)
+                return !dgIsEmpty(tree);
+            if (sub && sub->treeClass() == v.optional)
+                return true;
+            return dgMatch(v, sub, tree, bindings);
+        }))
+        return false;
+    if (!bindings)
+        return true;
+    if (!*bindings)
+        *bindings = DGRuleBindings::make();
+    DGRuleBindings& table = **bindings;
+    // One look-up: a name first bound here is appended without a second.
+    DGRuleBindings::Entry* entry = table.find(name);
+    const DGTree* bound = entry ? entry->second.get() : nullptr;
+    if (!bound) {
+        if (tree) {
+            if (entry)
+                entry->second = DGTreeRef::retain(tree);
+            else
+                table.append(name, DGTreeRef::retain(tree));
+        }
+        return true;
+    }
+    if (bound == tree)
+        return true;
+    if (!tree)
+        return false;
+    return bound->isEqual(tree);
+}
+
 bool dgMatchReserved(const DGPatternVocabulary& v, const DGNode* pattern, const DGTree* tree,
                      DGRuleBindingsPtr* bindings)
 {
     const DGTreeClass* c = pattern->treeClass();
+    if (c == v.binding)
+        return dgMatchBinding(v, pattern, tree, bindings);
     if (c == v.optional)
         return true;
     if (c == v.any)
-        return !DGTreeIsEmpty(tree);
+        return !dgIsEmpty(tree);
     if (c == v.none)
-        return DGTreeIsEmpty(tree);
+        return dgIsEmpty(tree);
     if (c == v.either) {
         bool matched = false;
         dgEveryPattern(pattern->child(v.options), [&](const DGTree* option) {
@@ -231,37 +302,6 @@ bool dgMatchReserved(const DGPatternVocabulary& v, const DGNode* pattern, const 
         std::vector<DGFind> finds;
         DGFinderCollect(finds, searched, tree, nullptr, wanted);
         return finds.size() >= wanted;
-    }
-    if (c == v.binding) {
-        const DGTree* nameTree = pattern->child(v.name);
-        // The usual name is a string leaf, read in place; a sequence of
-        // strings is joined.
-        const DGString* nameLeaf = nameTree ? nameTree->asString() : nullptr;
-        std::optional<QString> joined;
-        if (!nameLeaf && nameTree)
-            joined = nameTree->string();
-        // A nameless binding finds the placeholders of a template.
-        if (!nameLeaf && !joined)
-            return tree && tree->treeClass() == v.binding;
-        const QString& name = nameLeaf ? nameLeaf->text() : *joined;
-        if (!dgEveryPattern(pattern->child(v.patterns),
-                            [&](const DGTree* sub) { return dgMatch(v, sub, tree, bindings); }))
-            return false;
-        if (!bindings)
-            return true;
-        if (!*bindings)
-            *bindings = DGRuleBindings::make();
-        const DGTree* bound = (*bindings)->value(name);
-        if (!bound) {
-            if (tree)
-                (*bindings)->insert(name, DGTreeRef::retain(tree));
-            return true;
-        }
-        if (bound == tree)
-            return true;
-        if (!tree)
-            return false;
-        return bound->isEqual(tree);
     }
     if (c == v.unaryMinus) {
         if (const DGNumber* number = tree ? tree->asNumber() : nullptr) {
@@ -613,26 +653,62 @@ bool DGTreeIsEmpty(const DGTree* tree)
         return true;
     if (tree->kind() != DGTreeClass::Kind::Sequence)
         return false;
-    // Nested sequences without recursion: every element must be empty.
-    std::vector<const DGSequence*> pending{static_cast<const DGSequence*>(tree)};
-    while (!pending.empty()) {
-        const DGSequence* sequence = pending.back();
-        pending.pop_back();
+    // Nested sequences without recursion: every element must be empty. The
+    // sequences still to look into wait on this frame while they are few
+    // (the usual case: the first tree that is no sequence ends the search).
+    constexpr std::size_t onFrame = 32;
+    const DGSequence* waiting[onFrame];
+    std::size_t waitingCount = 0;
+    std::vector<const DGSequence*> more;
+    waiting[waitingCount++] = static_cast<const DGSequence*>(tree);
+    while (waitingCount > 0 || !more.empty()) {
+        const DGSequence* sequence;
+        if (!more.empty()) {
+            sequence = more.back();
+            more.pop_back();
+        } else {
+            sequence = waiting[--waitingCount];
+        }
         for (const DGTree* element : *sequence) {
             if (element->kind() != DGTreeClass::Kind::Sequence)
                 return false;
-            pending.push_back(static_cast<const DGSequence*>(element));
+            if (waitingCount < onFrame)
+                waiting[waitingCount++] = static_cast<const DGSequence*>(element);
+            else
+                more.push_back(static_cast<const DGSequence*>(element));
         }
     }
     return true;
 }
+
+namespace {
+
+// The one text of each binding name, kept for the process (the names of the
+// rule files and modules: a few thousand short strings), handed out as a
+// view of it (QString::fromRawData, as a QStringLiteral is): copies of a
+// name into binding tables and placeholders then share the text without
+// counting references, an atomic operation per copy and per release.
+QString dgInternedBindingName(const QString& name)
+{
+    static std::mutex mutex;
+    // Never freed: trees kept for the process hold views of these texts.
+    static auto* const names = new QSet<QString>;
+    std::lock_guard lock(mutex);
+    auto it = names->constFind(name);
+    if (it == names->constEnd())
+        it = names->insert(QString(name.constData(), name.size())); // a text of its own
+    return QString::fromRawData(it->constData(), it->size());
+}
+
+} // namespace
 
 DGRef<DGNode> DGPattern::bindingNamed(const QString& name, const QList<DGTreeRef>& patterns)
 {
     const DGPatternVocabulary& v = dgVocabulary();
     const DGTreeRef list = patterns.isEmpty() ? DGSequence::createWithChildren({DGTreeRef::retain(DGPatternAny())})
                                               : DGSequence::createWithChildren(patterns);
-    return DGNode::createWithChildren(v.binding, {{v.name, DGString::createWithString(name)}, {v.patterns, list}});
+    return DGNode::createWithChildren(v.binding, {{v.name, DGString::createWithString(dgInternedBindingName(name))},
+                                                  {v.patterns, list}});
 }
 
 DGRef<DGNode> DGPattern::patternMatchingOneOfPatterns(const QList<DGTreeRef>& options)

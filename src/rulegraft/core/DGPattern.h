@@ -25,22 +25,31 @@
 // match, its rule's handler and the rewriters the handler makes.
 class DGRuleBindings {
 public:
+    using Entry = std::pair<QString, DGTreeRef>;
+
     // The bound tree, or null.
     const DGTree* value(QStringView name) const
     {
-        for (const auto& entry : m_entries) {
+        const Entry* entry = find(name);
+        return entry ? entry->second.get() : nullptr;
+    }
+    // The name's entry (its tree may be null), or null.
+    const Entry* find(QStringView name) const
+    {
+        for (const Entry& entry : m_entries) {
             if (sameName(entry.first, name))
-                return entry.second.get();
+                return &entry;
         }
         return nullptr;
     }
+    Entry* find(QStringView name) { return const_cast<Entry*>(std::as_const(*this).find(name)); }
     bool contains(QStringView name) const { return value(name) != nullptr; }
     // Binds or rebinds the name (a rebinding keeps its place).
     void insert(const QString& name, DGTreeRef tree);
     void remove(QStringView name);
     qsizetype count() const { return qsizetype(m_entries.size()); }
     bool isEmpty() const { return m_entries.empty(); }
-    const std::vector<std::pair<QString, DGTreeRef>>& entries() const { return m_entries; }
+    const std::vector<Entry>& entries() const { return m_entries; }
     // Forgets every binding (the table keeps its room).
     void clear() { m_entries.clear(); }
 
@@ -51,15 +60,28 @@ public:
     // usual end of a try, so costs no allocation.
     static void recycle(std::shared_ptr<DGRuleBindings>& bindings);
 
-    // Names in a table are copies of the patterns' names, which share their
-    // text: the same characters are the same name without comparing them.
+    // Binds a name the table has no entry for (find answered null).
+    void append(const QString& name, DGTreeRef tree) { m_entries.emplace_back(name, std::move(tree)); }
+
+    // Names in a table are copies of the patterns' and templates' names,
+    // which share one text per name (DGPattern::bindingNamed): the same
+    // characters are the same name without comparing them. Other names of
+    // one length mostly differ at an end, tested in place before the whole
+    // comparison.
     static bool sameName(const QString& stored, QStringView name)
     {
-        return stored.size() == name.size() && (stored.constData() == name.data() || QStringView(stored) == name);
+        const qsizetype size = stored.size();
+        if (size != name.size())
+            return false;
+        const QChar* a = stored.constData();
+        const QChar* b = name.data();
+        if (a == b || size == 0)
+            return true;
+        return a[0] == b[0] && a[size - 1] == b[size - 1] && QStringView(stored) == name;
     }
 
 private:
-    std::vector<std::pair<QString, DGTreeRef>> m_entries;
+    std::vector<Entry> m_entries;
 };
 
 using DGRuleBindingsPtr = std::shared_ptr<DGRuleBindings>;
@@ -206,7 +228,9 @@ public:
     static bool conflicts(const DGTree* pattern, const DGTree* other) { return DGTree::equal(pattern, other); }
 
     // PatternBinding {name, patterns}; no patterns stand for (PatternAny),
-    // so a bare binding needs a non-empty tree.
+    // so a bare binding needs a non-empty tree. Every binding made here of
+    // one name shares that name's text, so that a match and a template
+    // expansion find a bound name by its address.
     static DGRef<DGNode> bindingNamed(const QString& name, const QList<DGTreeRef>& patterns = {});
     // PatternEither {options}.
     static DGRef<DGNode> patternMatchingOneOfPatterns(const QList<DGTreeRef>& options);

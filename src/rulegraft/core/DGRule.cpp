@@ -296,19 +296,29 @@ DGRulePtr DGRule::matchEachJoinReplace(DGTreeRef pattern, const DGNode* each, DG
 
 DGRulePtr DGRule::matchMapDefault(DGTreeRef pattern, DGRuleMap map, DGTreeRef defaultReplacement)
 {
-    for (auto& entry : map)
-        entry.second = DGConvertToTree(std::move(entry.second));
+    // A binding key's name is read once, here.
+    struct Entry {
+        DGTreeRef key;
+        DGTreeRef value;
+        bool isBinding;
+        QString name;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(map.size());
+    for (auto& [key, value] : map) {
+        const bool isBinding = key && key->treeClass() == DGTreeClass::PatternBinding();
+        QString name = isBinding ? dgBindingName(key) : QString();
+        entries.push_back({std::move(key), DGConvertToTree(std::move(value)), isBinding, std::move(name)});
+    }
     const DGTreeRef fallback = DGConvertToTree(std::move(defaultReplacement));
     return make<DGMapRule>(std::move(pattern),
-                           [map = std::move(map), fallback](const DGTree* tree, DGRuleBindingsPtr& bindings) {
-                               for (const auto& [key, value] : map) {
+                           [entries = std::move(entries), fallback](const DGTree* tree, DGRuleBindingsPtr& bindings) {
+                               for (const Entry& entry : entries) {
                                    const DGTree* candidate = tree;
-                                   if (key && key->treeClass() == DGTreeClass::PatternBinding()) {
-                                       const QString name = dgBindingName(key);
-                                       candidate = bindings ? bindings->value(name) : nullptr;
-                                   }
-                                   if (DGPattern_matchesTree_bindings_(key, candidate, &bindings))
-                                       return value;
+                                   if (entry.isBinding)
+                                       candidate = bindings ? bindings->value(entry.name) : nullptr;
+                                   if (DGPattern_matchesTree_bindings_(entry.key, candidate, &bindings))
+                                       return entry.value;
                                }
                                return fallback;
                            });
