@@ -693,10 +693,16 @@ QString dgInternedBindingName(const QString& name)
     static std::mutex mutex;
     // Never freed: trees kept for the process hold views of these texts.
     static auto* const names = new QSet<QString>;
+    // Names made from other texts than the rules' (none today) stop being
+    // kept past this many: they are then compared by their characters.
+    constexpr qsizetype limit = 65536;
     std::lock_guard lock(mutex);
     auto it = names->constFind(name);
-    if (it == names->constEnd())
+    if (it == names->constEnd()) {
+        if (names->size() >= limit)
+            return name;
         it = names->insert(QString(name.constData(), name.size())); // a text of its own
+    }
     return QString::fromRawData(it->constData(), it->size());
 }
 
