@@ -25,6 +25,7 @@
 
 #include "support/BenchSupport.h"
 
+#include <QFile>
 #include <QList>
 
 #include <benchmark/benchmark.h>
@@ -212,6 +213,18 @@ void BM_ModulesVectorDrawableExport(benchmark::State& state)
 // process, the time column is wall time.
 BENCHMARK(BM_ModulesVectorDrawableExport)->Arg(200)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
+// DRAWLUME_BENCH_OUTPUT=<prefix> keeps the text of the last generation as
+// <prefix><name>, to compare the generated code before and after a change.
+void writeBenchOutput(const QString& name, const QString& text)
+{
+    const QByteArray prefix = qgetenv("DRAWLUME_BENCH_OUTPUT");
+    if (prefix.isEmpty())
+        return;
+    QFile file(QString::fromUtf8(prefix) + name);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text.toUtf8());
+}
+
 // Times `generate` (it answers how many characters it wrote) after one
 // untimed generation, which makes the processor the timed ones reuse; the
 // work the engine queues on the executor runs outside the timing.
@@ -245,7 +258,11 @@ void BM_ModulesAndroidLooksmithClass(benchmark::State& state)
     document->setOperatingSystem(DLDocument::TargetAndroidJava);
     const auto generate = [&] {
         const auto code = DLCodeRulegraft::looksmithForDocument(document);
-        return code ? std::size_t(code->resources().value(platform::Value(code->mainResource())).toString().size()) : std::size_t(0);
+        if (!code)
+            return std::size_t(0);
+        const QString text = code->resources().value(platform::Value(code->mainResource())).toString();
+        writeBenchOutput(QStringLiteral("looksmith-android.java"), text);
+        return std::size_t(text.size());
     };
     timeGenerations(state, *executor, generate, "no style class was written");
 }
@@ -266,7 +283,9 @@ void BM_ModulesAndroidCanvasCode(benchmark::State& state)
         if (!generator)
             return std::size_t(0);
         generator->generate();
-        return std::size_t(generator->resources().value(platform::Value(QStringLiteral("Code.java"))).toString().size());
+        const QString text = generator->resources().value(platform::Value(QStringLiteral("Code.java"))).toString();
+        writeBenchOutput(QStringLiteral("canvas-android.java"), text);
+        return std::size_t(text.size());
     };
     timeGenerations(state, *executor, generate, "no Code.java was written");
 }

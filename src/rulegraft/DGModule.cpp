@@ -5,6 +5,8 @@
 #include "rulegraft/core/DGPattern.h"
 #include "rulegraft/core/DGRewriter.h"
 
+#include "platform/Assert.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -382,6 +384,53 @@ private:
     std::vector<std::pair<QString, DGTreeRef>> m_made;
 };
 
+// The sub-rewriters of one sub-rewrite rule, kept between its applications.
+// Making a rewriter files its rules by node class in a table as long as
+// there are classes, which cost more than the sub-rewrite itself for the
+// small ones made for every shape. Each lent rewriter falls back on a table
+// of its own, filled with a copy of the match's bindings for the
+// application and emptied after it; a rewriter is lent to one application
+// at a time, so nested and concurrent applications each get their own.
+class DGSubrewriterPool {
+public:
+    struct Entry {
+        DGRuleBindingsPtr table;
+        std::shared_ptr<DGRewriter> rewriter;
+    };
+
+    explicit DGSubrewriterPool(DGRuleList rules) : m_rules(std::move(rules)) { m_idle.reserve(maxIdle); }
+
+    std::unique_ptr<Entry> acquire()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_idle.empty()) {
+                std::unique_ptr<Entry> entry = std::move(m_idle.back());
+                m_idle.pop_back();
+                return entry;
+            }
+        }
+        auto entry = std::make_unique<Entry>();
+        entry->table = std::make_shared<DGRuleBindings>();
+        entry->rewriter = DGRewriter::rewriterWithRules(m_rules, entry->table);
+        return entry;
+    }
+
+    void release(std::unique_ptr<Entry> entry)
+    {
+        entry->table->clear();
+        std::lock_guard lock(m_mutex);
+        if (m_idle.size() < maxIdle)
+            m_idle.push_back(std::move(entry));
+    }
+
+private:
+    static constexpr std::size_t maxIdle = 2;
+    const DGRuleList m_rules;
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Entry>> m_idle;
+};
+
 // The table a template is expanded with: every name the match bound
 // stands for its own placeholder (resolved, unwalked, by the rewriter),
 // so only the list's name is filled in. Names the match left unbound drop
@@ -459,27 +508,40 @@ DGRulePtr DGModule::buildRewriteRule(DGTreeRef pattern, DGTreeRef binding, DGRul
     const DGTree* nameTree = node ? node->child(dgListKeys().name) : nullptr;
     std::optional<QString> name = nameTree ? nameTree->string() : std::nullopt;
     DGRulePtr rule = DGRule::matchRewriteUsingRules(std::move(pattern), std::move(binding), rules);
-    rule->setHandler([name = std::move(name), rules = std::move(rules)](const DGTree* tree, DGRuleBindingsPtr& bindings) {
+    auto pool = std::make_shared<DGSubrewriterPool>(std::move(rules));
+    rule->setHandler([name = std::move(name), pool = std::move(pool)](const DGTree* tree, DGRuleBindingsPtr& bindings) {
         const DGTree* target = tree;
         if (name) {
             target = bindings ? bindings->value(*name) : nullptr;
             if (!target)
                 return DGTreeRef();
         }
-        const std::shared_ptr<DGRewriter> rewriter = DGRewriter::rewriterWithRules(rules, bindings);
-        DGTreeRef result = rewriter->transformTree(target);
-        // The matched tree itself is the one tree here not rewritten yet.
-        if (!result || result.get() == tree || (result.get() == target && !name))
-            return result;
-        if (!bindings)
-            bindings = DGRuleBindings::make();
-        if (result.get() == target) {
-            DGTreeRef placeholder = DGKeptNames(*bindings).keep(target);
-            return placeholder ? placeholder : result;
+        DGTreeRef result;
+        {
+            std::unique_ptr<DGSubrewriterPool::Entry> lent = pool->acquire();
+            platform::ScopeGuard giveBack([&] { pool->release(std::move(lent)); });
+            if (bindings)
+                *lent->table = *bindings;
+            result = lent->rewriter->transformTree(target);
         }
-        return DGUnchangedKeeper(*bindings).keep(result.get(), target);
+        return handOverRewrite(tree, target, name.has_value(), std::move(result), bindings);
     });
     return rule;
+}
+
+DGTreeRef DGModule::handOverRewrite(const DGTree* tree, const DGTree* target, bool targetIsBound, DGTreeRef result,
+                                    DGRuleBindingsPtr& bindings)
+{
+    // The matched tree itself is the one tree here not rewritten yet.
+    if (!result || result.get() == tree || (result.get() == target && !targetIsBound))
+        return result;
+    if (!bindings)
+        bindings = DGRuleBindings::make();
+    if (result.get() == target) {
+        DGTreeRef placeholder = DGKeptNames(*bindings).keep(target);
+        return placeholder ? placeholder : result;
+    }
+    return DGUnchangedKeeper(*bindings).keep(result.get(), target);
 }
 
 DGRulePtr DGModule::buildRuleFromSubMap(const DGRuleMap& subMap, DGTreeRef pattern)

@@ -119,6 +119,13 @@ public:
     // otherwise was, whole, for every sub-rewrite it passed through). The
     // result is the same tree.
     static DGRulePtr buildRewriteRule(DGTreeRef pattern, DGTreeRef binding, DGRuleList rules);
+    // What a rule that rewrote `target` (a part of the matched `tree`; the
+    // tree itself when `targetIsBound` is NO) into `result` hands back, as
+    // buildRewriteRule's rules do: the subtrees left as they were become
+    // placeholders bound in `bindings`, so the rewriter walks only what
+    // changed. For coded rewrites of a part of the match.
+    static DGTreeRef handOverRewrite(const DGTree* tree, const DGTree* target, bool targetIsBound, DGTreeRef result,
+                                     DGRuleBindingsPtr& bindings);
     // A map rule: the DGPatternNone() entry is the default, the rest the map.
     static DGRulePtr buildRuleFromSubMap(const DGRuleMap& subMap, DGTreeRef pattern);
     static DGRuleList buildDiscardingRulesForList(const DGPatternList& patterns);

@@ -71,13 +71,29 @@ QString DGPrinter::codeFromTree(const DGTree* tree)
 
 void DGPrinter::updateIndentation()
 {
-    const QString unit = m_configuration ? m_configuration->indentationString : QString();
-    if (m_indentationLevel == m_builtIndentationLevel && unit == m_builtIndentationUnit)
+    static const QString noUnit;
+    const QString& unit = m_configuration ? m_configuration->indentationString : noUnit;
+    const bool sameUnit = unit.size() == m_builtIndentationUnit.size() &&
+                          (unit.constData() == m_builtIndentationUnit.constData() || unit == m_builtIndentationUnit);
+    if (m_indentationLevel == m_builtIndentationLevel && sameUnit)
         return;
-    // A level below 0 is reported by the repeat and indents with nothing.
-    m_fullIndentationString = DGStringHelpers::stringByRepeating(unit, m_indentationLevel);
+    if (!sameUnit) {
+        m_indentationByLevel.clear();
+        m_builtIndentationUnit = unit;
+    }
+    // Levels up to a depth code reaches are kept; a level below 0 is
+    // reported by the repeat and indents with nothing.
+    constexpr std::int64_t keptLevels = 64;
+    if (m_indentationLevel >= 0 && m_indentationLevel < keptLevels) {
+        const auto level = std::size_t(m_indentationLevel);
+        while (m_indentationByLevel.size() <= level)
+            m_indentationByLevel.push_back(
+                DGStringHelpers::stringByRepeating(unit, std::int64_t(m_indentationByLevel.size())));
+        m_fullIndentationString = m_indentationByLevel[level];
+    } else {
+        m_fullIndentationString = DGStringHelpers::stringByRepeating(unit, m_indentationLevel);
+    }
     m_builtIndentationLevel = m_indentationLevel;
-    m_builtIndentationUnit = unit;
 }
 
 // The walk keeps its own stack of open sequences, so a deeply nested tree

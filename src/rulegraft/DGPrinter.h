@@ -111,6 +111,10 @@ private:
     // repeats: it is rebuilt only when either changes.
     std::int64_t m_builtIndentationLevel = 0;
     QString m_builtIndentationUnit;
+    // The indentation of every level from 0 made so far for that string: a
+    // call's arguments indent and outdent again, so the same few levels come
+    // back all the time.
+    std::vector<QString> m_indentationByLevel;
     std::int64_t m_indentationLevel = 0;
     bool m_isIndentationPending = false;
     std::int64_t m_inlining = 0;

@@ -4,6 +4,7 @@
 
 #include <QHashFunctions>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -42,7 +43,14 @@ DGFile DGFile::withString(QString name, std::optional<QString> string)
 std::uint64_t DGFile::hash() const
 {
     std::uint64_t h = DGHashCombine(DGFileHashSeed, std::uint64_t(qHash(m_name, 0)));
-    return DGHashCombine(h, m_data ? std::uint64_t(qHash(*m_data, 0)) : 0);
+    if (!m_data)
+        return DGHashCombine(h, 0);
+    // The bytes' count and their beginning: a generation adds every image
+    // file of the class, and hashing whole bitmaps cost more than the
+    // printing; equality still compares all the bytes.
+    constexpr qsizetype sampled = 256;
+    h = DGHashCombine(h, std::uint64_t(m_data->size()) + 1);
+    return DGHashCombine(h, std::uint64_t(qHash(QByteArrayView(*m_data).first(std::min(sampled, m_data->size())), 0)));
 }
 
 platform::ValueDictionary DGFile::dictionaryFromNamesToContentsOfFiles(const QList<DGFile>& files)

@@ -742,6 +742,9 @@ DGTreeRef DGFramesRenamedTurned(const DGTree* tree, const QStringList& frames)
 {
     if (!tree)
         return DGTreeRef();
+    // Without frames nothing is renamed: no walk.
+    if (frames.isEmpty())
+        return DGTreeRef::retain(tree);
     if (const DGNode* node = tree->asNode()) {
         const DGRef<DGNode> changed =
             DGNodeMapChanged(node, [&](DGKey, const DGTree* child) { return DGFramesRenamedTurned(child, frames); });

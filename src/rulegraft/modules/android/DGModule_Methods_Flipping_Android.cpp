@@ -21,6 +21,19 @@ const DGTree* androidFlipBound(const DGRuleBindingsPtr& bindings, QStringView na
 
 DGTreeRef androidFlipRetained(const DGTree* tree) { return DGTreeRef::retain(tree); }
 
+// A bound tree the result hands on as it is: the match's children are
+// rewritten already, so the rule's result names it by a placeholder, which
+// the rewriter puts in without walking it again (a canvas's composed
+// graphics are most of its drawing method). A leaf, or nothing bound, is
+// placed as it stands.
+DGTreeRef androidFlipKept(const DGRuleBindingsPtr& bindings, const QString& name)
+{
+    const DGTree* bound = androidFlipBound(bindings, name);
+    if (!bound || bound->isLeaf())
+        return androidFlipRetained(bound);
+    return DGPattern::bindingNamed(name);
+}
+
 DGTreeRef androidFlipTransform(DGKey key, DGTreeRef value)
 {
     return DGNode::createWithChildren(u"ApplyTransform", {{DGKey("doNotModifyCurrentTransformation"), DGBooleanWithBool(true)},
@@ -72,7 +85,7 @@ DGTreeRef androidFlipTurnedDrawing(const DGRuleBindingsPtr& bindings, const QStr
                                                                                   {DGKey("vertical"), DGNumberWithReal(-1)}}))};
     for (const QString& frame : frames)
         content.push_back(androidFlipTurnedFrame(frame, height));
-    content.push_back(DGNode::createWithChildren(u"SectionList", {{DGKey("sections"), androidFlipRetained(androidFlipBound(bindings, u"graphics"))}}));
+    content.push_back(DGNode::createWithChildren(u"SectionList", {{DGKey("sections"), androidFlipKept(bindings, QStringLiteral("graphics"))}}));
     return DGNode::createWithChildren(u"NestedDrawingState",
                                       {{DGKey("content"), DGSequence::createWithChildren(std::span<const DGTreeRef>(content))}});
 }
@@ -87,57 +100,106 @@ DGTreeRef androidFlipTurnedShadow(const DGTree* shadow)
     return DGNode::createWithChildren(u"TurnedShadow", {{DGKey("shadow"), androidFlipRetained(shadow)}});
 }
 
+// The node classes the marking looks for, looked up once (a canvas's
+// graphics are thousands of nodes, each asked for all five).
+struct AndroidFlipClasses {
+    const DGTreeClass* imageOptions = DGNode_classForType(u"ImageOptions");
+    const DGTreeClass* text = DGNode_classForType(u"Text");
+    const DGTreeClass* oval = DGNode_classForType(u"Oval");
+    const DGTreeClass* referencedCanvas = DGNode_classForType(u"ReferencedCanvas");
+    const DGTreeClass* roundedRectangle = DGNode_classForType(u"RoundedRectangle");
+};
+
 // The tree with every ImageOptions node (a fill's) and every Text marked
 // isTurned, every shadow marked turned, every oval's angles swapped, every
 // rounded rectangle's top and bottom corners swapped and every symbol's
 // canvas marked inTurnedCanvas.
+//
+// None while the tree stays as it is: the graphics are walked whole, and
+// most of their nodes and leaves stay, so no reference is taken for them.
+DGTreeRef androidFlipMarkedOrNone(const DGTree* tree)
+{
+    static const AndroidFlipClasses classes;
+    static const DGKey shadowKeys[] = {DGKey("shadow"), DGKey("outerShadow"), DGKey("innerShadow")};
+    if (tree->kind() == DGTreeClass::Kind::Sequence) {
+        const auto* sequence = static_cast<const DGSequence*>(tree);
+        const std::size_t count = sequence->count();
+        for (std::size_t i = 0; i < count; ++i) {
+            DGTreeRef changed = androidFlipMarkedOrNone(sequence->at(std::int64_t(i)));
+            if (!changed)
+                continue;
+            return DGSequence::createWithCount(count, [&](std::size_t k) -> DGTreeRef {
+                const DGTree* element = sequence->at(std::int64_t(k));
+                if (k == i)
+                    return std::move(changed);
+                DGTreeRef next = k < i ? DGTreeRef() : androidFlipMarkedOrNone(element);
+                return next ? std::move(next) : DGTreeRef::retain(element);
+            });
+        }
+        return DGTreeRef();
+    }
+    if (tree->kind() != DGTreeClass::Kind::Node)
+        return DGTreeRef();
+    const auto* node = static_cast<const DGNode*>(tree);
+    const auto marked = [](DGKey key, const DGTree* child) -> DGTreeRef {
+        for (const DGKey& shadowKey : shadowKeys)
+            if (key == shadowKey)
+                return !child || child->kind() == DGTreeClass::Kind::Null ? DGTreeRef() : androidFlipTurnedShadow(child);
+        return androidFlipMarkedOrNone(child);
+    };
+    DGTreeRef rebuilt;
+    const std::size_t count = node->count();
+    for (std::size_t i = 0; i < count; ++i) {
+        DGTreeRef changed = marked(node->pairAt(i).key, node->pairAt(i).child);
+        if (!changed)
+            continue;
+        rebuilt = DGNode::createWithCount(node->treeClass(), count, [&](std::size_t k, DGKey& key, DGTreeRef& child) {
+            const DGNode::Pair& pair = node->pairAt(k);
+            key = pair.key;
+            DGTreeRef next = k == i ? std::move(changed) : k < i ? DGTreeRef() : marked(pair.key, pair.child);
+            child = next ? std::move(next) : DGTreeRef::retain(pair.child);
+        });
+        break;
+    }
+    const DGNode* result = rebuilt ? rebuilt->asNode() : node;
+    const DGTreeClass* resultClass = result->treeClass();
+    // Text is turned upright again in its own box (the Java text rules).
+    if (resultClass == classes.imageOptions || resultClass == classes.text)
+        return result->nodeWithKey(DGKey("isTurned"), DGBooleanWithBool(true));
+    // The turn reverses the way an arc runs: the arc from the end
+    // angle to the start covers what the canvas shows.
+    if (resultClass == classes.oval) {
+        static const DGKey start("startAngle"), end("endAngle"), normalizedStart("normalizedStartAngle"),
+            normalizedEnd("normalizedEndAngle");
+        return result->nodeWithKey(start, androidFlipRetained(result->child(end)))
+            ->nodeWithKey(end, androidFlipRetained(result->child(start)))
+            ->nodeWithKey(normalizedStart, androidFlipRetained(result->child(normalizedEnd)))
+            ->nodeWithKey(normalizedEnd, androidFlipRetained(result->child(normalizedStart)));
+    }
+    // A symbol drawn here is drawn with its rectangle turned back.
+    if (resultClass == classes.referencedCanvas)
+        return result->nodeWithKey(DGKey("inTurnedCanvas"), DGBooleanWithBool(true));
+    // The turn swaps top and bottom: a corner rounded at the top of what
+    // the canvas shows is at the bottom of the turned rectangle.
+    if (resultClass == classes.roundedRectangle) {
+        static const DGKey roundedKey("rounded"), topLeft("topLeft"), topRight("topRight"), bottomLeft("bottomLeft"),
+            bottomRight("bottomRight");
+        const DGTree* cornersTree = result->child(roundedKey);
+        if (const DGNode* corners = cornersTree ? cornersTree->asNode() : nullptr)
+            return result->nodeWithKey(roundedKey, corners->nodeWithKey(topLeft, androidFlipRetained(corners->child(bottomLeft)))
+                                                       ->nodeWithKey(bottomLeft, androidFlipRetained(corners->child(topLeft)))
+                                                       ->nodeWithKey(topRight, androidFlipRetained(corners->child(bottomRight)))
+                                                       ->nodeWithKey(bottomRight, androidFlipRetained(corners->child(topRight))));
+    }
+    return rebuilt;
+}
+
 DGTreeRef androidFlipMarkedGraphics(const DGTree* tree)
 {
     if (!tree)
         return DGTreeRef();
-    if (const DGNode* node = tree->asNode()) {
-        static const DGKey shadowKeys[] = {DGKey("shadow"), DGKey("outerShadow"), DGKey("innerShadow")};
-        const DGRef<DGNode> changed = DGNodeMapChanged(node, [](DGKey key, const DGTree* child) {
-            for (const DGKey& shadowKey : shadowKeys)
-                if (key == shadowKey)
-                    return androidFlipTurnedShadow(child);
-            return androidFlipMarkedGraphics(child);
-        });
-        const DGNode* result = changed ? changed.get() : node;
-        // Text is turned upright again in its own box (the Java text rules).
-        if (result->hasType(u"ImageOptions") || result->hasType(u"Text"))
-            return result->nodeWithKey(DGKey("isTurned"), DGBooleanWithBool(true));
-        // The turn reverses the way an arc runs: the arc from the end
-        // angle to the start covers what the canvas shows.
-        if (result->hasType(u"Oval")) {
-            static const DGKey start("startAngle"), end("endAngle"), normalizedStart("normalizedStartAngle"),
-                normalizedEnd("normalizedEndAngle");
-            return result->nodeWithKey(start, androidFlipRetained(result->child(end)))
-                ->nodeWithKey(end, androidFlipRetained(result->child(start)))
-                ->nodeWithKey(normalizedStart, androidFlipRetained(result->child(normalizedEnd)))
-                ->nodeWithKey(normalizedEnd, androidFlipRetained(result->child(normalizedStart)));
-        }
-        // A symbol drawn here is drawn with its rectangle turned back.
-        if (result->hasType(u"ReferencedCanvas"))
-            return result->nodeWithKey(DGKey("inTurnedCanvas"), DGBooleanWithBool(true));
-        // The turn swaps top and bottom: a corner rounded at the top of what
-        // the canvas shows is at the bottom of the turned rectangle.
-        if (result->hasType(u"RoundedRectangle")) {
-            static const DGKey roundedKey("rounded"), topLeft("topLeft"), topRight("topRight"), bottomLeft("bottomLeft"),
-                bottomRight("bottomRight");
-            const DGTree* cornersTree = result->child(roundedKey);
-            if (const DGNode* corners = cornersTree ? cornersTree->asNode() : nullptr)
-                return result->nodeWithKey(roundedKey, corners->nodeWithKey(topLeft, androidFlipRetained(corners->child(bottomLeft)))
-                                                           ->nodeWithKey(bottomLeft, androidFlipRetained(corners->child(topLeft)))
-                                                           ->nodeWithKey(topRight, androidFlipRetained(corners->child(bottomRight)))
-                                                           ->nodeWithKey(bottomRight, androidFlipRetained(corners->child(topRight))));
-        }
-        return changed ? DGTreeRef(changed) : DGTreeRef::retain(tree);
-    }
-    if (tree->kind() == DGTreeClass::Kind::Sequence)
-        return DGSequenceMapChanged(tree->asSequence().get(),
-                                    [](std::size_t, const DGTree* element) { return androidFlipMarkedGraphics(element); });
-    return DGTreeRef::retain(tree);
+    DGTreeRef marked = androidFlipMarkedOrNone(tree);
+    return marked ? marked : DGTreeRef::retain(tree);
 }
 
 // An upward Canvas, before the shapes are composed: its graphics' rotations
@@ -191,7 +253,7 @@ DGTreeRef androidUpwardResizedDrawingMethod(const DGTree* tree, DGRuleBindingsPt
     return DGNode::createWithChildren(
         u"DrawingMethodImplementation",
         {{DGKey("canvas"), DGNode::createWithChildren(
-                               u"Canvas", {{DGKey("locals"), androidFlipRetained(androidFlipBound(bindings, u"locals"))},
+                               u"Canvas", {{DGKey("locals"), androidFlipKept(bindings, QStringLiteral("locals"))},
                                            {DGKey("identifier"), androidFlipRetained(androidFlipBound(bindings, u"identifier"))},
                                            {DGKey("graphics"), DGSequence::createWithChildren(std::span<const DGTreeRef>(graphics))}})}});
 }

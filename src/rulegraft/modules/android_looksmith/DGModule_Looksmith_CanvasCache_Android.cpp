@@ -18,6 +18,35 @@ DGTreeRef cacheNode(QStringView type, std::initializer_list<DGNodeEntry> entries
     return DGNode::createWithChildren(type, entries);
 }
 
+// The nodes of the tree (itself included) the request pattern matches, in
+// pre-order: the requests a finder would give, gathered by a walk that
+// passes by the subtrees without a request and keeps no path per find.
+std::vector<const DGNode*> cacheRequests(const DGTree* tree, const DGTree* request)
+{
+    static const DGTreeClass* const requestClass = DGNode_classForType(u"CanvasCacheRequest");
+    static const std::uint64_t requestBit = DGTree::classBit(requestClass);
+    std::vector<const DGNode*> found;
+    std::vector<const DGTree*> pending{tree};
+    while (!pending.empty()) {
+        const DGTree* next = pending.back();
+        pending.pop_back();
+        if (!(next->classBits() & requestBit))
+            continue;
+        if (next->kind() == DGTreeClass::Kind::Sequence) {
+            const auto* sequence = static_cast<const DGSequence*>(next);
+            for (std::size_t i = sequence->count(); i-- > 0;)
+                pending.push_back(sequence->at(std::int64_t(i)));
+        } else if (next->kind() == DGTreeClass::Kind::Node) {
+            const auto* node = static_cast<const DGNode*>(next);
+            if (node->treeClass() == requestClass && DGPattern::matches(request, node))
+                found.push_back(node);
+            for (std::size_t i = node->count(); i-- > 0;)
+                pending.push_back(node->pairAt(i).child);
+        }
+    }
+    return found;
+}
+
 // AddCanvasCache{identifier, content}: the cache class of the requests the
 // content holds, in the finder's pre-order, one field each (a request that
 // lacks a child declares nothing), followed by a line break and the content.
@@ -40,10 +69,7 @@ DGTreeRef cacheClass(const DGTree*, DGRuleBindingsPtr& bindings)
     QHash<QString, QList<DGTreeRef>> declaredByText;
     QList<DGTreeRef> declaredWithoutText;
     if (content) {
-        for (const DGTreeRef& found : DGFinder(DGTreeRef::retain(content)).allTreesMatchingPattern(request)) {
-            const DGNode* r = found->asNode();
-            if (!r)
-                continue;
+        for (const DGNode* r : cacheRequests(content, request.get())) {
             const DGTree* identifier = r->child(identifierKey);
             const std::optional<QString> text = identifier ? identifier->string() : std::nullopt;
             QList<DGTreeRef>& declared = text ? declaredByText[*text] : declaredWithoutText;
@@ -65,6 +91,86 @@ DGTreeRef cacheClass(const DGTree*, DGRuleBindingsPtr& bindings)
          cacheNode(u"NewLine"), DGPattern::bindingNamed(QStringLiteral("content"))});
 }
 
+// The tree with every CanvasCacheAccess{identifier} in it (children first)
+// the field of the canvas's cache class, [CanvasCacheClassName{identifier:
+// canvasIdentifier}, ".", identifier]; none while the tree stays as it is
+// (no reference is taken for the unchanged ones, most of them). Subtrees
+// without the class are passed by; a tree too deep for the stack stops the
+// run (the rewriter reports it) and is left as it is.
+DGTreeRef cacheAccessesRead(const DGTree* tree, const DGTree* canvasIdentifier)
+{
+    static const DGTreeClass* const accessClass = DGNode_classForType(u"CanvasCacheAccess");
+    static const std::uint64_t accessBit = DGTree::classBit(accessClass);
+    static const DGKey identifierKey(u"identifier");
+    if (!(tree->classBits() & accessBit) || !DGStackHasRoom("cacheAccessesRead"))
+        return DGTreeRef();
+    const auto element = [&](const DGTree* child, DGTreeRef& changed) {
+        return changed ? std::move(changed) : DGTreeRef::retain(child);
+    };
+    if (tree->kind() == DGTreeClass::Kind::Sequence) {
+        const auto* sequence = static_cast<const DGSequence*>(tree);
+        const std::size_t count = sequence->count();
+        for (std::size_t i = 0; i < count; ++i) {
+            DGTreeRef changed = cacheAccessesRead(sequence->at(std::int64_t(i)), canvasIdentifier);
+            if (!changed)
+                continue;
+            return DGSequence::createWithCount(count, [&](std::size_t k) -> DGTreeRef {
+                const DGTree* child = sequence->at(std::int64_t(k));
+                if (k < i)
+                    return DGTreeRef::retain(child);
+                if (k == i)
+                    return std::move(changed);
+                DGTreeRef next = cacheAccessesRead(child, canvasIdentifier);
+                return element(child, next);
+            });
+        }
+        return DGTreeRef();
+    }
+    if (tree->kind() != DGTreeClass::Kind::Node)
+        return DGTreeRef();
+    const auto* node = static_cast<const DGNode*>(tree);
+    DGTreeRef rebuilt;
+    const std::size_t count = node->count();
+    for (std::size_t i = 0; i < count; ++i) {
+        DGTreeRef changed = cacheAccessesRead(node->pairAt(i).child, canvasIdentifier);
+        if (!changed)
+            continue;
+        rebuilt = DGNode::createWithCount(node->treeClass(), count, [&](std::size_t k, DGKey& key, DGTreeRef& child) {
+            const DGNode::Pair& pair = node->pairAt(k);
+            key = pair.key;
+            if (k < i) {
+                child = DGTreeRef::retain(pair.child);
+            } else if (k == i) {
+                child = std::move(changed);
+            } else {
+                DGTreeRef next = cacheAccessesRead(pair.child, canvasIdentifier);
+                child = element(pair.child, next);
+            }
+        });
+        break;
+    }
+    const DGNode* current = rebuilt ? rebuilt->asNode() : node;
+    const DGTree* property = node->treeClass() == accessClass ? current->child(identifierKey) : nullptr;
+    if (!property)
+        return rebuilt;
+    static const DGTreeRef dot = DGString::createWithString(QStringLiteral("."));
+    return DGSequence::createWithChildren(
+        {cacheNode(u"CanvasCacheClassName", {{u"identifier", DGTreeRef::retain(canvasIdentifier)}}), dot, DGTreeRef::retain(property)});
+}
+
+// ReplaceCanvasCacheAccess{content, canvasIdentifier}: the content with its
+// accesses read from the cache class. The parts left as they were go back
+// to the rewriter as placeholders, not to be walked again.
+DGTreeRef cacheAccesses(const DGTree* tree, DGRuleBindingsPtr& bindings)
+{
+    const DGTree* content = bindings ? bindings->value(u"content") : nullptr;
+    const DGTree* canvasIdentifier = bindings ? bindings->value(u"canvasIdentifier") : nullptr;
+    if (!content || !canvasIdentifier)
+        return DGTreeRef();
+    DGTreeRef read = cacheAccessesRead(content, canvasIdentifier);
+    return DGModule::handOverRewrite(tree, content, true, read ? std::move(read) : DGTreeRef::retain(content), bindings);
+}
+
 } // namespace
 
 class DGModule_Looksmith_CanvasCache_Android : public DGRuleFileModule {
@@ -81,7 +187,10 @@ public:
     }
 
 protected:
-    DGRuleFile::Code code() const override { return {{{QStringLiteral("cacheClass"), &cacheClass}}, {}}; }
+    DGRuleFile::Code code() const override
+    {
+        return {{{QStringLiteral("cacheClass"), &cacheClass}, {QStringLiteral("cacheAccesses"), &cacheAccesses}}, {}};
+    }
 };
 
 DG_MODULE(DGModule_Looksmith_CanvasCache_Android)

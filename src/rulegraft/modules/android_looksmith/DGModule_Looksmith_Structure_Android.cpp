@@ -7,6 +7,7 @@
 // from it and the package handlers are here.
 #include "rulegraft/modules/DGRuleFile.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -105,6 +106,143 @@ DGRulePtr importRule(const QString& type, QList<DGTreeRef> lineStart)
     return DGRule::matchMapDefault(conditionalImportNode(type), std::move(map), DGTreeRef::retain(DGDiscard()));
 }
 
+// The import lines of the table, in its order, each with the classes whose
+// nodes bring it.
+struct ImportLine {
+    std::vector<const DGTreeClass*> classes;
+    DGTreeRef line;
+};
+
+const std::vector<ImportLine>& importLines()
+{
+    static const std::vector<ImportLine> lines = [] {
+        std::vector<ImportLine> made;
+        for (const ImportRow& row : importTable) {
+            const QString type = QString::fromUtf16(row.type);
+            const QList<DGTreeRef> searched = searchedNodes(type);
+            ImportLine line;
+            for (const DGTreeRef& node : searched)
+                line.classes.push_back(node->treeClass());
+            QList<DGTreeRef> parts;
+            if (searched.size() == 1)
+                parts.append(DGString::createWithString(QStringLiteral("import ")));
+            parts.append(DGString::createWithString(QString::fromUtf16(row.import)));
+            parts.append(structureNode(u"EndStatement"));
+            line.line = DGSequence::createWithChildren(parts);
+            made.push_back(std::move(line));
+        }
+        return made;
+    }();
+    return lines;
+}
+
+// Imports{content}: the import line of every row whose nodes occur in the
+// content (itself included), in the table's order, a line break, then the
+// content. One walk of the content answers every row; a containment search
+// per row walked the class's whole content and then indexed it. The lines
+// are those the ConditionalImport rules below give for each row.
+DGTreeRef importBlock(const DGTree*, DGRuleBindingsPtr& bindings)
+{
+    const DGTree* content = bindings ? bindings->value(u"searchTree") : nullptr;
+    const std::vector<ImportLine>& lines = importLines();
+    std::vector<bool> wanted(DGTreeClass::classCount(), false);
+    std::uint64_t wantedBits = 0;
+    std::size_t wantedCount = 0;
+    for (const ImportLine& line : lines)
+        for (const DGTreeClass* c : line.classes) {
+            if (c->index() >= wanted.size())
+                wanted.resize(c->index() + 1, false);
+            if (!wanted[c->index()])
+                ++wantedCount;
+            wanted[c->index()] = true;
+            wantedBits |= DGTree::classBit(c);
+        }
+    std::vector<bool> present(wanted.size(), false);
+    std::size_t presentCount = 0;
+    std::vector<const DGTree*> pending;
+    if (content)
+        pending.push_back(content);
+    while (!pending.empty() && presentCount < wantedCount) {
+        const DGTree* next = pending.back();
+        pending.pop_back();
+        if (next->kind() == DGTreeClass::Kind::Sequence) {
+            for (const DGTree* element : *static_cast<const DGSequence*>(next))
+                if (element->classBits() & wantedBits)
+                    pending.push_back(element);
+        } else if (next->kind() == DGTreeClass::Kind::Node) {
+            const auto* node = static_cast<const DGNode*>(next);
+            const std::uint32_t index = node->treeClass()->index();
+            if (index < wanted.size() && wanted[index] && !present[index]) {
+                present[index] = true;
+                ++presentCount;
+            }
+            for (const DGNode::Pair& pair : *node)
+                if (pair.child->classBits() & wantedBits)
+                    pending.push_back(pair.child);
+        }
+    }
+    QList<DGTreeRef> block;
+    for (const ImportLine& line : lines)
+        if (std::any_of(line.classes.begin(), line.classes.end(), [&](const DGTreeClass* c) { return present[c->index()]; }))
+            block.append(line.line);
+    block.append(structureNode(u"NewLine"));
+    block.append(DGPattern::bindingNamed(QStringLiteral("searchTree")));
+    return DGSequence::createWithChildren(block);
+}
+
+// The blend modes of the global cache, in the order they are declared.
+constexpr const char16_t* blendModeNames[] = {
+    u"Normal", u"Multiply", u"Overlay", u"Darken", u"Lighten", u"Clear", u"SourceIn", u"SourceOut",
+    u"SourceAtop", u"DestinationOver", u"DestinationIn", u"DestinationOut", u"DestinationAtop", u"XOR", u"Copy", u"Screen"};
+
+// BlendModeDeclaration{searchTree}: one BlendModeDeclaration{humanName} per
+// blend mode an AndroidBlendMode{humanName} of the tree (itself included)
+// names, in the table's order, each declared by its row; nothing when none
+// is used. One walk gathers the tree's blend-mode nodes: a containment
+// search per mode walked the desks of every canvas and then indexed them.
+DGTreeRef usedBlendModes(const DGTree*, DGRuleBindingsPtr& bindings)
+{
+    static const DGTreeClass* const blendModeClass = DGNode_classForType(u"AndroidBlendMode");
+    static const std::uint64_t blendModeBit = DGTree::classBit(blendModeClass);
+    static const std::vector<std::pair<DGTreeRef, DGTreeRef>> modes = [] {
+        std::vector<std::pair<DGTreeRef, DGTreeRef>> made;
+        for (const char16_t* name : blendModeNames) {
+            const DGTreeRef humanName = DGString::createWithString(QString::fromUtf16(name));
+            made.emplace_back(structureNode(u"AndroidBlendMode", {{u"humanName", humanName}}),
+                              structureNode(u"BlendModeDeclaration", {{u"humanName", humanName}}));
+        }
+        return made;
+    }();
+    const DGTree* searchTree = bindings ? bindings->value(u"searchTree") : nullptr;
+    std::vector<const DGTree*> found;
+    std::vector<const DGTree*> pending;
+    if (searchTree)
+        pending.push_back(searchTree);
+    while (!pending.empty()) {
+        const DGTree* next = pending.back();
+        pending.pop_back();
+        if (next->kind() == DGTreeClass::Kind::Sequence) {
+            for (const DGTree* element : *static_cast<const DGSequence*>(next))
+                if (element->classBits() & blendModeBit)
+                    pending.push_back(element);
+        } else if (next->kind() == DGTreeClass::Kind::Node) {
+            const auto* node = static_cast<const DGNode*>(next);
+            if (node->treeClass() == blendModeClass)
+                found.push_back(node);
+            for (const DGNode::Pair& pair : *node)
+                if (pair.child->classBits() & blendModeBit)
+                    pending.push_back(pair.child);
+        }
+    }
+    QList<DGTreeRef> declarations;
+    for (const auto& [pattern, declaration] : modes)
+        if (std::any_of(found.begin(), found.end(), [&](const DGTree* node) { return DGPattern::matches(pattern.get(), node); }))
+            declarations.append(declaration);
+    if (declarations.isEmpty())
+        return DGTreeRef::retain(DGDiscard());
+    return DGSequence::createWithChildren(declarations);
+}
+
 // The package's parts without the empty ones: an empty package, or one with
 // leading, trailing or doubled dots, would give a package line javac refuses
 // and empty folders.
@@ -176,26 +314,20 @@ public:
             if (searchedNodes(type).size() > 1)
                 rules.append(importRule(type, {DGString::createWithString(QString::fromUtf16(row.import))}));
         }
+        // The import block: the whole content after the package line is
+        // searched for every row of the table.
+        rules.append(DGRule::matchWithBlock(structureNode(u"Imports", {{u"content", DGPattern::bindingNamed(QStringLiteral("searchTree"))}}),
+                                            &importBlock));
         return rules;
-    }
-
-    // The file's map, and the import block: every conditional import is
-    // handed the whole content after the package line to search.
-    DGModuleMap composingMap() const override
-    {
-        DGModuleMap map = DGRuleFileModule::composingMap();
-        const DGTreeRef searchTree = DGPattern::bindingNamed(QStringLiteral("searchTree"));
-        QList<DGTreeRef> block = conditionalImports();
-        block.append(structureNode(u"NewLine"));
-        block.append(searchTree);
-        map.emplace_back(structureNode(u"Imports", {{u"content", searchTree}}), DGSequence::createWithChildren(block));
-        return map;
     }
 
 protected:
     DGRuleFile::Code code() const override
     {
-        return {{{QStringLiteral("packageLine"), &packageLine}, {QStringLiteral("packagePath"), &packagePath}}, {}};
+        return {{{QStringLiteral("packageLine"), &packageLine},
+                 {QStringLiteral("packagePath"), &packagePath},
+                 {QStringLiteral("usedBlendModes"), &usedBlendModes}},
+                {}};
     }
 };
 
