@@ -285,7 +285,7 @@ bool dgMatchReserved(const DGPatternVocabulary& v, const DGNode* pattern, const 
                 bits |= DGTree::classBit(required[i]);
             if (!(tree->classBits() & bits))
                 return false;
-            if (const std::shared_ptr<const DGTreeNodeIndex> index = DGRunNodeIndexOf(tree)) {
+            if (const DGTreeNodeIndex* index = DGRunNodeIndexOf(tree)) {
                 // Each node counts once, however many options name its type.
                 std::sort(required, required + requiredCount);
                 requiredCount = std::size_t(std::unique(required, required + requiredCount) - required);

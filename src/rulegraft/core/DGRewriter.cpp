@@ -23,25 +23,17 @@ struct DGRewriteRun {
     std::uint64_t limit = 0; // worked out once `minimum` is passed
     DGRewriteStop stop = DGRewriteStop::None;
     bool logged = false;
-    // The trees Contains searched lately (only the outermost run keeps them
-    // and the rest of this state), and the indexes of those searched again,
-    // oldest first, with their recorded subtrees.
-    std::vector<DGTreeRef> searched;
-    std::size_t nextReplaced = 0;
-    struct IndexedTree {
+    // The trees Contains searched lately, with the index of their nodes once
+    // a tree is searched again (only the outermost run keeps them).
+    struct SearchedTree {
         DGTreeRef tree;
-        // Shared with a search still reading it when a search nested in its
-        // matching makes the run drop it.
-        std::shared_ptr<const DGTreeNodeIndex> index;
+        std::unique_ptr<DGTreeNodeIndex> index;
     };
-    std::vector<IndexedTree> indexed;
-    std::size_t indexedNodes = 0;
-    DGKnownSubtrees known;
+    std::vector<SearchedTree> searched;
+    std::size_t nextReplaced = 0;
 };
 
 constexpr std::size_t dgSearchedTreesKept = 16;
-// The nodes of the indexes a run keeps (about 24 bytes each).
-constexpr std::size_t dgIndexedNodesKept = std::size_t(1) << 20;
 
 
 thread_local DGRewriteRun* t_run = nullptr;
@@ -215,77 +207,49 @@ void DGRewriter::setResultBudget(std::uint64_t perInputTree, std::uint64_t minim
     m_budgetMinimum = minimum;
 }
 
-DGTreeNodeIndex::DGTreeNodeIndex(const DGTree* tree, const DGKnownSubtrees* known)
+DGTreeNodeIndex::DGTreeNodeIndex(const DGTree* tree)
 {
-    // One walk, depth first so that a subtree's nodes stand together, then
-    // the nodes placed by class (a counting sort: class indexes are small
-    // and dense). A leaf is not pushed: the walk reads each child's header
-    // once, all of a container's children in one loop, so the loads overlap,
-    // and the leaves (about half of a large tree) cost no step of their own.
-    // Near the top a container's step comes back once its subtree is done
-    // (`begin` set) to record the subtree, and a subtree known from an
-    // earlier index is copied instead of walked.
-    constexpr std::uint32_t open = std::numeric_limits<std::uint32_t>::max();
-    struct Step {
-        const DGTree* tree;
-        std::uint32_t begin;
-        std::uint32_t depth;
-    };
-    thread_local std::vector<Step> t_pending;
+    // One walk gathers the nodes with their class index and counts them by
+    // class; a counting sort then places them (class indexes are small and
+    // dense). A leaf is not pushed: the walk reads each child's header once,
+    // all of a container's children in one loop, so the loads overlap, and
+    // the leaves (about half of a large tree) cost no step of their own.
+    thread_local std::vector<std::pair<std::uint32_t, const DGNode*>> t_found;
+    thread_local std::vector<const DGTree*> t_pending;
     thread_local std::vector<std::uint32_t> t_counts;
     if (!tree || tree->isLeaf())
         return;
     // Each thread-local access costs a call: the lists are looked up once.
-    std::vector<Step>& pending = t_pending;
+    std::vector<std::pair<std::uint32_t, const DGNode*>>& found = t_found;
+    std::vector<const DGTree*>& pending = t_pending;
     std::vector<std::uint32_t>& counts = t_counts;
+    found.clear();
     pending.clear();
-    m_entries.reserve(1024);
-    pending.push_back({tree, open, 0});
+    std::fill(counts.begin(), counts.end(), 0);
+    pending.push_back(tree);
     while (!pending.empty()) {
-        const Step step = pending.back();
+        const DGTree* next = pending.back();
         pending.pop_back();
-        const DGTree* next = step.tree;
-        if (step.begin != open) {
-            if (m_entries.size() - step.begin >= recordedSize)
-                m_subtrees.push_back({next, step.begin, std::uint32_t(m_entries.size())});
-            continue;
-        }
-        const std::uint32_t depth = step.depth + 1;
-        if (step.depth <= recordedDepth) {
-            const auto begin = std::uint32_t(m_entries.size());
-            if (known) {
-                const std::span<const Entry> nodes = known->find(next);
-                if (!nodes.empty()) {
-                    m_entries.insert(m_entries.end(), nodes.begin(), nodes.end());
-                    m_subtrees.push_back({next, begin, std::uint32_t(m_entries.size())});
-                    continue;
-                }
-            }
-            pending.push_back({next, begin, step.depth});
-        }
         if (next->kind() == DGTreeClass::Kind::Sequence) {
             for (const DGTree* element : *static_cast<const DGSequence*>(next)) {
                 if (!element->isLeaf())
-                    pending.push_back({element, open, depth});
+                    pending.push_back(element);
             }
         } else if (next->kind() == DGTreeClass::Kind::Node) {
             const auto* node = static_cast<const DGNode*>(next);
-            m_entries.push_back({node->treeClass()->index(), node});
+            const std::uint32_t index = node->treeClass()->index();
+            if (index >= counts.size())
+                counts.resize(std::size_t(index) + 1, 0);
+            ++counts[index];
+            found.emplace_back(index, node);
             for (const DGNode::Pair& pair : *node) {
                 if (!pair.child->isLeaf())
-                    pending.push_back({pair.child, open, depth});
+                    pending.push_back(pair.child);
             }
         }
     }
-    if (pending.capacity() > 65536)
-        pending = {}; // a large document's list is not kept for the thread's life
-    // Counts by class (every node's class was made before the node), then
-    // starts up to the highest class present; `counts` becomes each class's
-    // next free place.
-    counts.assign(DGTreeClass::classCount(), 0);
-    std::uint32_t* const perClass = counts.data();
-    for (const Entry& entry : m_entries)
-        ++perClass[entry.classIndex];
+    // Starts by class, up to the highest class present; `counts` becomes
+    // each class's next free place.
     std::size_t highest = counts.size();
     while (highest > 0 && counts[highest - 1] == 0)
         --highest;
@@ -298,89 +262,36 @@ DGTreeNodeIndex::DGTreeNodeIndex(const DGTree* tree, const DGKnownSubtrees* know
         start += count;
     }
     m_starts[highest] = start;
-    m_nodes = std::make_unique_for_overwrite<const DGTree*[]>(m_entries.size());
-    for (const Entry& entry : m_entries)
-        m_nodes[counts[entry.classIndex]++] = entry.node;
-}
-
-void DGKnownSubtrees::add(const DGTreeNodeIndex& index)
-{
-    for (const DGTreeNodeIndex::Subtree& subtree : index.subtrees())
-        insert(subtree.tree, index.entries().data() + subtree.begin, subtree.end - subtree.begin);
-}
-
-void DGKnownSubtrees::clear()
-{
-    m_slots.clear();
-    m_used = 0;
-}
-
-void DGKnownSubtrees::insert(const DGTree* tree, const DGTreeNodeIndex::Entry* begin, std::size_t count)
-{
-    if ((m_used + 1) * 2 > m_slots.size()) {
-        // At most half full, so that a probe for an unknown subtree (most of
-        // them) ends soon.
-        std::vector<Slot> old = std::move(m_slots);
-        m_slots.assign(std::max<std::size_t>(256, old.size() * 2), Slot{});
-        m_used = 0;
-        for (const Slot& slot : old) {
-            if (slot.tree)
-                insert(slot.tree, slot.begin, slot.count);
-        }
-    }
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = slotOf(tree) & mask;; i = (i + 1) & mask) {
-        Slot& slot = m_slots[i];
-        if (slot.tree == tree)
-            return;
-        if (!slot.tree) {
-            slot = Slot{tree, begin, count};
-            ++m_used;
-            return;
-        }
+    m_nodes = std::make_unique_for_overwrite<const DGTree*[]>(found.size());
+    for (const auto& entry : found)
+        m_nodes[counts[entry.first]++] = entry.second;
+    if (found.capacity() > 65536) {
+        // A large document's lists are not kept for the thread's life.
+        found = {};
+        pending = {};
     }
 }
 
-std::shared_ptr<const DGTreeNodeIndex> DGRunNodeIndexOf(const DGTree* tree)
+const DGTreeNodeIndex* DGRunNodeIndexOf(const DGTree* tree)
 {
     DGRewriteRun* run = t_run;
     if (!run || !tree)
         return nullptr;
     while (run->parent)
         run = run->parent;
-    for (const DGRewriteRun::IndexedTree& indexed : run->indexed) {
-        if (indexed.tree.get() == tree)
-            return indexed.index;
-    }
-    for (DGTreeRef& searched : run->searched) {
-        if (searched.get() != tree)
+    for (DGRewriteRun::SearchedTree& searched : run->searched) {
+        if (searched.tree.get() != tree)
             continue;
-        // Searched again: indexed, from the parts of trees indexed before.
-        DGRewriteRun::IndexedTree indexed{std::move(searched), std::make_shared<const DGTreeNodeIndex>(tree, &run->known)};
-        const std::size_t nodes = indexed.index->entries().size();
-        // The oldest indexes go when the budget is spent (the new one stays
-        // whatever its size); their subtrees leave the table with them.
-        std::size_t dropped = 0;
-        while (dropped < run->indexed.size() && run->indexedNodes + nodes > dgIndexedNodesKept) {
-            run->indexedNodes -= run->indexed[dropped].index->entries().size();
-            ++dropped;
-        }
-        if (dropped > 0) {
-            run->indexed.erase(run->indexed.begin(), run->indexed.begin() + std::ptrdiff_t(dropped));
-            run->known.clear();
-            for (const DGRewriteRun::IndexedTree& kept : run->indexed)
-                run->known.add(*kept.index);
-        }
-        run->known.add(*indexed.index);
-        run->indexedNodes += nodes;
-        run->indexed.push_back(std::move(indexed));
-        return run->indexed.back().index;
+        if (!searched.index)
+            searched.index = std::make_unique<DGTreeNodeIndex>(tree);
+        return searched.index.get();
     }
     // A tree searched once is common and is not worth a second walk.
+    DGRewriteRun::SearchedTree first{DGTreeRef::retain(tree), nullptr};
     if (run->searched.size() < dgSearchedTreesKept)
-        run->searched.push_back(DGTreeRef::retain(tree));
+        run->searched.push_back(std::move(first));
     else
-        run->searched[run->nextReplaced++ % dgSearchedTreesKept] = DGTreeRef::retain(tree);
+        run->searched[run->nextReplaced++ % dgSearchedTreesKept] = std::move(first);
     return nullptr;
 }
 
