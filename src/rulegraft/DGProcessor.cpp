@@ -181,14 +181,23 @@ void DGProcessor::Generation::run()
     QString description;
     bool stopped = false;
 
-    // Start.
+    // Start. The steps' statistics are read only by the description report:
+    // without one none run, so the trees the generation makes (every one of
+    // them counted for each running statistic) go uncounted.
+    const bool wantsStats =
+        configuration->wantsConvertedTreeDescription() || configuration->wantsComposedTreeDescription();
     DGStats::clearRegisteredStats();
     const DGStatsPtr generationStats = DGStats::create(QStringLiteral("Generation"));
     finishedStats.append(generationStats);
-    generationStats->resume();
+    if (wantsStats)
+        generationStats->resume();
     platform::ScopeGuard pauseGeneration([&] { generationStats->finish(); });
 
     const auto timed = [&](const QString& label, auto&& step) {
+        if (!wantsStats) {
+            step();
+            return;
+        }
         const DGStatsPtr stats = DGStats::start(label);
         // Finished also when the step throws, so nothing stays on this
         // thread's running stack.

@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 const DGModuleList& DGFixtureModuleList();
 
 namespace {
@@ -325,6 +329,50 @@ TEST(DGModule, SubRewritesWalkOnlyWhatTheyChanged)
         else
             EXPECT_EQ(keptTries * 2, coreTries);
     }
+}
+
+// A sub-rewrite rule keeps its rewriter from one application to the next;
+// each application sees its own match's bindings only (a name the match
+// left unbound drops out, not the previous application's tree), nested
+// and concurrent applications too.
+TEST(DGModule, SubRewritesOfOneRuleSeeEachApplicationsBindings)
+{
+    const auto bind = [](const char* name) { return DGTreeRef(DGPattern::bindingNamed(QString::fromLatin1(name))); };
+    const DGTreeRef optionalExtra =
+        DGPattern::bindingNamed(QStringLiteral("extra"), {DGTreeRef::retain(DGPatternOptional())});
+    const DGRuleList inner = {DGRule::matchReplace(mnode(u"Slot"), bind("id")), DGRule::matchReplace(mnode(u"Extra"), bind("extra"))};
+    const DGTreeRef pattern = mnode(u"Wrap", {{u"id", bind("id")}, {u"extra", optionalExtra}, {u"content", bind("content")}});
+    const auto wrap = [](const char* id, const char* extra, DGTreeRef content) {
+        return extra ? mnode(u"Wrap", {{u"id", mstr(id)}, {u"extra", mstr(extra)}, {u"content", std::move(content)}})
+                     : mnode(u"Wrap", {{u"id", mstr(id)}, {u"content", std::move(content)}});
+    };
+    const auto pieces = [] { return DGSequence::createWithChildren({mnode(u"Slot"), mnode(u"Extra")}); };
+    const DGTreeRef input = DGSequence::createWithChildren(
+        {wrap("a", "x", pieces()), wrap("b", nullptr, pieces()), wrap("c", "y", DGSequence::createWithChildren({wrap("d", nullptr, pieces()), mnode(u"Slot"), mnode(u"Extra")})),
+         wrap("e", nullptr, pieces())});
+    const DGTreeRef expected =
+        DGRewriter::rewriterWithRules({DGRule::matchRewriteUsingRules(pattern, bind("content"), inner)})->transformTree(input);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(expected->description().count(u"\"x\""), 1) << expected->description().toStdString();
+    const DGRulePtr kept = DGModule::buildRewriteRule(pattern, bind("content"), inner);
+    for (int run = 0; run < 3; ++run) {
+        const DGTreeRef result = DGRewriter::rewriterWithRules({kept})->transformTree(input);
+        ASSERT_TRUE(result);
+        EXPECT_TRUE(result->isEqual(expected.get())) << result->description().toStdString();
+    }
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int run = 0; run < 50; ++run) {
+                const DGTreeRef result = DGRewriter::rewriterWithRules({kept})->transformTree(input);
+                if (!result || !result->isEqual(expected.get()))
+                    ++mismatches;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 TEST(DGModule, SecondLoadAppendsAgain)

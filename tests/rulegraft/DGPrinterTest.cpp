@@ -105,6 +105,26 @@ TEST(DGPrinterLayout, LevelAndInliningCarryOverBetweenPrints)
     EXPECT_EQ(printer.codeFromTree(pseq({ps("f"), pnl(), ps("g")})), QStringLiteral("f\ng"));
 }
 
+// The indentation of each level is made once per indentation string: a
+// printer that switches strings indents as a new printer of that string.
+TEST(DGPrinterLayout, SwitchedIndentationStringsIndentAsNewPrinters)
+{
+    const auto text = [] {
+        return pseq({pin(), pnl(), ps("a"), pin(), pin(), pnl(), ps("b"), pout(), pnl(), ps("c"), pout(), pout(), pnl(), ps("d")});
+    };
+    DGPrinter printer = configuredPrinter({.indentationString = QStringLiteral("\t")});
+    for (const char* unit : {"\t", "  ", "\t", "    ", "  "}) {
+        DGPrinterConfiguration configuration;
+        configuration.indentationString = QString::fromUtf8(unit);
+        printer.setConfiguration(configuration);
+        DGPrinter fresh = configuredPrinter(configuration);
+        const QString printed = printer.codeFromTree(text());
+        EXPECT_EQ(printed, fresh.codeFromTree(text())) << unit;
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(unit) + QString::fromUtf8(unit) + QStringLiteral("b"))) << printed.toStdString();
+        EXPECT_EQ(printer.indentationLevel(), 0);
+    }
+}
+
 TEST(DGPrinterLayout, IndentEndBelowZeroIndentsWithNothing)
 {
     testsupport::ExpectSoftAssertions expected;

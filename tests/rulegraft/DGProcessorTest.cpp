@@ -57,6 +57,7 @@ struct ProcTestState {
     std::atomic<int> slowRuns{0};
     std::atomic<bool> pairShared{false};   // the pair's two items were one tree
     std::atomic<bool> truncated{false};
+    std::atomic<int> accounting{-1};       // whether trees were counted while pruning (-1: not asked)
 } g_procState;
 
 // Loads for configurations of this test; what it adds depends on the test
@@ -92,6 +93,11 @@ public:
                 g_procState.pairShared = pair->count() == 2 && pair->at(0) == pair->at(1) &&
                                          !DGConversionCache::isActive() && DGConversionCache::count() == 0;
                 return DGTreeRef(procNode(u"ProcTestDocument"));
+            });
+        if (method() == u"Accounting")
+            rules << DGRule::matchWithBlock(procNode(u"ProcTestDocument"), [](const DGTree* tree, DGRuleBindingsPtr&) {
+                g_procState.accounting = DGTreeAccounting::current() ? 1 : 0;
+                return DGTreeRef::retain(tree);
             });
         if (method() == u"Truncate")
             rules << DGRule::matchWithBlock(DGTreeRef::retain(DGPatternAny()),
@@ -203,6 +209,22 @@ TEST_F(DGProcessorTest, ConvertedTreeDescriptionListsEveryStepThenTheTree)
     EXPECT_EQ(lines[labels.size() + 2], u"Converted Tree:");
     EXPECT_TRUE(report.string()->endsWith(procNode(u"ProcTestDocument")->description() + u"\n\n"_s));
     EXPECT_EQ(result->files().size(), 1) << "the report is the only file";
+}
+
+// The steps' statistics count every tree made; they run only for the
+// description report that shows them.
+TEST_F(DGProcessorTest, TreesAreCountedOnlyForTheDescription)
+{
+    for (const bool described : {false, true}) {
+        DGConfigurationPtr settings = configuration(u"Accounting"_s);
+        settings->setWantsComposedTreeDescription(described);
+        g_procState.composed = procNode(u"RulegraftResult");
+        g_procState.accounting = -1;
+        const DGResultPtr result = DGProcessor::synchronouslyProcessObject(procNode(u"ProcTestDocument"), settings);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(g_procState.accounting.load(), described ? 1 : 0) << described;
+        EXPECT_EQ(result->debuggingReports().size(), described ? 1 : 0);
+    }
 }
 
 TEST_F(DGProcessorTest, ResourcesAndSourcesComeFromTheResultNode)

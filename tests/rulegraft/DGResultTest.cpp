@@ -8,6 +8,14 @@ namespace {
 
 QByteArray bytes(const char* text) { return QByteArray(text); }
 
+// 10,000 bytes, all "x" but the one in the middle.
+QByteArray longBytes(char middle)
+{
+    QByteArray made(10000, 'x');
+    made[5000] = middle;
+    return made;
+}
+
 TEST(DGFile, TextFilesCarryTheirUtf8AndEqualTheBytesFile)
 {
     const DGFile text = DGFile::withString(QStringLiteral("a.java"), QStringLiteral("caf\u00e9"));
@@ -39,6 +47,10 @@ TEST(DGFile, EqualityComparesNameAndBytesIncludingAbsence)
          false},
         {"text is not compared", DGFile("n", bytes("x"), QStringLiteral("one")), DGFile("n", bytes("x"), QStringLiteral("two")),
          true},
+        // The hash reads the ends of long bytes only; equality reads them all.
+        {"long bytes alike", DGFile::withData("i.png", longBytes('a')), DGFile::withData("i.png", longBytes('a')), true},
+        {"long bytes other in the middle", DGFile::withData("i.png", longBytes('a')), DGFile::withData("i.png", longBytes('b')),
+         false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.a == c.b, c.equal) << c.what;
@@ -90,6 +102,11 @@ TEST(DGResult, DeduplicatesImagesFontsWarningsAndFontNamesButNotSources)
     result.addImageFile(DGFile::withData(QStringLiteral("drawable/a.png"), bytes("x")));
     result.addImageFile(DGFile::withData(QStringLiteral("drawable/a.png"), bytes("y")));
     EXPECT_EQ(result.images().size(), 2);
+    // Long images alike but in the middle are two.
+    result.addImageFile(DGFile::withData(QStringLiteral("drawable/b.png"), longBytes('a')));
+    result.addImageFile(DGFile::withData(QStringLiteral("drawable/b.png"), longBytes('b')));
+    result.addImageFile(DGFile::withData(QStringLiteral("drawable/b.png"), longBytes('a')));
+    EXPECT_EQ(result.images().size(), 4);
     EXPECT_EQ(DGFile::dictionaryFromNamesToContentsOfFiles(result.images()).value(QStringLiteral("drawable/a.png")).toData(),
               bytes("y"));
 

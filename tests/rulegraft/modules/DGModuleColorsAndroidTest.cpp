@@ -89,4 +89,20 @@ TEST(DGModuleColorsAndroid, DerivedColoursCallTheHelper)
     });
 }
 
+// A channel made in one step from a number is the tree the map's entry
+// makes of any component: the cast of the static product with 255.
+TEST(DGModuleColorsAndroid, ChannelsAreTheCastOfTheProduct)
+{
+    const ModuleRun run = ModuleRun::everyModule(javaTestConfiguration());
+    for (const char* component : {"0", "1", "0.5", "0.2", "0.333333333333", "0.123456789", "1e-9", "-0.25", "2", "1e300",
+                                  R"x("r")x", R"x(Multiply{left: "a", right: 0.5})x", R"x(ColorGetAlpha{color: "c"})x"}) {
+        const QString text = QString::fromUtf8(component);
+        const DGTreeRef channel = run.compose(ruleTree(QStringLiteral("ColorFloatToInt{expression: %1}").arg(text)));
+        const DGTreeRef cast = run.compose(
+            ruleTree(QStringLiteral("CastToInt{expression: StaticMath{expression: Multiply{left: %1, right: 255}}}").arg(text)));
+        EXPECT_TRUE(DGTree::equal(channel, cast)) << component << ": " << (channel ? channel->description().toStdString() : "(none)")
+                                                  << " against " << (cast ? cast->description().toStdString() : "(none)");
+    }
+}
+
 } // namespace

@@ -215,4 +215,21 @@ TEST(DGModuleGeneralValues, PrintedNumbers)
     EXPECT_EQ(left->asNumber()->attributes().precision, 10u);
 }
 
+// A whole number is written in one step as what its attribute entry gives.
+TEST(DGModuleGeneralValues, IntegersAreTheirAttributeEntry)
+{
+    const ModuleRun run = valuesRun();
+    testsupport::LogCapture log; // the Plus node is no printing module's here
+    for (const char* value : {"2024", "0.5", "-3", "1e300", R"x("x")x", "Plus{left: 1, right: 2}", "[1, 2]",
+                              "NumberAttributes{value: 1.25, precision: 3, forceFloat: true}", "ColorComponent{value: 0.25}"}) {
+        const QString text = QString::fromUtf8(value);
+        const DGTreeRef integer = run.composeAndUnparse(ruleTree(QStringLiteral("Integer{value: %1}").arg(text)));
+        const DGTreeRef entry = run.composeAndUnparse(
+            ruleTree(QStringLiteral("NumberAttributes{value: %1, precision: 0, forceFloat: false, disableSuffix: true}").arg(text)));
+        EXPECT_TRUE(DGTree::equal(integer, entry)) << value << ": " << valuesText(integer) << " against " << valuesText(entry);
+        if (integer && integer->asNumber() && entry && entry->asNumber())
+            EXPECT_EQ(integer->asNumber()->attributes(), entry->asNumber()->attributes()) << value;
+    }
+}
+
 } // namespace

@@ -93,4 +93,54 @@ TEST(DGModuleJava, NodesWithoutTheirChildStay)
     }
 }
 
+// The handlers that write a call and a construction in one step give the
+// very tree the map's receiver and argument-list entries make of the
+// template the call used to be, whatever the receiver and arguments.
+TEST(DGModuleJava, CallsAndConstructionsAreTheTreesOfTheirTemplates)
+{
+    const ModuleRun run = javaModulesRun();
+    struct Case {
+        const char* name;
+        const char* receiver; // nullptr: no receiver key
+        const char* arguments; // nullptr: no arguments key
+    };
+    const Case cases[] = {
+        {"a receiver and arguments", R"x("paint")x", R"x(["a", 2, "b"])x"},
+        {"no receiver", nullptr, R"x(["a"])x"},
+        {"the null leaf as receiver", "NULL", R"x(["a"])x"},
+        {"an empty receiver", "[]", R"x(["a"])x"},
+        {"a receiver of empty sequences", "[[], []]", R"x(["a"])x"},
+        {"a call as receiver", R"x(CallMethod{receiver: "a", name: "b"})x", "[]"},
+        {"no arguments", R"x("p")x", nullptr},
+        {"empty arguments", R"x("p")x", "[]"},
+        {"one leaf as the arguments", R"x("p")x", R"x("x")x"},
+        {"one argument node as the arguments", R"x("p")x", R"x(MethodArgument{name: "n", value: "v"})x"},
+        {"argument nodes", R"x("p")x",
+         R"x([MethodArgument{type: TypeNumber{}, identifier: "i"}, MethodArgument{type: TypeString{}}, MethodArgument{name: "n"}, MethodArgument{name: "m", value: 1}])x"},
+        {"calls and constructions as arguments", nullptr,
+         R"x([CallMethod{receiver: "r", name: "g", arguments: ["a", "b"]}, Construct{type: TypeRectangle{}, arguments: [1, 2]}])x"},
+        {"a line break inside the arguments", nullptr, R"x([["a", NewLine{}, "b"]])x"},
+    };
+    for (const Case& c : cases) {
+        const QString receiver = c.receiver ? QStringLiteral("receiver: %1, ").arg(QString::fromUtf8(c.receiver)) : QString();
+        const QString arguments = c.arguments ? QStringLiteral(", arguments: %1").arg(QString::fromUtf8(c.arguments)) : QString();
+        const QString call = QStringLiteral("CallMethod{%1name: \"f\"%2}").arg(receiver, arguments);
+        const QString callTemplate = QStringLiteral("[CallMethodReciver{%1}, \"f\", \"(\", IndentBegin{}, MethodArguments{%2}, \")\", IndentEnd{}]")
+                                         .arg(c.receiver ? QStringLiteral("receiver: %1").arg(QString::fromUtf8(c.receiver)) : QString(),
+                                              c.arguments ? QStringLiteral("arguments: %1").arg(QString::fromUtf8(c.arguments)) : QString());
+        const DGTreeRef written = run.unparse(ruleTree(call));
+        const DGTreeRef expected = run.unparse(ruleTree(callTemplate));
+        EXPECT_TRUE(DGTree::equal(written, expected)) << c.name << ": " << (written ? written->description().toStdString() : "(none)")
+                                                      << " against " << (expected ? expected->description().toStdString() : "(none)");
+        const QString construct = QStringLiteral("Construct{type: TypePoint{}%1}").arg(arguments);
+        const QString constructTemplate = QStringLiteral("[\"new\", Space{}, TypePoint{}, \"(\", IndentBegin{}, MethodArguments{%1}, \")\", IndentEnd{}]")
+                                              .arg(c.arguments ? QStringLiteral("arguments: %1").arg(QString::fromUtf8(c.arguments)) : QString());
+        const DGTreeRef constructed = run.unparse(ruleTree(construct));
+        const DGTreeRef constructExpected = run.unparse(ruleTree(constructTemplate));
+        EXPECT_TRUE(DGTree::equal(constructed, constructExpected))
+            << c.name << ": " << (constructed ? constructed->description().toStdString() : "(none)") << " against "
+            << (constructExpected ? constructExpected->description().toStdString() : "(none)");
+    }
+}
+
 } // namespace

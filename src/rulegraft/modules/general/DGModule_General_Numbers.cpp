@@ -34,6 +34,23 @@ DGTreeRef numbersAttributes(const DGTree*, DGRuleBindingsPtr& bindings)
     return number->numberWithAttributes(attributes);
 }
 
+// A whole number in one step: what the attribute entry the integer used to
+// become gives (no fraction digits, no forced fraction, no suffix; anything
+// but a number leaf unwrapped), without the wrapper's rule application on
+// the way. Android code writes a whole number for every colour channel.
+DGTreeRef integerNumber(const DGTree*, DGRuleBindingsPtr& bindings)
+{
+    const DGTree* value = bindings ? bindings->value(u"value") : nullptr;
+    const DGNumber* number = value ? value->asNumber() : nullptr;
+    if (!number)
+        return DGTreeRef::retain(value);
+    DGNumberAttributes attributes = number->attributes();
+    attributes.precision = 0;
+    attributes.forceFloat = false;
+    attributes.disableSuffix = true;
+    return number->numberWithAttributes(attributes);
+}
+
 } // namespace
 
 class DGModule_General_Numbers : public DGRuleFileModule {
@@ -52,7 +69,10 @@ protected:
                 {QStringLiteral("infinity"), DGNumber::createWithReal(std::numeric_limits<double>::infinity())},
                 {QStringLiteral("negativeInfinity"), DGNumber::createWithReal(-std::numeric_limits<double>::infinity())}};
     }
-    DGRuleFile::Code code() const override { return {{{QStringLiteral("numberAttributes"), numbersAttributes}}, {}}; }
+    DGRuleFile::Code code() const override
+    {
+        return {{{QStringLiteral("numberAttributes"), numbersAttributes}, {QStringLiteral("integerNumber"), integerNumber}}, {}};
+    }
 };
 
 DG_MODULE(DGModule_General_Numbers)
