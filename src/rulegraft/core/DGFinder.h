@@ -4,6 +4,7 @@
 #include "rulegraft/core/DGContainers.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -30,11 +31,13 @@ public:
         const std::uint32_t index = nodeClass->index();
         if (index + 1 >= m_starts.size())
             return {};
-        return std::span<const DGTree* const>(m_nodes.data() + m_starts[index], m_starts[index + 1] - m_starts[index]);
+        return std::span<const DGTree* const>(m_nodes.get() + m_starts[index], m_starts[index + 1] - m_starts[index]);
     }
 
 private:
-    std::vector<const DGTree*> m_nodes;
+    // Grouped by class; not cleared before it is filled (a large tree's
+    // hundreds of thousands of places).
+    std::unique_ptr<const DGTree*[]> m_nodes;
     // By class index: where the class's nodes start in m_nodes (one more
     // entry than the highest class index present).
     std::vector<std::uint32_t> m_starts;

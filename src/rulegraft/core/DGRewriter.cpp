@@ -233,40 +233,62 @@ void DGRewriter::setResultBudget(std::uint64_t perInputTree, std::uint64_t minim
 
 DGTreeNodeIndex::DGTreeNodeIndex(const DGTree* tree)
 {
-    // Nodes with their class index, then placed by class (a counting sort:
-    // class indexes are small and dense).
-    thread_local std::vector<std::pair<std::uint32_t, const DGTree*>> found;
-    thread_local std::vector<const DGTree*> pending;
+    // One walk gathers the nodes with their class index and counts them by
+    // class; a counting sort then places them (class indexes are small and
+    // dense). A leaf is not pushed: the walk reads each child's header once,
+    // all of a container's children in one loop, so the loads overlap, and
+    // the leaves (about half of a large tree) cost no step of their own.
+    thread_local std::vector<std::pair<std::uint32_t, const DGNode*>> t_found;
+    thread_local std::vector<const DGTree*> t_pending;
+    thread_local std::vector<std::uint32_t> t_counts;
+    if (!tree || tree->isLeaf())
+        return;
+    // Each thread-local access costs a call: the lists are looked up once.
+    std::vector<std::pair<std::uint32_t, const DGNode*>>& found = t_found;
+    std::vector<const DGTree*>& pending = t_pending;
+    std::vector<std::uint32_t>& counts = t_counts;
     found.clear();
     pending.clear();
+    std::fill(counts.begin(), counts.end(), 0);
     pending.push_back(tree);
-    std::uint32_t highest = 0;
     while (!pending.empty()) {
         const DGTree* next = pending.back();
         pending.pop_back();
         if (next->kind() == DGTreeClass::Kind::Sequence) {
-            for (const DGTree* element : *static_cast<const DGSequence*>(next))
-                pending.push_back(element);
+            for (const DGTree* element : *static_cast<const DGSequence*>(next)) {
+                if (!element->isLeaf())
+                    pending.push_back(element);
+            }
         } else if (next->kind() == DGTreeClass::Kind::Node) {
             const auto* node = static_cast<const DGNode*>(next);
             const std::uint32_t index = node->treeClass()->index();
-            highest = std::max(highest, index);
+            if (index >= counts.size())
+                counts.resize(std::size_t(index) + 1, 0);
+            ++counts[index];
             found.emplace_back(index, node);
-            for (const DGNode::Pair& pair : *node)
-                pending.push_back(pair.child);
+            for (const DGNode::Pair& pair : *node) {
+                if (!pair.child->isLeaf())
+                    pending.push_back(pair.child);
+            }
         }
     }
-    if (found.empty())
-        return;
-    m_starts.assign(std::size_t(highest) + 2, 0);
+    // Starts by class, up to the highest class present; `counts` becomes
+    // each class's next free place.
+    std::size_t highest = counts.size();
+    while (highest > 0 && counts[highest - 1] == 0)
+        --highest;
+    m_starts.resize(highest + 1);
+    std::uint32_t start = 0;
+    for (std::size_t i = 0; i < highest; ++i) {
+        m_starts[i] = start;
+        const std::uint32_t count = counts[i];
+        counts[i] = start;
+        start += count;
+    }
+    m_starts[highest] = start;
+    m_nodes = std::make_unique_for_overwrite<const DGTree*[]>(found.size());
     for (const auto& entry : found)
-        ++m_starts[entry.first + 1];
-    for (std::size_t i = 1; i < m_starts.size(); ++i)
-        m_starts[i] += m_starts[i - 1];
-    m_nodes.resize(found.size());
-    std::vector<std::uint32_t> next(m_starts.begin(), m_starts.end() - 1);
-    for (const auto& entry : found)
-        m_nodes[next[entry.first]++] = entry.second;
+        m_nodes[counts[entry.first]++] = entry.second;
     if (found.capacity() > 65536) {
         // A large document's lists are not kept for the thread's life.
         found = {};
