@@ -18,6 +18,36 @@ using DGFind = std::vector<DGTreeRef>;
 void DGFinderCollect(std::vector<DGFind>& results, const DGTree* pattern, const DGTree* tree, DGFind* path,
                      std::size_t limit);
 
+// Calls `visit` with every node of the tree (the tree itself included) whose
+// class bits share one of `classBits`, in the finder's pre-order, passing by
+// every subtree without them; stops as soon as `visit` answers NO. For the
+// coded rules that gather the nodes of a few classes from a large tree in
+// one walk instead of a containment search per class.
+template <class Visit>
+void DGForEachNodeWithClassBits(const DGTree* tree, std::uint64_t classBits, Visit&& visit)
+{
+    std::vector<const DGTree*> pending;
+    if (tree)
+        pending.push_back(tree);
+    while (!pending.empty()) {
+        const DGTree* next = pending.back();
+        pending.pop_back();
+        if (!(next->classBits() & classBits))
+            continue;
+        if (next->kind() == DGTreeClass::Kind::Sequence) {
+            const auto* sequence = static_cast<const DGSequence*>(next);
+            for (std::size_t i = sequence->count(); i-- > 0;)
+                pending.push_back(sequence->at(std::int64_t(i)));
+        } else if (next->kind() == DGTreeClass::Kind::Node) {
+            const auto* node = static_cast<const DGNode*>(next);
+            if (!visit(node))
+                return;
+            for (std::size_t i = node->count(); i-- > 0;)
+                pending.push_back(node->pairAt(i).child);
+        }
+    }
+}
+
 // Every node anywhere in a tree (the tree itself included), once for each
 // place it stands, grouped by class. Order within a class is not kept: it
 // answers how many nodes of a class match a pattern, not where.

@@ -26,24 +26,11 @@ std::vector<const DGNode*> cacheRequests(const DGTree* tree, const DGTree* reque
     static const DGTreeClass* const requestClass = DGNode_classForType(u"CanvasCacheRequest");
     static const std::uint64_t requestBit = DGTree::classBit(requestClass);
     std::vector<const DGNode*> found;
-    std::vector<const DGTree*> pending{tree};
-    while (!pending.empty()) {
-        const DGTree* next = pending.back();
-        pending.pop_back();
-        if (!(next->classBits() & requestBit))
-            continue;
-        if (next->kind() == DGTreeClass::Kind::Sequence) {
-            const auto* sequence = static_cast<const DGSequence*>(next);
-            for (std::size_t i = sequence->count(); i-- > 0;)
-                pending.push_back(sequence->at(std::int64_t(i)));
-        } else if (next->kind() == DGTreeClass::Kind::Node) {
-            const auto* node = static_cast<const DGNode*>(next);
-            if (node->treeClass() == requestClass && DGPattern::matches(request, node))
-                found.push_back(node);
-            for (std::size_t i = node->count(); i-- > 0;)
-                pending.push_back(node->pairAt(i).child);
-        }
-    }
+    DGForEachNodeWithClassBits(tree, requestBit, [&](const DGNode* node) {
+        if (node->treeClass() == requestClass && DGPattern::matches(request, node))
+            found.push_back(node);
+        return true;
+    });
     return found;
 }
 

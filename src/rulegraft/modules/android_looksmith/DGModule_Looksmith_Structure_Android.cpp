@@ -6,6 +6,7 @@
 // LooksmithStructureAndroid.rules; the import table, the import rules made
 // from it and the package handlers are here.
 #include "rulegraft/modules/DGRuleFile.h"
+#include "rulegraft/core/DGFinder.h"
 
 #include <algorithm>
 #include <mutex>
@@ -159,28 +160,14 @@ DGTreeRef importBlock(const DGTree*, DGRuleBindingsPtr& bindings)
         }
     std::vector<bool> present(wanted.size(), false);
     std::size_t presentCount = 0;
-    std::vector<const DGTree*> pending;
-    if (content)
-        pending.push_back(content);
-    while (!pending.empty() && presentCount < wantedCount) {
-        const DGTree* next = pending.back();
-        pending.pop_back();
-        if (next->kind() == DGTreeClass::Kind::Sequence) {
-            for (const DGTree* element : *static_cast<const DGSequence*>(next))
-                if (element->classBits() & wantedBits)
-                    pending.push_back(element);
-        } else if (next->kind() == DGTreeClass::Kind::Node) {
-            const auto* node = static_cast<const DGNode*>(next);
-            const std::uint32_t index = node->treeClass()->index();
-            if (index < wanted.size() && wanted[index] && !present[index]) {
-                present[index] = true;
-                ++presentCount;
-            }
-            for (const DGNode::Pair& pair : *node)
-                if (pair.child->classBits() & wantedBits)
-                    pending.push_back(pair.child);
+    DGForEachNodeWithClassBits(content, wantedBits, [&](const DGNode* node) {
+        const std::uint32_t index = node->treeClass()->index();
+        if (index < wanted.size() && wanted[index] && !present[index]) {
+            present[index] = true;
+            ++presentCount;
         }
-    }
+        return presentCount < wantedCount;
+    });
     QList<DGTreeRef> block;
     for (const ImportLine& line : lines)
         if (std::any_of(line.classes.begin(), line.classes.end(), [&](const DGTreeClass* c) { return present[c->index()]; }))
@@ -215,25 +202,11 @@ DGTreeRef usedBlendModes(const DGTree*, DGRuleBindingsPtr& bindings)
     }();
     const DGTree* searchTree = bindings ? bindings->value(u"searchTree") : nullptr;
     std::vector<const DGTree*> found;
-    std::vector<const DGTree*> pending;
-    if (searchTree)
-        pending.push_back(searchTree);
-    while (!pending.empty()) {
-        const DGTree* next = pending.back();
-        pending.pop_back();
-        if (next->kind() == DGTreeClass::Kind::Sequence) {
-            for (const DGTree* element : *static_cast<const DGSequence*>(next))
-                if (element->classBits() & blendModeBit)
-                    pending.push_back(element);
-        } else if (next->kind() == DGTreeClass::Kind::Node) {
-            const auto* node = static_cast<const DGNode*>(next);
-            if (node->treeClass() == blendModeClass)
-                found.push_back(node);
-            for (const DGNode::Pair& pair : *node)
-                if (pair.child->classBits() & blendModeBit)
-                    pending.push_back(pair.child);
-        }
-    }
+    DGForEachNodeWithClassBits(searchTree, blendModeBit, [&](const DGNode* node) {
+        if (node->treeClass() == blendModeClass)
+            found.push_back(node);
+        return true;
+    });
     QList<DGTreeRef> declarations;
     for (const auto& [pattern, declaration] : modes)
         if (std::any_of(found.begin(), found.end(), [&](const DGTree* node) { return DGPattern::matches(pattern.get(), node); }))
