@@ -9,7 +9,7 @@
 // entry for the same request it precedes. The patterns are in
 // MethodsFlippingAndroid.rules.
 #include "rulegraft/conversion/DGGraphicConversion.h"
-#include "rulegraft/core/DGContainers.h"
+#include "rulegraft/core/DGChildrenRewritten.h"
 #include "rulegraft/modules/DGRuleFile.h"
 
 namespace {
@@ -121,46 +121,17 @@ DGTreeRef androidFlipMarkedOrNone(const DGTree* tree)
 {
     static const AndroidFlipClasses classes;
     static const DGKey shadowKeys[] = {DGKey("shadow"), DGKey("outerShadow"), DGKey("innerShadow")};
-    if (tree->kind() == DGTreeClass::Kind::Sequence) {
-        const auto* sequence = static_cast<const DGSequence*>(tree);
-        const std::size_t count = sequence->count();
-        for (std::size_t i = 0; i < count; ++i) {
-            DGTreeRef changed = androidFlipMarkedOrNone(sequence->at(std::int64_t(i)));
-            if (!changed)
-                continue;
-            return DGSequence::createWithCount(count, [&](std::size_t k) -> DGTreeRef {
-                const DGTree* element = sequence->at(std::int64_t(k));
-                if (k == i)
-                    return std::move(changed);
-                DGTreeRef next = k < i ? DGTreeRef() : androidFlipMarkedOrNone(element);
-                return next ? std::move(next) : DGTreeRef::retain(element);
-            });
-        }
-        return DGTreeRef();
-    }
-    if (tree->kind() != DGTreeClass::Kind::Node)
-        return DGTreeRef();
-    const auto* node = static_cast<const DGNode*>(tree);
-    const auto marked = [](DGKey key, const DGTree* child) -> DGTreeRef {
-        for (const DGKey& shadowKey : shadowKeys)
-            if (key == shadowKey)
-                return !child || child->kind() == DGTreeClass::Kind::Null ? DGTreeRef() : androidFlipTurnedShadow(child);
+    const auto marked = [](const DGTree* child, const DGKey* key) -> DGTreeRef {
+        if (key)
+            for (const DGKey& shadowKey : shadowKeys)
+                if (*key == shadowKey)
+                    return !child || child->kind() == DGTreeClass::Kind::Null ? DGTreeRef() : androidFlipTurnedShadow(child);
         return androidFlipMarkedOrNone(child);
     };
-    DGTreeRef rebuilt;
-    const std::size_t count = node->count();
-    for (std::size_t i = 0; i < count; ++i) {
-        DGTreeRef changed = marked(node->pairAt(i).key, node->pairAt(i).child);
-        if (!changed)
-            continue;
-        rebuilt = DGNode::createWithCount(node->treeClass(), count, [&](std::size_t k, DGKey& key, DGTreeRef& child) {
-            const DGNode::Pair& pair = node->pairAt(k);
-            key = pair.key;
-            DGTreeRef next = k == i ? std::move(changed) : k < i ? DGTreeRef() : marked(pair.key, pair.child);
-            child = next ? std::move(next) : DGTreeRef::retain(pair.child);
-        });
-        break;
-    }
+    DGTreeRef rebuilt = DGContainerWithChildrenRewritten(tree, marked);
+    if (tree->kind() != DGTreeClass::Kind::Node)
+        return rebuilt;
+    const auto* node = static_cast<const DGNode*>(tree);
     const DGNode* result = rebuilt ? rebuilt->asNode() : node;
     const DGTreeClass* resultClass = result->treeClass();
     // Text is turned upright again in its own box (the Java text rules).

@@ -5,6 +5,7 @@
 // requests into its class is here.
 #include "rulegraft/modules/DGRuleFile.h"
 
+#include "rulegraft/core/DGChildrenRewritten.h"
 #include "rulegraft/core/DGRewriter.h"
 
 #include <QHash>
@@ -91,51 +92,11 @@ DGTreeRef cacheAccessesRead(const DGTree* tree, const DGTree* canvasIdentifier)
     static const DGKey identifierKey(u"identifier");
     if (!(tree->classBits() & accessBit) || !DGStackHasRoom("cacheAccessesRead"))
         return DGTreeRef();
-    const auto element = [&](const DGTree* child, DGTreeRef& changed) {
-        return changed ? std::move(changed) : DGTreeRef::retain(child);
-    };
-    if (tree->kind() == DGTreeClass::Kind::Sequence) {
-        const auto* sequence = static_cast<const DGSequence*>(tree);
-        const std::size_t count = sequence->count();
-        for (std::size_t i = 0; i < count; ++i) {
-            DGTreeRef changed = cacheAccessesRead(sequence->at(std::int64_t(i)), canvasIdentifier);
-            if (!changed)
-                continue;
-            return DGSequence::createWithCount(count, [&](std::size_t k) -> DGTreeRef {
-                const DGTree* child = sequence->at(std::int64_t(k));
-                if (k < i)
-                    return DGTreeRef::retain(child);
-                if (k == i)
-                    return std::move(changed);
-                DGTreeRef next = cacheAccessesRead(child, canvasIdentifier);
-                return element(child, next);
-            });
-        }
-        return DGTreeRef();
-    }
+    DGTreeRef rebuilt = DGContainerWithChildrenRewritten(
+        tree, [&](const DGTree* child, const DGKey*) { return cacheAccessesRead(child, canvasIdentifier); });
     if (tree->kind() != DGTreeClass::Kind::Node)
-        return DGTreeRef();
+        return rebuilt;
     const auto* node = static_cast<const DGNode*>(tree);
-    DGTreeRef rebuilt;
-    const std::size_t count = node->count();
-    for (std::size_t i = 0; i < count; ++i) {
-        DGTreeRef changed = cacheAccessesRead(node->pairAt(i).child, canvasIdentifier);
-        if (!changed)
-            continue;
-        rebuilt = DGNode::createWithCount(node->treeClass(), count, [&](std::size_t k, DGKey& key, DGTreeRef& child) {
-            const DGNode::Pair& pair = node->pairAt(k);
-            key = pair.key;
-            if (k < i) {
-                child = DGTreeRef::retain(pair.child);
-            } else if (k == i) {
-                child = std::move(changed);
-            } else {
-                DGTreeRef next = cacheAccessesRead(pair.child, canvasIdentifier);
-                child = element(pair.child, next);
-            }
-        });
-        break;
-    }
     const DGNode* current = rebuilt ? rebuilt->asNode() : node;
     const DGTree* property = node->treeClass() == accessClass ? current->child(identifierKey) : nullptr;
     if (!property)
