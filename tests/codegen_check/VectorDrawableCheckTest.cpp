@@ -411,4 +411,38 @@ TEST_F(VectorDrawableCheck, EveryFixtureIsValidAndDrawsAsOurs)
     }
 }
 
+// One canvas, one drawable: a rounded rectangle (radius 15) of a document
+// whose target draws continuous corners is exported with the circular
+// corners the code panel (and the Java) write for Android.
+TEST_F(VectorDrawableCheck, ExportAndCodePanelWriteOneShapeWhateverTheTarget)
+{
+    auto document = newDocument();
+    document->setOperatingSystem(DLDocument::TargetIOSSwift);
+    ASSERT_TRUE(document->isIOS7());
+    CheckDocument d = checkDocument(document, {"roundedBox", [](CheckDocument& c) {
+                                                   auto ink = c.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.2, 0.4, 0.8));
+                                                   auto box = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(c.canvas);
+                                                   box->setName(QStringLiteral("card"));
+                                                   box->setAnchorX(20);
+                                                   box->setAnchorY(10);
+                                                   box->setWidth(120);
+                                                   box->setHeight(80);
+                                                   box->setCornerRadius(15);
+                                                   box->setFill(ink);
+                                                   box->setStrokeColor(c.library->nullItem());
+                                                   c.canvas->rootGroup()->addGraphic(box);
+                                               }},
+                                   false, true);
+    d.canvas->setName(QStringLiteral("Card"));
+    const auto exporter = DLCanvasExporterVectorDrawables::exporterWithSuffix(QString(), 1, 0);
+    const DLExportedResources exported = exporter->resourcesForCanvas(*d.canvas, nullptr, platform::ValueDictionary{});
+    const auto file = exported.find(exporter->filenameForCanvasName(d.canvas->name()));
+    ASSERT_NE(file, exported.end());
+    document->setOperatingSystem(DLDocument::TargetAndroidDrawables);
+    const auto code = DLCode::codeForCanvas(d.canvas, {}, d.library, DLDocument::TargetAndroidDrawables, 0, 0, 0, 0, 0, QString());
+    ASSERT_TRUE(code);
+    code->generate();
+    EXPECT_EQ(QString::fromUtf8(file->second), code->resources().value(platform::Value(code->mainResource())).toString());
+}
+
 } // namespace
