@@ -14,6 +14,9 @@
 #include "TargetRuns.h"
 
 #include "app/AppTestSupport.h"
+#include "codegen/DLCode.h"
+#include "model/document/DLUndoManager.h"
+#include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "model/graphics/DLRectangularGraphic.h"
@@ -315,12 +318,131 @@ protected:
         std::fflush(stdout);
     }
 
-private:
+protected:
     struct Counts {
         int pictures = 0;
         std::set<std::uint64_t> failingSeeds;
         std::set<std::uint64_t> knownSeeds;
     };
+
+    static OurPicture drawOurs(std::uint64_t seed, int canvasNumber, DLCanvas& canvas, double scale)
+    {
+        OurPicture picture;
+        picture.seed = seed;
+        picture.canvas = canvasNumber;
+        picture.scale = scale;
+        picture.loose = drawsTextOrShadows(canvas);
+        picture.origin = canvas.origin();
+        picture.height = canvas.height();
+        if (const auto renderer = DLCanvasRenderer::rendererOfCanvas(canvas))
+            picture.bitmap = renderer->bitmapForRect(platform::Rect(0, 0, canvas.width(), canvas.height()), scale,
+                                                     DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
+        return picture;
+    }
+
+    // What is wrong with the runner's answer for our picture; empty when
+    // nothing is.
+    static QString judge(const TargetRunner& runner, const OurPicture& our, const TargetPicture* their)
+    {
+        if (!their)
+            return QStringLiteral("the runner answered nothing");
+        if (!their->failure.isEmpty())
+            return their->failure;
+        if (!runner.draws)
+            return QString();
+        if (their->picture.isNull())
+            return QStringLiteral("no picture");
+        const Comparison comparison = compare(our, their->picture, their->warnedAreas);
+        const TargetRunner::Bounds bounds = our.loose ? runner.loose : runner.strict;
+        if (comparison.difference.mean <= bounds.mean && comparison.difference.farShare <= bounds.farShare)
+            return QString();
+        return QStringLiteral("mean %1 (at most %2), far %3 % (at most %4 %); %5")
+            .arg(comparison.difference.mean, 0, 'f', 2)
+            .arg(bounds.mean)
+            .arg(comparison.difference.farShare * 100, 0, 'f', 2)
+            .arg(bounds.farShare * 100)
+            .arg(comparison.first);
+    }
+
+    // With DRAWLUME_CULPRITS=1 (the sweep sets it) each differing picture
+    // is drawn again with one graphic hidden at a time, every variant in
+    // one more run of the runner: the graphic whose absence makes the
+    // pictures agree is named.
+    static bool culpritSearch() { return qgetenv("DRAWLUME_CULPRITS") == "1"; }
+
+    void findCulprits(const TargetRunner& runner, const std::vector<CanvasJob>& suspects, const QString& folder)
+    {
+        struct Variant {
+            GeneratedDocument document;
+            QString suspect;
+            QString hidden;
+            OurPicture ours;
+        };
+        std::vector<std::unique_ptr<Variant>> variants;
+        std::vector<CanvasJob> jobs;
+        for (const CanvasJob& suspect : suspects) {
+            static const QRegularExpression key(QStringLiteral("^s(\\d+)-c(\\d+)-"));
+            const auto match = key.match(suspect.key);
+            const std::uint64_t seed = match.captured(1).toULongLong();
+            const int canvasNumber = match.captured(2).toInt();
+            // Every graphic the canvas draws: its own and its symbols' canvases'.
+            const GeneratedDocument probe = generatedDocument(seed);
+            const auto& canvas = probe.canvases[size_t(canvasNumber - 1)];
+            std::vector<std::pair<int, int>> candidates;  // canvas, graphic
+            for (size_t c = 0; c < probe.canvases.size(); ++c) {
+                const auto& other = probe.canvases[c];
+                if (other != canvas && !canvas->usedSymbolProviders().contains(other.get()))
+                    continue;
+                const auto graphics = other->allGraphics();
+                for (size_t g = 0; g < graphics.size(); ++g)
+                    if (!graphics[g]->isHidden() && !dynamic_cast<DLFrame*>(graphics[g].get()) &&
+                        !(dynamic_cast<DLGroup*>(graphics[g].get()) && static_cast<DLGroup&>(*graphics[g]).isRootGroup()))
+                        candidates.push_back({int(c), int(g)});
+            }
+            for (const auto& [c, g] : candidates) {
+                auto variant = std::make_unique<Variant>();
+                variant->document = generatedDocument(seed);
+                const auto graphic = variant->document.canvases[size_t(c)]->allGraphics()[size_t(g)];
+                graphic->setIsHidden(true);
+                variant->document.document->undoManager().endAutomaticGrouping();
+                variant->suspect = suspect.key;
+                // The generator's line for the graphic, else its class and name.
+                variant->hidden = QStringLiteral("%1 \"%2\" on canvas %3").arg(graphic->className(), graphic->name()).arg(c + 1);
+                const QString prefix = QStringLiteral("canvas %1: ").arg(c + 1);
+                for (const QString& line : probe.draws)
+                    if (line.startsWith(prefix) && line.contains(QStringLiteral("\"%1\"").arg(graphic->name())) &&
+                        !line.endsWith(QStringLiteral(" begins"))) {
+                        variant->hidden = line;
+                        break;
+                    }
+                const auto& drawn = variant->document.canvases[size_t(canvasNumber - 1)];
+                CanvasJob job;
+                job.key = QStringLiteral("%1-without%2").arg(suspect.key).arg(jobs.size());
+                job.canvas = drawn;
+                job.library = variant->document.library;
+                job.scale = suspect.scale;
+                jobs.push_back(job);
+                variant->ours = drawOurs(seed, canvasNumber, *drawn, suspect.scale);
+                variants.push_back(std::move(variant));
+            }
+        }
+        QDir(folder).mkpath(QStringLiteral("culprits"));
+        const std::vector<TargetPicture> pictures = runner.run(jobs, QDir(QDir(folder).filePath(QStringLiteral("culprits"))));
+        std::map<QString, QStringList> culprits;
+        for (size_t i = 0; i < jobs.size(); ++i) {
+            const TargetPicture* their = nullptr;
+            for (const TargetPicture& picture : pictures)
+                if (picture.key == jobs[i].key)
+                    their = &picture;
+            if (judge(runner, variants[i]->ours, their).isEmpty())
+                culprits[variants[i]->suspect] << variants[i]->hidden;
+            else
+                culprits[variants[i]->suspect];
+        }
+        for (const auto& [suspect, names] : culprits)
+            std::printf("CULPRIT %s target=%s: %s\n", qPrintable(suspect), qPrintable(runner.name),
+                        names.isEmpty() ? "no single graphic" : qPrintable(QStringLiteral("agrees without ") + names.join(QStringLiteral(" or without "))));
+    }
 
     void runBatch(const std::vector<std::uint64_t>& seeds, const QString& keepRoot)
     {
@@ -336,7 +458,6 @@ private:
             const GeneratedDocument& d = documents.back();
             for (size_t i = 0; i < d.canvases.size(); ++i) {
                 const auto& canvas = d.canvases[i];
-                const auto renderer = DLCanvasRenderer::rendererOfCanvas(*canvas);
                 for (const double scale : {1.0, 2.0}) {
                     CanvasJob job;
                     job.key = QStringLiteral("s%1-c%2-%3x").arg(seed).arg(i + 1).arg(scale);
@@ -344,17 +465,7 @@ private:
                     job.library = d.library;
                     job.scale = scale;
                     jobs.push_back(job);
-                    OurPicture& picture = ours[job.key];
-                    picture.seed = seed;
-                    picture.canvas = int(i + 1);
-                    picture.scale = scale;
-                    picture.loose = drawsTextOrShadows(*canvas);
-                    picture.origin = canvas->origin();
-                    picture.height = canvas->height();
-                    if (renderer)
-                        picture.bitmap = renderer->bitmapForRect(platform::Rect(0, 0, canvas->width(), canvas->height()),
-                                                                 scale, DLCanvasRenderModeContent,
-                                                                 platform::ColorSpace::SRGB);
+                    ours[job.key] = drawOurs(seed, int(i + 1), *canvas, scale);
                 }
             }
             for (const QString& line : seedLog.lines)
@@ -376,31 +487,16 @@ private:
                 byKey[picture.key] = &picture;
             bool kept = false;
             std::map<QString, QImage> theirPictures;
+            // The jobs whose pictures differ, one per seed: each is looked at
+            // again with one graphic hidden at a time.
+            std::vector<CanvasJob> suspects;
             for (const CanvasJob& job : jobs) {
                 const OurPicture& our = ours[job.key];
                 const auto found = byKey.find(job.key);
-                QString fault;
-                if (found == byKey.end()) {
-                    fault = QStringLiteral("the runner answered nothing");
-                } else if (!found->second->failure.isEmpty()) {
-                    fault = found->second->failure;
-                } else if (runner->draws) {
-                    const TargetPicture& their = *found->second;
-                    if (their.picture.isNull()) {
-                        fault = QStringLiteral("no picture");
-                    } else {
-                        theirPictures[job.key] = their.picture;
-                        ++counts[runner->name].pictures;
-                        const Comparison comparison = compare(our, their.picture, their.warnedAreas);
-                        const TargetRunner::Bounds bounds = our.loose ? runner->loose : runner->strict;
-                        if (comparison.difference.mean > bounds.mean || comparison.difference.farShare > bounds.farShare)
-                            fault = QStringLiteral("mean %1 (at most %2), far %3 % (at most %4 %); %5")
-                                        .arg(comparison.difference.mean, 0, 'f', 2)
-                                        .arg(bounds.mean)
-                                        .arg(comparison.difference.farShare * 100, 0, 'f', 2)
-                                        .arg(bounds.farShare * 100)
-                                        .arg(comparison.first);
-                    }
+                QString fault = judge(*runner, our, found == byKey.end() ? nullptr : found->second);
+                if (found != byKey.end() && !found->second->picture.isNull()) {
+                    theirPictures[job.key] = found->second->picture;
+                    ++counts[runner->name].pictures;
                 }
                 if (fault.isEmpty())
                     continue;
@@ -436,7 +532,11 @@ private:
                                          .arg(warnings.isEmpty() ? QString() : QStringLiteral(" [warned: %1]").arg(warnings.left(300)))
                                          .arg(codePath.isEmpty() ? QString() : QStringLiteral(" (code: %1)").arg(codePath));
                 ADD_FAILURE() << qPrintable(line);
+                if (found != byKey.end() && !found->second->picture.isNull())
+                    suspects.push_back(job);
             }
+            if (culpritSearch() && !suspects.empty())
+                findCulprits(*runner, suspects, folder.path());
             if (kept) {
                 // The written code stays for the report.
                 folder.setAutoRemove(false);
