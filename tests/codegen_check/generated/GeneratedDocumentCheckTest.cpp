@@ -20,6 +20,9 @@
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "model/graphics/DLRectangularGraphic.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLNullItem.h"
 #include "model/graphics/DLSymbol.h"
 #include "model/library/DLShadow.h"
 #include "platform/Bitmap.h"
@@ -86,7 +89,7 @@ std::vector<platform::Rect> warnedAreasOf(const DLCodeWarnings& warnings, DLCanv
             // lies under the graphic too: the whole canvas is left out.
             const auto* rectangular = dynamic_cast<const DLRectangularGraphic*>(object.get());
             if (object.get() == &canvas || (rectangular && rectangular->blendMode() >= 16)) {
-                areas.push_back(platform::Rect(-canvas.origin().x, -canvas.origin().y, canvas.width(), canvas.height()));
+                areas.push_back(platform::Rect(0, 0, canvas.width(), canvas.height()));
                 continue;
             }
             if (auto* graphic = dynamic_cast<DLGraphic*>(object.get())) {
@@ -190,13 +193,14 @@ Comparison compare(const OurPicture& ours, const QImage& theirImage, const std::
                            .arg(bitmap.height());
         return result;
     }
-    // The warned areas in pixels (y down from the top left corner).
+    // The warned areas in pixels (y down from the top left corner; canvas
+    // space counts up from the bottom left corner, wherever the origin is).
     std::vector<QRect> masks;
     for (const platform::Rect& area : warnedAreas) {
         if (area.isNull())
             continue;
-        const double left = (area.minX() + ours.origin.x) * ours.scale;
-        const double top = (ours.height - (area.maxY() + ours.origin.y)) * ours.scale;
+        const double left = area.minX() * ours.scale;
+        const double top = (ours.height - area.maxY()) * ours.scale;
         masks.push_back(QRect(int(std::floor(left)) - 1, int(std::floor(top)) - 1,
                               int(std::ceil(area.width() * ours.scale)) + 3,
                               int(std::ceil(area.height() * ours.scale)) + 3));
@@ -572,6 +576,45 @@ TEST(GeneratedDocumentRunners, EveryRunnerIsChecked)
     static const QRegularExpression checked(QStringLiteral("(svg|android|javascript|html|objc|swift|csharp)"));
     for (const TargetRunner& runner : targetRunners())
         EXPECT_TRUE(checked.match(runner.name).hasMatch()) << qPrintable(runner.name) << " is run by no case";
+}
+
+// A graphic a warning names is left out wherever the canvas's origin sits
+// (canvas space counts from the bottom left corner), and only that graphic.
+TEST_F(GeneratedDocumentCheck, WarnedGraphicsAreLeftOutWhereverTheOriginIs)
+{
+    for (const bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped);
+        auto document = newDocument();
+        auto canvas = document->allCanvases().front();
+        canvas->setWidth(60);
+        canvas->setHeight(40);
+        canvas->setIsFlipped(flipped);
+        canvas->setOrigin({25, 15});
+        document->undoManager().endAutomaticGrouping();
+        const auto library = document->library();
+        const auto add = [&](const platform::Rect& rect) {
+            auto box = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+            canvas->rootGroup()->addGraphic(box);
+            place(*box, rect);
+            box->setFill(library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithSRGBRed(0, 0, 0)));
+            box->setStrokeColor(library->nullItem());
+            return box;
+        };
+        const auto warned = add(platform::Rect(-20, -10, 10, 8));
+        document->undoManager().endAutomaticGrouping();
+        QImage blank(120, 80, QImage::Format_ARGB32);
+        blank.fill(Qt::white);
+        const OurPicture ours = drawOurs(1, 1, *canvas, 2);
+        EXPECT_GT(compare(ours, blank, {}).difference.farShare, 0.01);
+        DLCodeWarning::Objects objects;
+        objects.insert(warned);
+        const auto areas = warnedAreasOf({DLCodeWarning::warningWithMessage(QStringLiteral("left out"), objects)}, *canvas);
+        EXPECT_EQ(compare(ours, blank, areas).difference.farShare, 0);
+        // A second graphic nobody warned about still counts.
+        add(platform::Rect(10, 5, 8, 8));
+        document->undoManager().endAutomaticGrouping();
+        EXPECT_GT(compare(drawOurs(1, 1, *canvas, 2), blank, areas).difference.farShare, 0.01);
+    }
 }
 
 // The generator draws the same document from the same seed, and every
