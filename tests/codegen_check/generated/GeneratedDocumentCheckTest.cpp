@@ -472,6 +472,7 @@ protected:
                     ours[job.key] = drawOurs(seed, int(i + 1), *canvas, scale);
                 }
             }
+            seedLog.lines.removeDuplicates();
             for (const QString& line : seedLog.lines)
                 if (line.contains(QStringLiteral("ASSERT FAILED")) && !isExpectedAssertion(line)) {
                     if (const KeptSeed* known = knownFault(seed, QStringLiteral("ours"))) {

@@ -1026,11 +1026,32 @@ GeneratedDocument generatedDocument(std::uint64_t seed, const GeneratorOptions& 
 
 const std::vector<KeptSeed>& keptSeeds()
 {
-    static const std::vector<KeptSeed> seeds = {};
+    // Faults the sweeps found. A known one belongs to an open issue; its
+    // mark is dropped when it is mended.
+    static const std::vector<KeptSeed> seeds = {
+        {14, "SVG: an image pattern drawn once starts at another phase than ours", "svg", true},
+        {14, "our renderer logs item1.itemType == QBXStackItemTypeNum for a symbol with number, percent and colour "
+             "parameters set",
+         "ours", true},
+        {2, "SVG: an image pattern fixed to the background tiles at another phase; justified text (alignment 3)",
+         "svg", true},
+        {21, "SVG: an inner shadow of a turned rounded rectangle is much stronger than ours", "svg", true},
+        {27, "SVG: justified text (alignment 3) drawn left-aligned without a warning", "svg", true},
+        {27, "our renderer logs item1.itemType == QBXStackItemTypeNum for a function parameter", "ours", true},
+        {68, "our renderer logs item1.itemType == QBXStackItemTypeGradient", "ours", true},
+        {68, "SVG differs over several graphics of a canvas with a gradient parameter (not narrowed to one)", "svg",
+         true},
+        {87, "our renderer logs item1.itemType == QBXStackItemTypeNum", "ours", true},
+        {73, "SVG: the dashes of a dashed rounded rectangle start at another point than ours", "svg", true},
+        {87, "SVG: a group's shadow filter isolates the group, its blend mode no longer mixes with what lies under it",
+         "svg", true},
+    };
     return seeds;
 }
 
 std::vector<std::uint64_t> ciSeeds()
 {
-    return {7, 8, 10, 11, 13, 19, 20, 22};
+    // Seeds every target drew as our renderer does when they were chosen
+    // (one batch: each target's tools start once).
+    return {7, 8, 10, 11, 13, 18, 19, 20, 22, 25, 26, 28, 29, 31, 33, 34};
 }
