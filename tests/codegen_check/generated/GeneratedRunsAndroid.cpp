@@ -444,19 +444,17 @@ std::vector<TargetPicture> runVector(const std::vector<CanvasJob>& jobs, const Q
 
 } // namespace generatedandroid
 
-// The three runners. They are not registered yet: the Android Java
-// warnings name no graphic, so the CI seeds fail on graphics the code warns
-// about (seeds 13, 22), a style class of seed 20 does not compile, and
-// seed 18's vector drawable draws an oval ours does not; registered with
-// TargetRunnerRegistration once those are mended.
-std::vector<TargetRunner> androidTargetRunners()
-{
-    using namespace generatedandroid;
-    return {TargetRunner{QStringLiteral("android-java"), true, javaToolsAvailable,
-                         [](const std::vector<CanvasJob>& jobs, const QDir& folder) { return runJava(jobs, folder, false); },
-                         {1.5, 0.005}, {2.5, 0.01}},
-            TargetRunner{QStringLiteral("style-android"), true, javaToolsAvailable,
-                         [](const std::vector<CanvasJob>& jobs, const QDir& folder) { return runJava(jobs, folder, true); },
-                         {1.5, 0.005}, {2.5, 0.01}},
-            TargetRunner{QStringLiteral("android-vector"), true, vectorToolsAvailable, runVector, {1.5, 0.005}, {2.5, 0.01}}};
-}
+// The three runners.
+namespace {
+using namespace generatedandroid;
+const TargetRunnerRegistration androidJava{
+    TargetRunner{QStringLiteral("android-java"), true, javaToolsAvailable,
+                 [](const std::vector<CanvasJob>& jobs, const QDir& folder) { return runJava(jobs, folder, false); },
+                 {1.5, 0.005}, {2.5, 0.01}}};
+const TargetRunnerRegistration styleAndroid{
+    TargetRunner{QStringLiteral("style-android"), true, javaToolsAvailable,
+                 [](const std::vector<CanvasJob>& jobs, const QDir& folder) { return runJava(jobs, folder, true); },
+                 {1.5, 0.005}, {2.5, 0.01}}};
+const TargetRunnerRegistration androidVector{
+    TargetRunner{QStringLiteral("android-vector"), true, vectorToolsAvailable, runVector, {1.5, 0.005}, {2.5, 0.01}}};
+} // namespace
