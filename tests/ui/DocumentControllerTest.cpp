@@ -2310,6 +2310,15 @@ TEST_F(DocumentControllerTest, TheCodeToolbarFollowsTheDocumentAndDrivesTheZoom)
     EXPECT_GT(zoomedIn, before);
     strip->zoomOutButton()->performClick();
     EXPECT_LT(window->canvasView()->targetZoom(), zoomedIn);
+    // The density button walks the modes as the menu's display item does:
+    // 1×, 2×, 3×, infinite density, 1× (modes 0, 1, 3, 2).
+    document->setDisplayMode(0);
+    std::vector<qint64> modes;
+    for (int click = 0; click < 4; ++click) {
+        strip->retinaButton()->performClick();
+        modes.push_back(document->displayMode());
+    }
+    EXPECT_EQ(modes, (std::vector<qint64>{1, 3, 2, 0}));
 }
 
 TEST_F(DocumentControllerTest, TheCodeAreaShowsTheMainResourceAndCollapses)
