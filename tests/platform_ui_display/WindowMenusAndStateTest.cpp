@@ -1,9 +1,11 @@
 // The document window driven with real X input (xdotool) on the program
-// itself: the View menu's grid toggle from its key and from the open menu
-// (the grid shows on the canvas and goes again); the zoom of a closed
-// document comes back when it opens again; in the object browser's outline
-// a row dragged below another moves its graphic back, and Delete removes the
-// selected one. The code-area strip is grabbed for a look by eye.
+// itself, in one run and a second one that opens the document again (the
+// program's start is the costly part): the View menu's grid toggle from its
+// key and from the open menu (the grid shows on the canvas and goes again);
+// in the object browser's outline a row dragged below another moves its
+// graphic back, and Delete removes the selected one; the zoom the document
+// was closed at comes back when it opens again. The code-area strip is
+// grabbed for a look by eye.
 
 #include "platform_ui_display/ProgramDriver.h"
 
@@ -85,13 +87,16 @@ std::optional<QRect> whiteCanvas(const QImage& shot, const QRect& window, int at
     return QRect(bestStart, top, bestLength, bottom - top + 1);
 }
 
-// Whether a canvas shows in the middle part of the window.
-bool canvasShown(const QImage& shot, const QRect& window)
+// The canvas found from the rows around the window's middle that shows the
+// most of it (shapes on the canvas cut the white runs of some rows).
+std::optional<QRect> widestCanvas(const QImage& shot, const QRect& window)
 {
-    for (int k = -6; k <= 6; ++k)
-        if (whiteCanvas(shot, window, window.center().y() + 30 * k))
-            return true;
-    return false;
+    std::optional<QRect> best;
+    for (int k = -25; k <= 25; ++k)
+        if (const auto found = whiteCanvas(shot, window, window.center().y() + 10 * k))
+            if (!best || found->width() * found->height() > best->width() * best->height())
+                best = found;
+    return best;
 }
 
 int nonWhitePixels(const QImage& shot, const QRect& rect)
@@ -126,8 +131,8 @@ std::optional<QPoint> centreOfColour(const QImage& shot, const QRect& rect, cons
 }
 
 // A saved document whose canvas holds a red rectangle "Red" behind a blue
-// one "Blue", side by side (or nothing, without shapes).
-QString saveRedAndBlue(const QTemporaryDir& dir, bool withShapes = true)
+// one "Blue", side by side.
+QString saveRedAndBlue(const QTemporaryDir& dir)
 {
     auto document = DLDocument::document();
     document->finishLoading();
@@ -140,12 +145,10 @@ QString saveRedAndBlue(const QTemporaryDir& dir, bool withShapes = true)
         shape->setFill(document->library()->addColorWithName(name, colour));
         canvas->rootGroup()->addGraphic(shape);
     };
-    if (withShapes) {
-        add(QStringLiteral("Red"), platform::Rect(w * 0.1, h * 0.3, w * 0.3, h * 0.4),
-            platform::Color::colorWithSRGBRed(1, 0, 0));
-        add(QStringLiteral("Blue"), platform::Rect(w * 0.6, h * 0.3, w * 0.3, h * 0.4),
-            platform::Color::colorWithSRGBRed(0, 0, 1));
-    }
+    add(QStringLiteral("Red"), platform::Rect(w * 0.1, h * 0.3, w * 0.3, h * 0.4),
+        platform::Color::colorWithSRGBRed(1, 0, 0));
+    add(QStringLiteral("Blue"), platform::Rect(w * 0.6, h * 0.3, w * 0.3, h * 0.4),
+        platform::Color::colorWithSRGBRed(0, 0, 1));
     const QString path = dir.filePath(QStringLiteral("RedAndBlue.drawlume"));
     platform::Error error;
     return document->writeToURL(QUrl::fromLocalFile(path), kDLDocumentPackageType, &error) ? path : QString();
@@ -178,7 +181,7 @@ protected:
         for (int tries = 0; tries < 40; ++tries) {
             wait(500);
             const auto rect = frameOfWindow(window->id);
-            if (rect && rect->size() == QSize(1200, 900) && canvasShown(screen(), *rect)) {
+            if (rect && rect->size() == QSize(1200, 900) && widestCanvas(screen(), *rect)) {
                 wait(1000);
                 return WindowFrame{window->id, *rect};
             }
@@ -198,21 +201,26 @@ protected:
     std::vector<std::unique_ptr<ProgramRun>> earlierRuns;
 };
 
-TEST_F(WindowMenusAndState, TheGridComesFromItsKeyAndGoesFromTheViewMenu)
+TEST_F(WindowMenusAndState, GridFromKeyAndMenuOutlineDragAndDeleteAndTheZoomKeptForTheNextOpening)
 {
-    const auto window = start({});
-    ASSERT_TRUE(window) << "the untitled document's window showed";
-    const auto canvas = whiteCanvas(screen(), window->rect);
+    QTemporaryDir dir;
+    const QString path = saveRedAndBlue(dir);
+    ASSERT_FALSE(path.isEmpty());
+    const auto window = start({path});
+    ASSERT_TRUE(window) << "the document's window showed";
+    const auto canvas = widestCanvas(screen(), window->rect);
     ASSERT_TRUE(canvas);
-    const QRect inner = canvas->adjusted(canvas->width() / 4, canvas->height() / 4, -canvas->width() / 4,
-                                         -canvas->height() / 4);
-    ASSERT_EQ(nonWhitePixels(screen(), inner), 0) << "no grid at first";
-    // The canvas takes the keyboard; the menu's key reaches the window.
-    pointerTo(canvas->center());
+    // The band above the shapes, clear of the canvas's edges and origin mark.
+    const QRect band = canvas->adjusted(canvas->width() / 4, canvas->height() / 8, -canvas->width() / 4,
+                                        -canvas->height() * 3 / 4);
+    ASSERT_EQ(nonWhitePixels(screen(), band), 0) << "no grid at first";
+
+    // ---- View > Show Grid from its key, Hide Grid from the open menu
+    pointerTo(band.center());
     wait(300);
     keys({QStringLiteral("ctrl+apostrophe")});
     wait(1000);
-    EXPECT_GT(nonWhitePixels(screen(), inner), 50) << "Show Grid drew the grid";
+    EXPECT_GT(nonWhitePixels(screen(), band), 50) << "Show Grid drew the grid";
 
     // The code-area strip, for the eye: the dark header band below the canvas.
     const QImage shot = screen();
@@ -231,7 +239,7 @@ TEST_F(WindowMenusAndState, TheGridComesFromItsKeyAndGoesFromTheViewMenu)
             .save(testsupport::outputPath(QStringLiteral("platform_ui_display/code-area-strip.png")));
     }
 
-    // View menu: File's menu opened with the mouse, two menus to the right
+    // File's menu opened with the mouse, two menus to the right to View
     // (which opens with its first item chosen); Show Grid (now Hide Grid) is
     // seven items further down (Zoom Out, Actual Size, Zoom to Fit, the code
     // and library items, the display density, then the grid; the hidden
@@ -243,71 +251,21 @@ TEST_F(WindowMenusAndState, TheGridComesFromItsKeyAndGoesFromTheViewMenu)
     QStringList down;
     for (int i = 0; i < 7; ++i)
         down << QStringLiteral("Down");
-    keys(down);
-    wait(500);
-    keys({QStringLiteral("Return")});
+    keys(down + QStringList{QStringLiteral("Return")});
     wait(1000);
-    EXPECT_EQ(nonWhitePixels(screen(), inner), 0) << "Hide Grid took it away";
+    EXPECT_EQ(nonWhitePixels(screen(), band), 0) << "Hide Grid took it away";
 
-    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
-    expectCleanEnd();
-}
-
-TEST_F(WindowMenusAndState, AReopenedDocumentShowsItsCanvasAtTheZoomItWasClosedAt)
-{
-    QTemporaryDir dir;
-    const QString path = saveRedAndBlue(dir, false);
-    ASSERT_FALSE(path.isEmpty());
-    const auto window = start({path});
-    ASSERT_TRUE(window) << "the document's window showed";
-    const auto fitted = whiteCanvas(screen(), window->rect);
-    ASSERT_TRUE(fitted);
-    pointerTo(fitted->center());
-    wait(300);
-    // View > Zoom Out twice, from its key.
-    keys({QStringLiteral("ctrl+minus"), QStringLiteral("ctrl+minus")});
-    wait(1500);
-    // Zooming keeps the middle of the view, where the canvas was fitted.
-    const int middle = fitted->center().y();
-    const auto zoomedOut = whiteCanvas(screen(), window->rect, middle);
-    if (!zoomedOut)
-        screen().save(testsupport::outputPath(QStringLiteral("platform_ui_display/zoomed-out.png")));
-    ASSERT_TRUE(zoomedOut);
-    EXPECT_LT(zoomedOut->width(), fitted->width() * 3 / 4) << "zoomed out";
-    const QString home = run->home();
-    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
-    expectCleanEnd();
-
-    const auto again = start({path}, home);
-    ASSERT_TRUE(again) << "the document's window showed again";
-    const auto reopened = whiteCanvas(screen(), again->rect, middle);
-    ASSERT_TRUE(reopened);
-    EXPECT_NEAR(reopened->width(), zoomedOut->width(), 2) << "the zoom it was closed at";
-    EXPECT_NEAR(reopened->center().x(), zoomedOut->center().x(), 3) << "the same place";
-    EXPECT_NEAR(reopened->center().y(), zoomedOut->center().y(), 3);
-    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
-    expectCleanEnd();
-}
-
-TEST_F(WindowMenusAndState, AnOutlineRowDraggedBelowAnotherMovesBackAndDeleteRemovesTheSelectedRow)
-{
-    QTemporaryDir dir;
-    const QString path = saveRedAndBlue(dir);
-    ASSERT_FALSE(path.isEmpty());
-    const auto window = start({path});
-    ASSERT_TRUE(window) << "the document's window showed";
-    // The outline's rows show each shape's small picture in the right-hand
-    // column, the frontmost (Blue) first.
+    // ---- the outline: its rows show each shape's small picture in the
+    // right-hand column, the frontmost (Blue) first
     const QRect column(window->rect.right() - 320, window->rect.top(), 320, window->rect.height() / 2);
     const auto rowsOf = [&]() {
-        const QImage shot = screen();
-        return std::pair{centreOfColour(shot, column, QColor(255, 0, 0), 6),
-                         centreOfColour(shot, column, QColor(0, 0, 255), 6)};
+        const QImage now = screen();
+        return std::pair{centreOfColour(now, column, QColor(255, 0, 0), 6),
+                         centreOfColour(now, column, QColor(0, 0, 255), 6)};
     };
     auto [red, blue] = rowsOf();
     ASSERT_TRUE(red && blue) << "both rows show their pictures";
     ASSERT_LT(blue->y(), red->y()) << "the frontmost first";
-
     // Blue's row pressed and dragged to below Red's row.
     pointerTo(*blue);
     wait(500);
@@ -324,7 +282,6 @@ TEST_F(WindowMenusAndState, AnOutlineRowDraggedBelowAnotherMovesBackAndDeleteRem
     std::tie(red, blue) = rowsOf();
     ASSERT_TRUE(red && blue) << "both rows still show";
     EXPECT_LT(red->y(), blue->y()) << "Blue's row moved below Red's";
-
     // Red's row chosen, then Delete in the outline.
     clickAt(*red);
     wait(600);
@@ -334,8 +291,17 @@ TEST_F(WindowMenusAndState, AnOutlineRowDraggedBelowAnotherMovesBackAndDeleteRem
     EXPECT_FALSE(red) << "Red's row went";
     EXPECT_TRUE(blue) << "Blue's row stays";
 
+    // ---- View > Zoom Out twice, from its key; saved and closed
+    pointerTo(canvas->center());
+    wait(300);
+    keys({QStringLiteral("ctrl+minus"), QStringLiteral("ctrl+minus")});
+    wait(1500);
+    const auto zoomedOut = widestCanvas(screen(), window->rect);
+    ASSERT_TRUE(zoomedOut);
+    EXPECT_LT(zoomedOut->width(), canvas->width() * 3 / 4) << "zoomed out";
     keys({QStringLiteral("ctrl+s")});
     wait(1500);
+    const QString home = run->home();
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
     expectCleanEnd();
     platform::Error error;
@@ -344,6 +310,17 @@ TEST_F(WindowMenusAndState, AnOutlineRowDraggedBelowAnotherMovesBackAndDeleteRem
     const auto shapes = saved->allCanvases().front()->rootGroup()->shapesAndGroups();
     ASSERT_EQ(shapes.size(), 1u);
     EXPECT_EQ(shapes.front()->name(), QStringLiteral("Blue"));
+
+    // ---- opened again (the same home): the zoom and place it was closed at
+    const auto again = start({path}, home);
+    ASSERT_TRUE(again) << "the document's window showed again";
+    const auto reopened = widestCanvas(screen(), again->rect);
+    ASSERT_TRUE(reopened);
+    EXPECT_NEAR(reopened->width(), zoomedOut->width(), 2) << "the zoom it was closed at";
+    EXPECT_NEAR(reopened->center().x(), zoomedOut->center().x(), 3) << "the same place";
+    EXPECT_NEAR(reopened->center().y(), zoomedOut->center().y(), 3);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+w")});
+    expectCleanEnd();
 }
 
 } // namespace menusandstate
