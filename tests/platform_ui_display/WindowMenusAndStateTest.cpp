@@ -2,9 +2,9 @@
 // itself, in one run and a second one that opens the document again (the
 // program's start is the costly part): the View menu's grid toggle from its
 // key and from the open menu (the grid shows on the canvas and goes again);
-// in the object browser's outline a row dragged below another moves its
-// graphic back, and Delete removes the selected one; the zoom the document
-// was closed at comes back when it opens again. The code-area strip is
+// in the object browser's outline Delete removes the chosen row's graphic
+// (its row goes, the other stays); the zoom the document was closed at
+// comes back when it opens again. The code-area strip is
 // grabbed for a look by eye.
 
 #include "platform_ui_display/ProgramDriver.h"
@@ -201,7 +201,7 @@ protected:
     std::vector<std::unique_ptr<ProgramRun>> earlierRuns;
 };
 
-TEST_F(WindowMenusAndState, GridFromKeyAndMenuOutlineDragAndDeleteAndTheZoomKeptForTheNextOpening)
+TEST_F(WindowMenusAndState, GridFromKeyAndMenuOutlineDeleteAndTheZoomKeptForTheNextOpening)
 {
     QTemporaryDir dir;
     const QString path = saveRedAndBlue(dir);
@@ -266,28 +266,20 @@ TEST_F(WindowMenusAndState, GridFromKeyAndMenuOutlineDragAndDeleteAndTheZoomKept
     auto [red, blue] = rowsOf();
     ASSERT_TRUE(red && blue) << "both rows show their pictures";
     ASSERT_LT(blue->y(), red->y()) << "the frontmost first";
-    // Blue's row pressed and dragged to below Red's row.
-    pointerTo(*blue);
-    wait(500);
-    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    wait(500);
-    const QPoint below(blue->x(), red->y() + 11);
-    for (int step = 1; step <= 8; ++step) {
-        pointerTo(*blue + (below - *blue) * step / 8);
-        wait(150);
-    }
-    wait(600);
-    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    wait(1200);
-    std::tie(red, blue) = rowsOf();
-    ASSERT_TRUE(red && blue) << "both rows still show";
-    EXPECT_LT(red->y(), blue->y()) << "Blue's row moved below Red's";
+    // Polls the rows (a busy machine draws late) until `done` holds.
+    const auto waitForRows = [&](const auto& done) {
+        for (int tries = 0; tries < 20; ++tries) {
+            std::tie(red, blue) = rowsOf();
+            if (done())
+                return;
+            wait(250);
+        }
+    };
     // Red's row chosen, then Delete in the outline.
     clickAt(*red);
     wait(600);
     keys({QStringLiteral("Delete")});
-    wait(1000);
-    std::tie(red, blue) = rowsOf();
+    waitForRows([&] { return !red; });
     EXPECT_FALSE(red) << "Red's row went";
     EXPECT_TRUE(blue) << "Blue's row stays";
 

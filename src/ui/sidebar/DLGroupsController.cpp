@@ -34,6 +34,29 @@ namespace {
 
 bool groupsIsFrame(const DLGraphic* graphic) { return dynamic_cast<const DLFrame*>(graphic) != nullptr; }
 
+// The outline's selection notices are the model's own for the scope (so
+// they are not written back); inside such a change already, it nests.
+class ModelSelectionChange {
+public:
+    explicit ModelSelectionChange(DLGroupsController& controller)
+        : m_controller(controller), m_outer(!controller.isModelChangingSelection())
+    {
+        if (m_outer)
+            m_controller.beginModelInitiatedSelectionChange();
+    }
+    ~ModelSelectionChange()
+    {
+        if (m_outer)
+            m_controller.endModelInitiatedSelectionChange();
+    }
+    ModelSelectionChange(const ModelSelectionChange&) = delete;
+    ModelSelectionChange& operator=(const ModelSelectionChange&) = delete;
+
+private:
+    DLGroupsController& m_controller;
+    bool m_outer;
+};
+
 qsizetype groupsIndexIn(const GraphicList& list, const DLGraphic* graphic)
 {
     for (qsizetype i = 0; i < qsizetype(list.size()); ++i)
@@ -166,13 +189,7 @@ void DLGroupsController::refreshSelection()
 {
     if (!m_outline)
         return;
-    const bool outer = !m_isModelChangingSelection;
-    if (outer)
-        beginModelInitiatedSelectionChange();
-    platform::ScopeGuard end([this, outer] {
-        if (outer)
-            endModelInitiatedSelectionChange();
-    });
+    const ModelSelectionChange change(*this);
     m_outline->selectRowIndexes(selectionIndexes(), false);
 }
 
@@ -475,13 +492,7 @@ void DLGroupsController::deleteSelection()
         } else {
             // The rows go first, as the model's selection still stands: their
             // removal is no choice of the user's to write back.
-            const bool own = !m_isModelChangingSelection;
-            if (own)
-                beginModelInitiatedSelectionChange();
-            platform::ScopeGuard endSelection([this, own] {
-                if (own)
-                    endModelInitiatedSelectionChange();
-            });
+            const ModelSelectionChange change(*this);
             for (const auto& [parent, indexes] : byParent)
                 m_outline->removeItemsAtIndexes(indexes, parent);
             // A group left empty says so in its name.
@@ -698,13 +709,7 @@ bool DLGroupsController::acceptDrop(OutlineView&, DraggingInfo* info, const Obje
                 // or not); the selection it carries along is the model's to set
                 // (below), not the user's.
                 if (m_outline) {
-                    const bool own = !m_isModelChangingSelection;
-                    if (own)
-                        beginModelInitiatedSelectionChange();
-                    platform::ScopeGuard endSelection([this, own] {
-                        if (own)
-                            endModelInitiatedSelectionChange();
-                    });
+                    const ModelSelectionChange change(*this);
                     const qsizetype newRow = placeIn(*target);
                     if (wasShown)
                         m_outline->moveItemAtIndex(oldRow, parent, newRow, target);
