@@ -121,6 +121,38 @@ bool SVGImporter::admitElement()
     return true;
 }
 
+bool SVGImporter::admitDrawnElement()
+{
+    if (m_stopped)
+        return false;
+    const long long limit = DLImportLimits::current().maximumGraphicCount;
+    if (++m_drawnCount > limit) {
+        failAtBound(QStringLiteral("The file draws more than %1 graphics, the most one import takes.").arg(limit));
+        return false;
+    }
+    return true;
+}
+
+bool SVGImporter::admitPathSegments(const BezierPath& path)
+{
+    if (m_stopped)
+        return false;
+    const long long limit = DLImportLimits::current().maximumPathSegments;
+    m_segmentCount += path.elementCount();
+    if (m_segmentCount > limit) {
+        failAtBound(QStringLiteral("The file's paths hold more than %1 segments, the most one import takes.").arg(limit));
+        return false;
+    }
+    return true;
+}
+
+void SVGImporter::failAtBound(const QString& sentence)
+{
+    if (!m_failure)
+        m_failure = sentence;
+    m_stopped = true;
+}
+
 // ---- the document ------------------------------------------------------------
 
 std::optional<ValueArray> SVGImporter::parseXMLData(const QByteArray& data, Size minimumSize)
@@ -150,6 +182,9 @@ std::optional<ValueArray> SVGImporter::parseXMLData(const QByteArray& data, Size
     m_walkPath.clear();
     m_entryCount = 0;
     m_elementCount = 0;
+    m_drawnCount = 0;
+    m_segmentCount = 0;
+    m_failure.reset();
     m_stopped = false;
     m_limitsReached.clear();
     if (!m_xmlDocument) {
@@ -328,7 +363,17 @@ ValueArray SVGImporter::parseNode(XMLNode node, const SVGAttributes& inherited, 
     } else if (name == u"use") {
         return parseUseNode(node, merged, current);
     } else if (name == u"svg") {
-        return parseNestedSVG(node, merged, current);
+        // A nested viewport establishes its own coordinate system: its
+        // place, size and viewBox are its own, never an ancestor's.
+        SVGAttributes viewport = merged;
+        const std::optional<SVGAttributes> own = attributesFromNode(node);
+        for (const char16_t* key : {u"x", u"y", u"width", u"height", u"viewbox", u"preserveaspectratio"}) {
+            const QStringView k(key);
+            viewport.remove(k);
+            if (const QString* value = own ? own->find(k) : nullptr)
+                viewport.insert(k.toString(), *value);
+        }
+        return parseNestedSVG(node, viewport, current);
     } else if (name == u"symbol") {
         // A symbol is drawn only through a reference.
         if (ignoreSymbols)
@@ -375,7 +420,7 @@ ValueArray SVGImporter::parseGroupNode(XMLNode node, const SVGAttributes& attrib
         return inlineStyle.find(key);
     };
 
-    if (!admitEntries(2))
+    if (!admitDrawnElement() || !admitEntries(2))
         return {};
     ValueDictionary start = svgGroupMarker("start");
     start.insert(QStringLiteral("id"), children.value(u"id"));
@@ -479,8 +524,15 @@ ValueArray SVGImporter::parseUseNode(XMLNode node, const SVGAttributes& attribut
 ValueArray SVGImporter::parseNestedSVG(XMLNode node, const SVGAttributes& attributes,
                                        const AffineTransform& transformation)
 {
-    const double w = SVGCoordinateParser::parseString(attributes.value(u"width"));
-    const double h = SVGCoordinateParser::parseString(attributes.value(u"height"));
+    // A missing width or height is the whole of the viewport it stands in;
+    // percentages are of that viewport.
+    const QString widthText = attributes.value(u"width"), heightText = attributes.value(u"height");
+    const double w = widthText.isEmpty()
+        ? m_currentSize.width
+        : SVGCoordinateParser::parseStringResultInPercentFor(widthText, m_currentSize.width);
+    const double h = heightText.isEmpty()
+        ? m_currentSize.height
+        : SVGCoordinateParser::parseStringResultInPercentFor(heightText, m_currentSize.height);
     std::optional<AffineTransform> viewBox;
     if (w > 0 && h > 0)
         viewBox = SVGCoordinateParser::parseViewBoxForAttributes(attributes, w, h);
@@ -491,7 +543,8 @@ ValueArray SVGImporter::parseNestedSVG(XMLNode node, const SVGAttributes& attrib
         m_currentSize = savedCurrentSize;
     });
     m_svgSize = Size{std::max(w, m_svgSize.width), std::max(h, m_svgSize.height)};
-    m_currentSize = m_svgSize;
+    // The children's percentages are of this viewport, in its own units.
+    m_currentSize = viewBox ? viewBox->inverted().transformSize({w, h}) : Size{w, h};
 
     // Only the leading numbers of x and y count; their units do not.
     double x = 0;
@@ -507,7 +560,7 @@ ValueArray SVGImporter::parseNestedSVG(XMLNode node, const SVGAttributes& attrib
     if (!svgFiniteTransform(nested) || !std::isfinite(size.width) || !std::isfinite(size.height))
         return {};
 
-    if (!admitEntries(3))
+    if (!admitDrawnElement() || !admitEntries(3))
         return {};
     ValueArray objects;
     objects.push_back(Value(svgGroupMarker("start")));

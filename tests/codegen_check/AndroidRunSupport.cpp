@@ -87,10 +87,24 @@ QString drawingArgumentsOf(const QString& parameters, const DLCanvas& canvas)
             arguments << QStringLiteral("dlrun.Runner.context");
             continue;
         }
-        // A library item's parameter takes the item's value.
+        // A library item's parameter takes the item's value (the Java name
+        // of an identifier that is a keyword or starts with a digit is
+        // changed: "varNew", "_2ndBox").
         const auto document = canvas.document();
-        const auto item = document ? document->library()->itemWithIdentifier(words[1]) : nullptr;
-        if (const auto color = std::dynamic_pointer_cast<DLColor>(item); color && words[0] == u"int") {
+        std::shared_ptr<DLLibraryItem> item;
+        QStringList names{words[1]};
+        if (words[1].startsWith(u'_'))
+            names << words[1].mid(1);
+        if (words[1].startsWith(QLatin1String("var")) && words[1].size() > 3 && words[1][3].isUpper())
+            names << words[1].mid(3, 1).toLower() + words[1].mid(4);
+        for (const QString& name : names)
+            if (!item && document)
+                item = document->library()->itemWithIdentifier(name);
+        std::shared_ptr<DLColor> color = std::dynamic_pointer_cast<DLColor>(item);
+        // A variable whose expression makes a colour passes that colour.
+        if (const auto variable = std::dynamic_pointer_cast<DLVariable>(item); variable && !color)
+            color = variable->value().objectAs<DLColor>();
+        if (color && words[0] == u"int") {
             const platform::RGBA c = color->nsColor().srgbComponents();
             const auto byte = [](double v) { return quint32(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
             arguments << QStringLiteral("0x%1").arg(byte(c.alpha) << 24 | byte(c.red) << 16 | byte(c.green) << 8 | byte(c.blue), 8, 16,
@@ -104,6 +118,25 @@ QString drawingArgumentsOf(const QString& parameters, const DLCanvas& canvas)
             }
             if (words[0] == u"boolean") {
                 arguments << (variable->boolValue() ? QStringLiteral("true") : QStringLiteral("false"));
+                continue;
+            }
+            if (words[0] == u"PointF" && variable->kind() == DLVariable::KindPoint) {
+                const platform::Point p = variable->pointValue();
+                arguments << QStringLiteral("new PointF(%1f, %2f)").arg(p.x).arg(p.y);
+                continue;
+            }
+            if (words[0] == u"PointF" && variable->kind() == DLVariable::KindSize) {
+                const platform::Size size = variable->sizeValue();
+                arguments << QStringLiteral("new PointF(%1f, %2f)").arg(size.width).arg(size.height);
+                continue;
+            }
+            if (words[0] == u"RectF" && variable->kind() == DLVariable::KindRectangle) {
+                const platform::Rect r = variable->rectValue();
+                arguments << QStringLiteral("new RectF(%1f, %2f, %3f, %4f)")
+                                 .arg(r.origin.x)
+                                 .arg(r.origin.y)
+                                 .arg(r.origin.x + r.size.width)
+                                 .arg(r.origin.y + r.size.height);
                 continue;
             }
             if (words[0] == u"String") {
