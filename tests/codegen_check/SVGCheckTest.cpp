@@ -424,6 +424,50 @@ TEST_F(SVGCheck, SymbolsAreDrawnFromTheirContent)
     EXPECT_TRUE(text.contains(QStringLiteral("id=\"canvas\">"))) << qPrintable(text);
 }
 
+// Buttons of a toolbar drawn from one symbol whose face has an inner and an
+// outer shadow: each button's face keeps both; and a box with a wide
+// blurred inner shadow, as dark as ours.
+TEST_F(SVGCheck, InnerShadowsOfSymbolsAndWideBlurs)
+{
+    requireTools();
+    canvas->setWidth(220);
+    canvas->setHeight(110);
+    useOrigin(true);
+    auto button = DLCanvas::canvasWithDesk(canvas->desk());
+    canvas->desk()->addCanvas(button);
+    button->setName(QStringLiteral("Button"));
+    button->setSize({60, 36});
+    button->setIsFlipped(false);
+    button->setOrigin({0, 0});
+    button->setIsAvailableAsSymbol(true);
+    step();
+    auto face = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(button);
+    button->rootGroup()->addGraphic(face);
+    place(*face, platform::Rect(4, 4, 52, 28));
+    face->setCornerRadius(6);
+    face->setFill(color(QStringLiteral("tint"), 0.3, 0.6, 0.95));
+    face->setStrokeColor(library->nullItem());
+    face->setFillInnerShadow(shadow(QStringLiteral("pressedIn"), 0, -2, 4));
+    face->setFillOuterShadow(shadow(QStringLiteral("lift"), 0, -1, 2));
+    for (int i = 0; i < 3; ++i) {
+        auto symbol = DLGraphic::graphicWithCanvas<DLSymbol>(canvas);
+        canvas->rootGroup()->addGraphic(symbol);
+        const platform::Rect frame = at(10 + 70 * i, 8, 60, 36);
+        symbol->setAnchorX(frame.origin.x);
+        symbol->setAnchorY(frame.origin.y + frame.size.height);
+        symbol->setX(0);
+        symbol->setWidth(frame.size.width);
+        symbol->setHeight(frame.size.height);
+        symbol->setY(-frame.size.height);
+        symbol->setSymbolProviderID(button->symbolProviderID());
+    }
+    auto wide = shape<DLRectangle>(QStringLiteral("wide"), at(10, 55, 200, 50));
+    wide->setFill(color(QStringLiteral("paper"), 0.95, 0.9, 0.7));
+    wide->setFillInnerShadow(shadow(QStringLiteral("deep"), 3, -3, 10));
+    step();
+    check("innerShadows");
+}
+
 // The placement fixtures in every placement of the canvas's origin: a
 // shadow on a turned group, text longer than its box, a frame with
 // children, a toolbar of symbols, translucent and blended groups.

@@ -1012,8 +1012,10 @@ QString DLCodeSVG::shadowFilter(
     // a region of its own it is the canvas's area grown by a tenth there,
     // and a moved shape falls out of it. This one holds the canvas's area
     // from any element a transform moves or turns within the canvas.
+    // The shadow is laid over the graphic in sRGB, as ours and the other
+    // targets' are: the filter default (linear light) lightens it.
     writeLine(text, QStringLiteral("<filter id=\"%1\" filterUnits=\"userSpaceOnUse\" x=\"-200%\" y=\"-200%\" "
-                                   "width=\"500%\" height=\"500%\">")
+                                   "width=\"500%\" height=\"500%\" color-interpolation-filters=\"sRGB\">")
                         .arg(DLCodeSVGStyle::escapedAttribute(identifier)));
     indent();
     primitives(text, value, color, opacity);
@@ -1047,7 +1049,9 @@ QString DLCodeSVG::declarationOfInnerShadow(const DLShadow& shadow)
                             writeLine(text, QStringLiteral("<feOffset dx=\"%1\" dy=\"%2\"/>")
                                                 .arg(prettyFloat2(value.shadowOffset().width),
                                                      prettyFloat2(-value.shadowOffset().height)));
-                            writeLine(text, QStringLiteral("<feComposite in2=\"SourceAlpha\" operator=\"arithmetic\" k2=\"-1.15\" k3=\"1.15\" "
+                            // Inside the graphic where the moved blur of it is
+                            // not: its alpha times one less the blur's.
+                            writeLine(text, QStringLiteral("<feComposite in2=\"SourceAlpha\" operator=\"arithmetic\" k1=\"-1\" k3=\"1\" "
                                                            "result=\"shadowDiff\"/>"));
                             writeLine(text, QStringLiteral("<feFlood flood-color=\"%1\" flood-opacity=\"%2\"/>")
                                                 .arg(color, prettyFloat2(opacity)));
