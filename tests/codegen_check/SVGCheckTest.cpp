@@ -468,6 +468,34 @@ TEST_F(SVGCheck, InnerShadowsOfSymbolsAndWideBlurs)
     check("innerShadows");
 }
 
+// Groups whose members multiply and screen over a bar under them, one with
+// a glow and one without: the members blend with each other inside their
+// group (a group of blended members is drawn as a picture of its own), not
+// with the bar.
+TEST_F(SVGCheck, GroupsOfBlendedMembersAreDrawnApart)
+{
+    requireTools();
+    canvas->setWidth(160);
+    canvas->setHeight(140);
+    useOrigin(true);
+    shape<DLRectangle>(QStringLiteral("bar"), at(0, 30, 160, 80))->setFill(color(QStringLiteral("bar"), 0.2, 0.5, 0.8));
+    const auto warm = color(QStringLiteral("warm"), 0.95, 0.6, 0.1);
+    const auto cool = color(QStringLiteral("cool"), 0.3, 0.8, 0.4);
+    for (int row = 0; row < 2; ++row) {
+        auto multiplied = shape<DLOval>(QStringLiteral("multiplied%1").arg(row), at(20, 20 + 60 * row, 50, 50));
+        multiplied->setFill(warm);
+        multiplied->setBlendMode(1);
+        auto screened = shape<DLRectangle>(QStringLiteral("screened%1").arg(row), at(90, 25 + 60 * row, 50, 50));
+        screened->setFill(cool);
+        screened->setBlendMode(2);
+        auto group = grouped(QStringLiteral("group%1").arg(row), {multiplied, screened});
+        if (row == 0)
+            group->setShadow(shadow(QStringLiteral("glow"), 0, 0, 6));
+    }
+    step();
+    check("blendedGroups", CheckBounds{2.5, 0.01});
+}
+
 // The placement fixtures in every placement of the canvas's origin: a
 // shadow on a turned group, text longer than its box, a frame with
 // children, a toolbar of symbols, translucent and blended groups.

@@ -1141,14 +1141,26 @@ void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& grou
         if (group.alpha() != 1)
             tag += QStringLiteral(" opacity=\"%1\"").arg(prettyFloat2(group.alpha()));
         const qint64 blendMode = group.blendMode();
+        QString style;
         if (blendMode != 0) {
             if (const auto name = DLCodeSVGStyle::CSSNameForBlendMode(blendMode))
-                tag += QStringLiteral(" style=\"mix-blend-mode: %1;\"").arg(*name);
+                style = QStringLiteral("mix-blend-mode: %1;").arg(*name);
             else
                 addWarningWithMessage(QStringLiteral("Cannot export %1 blend mode to SVG")
                                           .arg(DLCodeSVGStyle::displayNameForBlendMode(blendMode)),
                                       affected(group), true);
         }
+        // A group is drawn as a picture of its own when it fades, blends or
+        // casts a shadow (the opacity, blend mode and filter isolate it
+        // here too), and also when its members blend: they mix with each
+        // other, not with what lies under the group.
+        if (group.isIsolated() && group.alpha() == 1 && blendMode == 0 && !shadowOf(group.shadow())) {
+            if (!style.isEmpty())
+                style += QLatin1Char(' ');
+            style += QStringLiteral("isolation: isolate;");
+        }
+        if (!style.isEmpty())
+            tag += QStringLiteral(" style=\"%1\"").arg(style);
         if (const auto shadow = shadowOf(group.shadow()))
             tag += QStringLiteral(" filter=\"url(#%1-outer)\"")
                        .arg(DLCodeSVGStyle::escapedAttribute(identifierOfThing(shadow)));
