@@ -1,5 +1,6 @@
 #include "model/library/DLLibraryItem.h"
 
+#include "model/document/DLIdentifiers.h"
 #include "model/document/DLUndoManager.h"
 #include "foundation/ImageAdditions.h"
 #include "foundation/StringAdditions.h"
@@ -59,7 +60,7 @@ void DLLibraryItem::setName(const QString& name)
     auto library = this->library();
     if (!library) {
         m_name = name;
-        m_identifier = foundation::identifierString(name);
+        m_identifier = identifierOfName(name);
         return;
     }
     auto item = self();
@@ -72,9 +73,14 @@ void DLLibraryItem::setName(const QString& name)
     platform::ScopeGuard end([&library] { library->endChanges(); });
     library->libraryItemWillChangeName(item);
     m_name = name;
-    m_identifier = foundation::identifierString(name);
+    m_identifier = identifierOfName(name);
     library->libraryItemDidChangeName(item);
     library->itemDidChangeOldIdentifier(oldIdentifier, m_identifier);
+}
+
+QString DLLibraryItem::identifierOfName(const QString& name) const
+{
+    return DLIdentifiers::identifierOfName(name);
 }
 
 void DLLibraryItem::setUsage(qint64 usage)
