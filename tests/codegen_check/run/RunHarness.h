@@ -8,6 +8,7 @@ typedef struct {
     int height;
     int flipped;  // y down from the top, as UIKit's context always is
     void (*draw)(void);
+    int scale;  // device pixels a point; 0 is 1
 } DLRunCanvas;
 
 extern const DLRunCanvas dlRunCanvases[];

@@ -1,6 +1,7 @@
 // Runs generated drawings on GNUstep's AppKit and writes what each drew:
 // every canvas of the table is drawn into an image of its size by focusing
 // the image (a context made from a bitmap draws nothing on GNUstep 0.29),
+// at its scale (an image of that many pixels a point, the context scaled),
 // a flipped canvas with the context flipped, and its pixels are written as
 // "<folder>/<name>.rgba": premultiplied RGBA, rows from the top. One line
 // per canvas on standard output: "drawn <name>" or "failed <name>: why".
@@ -62,7 +63,9 @@ int main(int argc, char** argv)
     for (int i = 0; i < dlRunCanvasCount; ++i) {
         NSAutoreleasePool* inner = [NSAutoreleasePool new];
         const DLRunCanvas* canvas = &dlRunCanvases[i];
-        NSImage* image = [[[NSImage alloc] initWithSize: NSMakeSize(canvas->width, canvas->height)] autorelease];
+        const int scale = canvas->scale > 0 ? canvas->scale : 1;
+        const int pixelsWide = canvas->width * scale, pixelsHigh = canvas->height * scale;
+        NSImage* image = [[[NSImage alloc] initWithSize: NSMakeSize(pixelsWide, pixelsHigh)] autorelease];
         [image lockFocus];
         if (!installed) {
             if (!DLRunInstall()) {
@@ -75,6 +78,11 @@ int main(int argc, char** argv)
         dlRunUnsupportedCall = NULL;
         NSString* failure = nil;
         [NSGraphicsContext saveGraphicsState];
+        if (scale != 1) {
+            NSAffineTransform* zoom = [NSAffineTransform transform];
+            [zoom scaleBy: scale];
+            [zoom concat];
+        }
         if (canvas->flipped) {
             NSAffineTransform* flip = [NSAffineTransform transform];
             [flip translateXBy: 0 yBy: canvas->height];
@@ -93,11 +101,11 @@ int main(int argc, char** argv)
         if (!failure && dlRunUnsupportedCall)
             failure = [NSString stringWithFormat: @"calls %s, which the run does not carry out", dlRunUnsupportedCall];
         NSBitmapImageRep* rep = [[[NSBitmapImageRep alloc]
-            initWithFocusedViewRect: NSMakeRect(0, 0, canvas->width, canvas->height)] autorelease];
+            initWithFocusedViewRect: NSMakeRect(0, 0, pixelsWide, pixelsHigh)] autorelease];
         [image unlockFocus];
         NSString* path = [folder stringByAppendingPathComponent:
                                      [NSString stringWithFormat: @"%s.rgba", canvas->name]];
-        if (!failure && !dlRunWrite(path, rep, canvas->width, canvas->height))
+        if (!failure && !dlRunWrite(path, rep, pixelsWide, pixelsHigh))
             failure = @"its pixels could not be read or written";
         if (failure)
             printf("failed %s: %s\n", canvas->name, [failure UTF8String]);
