@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace gnusteprun {
 
 bool callOfMethod(const QString& header, const DLCanvas& canvas, const QString& className, bool iOS,
@@ -172,6 +174,8 @@ QString symbolMethodsOf(CheckDocument& d, const CheckSetting& setting, int index
             source += runs[i].source;
         }
         // UIKit's context is a flipped one.
+        if (runs[i].compileOnly)
+            continue;
         table += QStringLiteral("    {\"%1\", %2, %3, %4, %5, %6},\n")
                      .arg(runs[i].name)
                      .arg(int(runs[i].document.canvas->width()))
@@ -183,7 +187,7 @@ QString symbolMethodsOf(CheckDocument& d, const CheckSetting& setting, int index
     source += QStringLiteral("#line 1 \"canvas table\"\nconst DLRunCanvas dlRunCanvases[] = {\n%1};\n"
                              "const int dlRunCanvasCount = %2;\n")
                   .arg(table)
-                  .arg(runs.size());
+                  .arg(std::count_if(runs.begin(), runs.end(), [](const RunCanvas& run) { return !run.compileOnly; }));
     return runprogram::writeBuildAndRun({{QStringLiteral("canvases.m"), source}, {QStringLiteral("ios-canvases.m"), iOSSource}}, folder,
                                         lines);
 }

@@ -44,6 +44,8 @@ struct RunCanvas {
     bool iOS = false;
     // Drawn at this many device pixels a point.
     int scale = 1;
+    // Compiled with the others, not drawn.
+    bool compileOnly = false;
 };
 
 // Our renderer's picture of the whole canvas at the scale.

@@ -3,7 +3,8 @@
 // the image (a context made from a bitmap draws nothing on GNUstep 0.29),
 // at its scale (an image of that many pixels a point, the context scaled),
 // a flipped canvas with the context flipped, and its pixels are written as
-// "<folder>/<name>.rgba": premultiplied RGBA, rows from the top. One line
+// "<folder>/<name>.rgba": premultiplied RGBA, rows from the top (from the
+// table's canvas given after the folder on, when one is). One line
 // per canvas on standard output: "drawn <name>" or "failed <name>: why".
 // The pictures in the folder (PNG, JPEG, GIF) are known to +[NSImage
 // imageNamed:] by their file names.
@@ -13,6 +14,7 @@
 #include "RunHarness.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 static BOOL dlRunWrite(NSString* path, NSBitmapImageRep* rep, int width, int height)
 {
@@ -37,10 +39,11 @@ static BOOL dlRunWrite(NSString* path, NSBitmapImageRep* rep, int width, int hei
 int main(int argc, char** argv)
 {
     NSAutoreleasePool* pool = [NSAutoreleasePool new];
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        fprintf(stderr, "usage: %s <output folder> [first canvas]\n", argv[0]);
         return 2;
     }
+    const int first = argc == 3 ? atoi(argv[2]) : 0;
     NSString* folder = [NSString stringWithUTF8String: argv[1]];
     [NSApplication sharedApplication];
     // The library images written beside the program, known by their file
@@ -60,7 +63,7 @@ int main(int argc, char** argv)
         [images addObject: image];
     }
     BOOL installed = NO;
-    for (int i = 0; i < dlRunCanvasCount; ++i) {
+    for (int i = first; i < dlRunCanvasCount; ++i) {
         NSAutoreleasePool* inner = [NSAutoreleasePool new];
         const DLRunCanvas* canvas = &dlRunCanvases[i];
         const int scale = canvas->scale > 0 ? canvas->scale : 1;
