@@ -136,7 +136,7 @@ bool writeNumberedSeeds(const SeedWriter& write, const QString& prefix, const QL
     return true;
 }
 
-void runImporterOverBytes(const QByteArray& data, const QString& type, const ImporterFactory& make)
+ImportOutcome runImporterOverBytes(const QByteArray& data, const QString& type, const ImporterFactory& make)
 {
     platform::Services services;
     services.executor = std::make_shared<platform::ImmediateExecutor>();
@@ -148,7 +148,7 @@ void runImporterOverBytes(const QByteArray& data, const QString& type, const Imp
     const size_t canvasesBefore = document->allCanvases().size();
     auto importer = make ? make(data, document) : DLImporter::importerForData(data, type, document);
     if (!importer)
-        return;
+        return {};
     FuzzImportDelegate delegate;
     DLImporter::runImporters({importer}, nullptr, platform::Point{0, 0}, &delegate);
     importer.reset();
@@ -162,6 +162,7 @@ void runImporterOverBytes(const QByteArray& data, const QString& type, const Imp
         brokenRule("a failed import left canvases behind");
     if (delegate.failed && document->undoManager().canRedo())
         brokenRule("a failed import left a redo step");
+    return {delegate.finished && !delegate.failed, delegate.failed, document, canvasesBefore};
 }
 
 } // namespace fuzzsupport

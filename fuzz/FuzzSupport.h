@@ -47,12 +47,21 @@ QString fixturesPath();
 using ImporterFactory =
     std::function<std::shared_ptr<DLImporter>(const QByteArray& data, const std::shared_ptr<DLDocument>& document)>;
 
+// How an import of runImporterOverBytes ended, with the document it ran in
+// (none when no importer took the bytes).
+struct ImportOutcome {
+    bool finished = false; // reported its result (with or without issues)
+    bool failed = false;   // reported a failure or a cancellation
+    std::shared_ptr<DLDocument> document;
+    size_t canvasesBefore = 0;
+};
+
 // Runs one importer over the bytes as a batch of one, at once, into a fresh
 // headless document, then checks what every import must leave behind: no
 // open change bracket or undo group, and on failure the document as it was.
 // A broken rule aborts (the fuzzer reports it like a crash). Without a
 // factory the registry picks the importer for `type`.
-void runImporterOverBytes(const QByteArray& data, const QString& type, const ImporterFactory& make = {});
+ImportOutcome runImporterOverBytes(const QByteArray& data, const QString& type, const ImporterFactory& make = {});
 
 // Bounds small enough for the fuzzer's memory and time on PDF input: 4 MiB
 // a stream, 16 MiB decoded, 100,000 objects, 200,000 operators a page.

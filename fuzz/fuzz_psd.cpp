@@ -11,6 +11,9 @@
 #include "../tests/support/ImporterTestSupport.h"
 #include "../tests/support/PSDWriter.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace {
 
 QByteArray psdFuzzSeedDocument()
@@ -225,6 +228,39 @@ QByteArray psdFuzzSeedDamagedDeepBlock()
     return bytes;
 }
 
+// A layer whose green channel is in a compression the reader does not know.
+QByteArray psdFuzzSeedUnknownCompression()
+{
+    psdwriter::Document doc;
+    doc.width = 6;
+    doc.height = 4;
+    psdwriter::Layer layer;
+    layer.right = 3;
+    layer.bottom = 2;
+    layer.name = "Odd";
+    for (std::int16_t id : {std::int16_t(-1), std::int16_t(0), std::int16_t(1), std::int16_t(2)})
+        layer.channels.push_back({id, QByteArray(6, char(70 + id)), id == 1 ? 7u : 0u, {}});
+    doc.layers = {layer};
+    return psdwriter::writeDocument(doc);
+}
+
+// The crafted files of the tests' fixtures (written by another program),
+// and each cut short as a damaged copy would be.
+bool psdFuzzWriteFixtureSeeds(const fuzzsupport::SeedWriter& write)
+{
+    const QDir folder(fuzzsupport::fixturesPath() + QStringLiteral("/psd"));
+    bool ok = true;
+    for (const QString& name : folder.entryList({QStringLiteral("*.psd")}, QDir::Files)) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        ok = write(QStringLiteral("fixture-") + name, bytes)
+             && write(QStringLiteral("fixture-cut-") + name, bytes.left(bytes.size() * 63 / 100)) && ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -232,7 +268,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     fuzzsupport::initialize(argc, argv, [](const fuzzsupport::SeedWriter& write) {
         psdwriter::Document empty;
         empty.layerSection = false;
-        return write(QStringLiteral("layers"), psdFuzzSeedDocument())
+        const QByteArray layers = psdFuzzSeedDocument();
+        return psdFuzzWriteFixtureSeeds(write) && write(QStringLiteral("layers"), layers)
+               && write(QStringLiteral("cut-layers"), layers.left(layers.size() * 63 / 100))
+               && write(QStringLiteral("unknown-compression"), psdFuzzSeedUnknownCompression())
                && write(QStringLiteral("no-layers"), psdwriter::writeDocument(empty))
                && write(QStringLiteral("groups"), psdFuzzSeedGroups())
                && write(QStringLiteral("effects-and-text"), psdFuzzSeedEffectsAndText())

@@ -67,6 +67,16 @@ void requireSoundList(const platform::ValueArray& list)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
+    // Bounds on the graphics and path segments an import makes and on the
+    // nesting it follows, small enough that a file multiplying its elements
+    // by references or nesting past the bound (among the seeds) ends within
+    // a second or two under the sanitizers: the bounds themselves are what
+    // is tried, not their size.
+    DLImportLimits limits = DLImportLimits::current();
+    limits.maximumGraphicCount = 1000;
+    limits.maximumPathSegments = 20000;
+    limits.maximumXMLDepth = 64;
+    DLImportLimits::setCurrent(limits);
     fuzzsupport::initialize(argc, argv, [](const fuzzsupport::SeedWriter& write) {
         const std::pair<char, const char*> values[] = {
             {0, "#ABC"},
@@ -92,10 +102,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         int n = 0;
         for (const auto& [reader, text] : values)
             ok = write(QStringLiteral("value%1").arg(++n), QByteArray(1, reader) + QByteArray(text)) && ok;
-        // Whole files: the hand-written fixtures, the import ones too.
-        for (const QString& folder : {QStringLiteral("/svg"), QStringLiteral("/svg/import")}) {
+        // Whole files: the hand-written fixtures, the import ones too, and
+        // the crafted hostile ones (references that multiply elements,
+        // nesting past the reader's depth).
+        for (const QString& folder :
+             {QStringLiteral("/svg"), QStringLiteral("/svg/import"), QStringLiteral("/svg/hostile")}) {
             const QDir fixtures(fuzzsupport::fixturesPath() + folder);
-            const QString prefix = folder.endsWith(QStringLiteral("import")) ? QStringLiteral("import-") : QString();
+            const QString prefix = folder == QStringLiteral("/svg") ? QString() : folder.mid(5) + QStringLiteral("-");
             for (const QString& name : fixtures.entryList({QStringLiteral("*.svg")}, QDir::Files)) {
                 QFile file(fixtures.filePath(name));
                 if (file.open(QIODevice::ReadOnly))

@@ -6,7 +6,9 @@
 # build/test, configured with the fuzz targets).
 #   scripts/fuzz.sh            1000 runs per target (the short run CI does)
 #   scripts/fuzz.sh 1000000    a longer local run
-# Extra arguments go to every fuzzer (e.g. -jobs=4 -workers=4). The targets
+# Extra arguments go to every fuzzer (e.g. -jobs=4 -workers=4); a target's
+# own options, in fuzz/<target>.options, come after them and win (the EPS
+# target, whose every input starts Ghostscript, keeps its run short). The targets
 # run side by side, as many at a time as there are cores (DRAWLUME_FUZZ_JOBS
 # sets another number: 1 with -jobs above): each is one process on one core,
 # and most stop at a time limit, so one at a time would leave all but one
@@ -37,13 +39,16 @@ mkdir -p "$build/artifacts"
 # in the targets' order below so the report does not depend on which
 # finished first.
 run_target() {
-  local target="$1" corpus="$build/corpus/$1" status=0
+  local target="$1" corpus="$build/corpus/$1" status=0 own=()
+  if [ -f "fuzz/$target.options" ]; then
+    read -r -a own <"fuzz/$target.options"
+  fi
   rm -rf "$build/seeds/$target"
   DRAWLUME_FUZZ_SEEDS="$build/seeds/$target" "$build/fuzz/$target" >"$build/$target.seeds.log" 2>&1 || status=$?
   mkdir -p "$corpus"
   if [ "$status" -eq 0 ]; then
     "$build/fuzz/$target" -runs="$runs" -max_len=65536 -timeout=60 -rss_limit_mb=4096 -print_final_stats=1 \
-      -artifact_prefix="$build/artifacts/$target-" "${extra[@]}" "$corpus" "$build/seeds/$target" \
+      -artifact_prefix="$build/artifacts/$target-" "${extra[@]}" "${own[@]}" "$corpus" "$build/seeds/$target" \
       >"$build/$target.log" 2>&1 || status=$?
   else
     cp "$build/$target.seeds.log" "$build/$target.log"

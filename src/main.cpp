@@ -5,6 +5,7 @@
 // display or not.
 #include "app/DLAppDelegate.h"
 #include "app/DLCommandLineBatch.h"
+#include "import/DLImportIssue.h"
 #include "platform/MemoryPolicy.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/DisplayConnection.h"
@@ -43,10 +44,14 @@ int main(int argc, char** argv)
     const QStringList paths = ui::documentPathsFromArguments(QCoreApplication::arguments());
     for (const QString& path : paths) {
         QString failure;
-        if (!delegate.openFile(path, &failure)) {
+        std::vector<DLImportIssue> issues;
+        if (!delegate.openFile(path, &failure, &issues)) {
             ++failed;
             QTextStream(stderr) << "Drawlume: " << failure << '\n';
         }
+        // No window shows what an import left out: say it here.
+        for (const DLImportIssue& issue : issues)
+            QTextStream(stderr) << "Drawlume: " << path << " was imported with an issue: " << issue.message() << '\n';
     }
     if (paths.isEmpty() && delegate.applicationShouldOpenUntitledFile()) {
         delegate.openUntitledDocument();

@@ -184,7 +184,7 @@ std::shared_ptr<DLDocument> DLAppDelegate::openUntitledDocument()
     return m_services.documentHost->openUntitledDocument();
 }
 
-bool DLAppDelegate::openFile(const QString& path, QString* failure)
+bool DLAppDelegate::openFile(const QString& path, QString* failure, std::vector<DLImportIssue>* issues)
 {
     DL_PRECONDITION(m_services.documentHost != nullptr);
     const QString type = DLFileTypeForPath(path);
@@ -202,7 +202,7 @@ bool DLAppDelegate::openFile(const QString& path, QString* failure)
     if (!document)
         return fail(QStringLiteral("no document could be made for it."));
     document->importProgressController().deleteInitialCanvasAfterImport();
-    if (const auto reason = DLImportFileAndWait(path, document, nullptr))
+    if (const auto reason = DLImportFileAndWait(path, document, nullptr, issues))
         return fail(*reason);
     return true;
 }
@@ -225,7 +225,7 @@ std::optional<QString> DLReasonFileCannotBeImported(const QString& path)
 }
 
 std::optional<QString> DLImportFileAndWait(const QString& path, const std::shared_ptr<DLDocument>& document,
-                                           const std::shared_ptr<DLCanvas>& canvas)
+                                           const std::shared_ptr<DLCanvas>& canvas, std::vector<DLImportIssue>* issues)
 {
     DL_PRECONDITION(document != nullptr);
     DLImportProgressController& progress = document->importProgressController();
@@ -235,8 +235,11 @@ std::optional<QString> DLImportFileAndWait(const QString& path, const std::share
     // answer says whether the file came in (a damaged file fails only there).
     while (started && progress.isImporting() && QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    if (started && !progress.lastFailure())
+    if (started && !progress.lastFailure()) {
+        if (issues)
+            *issues = progress.lastIssues();
         return std::nullopt;
+    }
     // The failure is reported by the caller, so the document shows no alert of its own.
     progress.takeIssueToAlert();
     const auto& issue = progress.lastFailure();

@@ -22,6 +22,7 @@
 
 class DLCanvas;
 class DLDocument;
+class DLImportIssue;
 
 namespace platform {
 class CrashReporter;
@@ -140,8 +141,9 @@ public:
     // Opens a document, or imports any other file into a new untitled document
     // whose initial canvas is removed after the import when still empty.
     // Answers whether the file opened; when not, `failure` (when given)
-    // learns why, as a sentence naming the file.
-    bool openFile(const QString& path, QString* failure = nullptr);
+    // learns why, as a sentence naming the file. `issues` (when given)
+    // receives the import's issues that still left a result.
+    bool openFile(const QString& path, QString* failure = nullptr, std::vector<DLImportIssue>* issues = nullptr);
 
 private:
     void sendUsageEvent(const QString& name, const platform::ValueDictionary& data = {});
@@ -177,6 +179,9 @@ std::optional<QString> DLReasonFileCannotBeImported(const QString& path);
 // document's import progress controller, and waits on the event loop of the
 // calling thread for the import's end. Answers why the file did not come in,
 // or nothing when it did; the failure is then the caller's to report (the
-// document shows no alert for it).
+// document shows no alert for it). `issues` (when given) receives the
+// issues of an import that came in with some (parts left out, features not
+// supported), for a caller without a window to tell the user.
 std::optional<QString> DLImportFileAndWait(const QString& path, const std::shared_ptr<DLDocument>& document,
-                                           const std::shared_ptr<DLCanvas>& canvas);
+                                           const std::shared_ptr<DLCanvas>& canvas,
+                                           std::vector<DLImportIssue>* issues = nullptr);

@@ -3,6 +3,7 @@
 #include "app/DLAppDelegate.h"
 #include "codegen/DLCode.h"
 #include "foundation/ImageAdditions.h"
+#include "import/DLImportIssue.h"
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
@@ -95,8 +96,12 @@ int runBatch(const Options& options)
 
     if (auto reason = DLReasonFileCannotBeImported(options.source))
         throw BatchFailure(QStringLiteral("Could not import %1: %2").arg(options.source, *reason));
-    if (auto reason = DLImportFileAndWait(options.source, document, canvas))
+    std::vector<DLImportIssue> issues;
+    if (auto reason = DLImportFileAndWait(options.source, document, canvas, &issues))
         throw BatchFailure(QStringLiteral("Could not import %1: %2").arg(options.source, *reason));
+    // What the import left out is told; the run goes on with what came in.
+    for (const DLImportIssue& issue : issues)
+        platform::logLine(QStringLiteral("Import issue: %1").arg(issue.message()));
 
     canvas->setOriginType(options.origin);
 
@@ -130,6 +135,11 @@ int runBatch(const Options& options)
         throw BatchFailure(QStringLiteral("the preview could not be encoded as PNG"));
     if (auto reason = writeFile(options.previewDestination, png))
         throw BatchFailure(QStringLiteral("Preview writing error: %1").arg(*reason));
+    if (!issues.empty())
+        platform::logLine(QStringLiteral("%1 was imported with %2 %3; the code and the preview were written.")
+                              .arg(options.source)
+                              .arg(issues.size())
+                              .arg(issues.size() == 1 ? QStringLiteral("issue") : QStringLiteral("issues")));
     return 0;
 }
 

@@ -29,5 +29,8 @@ bool DLCommandLineBatchRequested(const QStringList& arguments);
 
 // Runs the batch mode over the arguments (the program's, its name first).
 // Answers the exit status: 0 when the code and the preview were written, 1
-// otherwise, also when the switch is absent (then nothing is logged).
+// otherwise, also when the switch is absent (then nothing is logged). An
+// import that came in with issues (parts left out) still answers 0: each
+// issue is logged as "Import issue: <message>", and a last line says that
+// the file was imported with issues.
 int DLRunCommandLineBatch(const QStringList& arguments);

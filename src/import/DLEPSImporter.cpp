@@ -2,6 +2,7 @@
 
 #include "import/DLImportLimits.h"
 #include "model/document/DLFileTypes.h"
+#include "model/graphics/DLGroup.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -21,6 +22,23 @@ const QString kGhostscript = QStringLiteral("/usr/bin/gs");
 // How one run of the converter ended.
 enum class EPSConversionEnd { Finished, Cancelled, TimedOut, Stopped, NotStarted };
 
+struct EPSConversion {
+    EPSConversionEnd end = EPSConversionEnd::NotStarted;
+    int exitCode = 0;
+    // The end of what gs printed, where its error report is.
+    QByteArray output;
+};
+
+// The most of gs's output kept: its error report is a few lines at the end.
+constexpr qsizetype kEPSKeptOutputBytes = 8192;
+
+void epsKeepOutput(QByteArray& kept, const QByteArray& more)
+{
+    kept += more;
+    if (kept.size() > kEPSKeptOutputBytes)
+        kept.remove(0, kept.size() - kEPSKeptOutputBytes);
+}
+
 void epsKillProcessGroup(QProcess& process)
 {
     const qint64 pid = process.processId();
@@ -32,9 +50,10 @@ void epsKillProcessGroup(QProcess& process)
 
 // Runs gs over `input` into `output` within the limits; `cancelled` is
 // polled while it runs.
-EPSConversionEnd epsRunGhostscript(const QString& folder, const QString& input, const QString& output,
-                                   const DLImportLimits& limits, const std::function<bool()>& cancelled)
+EPSConversion epsRunGhostscript(const QString& folder, const QString& input, const QString& output,
+                                const DLImportLimits& limits, const std::function<bool()>& cancelled)
 {
+    EPSConversion conversion;
     QProcess process;
     process.setWorkingDirectory(folder);
     // No GS_OPTIONS, no GS_LIB: nothing of the user's environment steers gs.
@@ -62,25 +81,45 @@ EPSConversionEnd epsRunGhostscript(const QString& folder, const QString& input, 
                    QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-dCompatibilityLevel=1.4"),
                    QStringLiteral("-sOutputFile=") + output, QStringLiteral("-f"), input});
     if (!process.waitForStarted(10000))
-        return EPSConversionEnd::NotStarted;
+        return conversion;
     QElapsedTimer clock;
     clock.start();
     const qint64 wallMilliseconds = qint64(std::max(1, limits.helperWallSeconds)) * 1000;
     while (!process.waitForFinished(50)) {
-        // The merged output is not needed: drain it so gs never blocks on a full pipe.
-        process.readAll();
+        // Drained as it comes, so gs never blocks on a full pipe; only the
+        // end is kept.
+        epsKeepOutput(conversion.output, process.readAll());
         if (process.state() == QProcess::NotRunning)
             break;
         if (cancelled && cancelled()) {
             epsKillProcessGroup(process);
-            return EPSConversionEnd::Cancelled;
+            conversion.end = EPSConversionEnd::Cancelled;
+            return conversion;
         }
         if (clock.elapsed() > wallMilliseconds) {
             epsKillProcessGroup(process);
-            return EPSConversionEnd::TimedOut;
+            conversion.end = EPSConversionEnd::TimedOut;
+            return conversion;
         }
     }
-    return process.exitStatus() == QProcess::CrashExit ? EPSConversionEnd::Stopped : EPSConversionEnd::Finished;
+    epsKeepOutput(conversion.output, process.readAll());
+    conversion.end = process.exitStatus() == QProcess::CrashExit ? EPSConversionEnd::Stopped : EPSConversionEnd::Finished;
+    conversion.exitCode = process.exitCode();
+    return conversion;
+}
+
+// The line of gs's output that says what went wrong ("Error: /undefined in
+// foo"), else its last line that is not empty; nothing when it said nothing.
+QString epsErrorLine(const QByteArray& output)
+{
+    const QStringList lines = QString::fromLocal8Bit(output).split(QLatin1Char('\n'));
+    for (const QString& line : lines)
+        if (line.trimmed().startsWith(QLatin1String("Error:")))
+            return line.trimmed();
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        if (!line->trimmed().isEmpty())
+            return line->trimmed();
+    return {};
 }
 
 } // namespace
@@ -120,7 +159,9 @@ void DLEPSImporter::setup()
             return;
         }
     }
-    switch (epsRunGhostscript(folder.path(), input, output, limits, [this] { return isCancelled(); })) {
+    const EPSConversion conversion =
+        epsRunGhostscript(folder.path(), input, output, limits, [this] { return isCancelled(); });
+    switch (conversion.end) {
     case EPSConversionEnd::Cancelled:
         return;
     case EPSConversionEnd::TimedOut:
@@ -137,16 +178,46 @@ void DLEPSImporter::setup()
                      DLImportLimits::byteCountDescription(limits.helperFileBytes)));
         return;
     case EPSConversionEnd::NotStarted:
+        registerImportFailure(
+            QStringLiteral("The EPS file could not be converted: Ghostscript (%1) could not be started.").arg(kGhostscript));
+        return;
     case EPSConversionEnd::Finished:
         break;
     }
+    if (conversion.exitCode != 0) {
+        // What gs drew before its error is not the file's picture.
+        const QString reason = epsErrorLine(conversion.output);
+        registerImportFailure(
+            QStringLiteral("Ghostscript could not read the EPS file (exit status %1)%2")
+                .arg(conversion.exitCode)
+                .arg(reason.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reason));
+        return;
+    }
     QFile converted(output);
-    if (converted.open(QIODevice::ReadOnly) && converted.size() <= limits.maximumFileBytes)
-        m_pdfData = converted.readAll();
+    if (!converted.open(QIODevice::ReadOnly)) {
+        registerImportFailure(QStringLiteral("Ghostscript wrote no PDF for the EPS file."));
+        return;
+    }
+    if (converted.size() > limits.maximumFileBytes) {
+        registerImportFailure(QStringLiteral("Ghostscript's PDF of the EPS file is larger than %1, the most an import reads.")
+                                  .arg(DLImportLimits::byteCountDescription(limits.maximumFileBytes)));
+        return;
+    }
+    m_pdfData = converted.readAll();
     if (m_pdfData.isEmpty()) {
         // Nothing to import: the PDF type refuses empty data.
         registerIssue(issueOfUnsupportedFile(QUrl(), DLPDFImporter::mainUTI()));
         return;
     }
     openPDFData(m_pdfData);
+}
+
+bool DLEPSImporter::import()
+{
+    const bool result = DLPDFImporter::import();
+    // A page on which the conversion drew nothing is no picture of the file.
+    const auto& group = importingGroup();
+    if (result && !fatalIssue() && !isCancelled() && group && group->shapesAndGroups().empty())
+        registerImportFailure(QStringLiteral("The EPS file draws nothing: Ghostscript's conversion of it is an empty page."));
+    return result;
 }

@@ -21,11 +21,12 @@ public:
 
     QString typeDescription() const override;
     // Converts, then opens the converted PDF. A conversion stopped by a
-    // bound fails the import naming the bound; otherwise whatever the
-    // converter wrote (nothing, when it wrote no file) goes to the PDF
-    // set-up, whatever its exit status: an interpreter error after some
-    // drawing still leaves that drawing on the page.
+    // bound fails the import naming the bound; a conversion gs ends with an
+    // error (what it drew before is not the file's picture), or without a
+    // PDF, fails it with gs's error line.
     void setup() override;
+    // The PDF import; a page on which nothing was drawn fails it.
+    bool import() override;
 
     // The PDF bytes of the conversion (empty before set-up or when none).
     const QByteArray& PDFData() const { return m_pdfData; }

@@ -19,6 +19,11 @@ struct DLImportLimits {
     // The model boundary of every importer.
     double maximumCanvasSide = 100000.0; // points; larger canvases are clamped
     std::int64_t maximumGraphicCount = 200000; // per import; more fail the import
+    // Outline segments (moves, lines, curves, closes) of every path one
+    // import reads, each copy drawn by a reference counted again: a small
+    // file that draws one long path many times over fails the import here
+    // instead of filling the memory.
+    std::int64_t maximumPathSegments = 1000000;
 
     // Structure of nested formats (descriptors, groups, references).
     int maximumNestingDepth = 64;

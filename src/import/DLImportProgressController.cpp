@@ -70,6 +70,7 @@ void DLImportProgressController::importWillStartSequence(qsizetype count)
     m_importCount = count;
     m_importIndex = 0;
     m_lastFailure.reset();
+    m_lastIssues.clear();
     if (auto document = m_document.lock())
         document->windowSupport().showProgress(progressText(0, count, QString()), 0);
 }
@@ -116,9 +117,11 @@ void DLImportProgressController::importResultedInImage(const std::shared_ptr<DLI
     m_imageToEdit = image;
 }
 
-void DLImportProgressController::importFinishedWithIssues(const std::vector<DLImportIssue>&)
+void DLImportProgressController::importFinishedWithIssues(const std::vector<DLImportIssue>& issues)
 {
-    // Issues that still leave a result (duplicates, unsupported features) are not shown.
+    // Issues that still leave a result (duplicates, unsupported features)
+    // are not shown; they are kept for callers without a window.
+    m_lastIssues.insert(m_lastIssues.end(), issues.begin(), issues.end());
     finalizeCurrentCanvasGroup();
     incrementImportIndex();
 }

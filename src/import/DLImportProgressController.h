@@ -103,6 +103,10 @@ public:
     // The fatal issue of the latest failure since the last batch started,
     // kept after its alert for a caller that reports the failure itself.
     const std::optional<DLImportIssue>& lastFailure() const { return m_lastFailure; }
+    // The issues of the imports of the last batch that still came in, in
+    // the order they arrived (the window shows none of them; a caller
+    // without one reports them).
+    const std::vector<DLImportIssue>& lastIssues() const { return m_lastIssues; }
     // The bounding box of the imported graphics while exactly one canvas has
     // been finished, else the null rectangle.
     const platform::Rect& importedRectInSingleCanvas() const { return m_importedRectInSingleCanvas; }
@@ -128,6 +132,7 @@ private:
     std::shared_ptr<DLImage> m_imageToEdit;
     std::optional<DLImportIssue> m_issueToAlert;
     std::optional<DLImportIssue> m_lastFailure;
+    std::vector<DLImportIssue> m_lastIssues;
     platform::Rect m_importedRectInSingleCanvas = platform::Rect::null();
 
     // The progress text is rebuilt only when its parts change: a batch sends

@@ -39,7 +39,9 @@ bool DLMultipageImporter::import()
 {
     const qsizetype count = numberOfPages();
     if (count <= 0) {
-        registerIssue(DLImportIssue(DLImportIssue::warningLevel, QStringLiteral("Empty Document"), title(), QString(),
+        // Nothing came in (no page, or none that reads, as a page tree
+        // whose pages are missing gives): the import fails, saying why.
+        registerIssue(DLImportIssue(DLImportIssue::fatalLevel, QStringLiteral("Empty Document"), title(), QString(),
                                     QStringLiteral("Document is empty.")));
         return false;
     }

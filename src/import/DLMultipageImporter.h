@@ -5,7 +5,8 @@
 // like any single-canvas import (into the caller's canvas when there is
 // one); two or more always make canvases of their own, all created before
 // the first page is imported. A page that fails does not stop the loop, but
-// the whole import is then undone.
+// the whole import is then undone. A source without pages fails its
+// import ("Empty Document").
 
 #include "import/DLImporter.h"
 

@@ -88,8 +88,13 @@ void DLSVGImporter::setup()
 {
     m_svg = std::make_unique<SVGImporter>();
     m_objects = m_svg->parseXMLData(data(), platform::Size());
-    if (!m_objects)
+    if (!m_objects) {
         registerImportFailure(QStringLiteral("Could not parse SVG file."));
+    } else if (const auto& bound = m_svg->failure()) {
+        // The list was cut short at the bound: nothing of it is imported.
+        m_objects.reset();
+        registerImportFailure(*bound);
+    }
 }
 
 QString DLSVGImporter::title() const

@@ -29,7 +29,8 @@ public:
 
     QString typeDescription() const override;
     // Reads the file into the object list; unreadable XML is the fatal
-    // "Could not parse SVG file.".
+    // "Could not parse SVG file.", a file past the reader's bounds on the
+    // graphics drawn or the path segments read fails naming the bound.
     void setup() override;
     QString title() const override;
     platform::Size size() const override;

@@ -121,6 +121,38 @@ bool SVGImporter::admitElement()
     return true;
 }
 
+bool SVGImporter::admitDrawnElement()
+{
+    if (m_stopped)
+        return false;
+    const long long limit = DLImportLimits::current().maximumGraphicCount;
+    if (++m_drawnCount > limit) {
+        failAtBound(QStringLiteral("The file draws more than %1 graphics, the most one import takes.").arg(limit));
+        return false;
+    }
+    return true;
+}
+
+bool SVGImporter::admitPathSegments(const BezierPath& path)
+{
+    if (m_stopped)
+        return false;
+    const long long limit = DLImportLimits::current().maximumPathSegments;
+    m_segmentCount += path.elementCount();
+    if (m_segmentCount > limit) {
+        failAtBound(QStringLiteral("The file's paths hold more than %1 segments, the most one import takes.").arg(limit));
+        return false;
+    }
+    return true;
+}
+
+void SVGImporter::failAtBound(const QString& sentence)
+{
+    if (!m_failure)
+        m_failure = sentence;
+    m_stopped = true;
+}
+
 // ---- the document ------------------------------------------------------------
 
 std::optional<ValueArray> SVGImporter::parseXMLData(const QByteArray& data, Size minimumSize)
@@ -150,6 +182,9 @@ std::optional<ValueArray> SVGImporter::parseXMLData(const QByteArray& data, Size
     m_walkPath.clear();
     m_entryCount = 0;
     m_elementCount = 0;
+    m_drawnCount = 0;
+    m_segmentCount = 0;
+    m_failure.reset();
     m_stopped = false;
     m_limitsReached.clear();
     if (!m_xmlDocument) {
@@ -375,7 +410,7 @@ ValueArray SVGImporter::parseGroupNode(XMLNode node, const SVGAttributes& attrib
         return inlineStyle.find(key);
     };
 
-    if (!admitEntries(2))
+    if (!admitDrawnElement() || !admitEntries(2))
         return {};
     ValueDictionary start = svgGroupMarker("start");
     start.insert(QStringLiteral("id"), children.value(u"id"));
@@ -507,7 +542,7 @@ ValueArray SVGImporter::parseNestedSVG(XMLNode node, const SVGAttributes& attrib
     if (!svgFiniteTransform(nested) || !std::isfinite(size.width) || !std::isfinite(size.height))
         return {};
 
-    if (!admitEntries(3))
+    if (!admitDrawnElement() || !admitEntries(3))
         return {};
     ValueArray objects;
     objects.push_back(Value(svgGroupMarker("start")));

@@ -20,7 +20,11 @@
 // Files come from anywhere: nesting, reference chains, the entries of one
 // file and embedded images are bounded by DLImportLimits. A bound that is
 // hit stops that branch and is recorded in limitsReached(); references that
-// come back to an element being read give nothing.
+// come back to an element being read give nothing. The graphics an import
+// may make and the path segments it may read are counted as the walk goes
+// (every copy a reference draws counts again): past either bound the walk
+// stops and failure() names the bound, so a small file whose references
+// multiply its elements fails early instead of exhausting the memory.
 
 #include "import/SVGAttributes.h"
 #include "import/SVGCSSStyleParser.h"
@@ -81,6 +85,10 @@ public:
     const platform::AffineTransform& rootTransformation() const { return m_rootTransformation; }
     // One line per bound the last parse hit, each named once.
     const QStringList& limitsReached() const { return m_limitsReached; }
+    // The bound that fails the whole import (graphics drawn, path segments
+    // read), as a sentence; none when the last parse passed neither. The
+    // object list is then cut short.
+    const std::optional<QString>& failure() const { return m_failure; }
     const std::vector<SVGCSSStyle>& globalStyles() const { return m_globalStyles; }
 
     // True when the group markers of the list pair up and nest.
@@ -221,6 +229,12 @@ private:
     bool admitEntries(int count);
     bool admitElement();
     void recordLimit(const QString& line);
+    // Bounds that fail the import: false (and failure() set) when another
+    // drawn element (a shape, a text run, a group) or the path's segments
+    // would pass the import's bound.
+    bool admitDrawnElement();
+    bool admitPathSegments(const platform::BezierPath& path);
+    void failAtBound(const QString& sentence);
 
     std::optional<platform::XMLDocument> m_xmlDocument;
     SVGPathParser m_pathParser;
@@ -255,6 +269,9 @@ private:
     QHash<QString, platform::BezierPath> m_clipPathNames; // outlines of clips read
     long long m_entryCount = 0;
     long long m_elementCount = 0;
+    long long m_drawnCount = 0;
+    long long m_segmentCount = 0;
+    std::optional<QString> m_failure;
     bool m_stopped = false; // a file-wide bound was hit: nothing more is read
     QStringList m_limitsReached;
     std::shared_ptr<platform::Image> m_img; // the last preview

@@ -78,7 +78,7 @@ std::optional<ValueDictionary> SVGImporter::bezierObject(const SVGAttributes& at
                                                          const AffineTransform& transformation, BezierPath path)
 {
     path.transformUsingAffineTransform(transformation);
-    if (!svgPathIsFinite(path))
+    if (!svgPathIsFinite(path) || !admitPathSegments(path))
         return std::nullopt;
     ValueDictionary object = svgDrawable("DLBezier", attributes, transformation);
     object.insert(QStringLiteral("bezierPath"), svgShapePathValue(std::move(path)));
@@ -115,7 +115,7 @@ std::optional<ValueDictionary> SVGImporter::ovalOrRectangleObject(const char* cl
     BezierPath outlineInFrame = oval ? BezierPath::bezierPathWithOvalInRect(frame) : std::move(transformed);
     // An oval rebuilt in a frame at the edge of the doubles can overflow
     // where the transformed outline did not.
-    if (!svgPathIsFinite(outlineInFrame))
+    if (!svgPathIsFinite(outlineInFrame) || !admitPathSegments(outlineInFrame))
         return std::nullopt;
     object.insert(QStringLiteral("bezierPath"), svgShapePathValue(std::move(outlineInFrame)));
     return object;

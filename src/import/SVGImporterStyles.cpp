@@ -94,6 +94,8 @@ std::optional<QString> SVGImporter::parseColor(const QString& text, double opaci
 ValueArray SVGImporter::parseAttributes(const SVGAttributes& attributes, ValueDictionary object,
                                         const AffineTransform& transformation)
 {
+    if (!admitDrawnElement())
+        return {};
     // An inline style (the element's own, or inherited as text from its
     // nearest ancestor with one) is asked first, the merged attributes second.
     const SVGAttributes inlineStyle = SVGCSSStyleParser::parseInlineCSS(attributes.value(u"style"));

@@ -191,8 +191,12 @@ PDFPage PDFDocument::page(int number) const
     PDFPage page;
     if (number < 1 || number > pageCount())
         return page;
+    // A page tree may name an object the file does not hold: no page.
+    PDFObject object = PDFInternal::page(m_state, number - 1);
+    if (!object.isDictionary())
+        return page;
     page.m_state = m_state;
-    page.m_page = PDFInternal::page(m_state, number - 1);
+    page.m_page = std::move(object);
     page.m_number = number;
     return page;
 }

@@ -88,7 +88,8 @@ public:
     bool unlock(const QByteArray& password);
 
     int pageCount() const;
-    // One-based; an invalid page outside 1…pageCount.
+    // One-based; an invalid page outside 1…pageCount, and for an entry of
+    // the page tree that is no dictionary (a missing object reads as null).
     PDFPage page(int number) const;
 
     void setDecodeLimits(const PDFDecodeLimits& limits);

@@ -9,6 +9,7 @@
 #include "import/DLImportProgressController.h"
 #include "import/DLImporter.h"
 #include "support/ImporterTestSupport.h"
+#include "support/TestSupport.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLGroup.h"
 #include "platform/Assert.h"
@@ -256,6 +257,24 @@ TEST_F(DocumentTest, AFileThatDoesNotOpenSaysWhy)
         EXPECT_TRUE(failure.contains(QFileInfo(c.path).fileName())) << "names the file";
         EXPECT_EQ(host.documents().size() - before, c.documentsMade);
     }
+}
+
+TEST_F(DocumentTest, AFileImportedWithIssuesOpensAndHandsThemToTheCaller)
+{
+    // Opened without a window (as the program without a display does), a
+    // file whose import left parts out opens, and the caller learns what
+    // was left out to tell the user.
+    DLHeadlessDocumentHost host;
+    DLAppDelegate delegate({&host, nullptr, {}});
+    QString failure;
+    std::vector<DLImportIssue> issues;
+    EXPECT_TRUE(delegate.openFile(testsupport::fixturePath(QStringLiteral("svg/hostile/deep-nesting.svg")), &failure,
+                                  &issues))
+        << failure.toStdString();
+    ASSERT_EQ(issues.size(), 1u);
+    EXPECT_EQ(issues.front().message(),
+              QStringLiteral("Part of the file was left out: Elements nested deeper than 256 levels were left out."));
+    EXPECT_EQ(host.documents().size(), 1u);
 }
 
 TEST(DLApplicationTest, ReportedExceptionsAreLoggedAndRaisedAgain)

@@ -299,31 +299,32 @@ TEST_F(DocumentTest, DamagedCanvasArchivesReadSafely)
     EXPECT_EQ(canvas->gridSize(), 500u);
 }
 
-TEST_F(DocumentTest, GroupArchiveContainingItsAncestorReadsWithoutCycle)
+TEST_F(DocumentTest, GroupArchivesThatContainThemselvesAreRefused)
 {
-    // outer holds inner, and inner lists outer again: the archive keeps
-    // identity, so a naive reader would make each the parent of the other.
-    auto bag = std::make_shared<KeyBag>();
-    auto innerBag = std::make_shared<KeyBag>();
-    bag->writers = {[=](platform::KeyedArchiver& c) {
-        c.encodeArrayOfObjects(std::vector<platform::ObjectPtr>{innerBag}, QStringLiteral("shapesAndGroups"));
-    }};
-    innerBag->writers = {[=](platform::KeyedArchiver& c) {
-        c.encodeArrayOfObjects(std::vector<platform::ObjectPtr>{bag}, QStringLiteral("shapesAndGroups"));
-    }};
-    const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(bag);
-    bag->writers.clear();
-    innerBag->writers.clear();
-    platform::KeyedUnarchiver coder(data);
-    coder.setClass(DLGroup::staticClassInfo().name(), QStringLiteral("KeyBag"));
-    auto group = coder.decodeObjectOfClass<DLGroup>(QStringLiteral("root"));
-    ASSERT_TRUE(group);
-    ASSERT_EQ(group->shapesAndGroups().size(), 1u);
-    auto child = std::dynamic_pointer_cast<DLGroup>(group->shapesAndGroups().front());
-    ASSERT_TRUE(child);
-    EXPECT_TRUE(child->shapesAndGroups().empty());
-    EXPECT_FALSE(group->isTransitiveParentGroupOf(*group));
-    EXPECT_EQ(child->group(), group);
+    // The archive keeps identity, so a group can list itself, or an inner
+    // group can list the outer one again: no tree holds either, and the
+    // archive is refused as one whose collection contains itself is.
+    for (const bool direct : {true, false}) {
+        SCOPED_TRACE(direct ? "a group listing itself" : "an inner group listing its outer one");
+        auto bag = std::make_shared<KeyBag>();
+        auto innerBag = std::make_shared<KeyBag>();
+        bag->writers = {[=](platform::KeyedArchiver& c) {
+            c.encodeArrayOfObjects(std::vector<platform::ObjectPtr>{direct ? platform::ObjectPtr(bag) : innerBag},
+                                   QStringLiteral("shapesAndGroups"));
+        }};
+        innerBag->writers = {[=](platform::KeyedArchiver& c) {
+            c.encodeArrayOfObjects(std::vector<platform::ObjectPtr>{bag}, QStringLiteral("shapesAndGroups"));
+        }};
+        const QByteArray data = platform::KeyedArchiver::archivedDataWithRootObject(bag);
+        bag->writers.clear();
+        innerBag->writers.clear();
+        platform::KeyedUnarchiver coder(data);
+        coder.setClass(DLGroup::staticClassInfo().name(), QStringLiteral("KeyBag"));
+        (void)coder.decodeObjectOfClass<DLGroup>(QStringLiteral("root"));
+        EXPECT_TRUE(coder.hasError());
+        EXPECT_TRUE(coder.errorMessage().contains(QStringLiteral("a group contains itself")))
+            << coder.errorMessage().toStdString();
+    }
 }
 
 TEST_F(DocumentTest, CanvasSelectionStateOnTheDesk)

@@ -7,6 +7,7 @@
 #include "app/DLCommandLineBatch.h"
 #include "codegen/DLCode.h"
 #include "platform/Assert.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -246,6 +247,28 @@ TEST_F(CommandLineBatch, AnUnwrittenPreviewIsAnErrorAfterTheCodeIsWritten)
     EXPECT_TRUE(log.front().contains(preview)) << "names the file";
     EXPECT_TRUE(contents(code).startsWith(kHeader));
     EXPECT_FALSE(QFileInfo::exists(preview));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommandLineBatch, AnImportWithIssuesWritesItsResultsWithStatus0AndTellsTheIssues)
+{
+    // Elements nested past the reader's depth are left out: the rest is
+    // written, and the log says what was left out and that the file came
+    // in with an issue.
+    QFile deep(testsupport::fixturePath(QStringLiteral("svg/hostile/deep-nesting.svg")));
+    ASSERT_TRUE(deep.open(QIODevice::ReadOnly));
+    source = write(QStringLiteral("deep.svg"), deep.readAll());
+    EXPECT_EQ(run(fullRun()), 0) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(contents(code).startsWith(kHeader));
+    EXPECT_TRUE(QFileInfo::exists(preview));
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "Import issue: Part of the file was left out: Elements nested deeper than 256 levels were left out.")))
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(source + QStringLiteral(" was imported with 1 issue; the code and the preview were written.")))
+        << log.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "foundation/ApplicationInfo.h"
 #include "import/DLImporter.h"
 #include "support/ImporterTestSupport.h"
+#include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLVariable.h"
@@ -335,6 +336,48 @@ TEST_F(DocumentArchiveTest, DamagedAndNewerArchivesAreRefusedWithTheirErrors)
         platform::Error e;
         EXPECT_FALSE(document->readFromFileWrapper(package, kDLDocumentPackageType, &e));
         EXPECT_EQ(e.code, 2);
+    }
+}
+
+namespace {
+
+// A group that archives the list it is given as its children: how a
+// damaged file makes a group contain itself or one of its ancestors.
+class ArchiveListingGroup : public DLGroup {
+public:
+    std::vector<platform::ObjectPtr> listed;
+    void encodeWithCoder(KeyedArchiver& coder) const override
+    {
+        DLGroup::encodeWithCoder(coder);
+        coder.encodeArrayOfObjects(listed, QStringLiteral("shapesAndGroups"));
+    }
+};
+
+} // namespace
+
+TEST_F(DocumentArchiveTest, ADocumentWhoseGroupsContainThemselvesIsRefused)
+{
+    for (const bool rootInsideChild : {false, true}) {
+        SCOPED_TRACE(rootInsideChild ? "the root group inside its own child" : "a group inside itself");
+        auto written = newDocument();
+        auto canvas = written->allCanvases().front();
+        auto group = std::make_shared<ArchiveListingGroup>();
+        canvas->rootGroup()->addGraphic(group);
+        group->listed = {rootInsideChild ? platform::ObjectPtr(canvas->rootGroup()) : platform::ObjectPtr(group)};
+        platform::Error error;
+        const QByteArray data = written->dataOfType(kDLDocumentFlatType, &error);
+        ASSERT_FALSE(data.isEmpty());
+        group->listed.clear();
+
+        testsupport::LogCapture log;
+        platform::Error e;
+        bool ok = true;
+        read(data, &e, &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(e.code, 2);
+        EXPECT_EQ(e.localizedDescription, QStringLiteral("Document cannot be opened"));
+        EXPECT_TRUE(log.lines.join(u'\n').contains(QStringLiteral("a group contains itself")))
+            << log.lines.join(u'\n').toStdString();
     }
 }
 

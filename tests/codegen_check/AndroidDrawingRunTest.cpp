@@ -14,8 +14,10 @@
 // naming them that the stand-ins' BitmapFactory reads. Fixtures whose code
 // still holds a node no module prints are named and left out.
 
+#include "AndroidRunSupport.h"
 #include "CheckFixtures.h"
 #include "CodeCheck.h"
+#include "PlacementFixtures.h"
 #include "EngineFixtures.h"
 #include "RunProgram.h"
 
@@ -32,6 +34,11 @@
 #include "model/library/DLLibrary.h"
 #include "model/library/DLNullItem.h"
 #include "model/library/DLShadow.h"
+#include "model/library/DLSymbolParameter.h"
+#include "model/library/DLVariable.h"
+#include "model/graphics/DLSymbol.h"
+#include "model/providers/DLValueProvider.h"
+#include "expressions/KXError.h"
 #include "render/DLCanvasRenderer.h"
 #include "rulegraft/DGConfiguration.h"
 #include "rulegraft/DGModule.h"
@@ -52,10 +59,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
 // Named, so that no unity batch meets its helpers beside another file's.
@@ -63,6 +72,10 @@ namespace androiddrawingrun {
 namespace {
 
 using namespace codecheck;
+using androidrun::drawingArguments;
+using androidrun::hoistedFrames;
+using androidrun::overWhite;
+using androidrun::unprintedNodes;
 
 // The document without what Android cannot draw (as the code's warning
 // says), for our picture; empty when Android draws everything.
@@ -94,9 +107,8 @@ struct RunnableFixture {
     Without without = {};
     // Whether the run must draw it (the engine prints it whole).
     bool required = true;
-    // Whether the canvas code runs beside the style class: symbols' canvas
-    // code calls the style class's private methods and reads its nested
-    // types, so only the style class's drawing runs.
+    // Whether the canvas code runs beside the style class (a symbol's
+    // canvas code calls the class's drawing methods of the symbol's canvas).
     bool canvasCodeRuns = true;
     // A fault of the generated code the run shows (its pictures must
     // differ from ours, so that a mend is noticed); empty when they match.
@@ -219,10 +231,199 @@ void addRunGradientsResized(CheckDocument& d)
     add(slant, 55, 40, 50, 22);
 }
 
+void bindTo(DLGraphic& graphic, const char* property, const char* expression)
+{
+    KXError error;
+    auto provider = DLValueProviderExpression::providerWithExpression(QString::fromLatin1(expression), &graphic, &error);
+    if (!provider) {
+        ADD_FAILURE() << expression << ": " << error.message().toStdString();
+        return;
+    }
+    DLPropertyValueProviders providers = graphic.propertyValueProviders();
+    providers.set(QString::fromLatin1(property), provider);
+    graphic.setPropertyValueProviders(providers);
+}
+
+// A meter canvas (counting upwards) taking a parameter of every kind a
+// symbol passes: a percentage, a fraction, an angle, a point, a size, a
+// rectangle, a colour, a gradient and a shadow; two symbols of it on the
+// canvas with their own values.
+void addSymbolParameterKinds(CheckDocument& d)
+{
+    auto meter = d.canvas->desk()->addCanvasWithSize({80, 40}, {300, 0});
+    meter->setIdentifier(QStringLiteral("meter"));
+    meter->setIsFlipped(false);
+    meter->setOrigin({0, 0});
+    const auto parameter = [&](const char* name, int kind) {
+        auto variable = d.library->addVariableWithName(QString::fromLatin1(name), kind);
+        variable->setUsage(DLLibraryItem::UsageParameter);
+        return variable;
+    };
+    auto progress = parameter("progress", DLVariable::KindPercent);
+    progress->setDoubleValue(50);
+    auto level = parameter("level", DLVariable::KindFraction);
+    level->setDoubleValue(0.5);
+    auto turn = parameter("turn", DLVariable::KindAngle);
+    turn->setDoubleValue(20);
+    auto spot = parameter("spot", DLVariable::KindPoint);
+    spot->setPointValue({50, 20});
+    auto extent = parameter("extent", DLVariable::KindSize);
+    extent->setSizeValue({12, 10});
+    auto area = parameter("area", DLVariable::KindRectangle);
+    area->setRectValue({60, 4, 14, 8});
+    auto ink = d.library->addColorWithName(QStringLiteral("meterInk"), platform::Color::colorWithRed(0.2, 0.4, 0.8));
+    ink->setUsage(DLLibraryItem::UsageParameter);
+    auto warm = d.library->addColorWithName(QStringLiteral("warm"), platform::Color::colorWithRed(0.95, 0.6, 0.1));
+    auto cool = d.library->addColorWithName(QStringLiteral("cool"), platform::Color::colorWithRed(0.1, 0.6, 0.5));
+    auto shine = d.library->addGradientWithName(QStringLiteral("meterShine"), warm, cool);
+    shine->setUsage(DLLibraryItem::UsageParameter);
+    auto drop = d.library->addShadowWithName(QStringLiteral("meterDrop"), ink, 2, -2, 2, 0.7);
+    drop->setUsage(DLLibraryItem::UsageParameter);
+    const auto box = [&](const char* name, double x, double y, double width, double height, const std::shared_ptr<DLLibraryItem>& fill) {
+        auto shape = DLGraphic::graphicWithCanvas<DLRectangle>(meter);
+        shape->setName(QString::fromLatin1(name));
+        shape->setAnchorX(x);
+        shape->setAnchorY(y);
+        shape->setWidth(width);
+        shape->setHeight(height);
+        shape->setFill(fill);
+        shape->setStrokeColor(d.library->nullItem());
+        meter->rootGroup()->addGraphic(shape);
+        return shape;
+    };
+    bindTo(*box("bar", 4, 26, 30, 10, ink), "width", "progress * 0.6");
+    bindTo(*box("glow", 4, 4, 40, 18, shine), "alpha", "level");
+    auto needle = box("needle", 48, 28, 24, 4, ink);
+    bindTo(*needle, "rotation", "turn");
+    needle->setFillOuterShadow(drop);
+    auto dot = DLGraphic::graphicWithCanvas<DLOval>(meter);
+    dot->setName(QStringLiteral("dot"));
+    dot->setFill(warm);
+    dot->setStrokeColor(d.library->nullItem());
+    meter->rootGroup()->addGraphic(dot);
+    bindTo(*dot, "x", "spot.x");
+    bindTo(*dot, "y", "spot.y");
+    bindTo(*dot, "width", "extent.width");
+    bindTo(*dot, "height", "extent.height");
+    auto tag = box("tag", 0, 0, 10, 10, cool);
+    bindTo(*tag, "x", "area.x");
+    bindTo(*tag, "y", "area.y");
+    bindTo(*tag, "width", "area.width");
+    bindTo(*tag, "height", "area.height");
+
+    struct Placed {
+        const char* name;
+        double x, y;
+        double progress, level, turn;
+        platform::Point spot;
+        platform::Size extent;
+        platform::Rect area;
+        std::shared_ptr<DLLibraryItem> ink, shine, drop;
+    };
+    // The items each symbol passes: the canvas's own parameters' would make
+    // them parameters of the canvas drawing the symbols too.
+    auto red = d.library->addColorWithName(QStringLiteral("alarm"), platform::Color::colorWithRed(0.8, 0.1, 0.1));
+    auto dusk = d.library->addGradientWithName(QStringLiteral("dusk"), cool, red);
+    auto deep = d.library->addShadowWithName(QStringLiteral("deep"), red, -2, -3, 3, 0.8);
+    // One gradient for both: the canvas keeps one shader per path, which
+    // two gradients would make anew on every draw.
+    const Placed symbols[] = {{"meterA", 10, 10, 80, 0.9, -30, {40, 12}, {16, 14}, {62, 2, 12, 12}, cool, dusk, deep},
+                              {"meterB", 120, 60, 25, 0.3, 45, {56, 18}, {8, 8}, {58, 6, 16, 6}, red, dusk, deep}};
+    for (const auto& s : symbols) {
+        auto symbol = std::make_shared<DLSymbol>();
+        symbol->setCanvas(d.canvas);
+        symbol->setName(QString::fromLatin1(s.name));
+        symbol->setSymbolProviderID(meter->symbolProviderID());
+        d.canvas->rootGroup()->addGraphic(symbol);
+        symbol->setAnchorX(s.x);
+        symbol->setAnchorY(d.canvas->isFlipped() ? -s.y : d.canvas->height() - s.y - 40);
+        symbol->setX(0);
+        symbol->setY(d.canvas->isFlipped() ? -40 : 0);
+        symbol->setWidth(80);
+        symbol->setHeight(40);
+        const auto set = [&](const platform::Value& value, const std::shared_ptr<DLVariable>& variable, const char* component = nullptr) {
+            symbol->setValueForUndefinedKey(value, component ? DLSymbolParameter::componentName(variable->identifier(), QString::fromLatin1(component))
+                                                             : DLSymbolParameter::baseName(variable->identifier()));
+        };
+        set(platform::Value(s.progress), progress);
+        set(platform::Value(s.level), level);
+        set(platform::Value(s.turn), turn);
+        set(platform::Value(s.spot.x), spot, "x");
+        set(platform::Value(s.spot.y), spot, "y");
+        set(platform::Value(s.extent.width), extent, "width");
+        set(platform::Value(s.extent.height), extent, "height");
+        set(platform::Value(s.area.origin.x), area, "x");
+        set(platform::Value(s.area.origin.y), area, "y");
+        set(platform::Value(s.area.size.width), area, "width");
+        set(platform::Value(s.area.size.height), area, "height");
+        symbol->setValueForUndefinedKey(platform::Value(s.ink), DLSymbolParameter::baseName(ink->identifier()));
+        symbol->setValueForUndefinedKey(platform::Value(s.shine), DLSymbolParameter::baseName(shine->identifier()));
+        symbol->setValueForUndefinedKey(platform::Value(s.drop), DLSymbolParameter::baseName(drop->identifier()));
+    }
+}
+
+// Radial gradients between two equal circles about one centre, on a box
+// and an oval, beside one from a point: ours paints nothing between equal
+// circles, where the platform's shader would paint a disc.
+void addEqualRadialCircles(CheckDocument& d)
+{
+    auto a = d.library->addColorWithName(QStringLiteral("start"), platform::Color::colorWithRed(0.9, 0.8, 0.1));
+    auto b = d.library->addColorWithName(QStringLiteral("end"), platform::Color::colorWithRed(0.1, 0.2, 0.8));
+    auto shine = d.library->addGradientWithName(QStringLiteral("shine"), a, b);
+    const struct {
+        const char* name;
+        bool oval;
+        double x, startRadius, endRadius;
+    } shapes[] = {{"equalBox", false, 10, 20, 20}, {"equalOval", true, 90, 12, 12}, {"fromPoint", false, 170, 0, 25}};
+    for (const auto& c : shapes) {
+        auto shape = c.oval ? std::shared_ptr<DLPathGraphic>(DLGraphic::graphicWithCanvas<DLOval>(d.canvas))
+                            : std::shared_ptr<DLPathGraphic>(DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas));
+        shape->setName(QString::fromLatin1(c.name));
+        shape->setAnchorX(c.x);
+        shape->setAnchorY(d.canvas->isFlipped() ? -90 : 30);
+        shape->setWidth(60);
+        shape->setHeight(60);
+        shape->setFill(shine);
+        shape->setStrokeColor(d.library->nullItem());
+        shape->setFillGradientType(1);
+        shape->setFillGradientStartCenter({0, 0});
+        shape->setFillGradientEndCenter({0, 0});
+        shape->setFillGradientStartRadius(c.startRadius);
+        shape->setFillGradientEndRadius(c.endRadius);
+        d.canvas->rootGroup()->addGraphic(shape);
+    }
+}
+
 // Fixtures of this run only.
 const std::vector<CheckFixture>& androidRunFixtures()
 {
-    static const std::vector<CheckFixture> fixtures = {{"runGradientsResized", addRunGradientsResized, {}, {}, true}};
+    static const std::vector<CheckFixture> fixtures = {{"runGradientsResized", addRunGradientsResized, {}, {}, true},
+                                                       {"symbolParameterKinds", addSymbolParameterKinds, {}, {}, true},
+                                                       {"equalRadialCircles", addEqualRadialCircles, {}, {}, true}};
+    return fixtures;
+}
+
+// The placement fixtures in every origin placement, in both y directions
+// ("toolbarSymbol@bottomLeft"): the canvas turned and its origin moved
+// before the fixture is built, as the web targets' checks place them.
+const std::vector<CheckFixture>& androidPlacementFixtures()
+{
+    static const std::vector<CheckFixture> fixtures = [] {
+        static std::deque<std::string> names;
+        std::vector<CheckFixture> placed;
+        for (const CheckPlacement& placement : everyCheckPlacement())
+            for (const CheckFixture& fixture : placementFixtures()) {
+                names.push_back(std::string(fixture.name) + "@" + placement.name);
+                CheckFixture moved = fixture;
+                moved.name = names.back().c_str();
+                moved.build = [placement, build = fixture.build](CheckDocument& d) {
+                    applyPlacement(d, placement);
+                    build(d);
+                };
+                placed.push_back(std::move(moved));
+            }
+        return placed;
+    }();
     return fixtures;
 }
 
@@ -257,10 +458,29 @@ QString pendingRun(bool flipped)
     return {};
 }
 
-// Symbols run unflipped only, as in the GNUstep run.
+std::vector<RunnableFixture> ownFixtures();
+
+// Symbols run unflipped only, as in the GNUstep run; the placement
+// fixtures once each, their placement turning the canvas.
 const std::vector<RunnableFixture>& runnableFixtures()
 {
-    static const std::vector<RunnableFixture> fixtures = {
+    static const std::vector<RunnableFixture> fixtures = [] {
+        std::vector<RunnableFixture> runs = ownFixtures();
+        for (const CheckFixture& fixture : androidPlacementFixtures()) {
+            RunnableFixture run{fixture.name, true, false};
+            // Resized too: the frame's children follow it.
+            run.resized = std::string(fixture.name).starts_with("frameWithChildren@");
+            runs.push_back(run);
+        }
+        return runs;
+    }();
+    return fixtures;
+}
+
+// The check's own fixtures and the engine's that it runs.
+std::vector<RunnableFixture> ownFixtures()
+{
+    return {
         {"emptyCanvas", true, true},
         {"everyShape", true, true},
         {"runPaths", true, true},
@@ -292,7 +512,9 @@ const std::vector<RunnableFixture>& runnableFixtures()
         {"clampedHeights", true, true, nullptr, {}, false},
         // Symbols on a canvas counting upwards: each symbol's rectangle turned
         // back for the call, the frame it passes turned by the canvas drawn.
-        {"runSymbols", true, false, nullptr, {}, false, false},
+        // The canvas code calls the symbols' drawing methods on the style
+        // class beside it.
+        {"runSymbols", true, false, nullptr, {}, false},
         // Image fills of a drawable resource, drawn once and tiled.
         {"runImages", true, true},
         {"runImages", true, true, nullptr, {}, true, true, nullptr, "tiled", tileImageFills},
@@ -309,44 +531,33 @@ const std::vector<RunnableFixture>& runnableFixtures()
         {"shadows", true, true},
         {"runShadows", true, true},
         {"textAlignments", true, true},
+        // A symbol of every parameter kind, on canvases of both directions.
+        {"symbolParameterKinds", true, true},
+        {"equalRadialCircles", true, true},
     };
-    return fixtures;
 }
 
 const CheckFixture* fixtureNamed(const char* name)
 {
-    for (const auto* list : {&checkFixtures(), &runCheckFixtures(), &androidRunFixtures()})
+    for (const auto* list : {&checkFixtures(), &runCheckFixtures(), &androidRunFixtures(), &androidPlacementFixtures()})
         for (const CheckFixture& fixture : *list)
             if (qstrcmp(fixture.name, name) == 0)
                 return &fixture;
     return nullptr;
 }
 
-// The nodes the printer reported as unsupported: no rule turned them into
-// text, so the code lacks them.
-QStringList unprintedNodes(const QStringList& log)
-{
-    static const QRegularExpression node(QStringLiteral("Unsupported node in printer: ([A-Za-z0-9_]+)"));
-    std::set<QString> found;
-    for (const QString& line : log)
-        for (auto it = node.globalMatch(line); it.hasNext();)
-            found.insert(it.next().captured(1));
-    return QStringList(found.begin(), found.end());
-}
-
 // Our renderer's picture of the whole canvas drawn over a white backdrop
 // (a white rectangle behind every graphic, beyond the canvas's edges), as
 // the run draws on a white bitmap: transfer modes meet the white there too.
-platform::Bitmap overWhite(const platform::Bitmap& picture);
-
 platform::Bitmap ourPictureOverWhite(CheckDocument& d)
 {
     DLCanvas& canvas = *d.canvas;
     auto backdrop = DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas);
     backdrop->setName(QStringLiteral("runBackdrop"));
-    backdrop->setAnchorX(-10);
+    // Beyond every edge wherever the origin sits.
+    backdrop->setAnchorX(-canvas.width() - 10);
     backdrop->setAnchorY(-canvas.height() - 10);
-    backdrop->setWidth(canvas.width() + 20);
+    backdrop->setWidth(2 * canvas.width() + 20);
     backdrop->setHeight(2 * canvas.height() + 20);
     backdrop->setFill(d.library->addColorWithName(QStringLiteral("runBackdrop"), platform::Color::colorWithWhite(1)));
     backdrop->setStrokeColor(d.library->nullItem());
@@ -357,92 +568,6 @@ platform::Bitmap ourPictureOverWhite(CheckDocument& d)
         return {};
     return overWhite(renderer->bitmapForRect(platform::Rect(0, 0, canvas.width(), canvas.height()), 1, DLCanvasRenderModeContent,
                                              platform::ColorSpace::SRGB));
-}
-
-// Shown over white, as a bitmap is shown on a white window: what a transfer
-// mode leaves translucent shows the white through.
-platform::Bitmap overWhite(const platform::Bitmap& picture)
-{
-    platform::Bitmap white(picture.width(), picture.height());
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const uint32_t p = picture.pixelPremultiplied(x, y);
-            const uint32_t rest = 255 - (p >> 24);
-            uint32_t q = 0xFF000000u;
-            for (int shift : {0, 8, 16})
-                q |= std::min<uint32_t>(255, ((p >> shift) & 0xFF) + rest) << shift;
-            white.setPixelPremultiplied(x, y, q);
-        }
-    return white;
-}
-
-// The run's picture, over white.
-platform::Bitmap readPNG(const QString& path)
-{
-    QImage image(path);
-    if (image.isNull())
-        return {};
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    platform::Bitmap bitmap(image.width(), image.height());
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            bitmap.setPixelPremultiplied(x, y, line[x]);
-    }
-    return overWhite(bitmap);
-}
-
-QString drawingArgumentsOf(const QString& parameters, const DLCanvas& canvas)
-{
-    QStringList arguments;
-    for (const QString& parameter : parameters.split(u',', Qt::SkipEmptyParts)) {
-        const QStringList words = parameter.simplified().split(u' ');
-        if (words.size() != 2)
-            return {};
-        if (words[0] == u"Canvas") {
-            arguments << QStringLiteral("canvas");
-            continue;
-        }
-        if (words[0] == u"Context") {
-            arguments << QStringLiteral("dlrun.Runner.context");
-            continue;
-        }
-        if (words[0] != u"RectF")
-            return {};
-        bool found = false;
-        for (const auto& graphic : canvas.allGraphics())
-            if (const auto frame = std::dynamic_pointer_cast<DLFrame>(graphic);
-                frame && !found && (frame->identifier() == words[1] || frame->identifier() + QStringLiteral("Frame") == words[1])) {
-                const platform::Rect rect = frame->rectInGroupSpace();
-                const double top = canvas.isFlipped() ? -(rect.origin.y + rect.size.height)
-                                                      : canvas.height() - (rect.origin.y + rect.size.height);
-                arguments << QStringLiteral("new RectF(%1f, %2f, %3f, %4f)")
-                                 .arg(rect.origin.x)
-                                 .arg(top)
-                                 .arg(rect.origin.x + rect.size.width)
-                                 .arg(top + rect.size.height);
-                found = true;
-            }
-        if (!found)
-            return {};
-    }
-    return arguments.join(QStringLiteral(", "));
-}
-
-// The arguments of the canvas's drawing method with the most parameters
-// the run can give: the canvas, the runner's context, and for a frame its
-// rectangle where it stands on the canvas in the code's space (y down from
-// the top); empty when there is none.
-QString drawingArguments(const QString& text, const DLCanvas& canvas)
-{
-    static const QRegularExpression method(QStringLiteral("void drawCanvas1\\(([^)]*)\\)"));
-    QString best;
-    for (auto it = method.globalMatch(text); it.hasNext();) {
-        const QString arguments = drawingArgumentsOf(it.next().captured(1), canvas);
-        if (!arguments.isEmpty() && (best.isEmpty() || arguments.count(u',') > best.count(u',')))
-            best = arguments;
-    }
-    return best;
 }
 
 // A text's box on the picture (pixels, y down from the top), grown by its
@@ -542,38 +667,16 @@ platform::Bitmap withoutTexts(const platform::Bitmap& original, const std::vecto
     return picture;
 }
 
-struct RunCanvas {
-    QString name;  // "everyShape-flipped-Looksmith"
-    int width = 0;
-    int height = 0;
-    QString call;  // Java drawing the canvas on `canvas`
+// A drawing of the run ("everyShape-flipped-Looksmith") with our picture.
+struct RunCanvas : androidrun::Drawing {
     platform::Bitmap ours;
     // The run must fail with this text (the check's own faulty drawings);
     // empty for a drawing that must match.
     QString expectedFailure;
     // Why the pictures must differ; empty when they must match.
     QString knownFault;
-    bool keepsGeometry = false;
-    // The Runner's fields the call reads (its frame rectangles).
-    QString fields;
     std::vector<TextArea> texts;
 };
-
-// The frame rectangles of drawing arguments made once, as fields: a draw
-// makes none of its own. Each "new RectF(...)" becomes a field named
-// "frame<n>", declared in `fields`.
-QString hoistedFrames(const QString& arguments, QString& fields)
-{
-    static const QRegularExpression rect(QStringLiteral("new RectF\\([^)]*\\)"));
-    static std::atomic<int> next{0};
-    QString out = arguments;
-    for (QRegularExpressionMatch m = rect.match(out); m.hasMatch(); m = rect.match(out)) {
-        const QString name = QStringLiteral("frame%1").arg(next++);
-        fields += QStringLiteral("    static final RectF %1 = %2;\n").arg(name, m.captured(0));
-        out.replace(m.capturedStart(), m.capturedLength(), name);
-    }
-    return out;
-}
 
 // Loads for every configuration while the run generates: no statement for a
 // shape without shadows, whichever module reaches it first.
@@ -647,6 +750,12 @@ protected:
                     continue;
                 }
                 const QString package = QStringLiteral("dlrun.f%1").arg(index++);
+                // A percentage is a symbol parameter of no kind the model
+                // knows: the model says so, the code still takes it.
+                const bool percentParameter = qstrcmp(runnable.name, "symbolParameterKinds") == 0;
+                std::optional<testsupport::ExpectSoftAssertions> expected;
+                if (percentParameter)
+                    expected.emplace();
                 // Our picture, of the document without what Android cannot draw.
                 CheckDocument ourDocument = runDocument(*fixture, flipped, package);
                 if (runnable.change)
@@ -683,6 +792,7 @@ protected:
                 const QString code = generator->resources().value(platform::Value(QStringLiteral("Code.java"))).toString();
                 QStringList nodes = unprintedNodes(log.lines);
 
+
                 const DGConfigurationPtr configuration = DGConfiguration::configurationForDocument(*d.document);
                 configuration->setIsLooksmithClass(true);
                 const enginefixtures::DocumentGeneration generation =
@@ -716,31 +826,7 @@ protected:
                 files.emplace_back(path + QStringLiteral("Looksmith.java"), styleClass);
                 // The image files the generation wrote, beside the package's
                 // resource class, whose ids the stand-ins map to them.
-                QStringList drawables;
-                for (const auto& [key, value] : generator->resources().entries())
-                    if (value.type() == platform::Value::Type::Data) {
-                        const QString file = key.toString();
-                        data.emplace_back(path + file, value.toData());
-                        // Font files go to the assets, not the drawables.
-                        const QString drawable = QFileInfo(file).completeBaseName();
-                        if (file.startsWith(QLatin1String("res/")) && !drawables.contains(drawable))
-                            drawables << drawable;
-                    }
-                if (!drawables.isEmpty()) {
-                    QString r = QStringLiteral("package %1;\n\npublic final class R {\n    public static final class drawable {\n")
-                                    .arg(package);
-                    // Ids unique over the run: the stand-ins know every package's.
-                    for (qsizetype i = 0; i < drawables.size(); ++i)
-                        r += QStringLiteral("        public static final int %1 = %2;\n").arg(drawables[i]).arg(0x7f010000 + 0x100 * index + int(i));
-                    files.emplace_back(path + QStringLiteral("R.java"), r + QStringLiteral("    }\n}\n"));
-                    resourcePackages << package;
-                }
-                // The canvas code is members of a class; the global cache
-                // it reads is the style class's, copied beside it.
-                static const QRegularExpression globalCache(QStringLiteral("^( *)(?:private )?static class GlobalCache \\{\\n.*?^\\1\\}\\n"),
-                                                            QRegularExpression::MultilineOption |
-                                                                QRegularExpression::DotMatchesEverythingOption);
-                const QString cache = globalCache.match(styleClass).captured(0);
+                androidrun::addGeneratedResources(generator->resources(), package, index, files, data, resourcePackages);
                 // The canvas code's run at the frames' own size and, when
                 // resized, at the frames' new size.
                 if (runnable.canvasCodeRuns) {
@@ -749,12 +835,7 @@ protected:
                     const QString resized =
                         runnable.resized ? hoistedFrames(drawingArguments(code, *resizedDocument.canvas), fields) : own;
                     files.emplace_back(path + QStringLiteral("Code.java"),
-                                       QStringLiteral("package %1;\n\nimport android.content.*;\nimport android.graphics.*;\n"
-                                                      "import android.text.*;\nimport java.util.*;\n\n"
-                                                      "public class Code {\n%6    public static void run(Canvas canvas) { new Code().drawCanvas1(%4); }\n"
-                                                      "    public static void runResized(Canvas canvas) { new Code().drawCanvas1(%5); }\n\n"
-                                                      "%2\n%3\n}\n")
-                                           .arg(package, cache, code, own, resized, fields));
+                                       androidrun::canvasCodeClass(package, styleClass, code, *d.canvas, own, resized, fields));
                 }
                 EXPECT_TRUE(!runnable.canvasCodeRuns || !drawingArguments(code, *d.canvas).isEmpty()) << qPrintable(name) << "\n" << qPrintable(code);
                 EXPECT_FALSE(drawingArguments(styleClass, *d.canvas).isEmpty()) << qPrintable(name) << "\n" << qPrintable(styleClass);
@@ -773,7 +854,7 @@ protected:
                         if (runnable.knownFault)
                             run.knownFault = QString::fromUtf8(runnable.knownFault);
                         const DLCanvas& drawn = resized ? *resizedDocument.canvas : *d.canvas;
-                        run.call = inStyleClass ? QStringLiteral("%1.Looksmith.drawCanvas1(%2)")
+                        run.call = inStyleClass ? QStringLiteral("%1.Looksmith.drawCanvas1(%2)")  // the check's canvas is "canvas1"
                                                       .arg(package, hoistedFrames(drawingArguments(styleClass, drawn), run.fields))
                                                 : QStringLiteral("%1.Code.%2(canvas)").arg(package, resized ? QStringLiteral("runResized") : QStringLiteral("run"));
                         // The style class's drawing method without frames makes
@@ -786,104 +867,6 @@ protected:
         }
     }
 };
-
-// The runner: each canvas drawn on a white bitmap, checked for balance and
-// drawn a second time, which must make no path, no gradient shader, no
-// blur mask filter while the radii stay and decode no bitmap (the drawing
-// keeps its paths, shaders, filters and images; where the geometry is kept
-// too, no rectangle or matrix either), and written as "<name>.png" in the
-// folder it is given; "drawn <name>" or "failed <name>: why" per canvas.
-// The drawables of the packages with image files are known first.
-QString runnerSource(const std::vector<RunCanvas>& runs, const QStringList& resourcePackages)
-{
-    QString calls;
-    QString fields;
-    for (const QString& package : resourcePackages)
-        calls += QStringLiteral("        StandInDrawables.add(%1.R.drawable.class, folder + \"%2/\");\n")
-                     .arg(package, QString(package).replace(u'.', u'/'));
-    for (const RunCanvas& run : runs) {
-        calls += QStringLiteral("        draw(folder, \"%1\", %2, %3, %5, canvas -> %4);\n")
-                     .arg(run.name)
-                     .arg(run.width)
-                     .arg(run.height)
-                     .arg(run.call, run.keepsGeometry ? QStringLiteral("true") : QStringLiteral("false"));
-        fields += run.fields;
-    }
-    return QStringLiteral(R"java(package dlrun;
-
-import android.graphics.*;
-import java.io.FileOutputStream;
-
-public class Runner {
-    interface Drawing { void draw(Canvas canvas); }
-
-    public static final android.content.Context context = new android.content.Context() {};
-%2
-    static void draw(String folder, String name, int width, int height, boolean keepsGeometry, Drawing drawing) {
-        Bitmap bitmap = Bitmap.createBitmap(width, height, Bitmap.Config.ARGB_8888);
-        bitmap.eraseColor(Color.WHITE);
-        Canvas canvas = new Canvas(bitmap);
-        try {
-            drawing.draw(canvas);
-        } catch (RuntimeException e) {
-            System.out.println("failed " + name + ": " + e);
-            return;
-        }
-        if (canvas.getSaveCount() != 1) {
-            System.out.println("failed " + name + ": " + (canvas.getSaveCount() - 1) + " saves left open");
-            return;
-        }
-        // A second draw reads the paths, shaders, blur mask filters and
-        // bitmaps the first one made.
-        int paths = StandInCounts.paths(), shaders = StandInCounts.shaders();
-        int rects = StandInCounts.rects(), matrices = StandInCounts.matrices();
-        int filters = StandInCounts.blurMaskFilters();
-        int decodes = StandInCounts.decodes();
-        try {
-            drawing.draw(new Canvas(Bitmap.createBitmap(width, height, Bitmap.Config.ARGB_8888)));
-        } catch (RuntimeException e) {
-            System.out.println("failed " + name + ": the second draw: " + e);
-            return;
-        }
-        if (StandInCounts.paths() != paths) {
-            System.out.println("failed " + name + ": the second draw made " + (StandInCounts.paths() - paths) + " paths");
-            return;
-        }
-        if (StandInCounts.shaders() != shaders) {
-            System.out.println("failed " + name + ": the second draw made " + (StandInCounts.shaders() - shaders) + " gradient shaders");
-            return;
-        }
-        if (keepsGeometry && (StandInCounts.rects() != rects || StandInCounts.matrices() != matrices)) {
-            System.out.println("failed " + name + ": the second draw made " + (StandInCounts.rects() - rects) + " rectangles, "
-                               + (StandInCounts.matrices() - matrices) + " matrices");
-            return;
-        }
-        if (StandInCounts.blurMaskFilters() != filters) {
-            System.out.println("failed " + name + ": the second draw made " + (StandInCounts.blurMaskFilters() - filters)
-                               + " blur mask filters");
-            return;
-        }
-        if (StandInCounts.decodes() != decodes) {
-            System.out.println("failed " + name + ": the second draw decoded " + (StandInCounts.decodes() - decodes) + " bitmaps");
-            return;
-        }
-        try (FileOutputStream out = new FileOutputStream(folder + name + ".png")) {
-            if (!bitmap.compress(Bitmap.CompressFormat.PNG, 100, out))
-                throw new java.io.IOException("not written");
-        } catch (java.io.IOException e) {
-            System.out.println("failed " + name + ": " + e);
-            return;
-        }
-        System.out.println("drawn " + name);
-    }
-
-    public static void main(String[] arguments) {
-        String folder = arguments[0];
-%1    }
-}
-)java")
-        .arg(calls, fields);
-}
 
 // The check's own drawings: balanced ones match, unbalanced ones fail.
 void addOwnDrawings(std::vector<RunCanvas>& runs)
@@ -940,7 +923,8 @@ TEST_F(AndroidDrawingRun, GeneratedDrawingMatchesOurRenderer)
     generate(runs, files, data, resourcePackages, unprinted);
     std::cout << "Android run left out (unprinted nodes):\n" << unprinted.join(u'\n').toStdString() << "\n";
     addOwnDrawings(runs);
-    files.emplace_back(QStringLiteral("dlrun/Runner.java"), runnerSource(runs, resourcePackages));
+    files.emplace_back(QStringLiteral("dlrun/Runner.java"),
+                       androidrun::runnerSource(std::vector<androidrun::Drawing>(runs.begin(), runs.end()), resourcePackages));
 
     QStringList lines;
     QString folder;
@@ -960,9 +944,16 @@ TEST_F(AndroidDrawingRun, GeneratedDrawingMatchesOurRenderer)
             EXPECT_TRUE(line.startsWith(QStringLiteral("failed ")) && line.contains(run.expectedFailure)) << qPrintable(line);
             continue;
         }
-        ASSERT_TRUE(line.startsWith(QStringLiteral("drawn "))) << qPrintable(line.isEmpty() ? QStringLiteral("no report") : line);
-        const platform::Bitmap theirs = readPNG(folder + run.name + QStringLiteral(".png"));
-        ASSERT_FALSE(theirs.isNull());
+        // Every drawing is looked at: one that failed stops none of the others.
+        if (!line.startsWith(QStringLiteral("drawn "))) {
+            ADD_FAILURE() << qPrintable(line.isEmpty() ? QStringLiteral("no report") : line);
+            continue;
+        }
+        const platform::Bitmap theirs = androidrun::readPicture(folder + run.name + QStringLiteral(".png"));
+        if (theirs.isNull()) {
+            ADD_FAILURE() << "no picture";
+            continue;
+        }
         for (const TextArea& area : run.knownFault.isEmpty() ? run.texts : std::vector<TextArea>{}) {
             // A text off the canvas shows in neither.
             const std::vector<bool> ours = inkShown(run.ours, area), java = inkShown(theirs, area);

@@ -489,8 +489,8 @@ QByteArray alPNG(int width, int height)
 
 // The bitmap helper class as generated, run on the stand-ins, whose
 // BitmapFactory reads the drawable files of a resource class the test
-// writes (the baseline density from "res/drawable-mdpi", any other from
-// "res/drawable") and counts its decodes: the helper decodes once per
+// writes (from the density folder the device would choose, scaled to the
+// display's density) and counts its decodes: the helper decodes once per
 // context and resource, again for another resource, another context or a
 // cleared reference; a given bitmap forgets the resource source. Its
 // bounds start at (0, 0) and take the bitmap's size.
@@ -564,11 +564,16 @@ TEST_F(AndroidLooksmithCheck, BitmapHelperDecodesOnlyWhenTheSourceChanges)
         show("then the old source", b.getShader() != fifth);
         b.get(android.graphics.Bitmap.createBitmap(5, 4, android.graphics.Bitmap.Config.ARGB_8888));
         System.out.println("another bitmap " + edges(b.getBounds()));
-        // A display of another density reads the density-independent file.
-        android.content.Context dense = new android.content.Context() {};
-        dense.getResources().getDisplayMetrics().density = 2;
-        b.get(dense, R.drawable.logo);
-        System.out.println("other density " + edges(b.getBounds()) + " decoded " + decoded());
+        // Other densities read the folder the device would choose, scaled
+        // to the density: the logo has only the baseline's, the wave the
+        // extra-high density's too.
+        Object[][] densities = {{2f, R.drawable.logo}, {2f, R.drawable.wave}, {3f, R.drawable.wave}, {1.5f, R.drawable.wave}};
+        for (Object[] density : densities) {
+            android.content.Context dense = new android.content.Context() {};
+            dense.getResources().getDisplayMetrics().density = (Float) density[0];
+            b.get(dense, (Integer) density[1]);
+            System.out.println("density " + density[0] + " " + edges(b.getBounds()) + " decoded " + decoded());
+        }
         show("one object per image", GlobalCache.logo != GlobalCache.wave);
     }
 )java"));
@@ -577,7 +582,7 @@ TEST_F(AndroidLooksmithCheck, BitmapHelperDecodesOnlyWhenTheSourceChanges)
         {QStringLiteral("R.java"), alResourceClass(QString(), {QStringLiteral("logo"), QStringLiteral("wave")}).text}};
     const std::vector<std::pair<QString, QByteArray>> images = {{QStringLiteral("res/drawable-mdpi/logo.png"), alPNG(4, 3)},
                                                                 {QStringLiteral("res/drawable-mdpi/wave.png"), alPNG(7, 2)},
-                                                                {QStringLiteral("res/drawable/logo.png"), alPNG(8, 6)}};
+                                                                {QStringLiteral("res/drawable-xhdpi/wave.png"), alPNG(13, 5)}};
     QStringList output;
     const QString failure =
         runJavaFiles(QStringLiteral("android bitmap helper"), files, QStringLiteral("DLLooksmithBitmapRun"), &output, nullptr, images);
@@ -597,7 +602,12 @@ TEST_F(AndroidLooksmithCheck, BitmapHelperDecodesOnlyWhenTheSourceChanges)
         "source forgotten true decoded 0",
         "then the old source true decoded 1",
         "another bitmap 0.0 0.0 5.0 4.0",
-        "other density 0.0 0.0 8.0 6.0 decoded 1",
+        // Scaled up from the baseline; as written; scaled up from the
+        // nearest below; scaled down from the nearer above.
+        "density 2.0 0.0 0.0 8.0 6.0 decoded 1",
+        "density 2.0 0.0 0.0 13.0 5.0 decoded 1",
+        "density 3.0 0.0 0.0 20.0 8.0 decoded 1",
+        "density 1.5 0.0 0.0 10.0 4.0 decoded 1",
         "one object per image true decoded 0",
     };
     EXPECT_EQ(output, expected) << source.toStdString();

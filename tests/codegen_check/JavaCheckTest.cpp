@@ -501,7 +501,9 @@ TEST(JavaCheck, WholeClassCompiles)
                              "private static RectF originalFrame = new RectF(0f, 0f, 120f, 40f);\n",
                              "RectF symbol1TargetRect = CacheForHost.symbol1TargetRect;\n",
                              "ResizingStyle.drawTile(canvas, context, symbol1TargetRect, ResizingBehavior.Stretch, 2f);\n",
-                             "ResizingStyle.drawPanel(canvas, new RectF(-5f, -5f, "})
+                             // The frame on the Canvas moved onto the symbol: the
+                             // method moves to its canvas's origin itself.
+                             "ResizingStyle.drawPanel(canvas, new RectF(0f, 0f, "})
         EXPECT_TRUE(resizing.contains(QString::fromUtf8(line))) << line << "\nin:\n" << resizing.toStdString();
     EXPECT_EQ(resizing.count(QStringLiteral("void drawPanel(")), 1) << resizing.toStdString();
 

@@ -254,6 +254,15 @@ const std::vector<CheckPlacement>& checkPlacements()
     return placements;
 }
 
+const std::vector<CheckPlacement>& everyCheckPlacement()
+{
+    static const std::vector<CheckPlacement> placements = {
+        {"topLeft", true, {0, 0}},      {"topLeftUp", false, {0, 0}},     {"bottomLeftDown", true, {0, 120}},
+        {"bottomLeft", false, {0, 120}}, {"insideDown", true, {30, 70}}, {"inside", false, {30, 70}},
+    };
+    return placements;
+}
+
 void applyPlacement(CheckDocument& d, const CheckPlacement& placement)
 {
     d.canvas->setIsFlipped(placement.flipped);

@@ -22,6 +22,10 @@ struct CheckPlacement {
 // origin sits inside the canvas.
 const std::vector<CheckPlacement>& checkPlacements();
 
+// Each of those origins (top left, bottom left, inside) in both y
+// directions: six placements.
+const std::vector<CheckPlacement>& everyCheckPlacement();
+
 // Turns the canvas and moves its origin as the placement says (the canvas
 // is 240 × 120 by then).
 void applyPlacement(CheckDocument& d, const CheckPlacement& placement);

@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -168,8 +169,9 @@ struct VdCheckCase {
 
 // Radial gradients in every form the format's single circle takes: from a
 // point, from a circle of some size, and flipped (the start circle the
-// larger one, from a point and from a circle); and a linear one on a
-// turned shape.
+// larger one, from a point and from a circle); two equal circles about one
+// centre, between which ours paints nothing; and a linear one on a turned
+// shape.
 void vdCheckAddRadialGradients(CheckDocument& d)
 {
     auto sun = d.library->addColorWithName(QStringLiteral("sun"), platform::Color::colorWithRed(1, 0.8, 0.1));
@@ -180,7 +182,7 @@ void vdCheckAddRadialGradients(CheckDocument& d)
         double startRadius, endRadius;
         double x, y;
     } radials[] = {{"fromPoint", 0, 25, 5, 5},    {"fromCircle", 10, 28, 65, 5},  {"flippedToPoint", 26, 0, 125, 5},
-                   {"flippedToCircle", 27, 9, 5, 62}, {"oval", 6, 24, 65, 62}};
+                   {"flippedToCircle", 27, 9, 5, 62}, {"oval", 6, 24, 65, 62}, {"equalCircles", 18, 18, 125, 62}};
     for (const auto& r : radials) {
         auto shape = std::string(r.name) == "oval" ? std::shared_ptr<DLPathGraphic>(DLGraphic::graphicWithCanvas<DLOval>(d.canvas))
                                                    : std::shared_ptr<DLPathGraphic>(DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas));
@@ -213,6 +215,47 @@ void vdCheckAddRadialGradients(CheckDocument& d)
     d.canvas->rootGroup()->addGraphic(linear);
 }
 
+// A gauge as designers draw one: a face, a track and a value arc (open
+// ovals stroked thick), a needle turned about the hub with a shadow, the
+// hub, and the reading as text in a box at the top right (left out).
+void vdCheckAddGauge(CheckDocument& d)
+{
+    auto face = d.library->addColorWithName(QStringLiteral("face"), platform::Color::colorWithWhite(0.92));
+    auto rim = d.library->addColorWithName(QStringLiteral("rim"), platform::Color::colorWithWhite(0.45));
+    auto track = d.library->addColorWithName(QStringLiteral("track"), platform::Color::colorWithWhite(0.75));
+    auto value = d.library->addColorWithName(QStringLiteral("value"), platform::Color::colorWithRed(0.95, 0.55, 0.1));
+    auto needleColor = d.library->addColorWithName(QStringLiteral("needle"), platform::Color::colorWithRed(0.75, 0.1, 0.15));
+    auto drop = d.library->addShadowWithName(QStringLiteral("drop"), rim, 2, -2, 3, 0.5);
+    const auto add = [&](auto shape, const char* name, double x, double y, double width, double height,
+                         const std::shared_ptr<DLLibraryItem>& fill, const std::shared_ptr<DLLibraryItem>& stroke) {
+        shape->setName(QString::fromLatin1(name));
+        shape->setAnchorX(x);
+        shape->setAnchorY(y);
+        shape->setWidth(width);
+        shape->setHeight(height);
+        shape->setFill(fill ? fill : d.library->nullItem());
+        shape->setStrokeColor(stroke ? stroke : d.library->nullItem());
+        d.canvas->rootGroup()->addGraphic(shape);
+        return shape;
+    };
+    add(DLGraphic::graphicWithCanvas<DLOval>(d.canvas), "dial", 20, 5, 110, 110, face, rim)->setStrokeWidth(2);
+    for (const auto& [name, color, end] : {std::tuple{"trackArc", track, 0.0}, std::tuple{"valueArc", value, 70.0}}) {
+        auto arc = add(DLGraphic::graphicWithCanvas<DLOval>(d.canvas), name, 35, 20, 80, 80, nullptr, color);
+        arc->setStartAngle(end == 0 ? -30 : 120);
+        arc->setEndAngle(end == 0 ? 210 : 210);
+        arc->setIsClosed(false);
+        arc->setStrokeWidth(8);
+    }
+    auto needle = add(DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas), "needlePointer", 73, 57, 40, 6, needleColor, nullptr);
+    needle->setRotation(35);
+    needle->setFillOuterShadow(drop);
+    add(DLGraphic::graphicWithCanvas<DLOval>(d.canvas), "hub", 69, 54, 12, 12, rim, nullptr);
+    auto reading = add(DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas), "reading", 160, 80, 70, 30, nullptr, nullptr);
+    reading->setText(QStringLiteral("72 %"));
+    reading->setFontColor(rim);
+    reading->setFontSize(18);
+}
+
 class VectorDrawableCheck : public DocumentTest {};
 
 TEST_F(VectorDrawableCheck, EveryFixtureIsValidAndDrawsAsOurs)
@@ -242,12 +285,14 @@ TEST_F(VectorDrawableCheck, EveryFixtureIsValidAndDrawsAsOurs)
         {"runSymbols", {"symbol"}},
         {"runImages", {"image fill"}},
         {"runShadows", {"shadow"}},
+        {"gauge", {"shadow", "text"}},
     };
 
     std::vector<CheckFixture> fixtures = checkFixtures();
     for (const CheckFixture& fixture : runCheckFixtures())
         fixtures.push_back(fixture);
     fixtures.push_back({"radialGradients", vdCheckAddRadialGradients, {}, {}, true});
+    fixtures.push_back({"gauge", vdCheckAddGauge, {}, {}, true});
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -364,6 +409,40 @@ TEST_F(VectorDrawableCheck, EveryFixtureIsValidAndDrawsAsOurs)
         EXPECT_LE(difference.mean, bounds.mean) << c.name << "\n" << c.panelText.toStdString();
         EXPECT_LE(difference.farShare, bounds.farShare) << c.name << "\n" << c.panelText.toStdString();
     }
+}
+
+// One canvas, one drawable: a rounded rectangle (radius 15) of a document
+// whose target draws continuous corners is exported with the circular
+// corners the code panel (and the Java) write for Android.
+TEST_F(VectorDrawableCheck, ExportAndCodePanelWriteOneShapeWhateverTheTarget)
+{
+    auto document = newDocument();
+    document->setOperatingSystem(DLDocument::TargetIOSSwift);
+    ASSERT_TRUE(document->isIOS7());
+    CheckDocument d = checkDocument(document, {"roundedBox", [](CheckDocument& c) {
+                                                   auto ink = c.library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithRed(0.2, 0.4, 0.8));
+                                                   auto box = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(c.canvas);
+                                                   box->setName(QStringLiteral("card"));
+                                                   box->setAnchorX(20);
+                                                   box->setAnchorY(10);
+                                                   box->setWidth(120);
+                                                   box->setHeight(80);
+                                                   box->setCornerRadius(15);
+                                                   box->setFill(ink);
+                                                   box->setStrokeColor(c.library->nullItem());
+                                                   c.canvas->rootGroup()->addGraphic(box);
+                                               }},
+                                   false, true);
+    d.canvas->setName(QStringLiteral("Card"));
+    const auto exporter = DLCanvasExporterVectorDrawables::exporterWithSuffix(QString(), 1, 0);
+    const DLExportedResources exported = exporter->resourcesForCanvas(*d.canvas, nullptr, platform::ValueDictionary{});
+    const auto file = exported.find(exporter->filenameForCanvasName(d.canvas->name()));
+    ASSERT_NE(file, exported.end());
+    document->setOperatingSystem(DLDocument::TargetAndroidDrawables);
+    const auto code = DLCode::codeForCanvas(d.canvas, {}, d.library, DLDocument::TargetAndroidDrawables, 0, 0, 0, 0, 0, QString());
+    ASSERT_TRUE(code);
+    code->generate();
+    EXPECT_EQ(QString::fromUtf8(file->second), code->resources().value(platform::Value(code->mainResource())).toString());
 }
 
 } // namespace

@@ -114,16 +114,18 @@ TEST_F(ImporterMultipage, CancellingInPageTwoOfFiveFinishesThatPageAndUndoesEver
     EXPECT_FALSE(document->undoManager().canRedo());
 }
 
-TEST_F(ImporterMultipage, NoPagesRegistersAnEmptyDocumentIssueAndUndoesTheImport)
+TEST_F(ImporterMultipage, NoPagesFailsTheImportAsAnEmptyDocument)
 {
+    // An import that yields no page is a failure with its reason, never an
+    // empty success.
     run(pages(0));
-    ASSERT_EQ(delegate.finishedIssues.size(), 1u);
-    const DLImportIssue& issue = delegate.finishedIssues[0];
+    EXPECT_TRUE(delegate.finishedIssues.empty());
+    ASSERT_EQ(delegate.failedIssues.size(), 1u);
+    const DLImportIssue& issue = delegate.failedIssues[0];
     EXPECT_EQ(issue.type(), QStringLiteral("Empty Document"));
     EXPECT_EQ(issue.subject(), QStringLiteral("doc.pdf"));
     EXPECT_EQ(issue.message(), QStringLiteral("Document is empty."));
-    EXPECT_EQ(issue.level(), 2u);
-    EXPECT_TRUE(delegate.failedIssues.empty()) << "no alert: the issue is not fatal";
+    EXPECT_TRUE(issue.isFatal());
     EXPECT_EQ(desk->canvases().size(), 1u);
     EXPECT_FALSE(document->undoManager().canRedo());
 }

@@ -108,16 +108,6 @@ TEST_F(PDFImporterEPS, TheBoundingBoxBecomesTheCanvas)
     EXPECT_TRUE(convertedText(*importer).contains(QStringLiteral("Boxed")));
 }
 
-TEST_F(PDFImporterEPS, AnInterpreterErrorAfterDrawingKeepsTheDrawing)
-{
-    DL_REQUIRE_PROGRAM("gs");
-    run(epsWithBody("0 0 1 setrgbcolor 10 10 80 50 rectfill 4 setlinewidth 0 0 moveto 200 100 lineto stroke "
-                    "nosuchoperator"));
-    EXPECT_TRUE(delegate.failedIssues.empty()) << delegate.messages.join('\n').toStdString();
-    ASSERT_EQ(delegate.createdCanvases.size(), 1u);
-    EXPECT_FALSE(delegate.createdCanvases.front()->rootGroup()->shapesAndGroups().empty());
-}
-
 TEST_F(PDFImporterEPS, ConversionStaysWithinItsBounds)
 {
     DL_REQUIRE_PROGRAM("gs");
@@ -147,14 +137,45 @@ TEST_F(PDFImporterEPS, ConversionStaysWithinItsBounds)
     EXPECT_TRUE(delegate.createdCanvases.empty());
 }
 
-TEST_F(PDFImporterEPS, UnreadablePostScriptImportsWhatTheConversionDrew)
+// Whatever gs cannot read fails the import with gs's own error line; a
+// conversion that draws nothing is no picture either. None of them leaves
+// a canvas behind (the crafted files are the EPS fuzz target's seeds).
+TEST_F(PDFImporterEPS, DamagedOrEmptyFilesFailWithTheReason)
 {
-    // gs writes a page for anything; what it drew (here: nothing but the
-    // page) is what the PDF import finds, with no failure of its own.
     DL_REQUIRE_PROGRAM("gs");
-    auto importer = run(QByteArray("this is not PostScript"));
+    struct Case {
+        const char* file;
+        const char* reason; // the failure's message contains it
+    };
+    const Case cases[] = {
+        {"random-bytes.eps", "Ghostscript could not read the EPS file (exit status 1): Error: "},
+        {"plain-text.eps", "Ghostscript could not read the EPS file (exit status 1): Error: /undefined in These"},
+        // What gs drew before its error is not the file's picture.
+        {"postscript-error.eps", "Error: /undefined in nosuchoperator"},
+        // The first byte of an EPS file: gs reads it without complaint and draws nothing.
+        {"first-byte.eps", "The EPS file draws nothing"},
+        {"nothing-drawn.eps", "The EPS file draws nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile file(testsupport::fixturePath(QStringLiteral("eps/") + QString::fromLatin1(c.file)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        delegate = RecordingDelegate();
+        run(file.readAll());
+        ASSERT_EQ(delegate.failedIssues.size(), 1u) << delegate.messages.join('\n').toStdString();
+        EXPECT_TRUE(delegate.failedIssues.front().message().contains(QString::fromUtf8(c.reason)))
+            << delegate.failedIssues.front().message().toStdString();
+        EXPECT_TRUE(delegate.finishedIssues.empty());
+        EXPECT_EQ(document->allCanvases().size(), 1u) << "only the document's own canvas";
+    }
+    // The well-formed fixture beside them imports.
+    QFile drawing(testsupport::fixturePath(QStringLiteral("eps/drawing.eps")));
+    ASSERT_TRUE(drawing.open(QIODevice::ReadOnly));
+    delegate = RecordingDelegate();
+    run(drawing.readAll());
     EXPECT_TRUE(delegate.failedIssues.empty()) << delegate.messages.join('\n').toStdString();
-    EXPECT_FALSE(importer->PDFData().isEmpty());
+    ASSERT_EQ(delegate.createdCanvases.size(), 1u);
+    EXPECT_FALSE(delegate.createdCanvases.front()->rootGroup()->shapesAndGroups().empty());
 }
 
 // The imported canvas drawn by our renderer looks as Ghostscript draws the

@@ -783,19 +783,31 @@ TEST_F(PDFImporterTest, ProgressRunsThroughThePhasesOfEveryPage)
     EXPECT_TRUE(made->mainProgress()->isFinished());
 }
 
-TEST_F(PDFImporterTest, ImportsThatFailOrFindNothingLeaveTheDocumentAsItWas)
+TEST_F(PDFImporterTest, ImportsThatYieldNoPageFailWithAReasonAndLeaveTheDocumentAsItWas)
 {
     document->finishLoading();
     const size_t canvasesBefore = document->allCanvases().size();
-    const QByteArray inputs[] = {
-        // A page tree whose type key is damaged: no pages.
-        pdftest::fixtureBytes(QStringLiteral("damaged-page-tree.pdf")),
-        testsupport::pdfFile({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}),
-        QByteArray("not a PDF"),
+    struct Case {
+        const char* what;
+        QByteArray input;
+        const char* reason;
     };
-    for (const QByteArray& input : inputs) {
+    const Case cases[] = {
+        {"a page tree whose type key is damaged", pdftest::fixtureBytes(QStringLiteral("damaged-page-tree.pdf")),
+         "Document is empty."},
+        {"a page tree whose kid is missing", pdftest::fixtureBytes(QStringLiteral("missing-kid.pdf")),
+         "Document is empty."},
+        {"an empty page tree",
+         testsupport::pdfFile({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}),
+         "Document is empty."},
+        {"no PDF", QByteArray("not a PDF"), "Could not open the file as PDF."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         delegate = RecordingDelegate();
-        run(input);
+        run(c.input);
+        ASSERT_EQ(delegate.failedIssues.size(), 1u) << delegate.messages.join('|').toStdString();
+        EXPECT_EQ(delegate.failedIssues.front().message(), QString::fromUtf8(c.reason));
         EXPECT_FALSE(document->isBeingChanged());
         // No undo group is left open for the next change to fall into.
         EXPECT_EQ(document->undoManager().groupingLevel(), 0);

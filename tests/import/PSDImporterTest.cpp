@@ -19,6 +19,8 @@
 #include "support/PSDWriter.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace importertest;
@@ -689,4 +691,76 @@ TEST(PSDImporterClass, RegisteredForPhotoshopImages)
     auto importer = DLImporter::importerForData(psdDocumentBytes({}), kPSDType, DLDocument::document());
     ASSERT_TRUE(importer);
     EXPECT_EQ(importer->typeDescription(), QStringLiteral("PSD Document"));
+}
+
+// A file cut short anywhere (inside the layers, their channels or the
+// composite image after them, which the reader does not decode for a
+// layered document) fails its import: none imports with wrong colours or
+// layers out of place. Files made by the test writer with raw and
+// run-length channels, and by another program (a flat picture written as
+// one layer, and a layered one with transparency); a document without
+// layers, whose composite is its picture, fails as one whose composite
+// cannot be read when the cut is there.
+TEST_F(PSDImport, CutFilesFailTheirImportAsDamaged)
+{
+    psdwriter::Layer raw = psdPixelLayer("Raw", 2, 3, 10, 12);
+    for (auto& channel : raw.channels)
+        channel.compression = 0;
+    psdwriter::Document flat;
+    flat.width = 16;
+    flat.height = 12;
+    flat.layerSection = false;
+    flat.compositeCompression = 1;
+    const auto fixture = [](const char* name) {
+        QFile file(testsupport::fixturePath(QStringLiteral("psd/") + QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return file.readAll();
+    };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"layers with run-length channels", psdDocumentBytes({psdPixelLayer("A", 0, 0, 8, 10), psdPixelLayer("B", 4, 4, 12, 16)}, 16, 12)},
+        {"a layer with raw channels", psdDocumentBytes({raw}, 16, 12)},
+        {"no layers", psdwriter::writeDocument(flat)},
+        {"a flat picture as one layer", fixture("flat-rgb.psd")},
+        {"layers with transparency", fixture("layered-rgba.psd")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delegate = RecordingDelegate();
+        importPSD(c.bytes);
+        ASSERT_TRUE(delegate.failedIssues.empty()) << "whole: " << delegate.messages.join('|').toStdString();
+        testsupport::LogCapture quiet;
+        for (const double kept : {0.3, 0.63, 0.8, 0.95, 0.999}) {
+            SCOPED_TRACE(kept);
+            delegate = RecordingDelegate();
+            importPSD(c.bytes.left(qsizetype(double(c.bytes.size()) * kept)));
+            ASSERT_EQ(delegate.failedIssues.size(), 1u) << delegate.messages.join('|').toStdString();
+            const QString message = delegate.failedIssues.front().message();
+            EXPECT_TRUE(message == QStringLiteral("Document appears to be damaged.")
+                        || message == QStringLiteral("The document has no layers, and its composite image cannot be read."))
+                << message.toStdString();
+        }
+    }
+}
+
+// A channel in a compression the reader does not know loses its pixels:
+// the log line stays, and the import says which pixels it left out.
+TEST_F(PSDImport, AChannelOfAnUnknownCompressionIsAnImportIssue)
+{
+    psdwriter::Layer layer = psdPixelLayer("Odd", 0, 0, 4, 4);
+    layer.channels[2].compression = 7;
+    layer.channels[2].data = QByteArray(16, '\x55');
+    testsupport::LogCapture log;
+    importPSD(psdDocumentBytes({layer}, 8, 8));
+    ASSERT_TRUE(delegate.failedIssues.empty()) << delegate.messages.join('|').toStdString();
+    EXPECT_TRUE(log.lines.contains(QStringLiteral("unimplemented compression"))) << log.lines.join('|').toStdString();
+    ASSERT_EQ(delegate.finishedIssues.size(), 1u) << delegate.messages.join('|').toStdString();
+    const DLImportIssue& issue = delegate.finishedIssues.front();
+    EXPECT_EQ(issue.level(), DLImportIssue::warningLevel);
+    EXPECT_EQ(issue.type(), QStringLiteral("Unsupported Feature"));
+    EXPECT_EQ(issue.message(),
+              QStringLiteral("The green channel of layer “Odd” uses compression 7, which is not read; its pixels were left out."));
 }

@@ -7,7 +7,9 @@
 #include "support/ImporterTestSupport.h"
 #include "support/TestSupport.h"
 
+#include "import/DLImportLimits.h"
 #include "import/DLSVGImporter.h"
+#include "import/SVGImporter.h"
 #include "model/document/DLUndoManager.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
@@ -16,8 +18,11 @@
 #include "model/library/DLGradient.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLNullItem.h"
+#include "platform/Assert.h"
 #include "platform/TextLayout.h"
 #include "platform/UndoManager.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -423,5 +428,50 @@ TEST_F(SVGImport, DashesAndHidingAreNotRead)
         ASSERT_TRUE(path);
         EXPECT_FALSE(path->hasStrokePattern());
         EXPECT_FALSE(path->isHidden());
+    }
+}
+
+// Seven levels of groups that each use the one below ten times draw the
+// element at the bottom ten million times from a file of a few kilobytes.
+// The reader counts the graphics and path segments as it goes and stops at
+// the import's bounds: the import fails naming the bound, and the document
+// is as it was (the crafted files are the SVG fuzz target's seeds).
+TEST_F(SVGImport, ReferencesThatMultiplyElementsFailAtTheImportsBoundsNamingThem)
+{
+    DLImportLimits limits = DLImportLimits::current();
+    const DLImportLimits saved = limits;
+    limits.maximumGraphicCount = 2000;
+    limits.maximumPathSegments = 40000;
+    DLImportLimits::setCurrent(limits);
+    platform::ScopeGuard restore([&] { DLImportLimits::setCurrent(saved); });
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        // A 400-segment path: the segments' bound comes first.
+        {"use-fanout-path.svg", "The file's paths hold more than 40000 segments, the most one import takes."},
+        {"use-fanout-rect.svg", "The file draws more than 2000 graphics, the most one import takes."},
+        {"use-fanout-text.svg", "The file draws more than 2000 graphics, the most one import takes."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile file(testsupport::fixturePath(QStringLiteral("svg/hostile/") + QString::fromLatin1(c.file)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        SVGImporter reader;
+        const auto list = reader.parseXMLData(bytes);
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(reader.failure());
+        EXPECT_EQ(*reader.failure(), QString::fromUtf8(c.message));
+        // Cut short at the bound: a group's two markers and a drawn element at most per graphic.
+        EXPECT_LE(list->size(), size_t(3 * limits.maximumGraphicCount));
+
+        delegate = RecordingDelegate();
+        imported.reset();
+        run(bytes);
+        ASSERT_EQ(delegate.failedIssues.size(), 1u) << delegate.messages.join('|').toStdString();
+        EXPECT_EQ(delegate.failedIssues.front().message(), QString::fromUtf8(c.message));
+        EXPECT_EQ(document->allCanvases().size(), 1u) << "the failed import is undone";
     }
 }

@@ -95,6 +95,15 @@ bool DLPSDImporter::import()
 {
     if (!m_PSD)
         return false;
+    // Pixels the reader could not decode are lost from the picture: the
+    // user learns which.
+    for (const auto& channel : m_PSD->unreadChannels())
+        registerIssue(DLImportIssue(
+            DLImportIssue::warningLevel, QStringLiteral("Unsupported Feature"), title(),
+            QStringLiteral("layer “%1”, %2").arg(channel.layerName, channel.channelName),
+            QStringLiteral("The %1 of layer “%2” uses compression %3, which is not read; its pixels were left out.")
+                .arg(channel.channelName, channel.layerName)
+                .arg(channel.compression)));
     const auto& layers = m_PSD->getLayers();
     if (layers.empty()) {
         registerIssue(DLImportIssue::issueWithLevel(2, QStringLiteral("Fallback"), title(), QString(),

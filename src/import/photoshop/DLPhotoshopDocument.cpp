@@ -167,7 +167,14 @@ bool DLPhotoshopDocument::readFromData(const QByteArray& bytes)
     if (sectionLength != 0 && !readLayerSection(data, sectionEnd))
         return false;
 
-    // 8. The composite image, which only deep documents without layers need.
+    // 8. The composite image, which only deep documents without layers need
+    // decoded (the image codecs decode an 8-bit one, and both fail on a cut
+    // one). A document with layers must hold it whole too, so a file cut
+    // short after its layers fails like one cut inside them.
+    if (!m_layers.empty()) {
+        data.setPosition(sectionEnd);
+        requireCompositeImage(data);
+    }
     if (m_layers.empty() && m_depth != 8) {
         data.setPosition(sectionEnd);
         try {
@@ -364,17 +371,43 @@ bool DLPhotoshopDocument::readChannelData(DLData& data)
                 // 16- and 32-bit layers, other tools for 8-bit layers too).
                 if (!spendPlaneBytes(storedPlane))
                     return false;
-                const QByteArray compressed = data.readDataOfLength(std::min(rest, data.bytesLeft()));
+                const QByteArray compressed = data.readDataOfLength(rest);
                 if (!channel->loadFromZipData(compressed, height, width, channel->compression() == 3, m_depth))
                     logPSD(QStringLiteral("damaged compressed %1").arg(channel->channelIDName()));
                 returnPlaneBytes(storedPlane, channel->rawData().size());
             } else {
                 logPSD(QStringLiteral("unimplemented compression"));
+                m_unreadChannels.push_back({layer->name, channel->channelIDName(), unsigned(channel->compression())});
             }
             data.setPosition(end);
         }
     }
     return true;
+}
+
+void DLPhotoshopDocument::requireCompositeImage(DLData& data)
+{
+    const std::int64_t width = m_properties.value(QStringLiteral("width")).toInteger();
+    const std::int64_t height = m_properties.value(QStringLiteral("height")).toInteger();
+    const std::int64_t channels = m_properties.value(QStringLiteral("number_channels")).toInteger();
+    const std::uint16_t compression = data.readUnsignedShort();
+    if (width <= 0 || height <= 0 || channels <= 0)
+        return;
+    if (compression == 0) {
+        std::uint64_t bytes = 0;
+        if (__builtin_mul_overflow(storedPlaneBytes(height, width, sampleBytes()), std::uint64_t(channels), &bytes))
+            bytes = std::numeric_limits<std::uint64_t>::max();
+        data.require(bytes);
+    } else if (compression == 1) {
+        // The rows' byte counts, then as many bytes as they add up to.
+        const std::uint64_t rows = std::uint64_t(channels) * std::uint64_t(height);
+        const std::uint8_t* counts = data.take(rows * 2);
+        std::uint64_t total = 0;
+        for (std::uint64_t row = 0; row < rows; ++row)
+            total += (std::uint64_t(counts[2 * row]) << 8) | counts[2 * row + 1];
+        data.require(total);
+    }
+    // Other compressions are not read; their length is not known here.
 }
 
 void DLPhotoshopDocument::readCompositeImage(DLData& data)

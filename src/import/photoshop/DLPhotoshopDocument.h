@@ -14,7 +14,8 @@
 // maximumImageSide pixels a side, all decoded planes together at most
 // maximumDecodedPlaneBytes; past either the read fails the same way. A read
 // past the end of the data throws DLDataError out of the constructor (the
-// importer's guarded block reports it).
+// importer's guarded block reports it); so does a document with layers
+// that ends before its composite image does (which is not decoded).
 
 #include "import/photoshop/DLPhotoshopLayer.h"
 
@@ -63,6 +64,15 @@ public:
     std::shared_ptr<platform::Image> compositeImage() const { return m_composite; }
     // Hands the composite image over; the document keeps none after.
     std::shared_ptr<platform::Image> takeCompositeImage() { return std::move(m_composite); }
+    // Layer channels whose pixels were left out because their compression
+    // is not one the reader knows (each also logged "unimplemented
+    // compression"), in file order.
+    struct UnreadChannel {
+        QString layerName;
+        QString channelName;
+        unsigned compression = 0;
+    };
+    const std::vector<UnreadChannel>& unreadChannels() const { return m_unreadChannels; }
 
     // ("width", "height") of the header; zero before it was read.
     platform::Size size() const;
@@ -87,6 +97,10 @@ private:
     // Reads the composite image at the reader's position into m_composite;
     // a read past the end throws DLDataError.
     void readCompositeImage(DLData& data);
+    // Checks, without decoding, that the composite image at the reader's
+    // position is there whole (raw or run-length); throws DLDataError when
+    // the data ends before it does.
+    void requireCompositeImage(DLData& data);
     bool withinSideLimit(const DLPhotoshopDimensions& rect, const char* what) const;
     bool spendPlaneBytes(std::uint64_t bytes);
     // Gives back what was spent on `spent` stored bytes beyond the `kept` ones.
@@ -103,6 +117,7 @@ private:
     std::map<QString, platform::BezierPath> m_paths;
     std::map<QString, std::shared_ptr<platform::Image>> m_patterns;
     std::shared_ptr<platform::Image> m_composite;
+    std::vector<UnreadChannel> m_unreadChannels;
     std::uint64_t m_planeBytes = 0;
     std::uint16_t m_depth = 8;
 };

@@ -660,7 +660,7 @@ void DLGroup::encodeWithCoder(platform::KeyedArchiver& coder) const
 
 namespace {
 
-// A damaged file can make a group contain one of its own ancestors.
+// Whether `candidateAncestor` is the graphic or one of its enclosing groups.
 bool isOrInside(const DLGraphic& graphic, const DLGraphic& candidateAncestor)
 {
     if (&graphic == &candidateAncestor)
@@ -688,12 +688,19 @@ void DLGroup::initWithCoder(platform::KeyedUnarchiver& coder)
     auto adopt = [&](const QString& key, std::vector<DLGraphicPtr>& list) {
         DLObjectSet<DLGraphic> seen;
         for (auto& graphic : coder.decodeArrayOfObjectsOfClass<DLGraphic>(key)) {
+            if (!graphic)
+                continue;
+            // A group that contains itself, or one of its ancestors (a group
+            // still being read is one), is refused like a collection that
+            // contains itself: no tree can hold it.
+            auto group = std::dynamic_pointer_cast<DLGroup>(graphic);
+            if (isOrInside(*this, *graphic) || (group && group->m_isDecoding)) {
+                coder.failWithError(QStringLiteral("a group contains itself"));
+                return;
+            }
             // A damaged file may list a graphic twice or under two groups; it
             // stays with the first place it was found.
-            auto group = std::dynamic_pointer_cast<DLGroup>(graphic);
-            // A group still being read is an ancestor of this one.
-            if (!graphic || !seen.insert(graphic) || graphic->group() || isOrInside(*this, *graphic)
-                || (group && group->m_isDecoding))
+            if (!seen.insert(graphic) || graphic->group())
                 continue;
             graphic->setGroup(self);
             list.push_back(graphic);

@@ -91,15 +91,25 @@ double DLRoundedRectangle::clampedCornerRadius() const
 
 std::optional<platform::BezierPath> DLRoundedRectangle::drawingPathInShape() const
 {
+    const auto document = this->document();
+    return pathInShape(document && document->isIOS7());
+}
+
+std::optional<platform::BezierPath> DLRoundedRectangle::circularCornersPathInShape() const
+{
+    return pathInShape(false);
+}
+
+platform::BezierPath DLRoundedRectangle::pathInShape(bool continuousCorners) const
+{
     using platform::Point;
     const platform::Rect r = rectInShapeSpace();
     const double radius = clampedCornerRadius();
     platform::BezierPath path;
-    auto document = this->document();
     if (!(radius > 0) || !isClipOrHasFillOrStroke()) {
         // A shape that only carries text is outlined and hit as its rect.
         path = platform::BezierPath::bezierPathWithRect(r);
-    } else if (document && document->isIOS7()) {
+    } else if (continuousCorners) {
         path = foundation::bezierPathWithIosRoundedRect(r, m_cornerRadius, m_isTopRightCornerRounded,
                                                         m_isBottomRightCornerRounded, m_isBottomLeftCornerRounded,
                                                         m_isTopLeftCornerRounded);

@@ -37,6 +37,9 @@ public:
     // radius for such targets; else arcs, starting on the left edge above the
     // bottom-left corner and running counter-clockwise.
     std::optional<platform::BezierPath> drawingPathInShape() const override;
+    // The outline with circular corners whatever the document's target (a
+    // target without continuous corners draws these).
+    std::optional<platform::BezierPath> circularCornersPathInShape() const;
     // The outline is rebuilt in the corner style now in force.
     void documentDidChangeCodeGenSetting() override;
     // A non-zero radius shrinks with the inset (and grows with an expansion).
@@ -56,6 +59,7 @@ public:
     void initWithCoder(platform::KeyedUnarchiver& coder) override;
 
 private:
+    platform::BezierPath pathInShape(bool continuousCorners) const;
     void setCorner(bool& field, bool rounded, void (DLRoundedRectangle::*setter)(bool), const char* key,
                    const char* actionName);
 

@@ -32,6 +32,7 @@ struct DGCanvasVocabulary {
     DGKey isPrivate{"isPrivate"};
     DGKey hasTextOrImage{"hasTextOrImage"};
     DGKey isDownwards{"isDownwards"};
+    DGKey originFromTopLeft{"originFromTopLeft"};
     DGKey image{"image"};
     DGKey size{"size"};
     DGKey isTemplate{"isTemplate"};
@@ -149,7 +150,10 @@ DGTreeRef DGConvertCanvasToTree(const DLCanvas& constCanvas)
                                        {v.image, dgCanvasImageOptions(canvas)},
                                        // Whether y counts down from the top: a UIKit context
                                        // does, so an upward canvas's method turns it over.
-                                       {v.isDownwards, DGBooleanWithBool(canvas.isFlipped())}});
+                                       {v.isDownwards, DGBooleanWithBool(canvas.isFlipped())},
+                                       // Where the origin the code counts from sits, from the
+                                       // top left corner downwards.
+                                       {v.originFromTopLeft, DGPointTree(canvas.origin().x, canvas.height() - canvas.origin().y)}});
 }
 
 DGTreeRef DGConvertCanvasLocalsToTree(const DLCanvas& canvas)

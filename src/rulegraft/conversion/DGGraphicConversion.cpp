@@ -233,10 +233,13 @@ DGTreeRef dgShapeTree(const DLPathGraphic& graphic)
                   {v.text, drawable ? DGTreeRef() : DGConvertToTree(text)}});
 }
 
-// The outline's `path`: the shape's own outline as a path model.
-DGTreeRef dgShapePathTree(const DLPathGraphic& graphic, const DGTreeRef* autoresizing)
+// The outline's `path`: the shape's own outline as a path model (or the
+// outline given).
+DGTreeRef dgShapePathTree(const DLPathGraphic& graphic, const DGTreeRef* autoresizing,
+                          std::optional<platform::BezierPath> outline = std::nullopt)
 {
-    const std::optional<platform::BezierPath> outline = graphic.drawingPathInShape();
+    if (!outline)
+        outline = graphic.drawingPathInShape();
     if (!outline)
         return DGNullTree();
     const std::shared_ptr<DLPath> model = DLPath::pathFromBezierPath(*outline);
@@ -559,8 +562,11 @@ DGTreeRef dgOutlineTree(const DLPathGraphic& graphic, const DGTreeRef* autoresiz
     }
     case DGOutlineKind::RoundedRectangle: {
         const auto* rounded = static_cast<const DLRoundedRectangle*>(&graphic);
+        // Android draws circular corners whatever the document's target:
+        // the exported drawable has the code panel's (and the Java's).
         if (drawable)
-            return DGNode::createWithChildren(v.roundedRectangle, {{v.path, dgShapePathTree(*rounded, autoresizing)}});
+            return DGNode::createWithChildren(v.roundedRectangle,
+                                              {{v.path, dgShapePathTree(*rounded, autoresizing, rounded->circularCornersPathInShape())}});
         return DGNode::createWithChildren(
             v.roundedRectangle,
             {{v.rectangle, DGGraphicRectangleTree(*rounded)},

@@ -52,6 +52,13 @@ GeneratedDocument generatedDocument(std::uint64_t seed, const GeneratorOptions& 
 struct KeptSeed {
     std::uint64_t seed;
     const char* fault;
+    // The runner (or the start of its name: "android") that showed it;
+    // none for every runner.
+    const char* target = nullptr;
+    // A fault that belongs to an open issue: the check prints the seed as
+    // known-failing and does not fail on it, until it is mended (and the
+    // mark dropped).
+    bool known = false;
 };
 const std::vector<KeptSeed>& keptSeeds();
 std::vector<std::uint64_t> ciSeeds();

@@ -11,6 +11,7 @@
 // The comparison with our renderer (the existing tolerances, warned
 // graphics masked out) is the caller's, in GeneratedDocumentCheck.
 
+#include "codegen/DLCodeWarning.h"
 #include "model/document/DLCanvas.h"
 #include "model/library/DLLibrary.h"
 #include "platform/Geometry.h"
@@ -62,7 +63,23 @@ struct TargetRunner {
     std::function<bool(QString* missing)> available;
     // Runs a whole batch in `folder` (the runner's own, kept on failure).
     std::function<std::vector<TargetPicture>(const std::vector<CanvasJob>&, const QDir& folder)> run;
+    // How far its pictures may be from ours (mean channel difference of
+    // 255, share of pixels off by more than 32): the checks' own bounds,
+    // `loose` for canvases with text or shadows (other engines' glyphs and
+    // blurs). A runner may set the bounds its existing check uses.
+    struct Bounds {
+        double mean;
+        double farShare;
+    };
+    Bounds strict{1.5, 0.005};
+    Bounds loose{2.5, 0.01};
 };
+
+// The canvas-space rectangles of what the warnings name, for
+// TargetPicture::warnedAreas: a graphic's drawn area (stroke and shadows
+// included), every graphic of the canvas that draws a named library item,
+// the whole canvas for the canvas itself.
+std::vector<platform::Rect> warnedAreasOf(const DLCodeWarnings& warnings, DLCanvas& canvas);
 
 // Every runner the check knows; each family adds its own in its source file
 // (GeneratedRuns*.cpp) through a static registration.

@@ -25,7 +25,8 @@ const DGTree* drawablesBound(const DGRuleBindingsPtr& bindings, QStringView name
 
 // CircularGradientOptions{startPoint, middlePoint, endPoint, startRadius,
 // endRadius} → {didFlip, radius, smallRadius, centerPoint, middlePoint}:
-// the larger circle's radius and centre; equal radii do not flip. Radii
+// the larger circle's radius and centre; equal radii do not flip; or
+// {paintsNothing: true} where our renderer paints nothing. Radii
 // that are not numbers leave the options as they are (no gradient
 // attributes are written for them).
 DGTreeRef drawablesRadialToOneCircle(const DGTree* tree, DGRuleBindingsPtr& bindings)
@@ -37,6 +38,11 @@ DGTreeRef drawablesRadialToOneCircle(const DGTree* tree, DGRuleBindingsPtr& bind
     const DGTree* middle = drawablesBound(bindings, u"middlePoint");
     if (!std::isfinite(s) || !std::isfinite(e) || !start || !end || !middle)
         return DGTreeRef::retain(tree);
+    // Two circles of no size, or two equal circles about one centre: our
+    // renderer paints nothing between them, the format would paint the
+    // whole circle (or refuse a radius of 0).
+    if ((s == 0 && e == 0) || (s == e && start->isEqual(end)))
+        return DGNode::createWithChildren(u"CircularGradientOptions", {{DGKey("paintsNothing"), DGBooleanWithBool(true)}});
     const bool didFlip = s > e;
     return DGNode::createWithChildren(u"CircularGradientOptions",
                                       {{DGKey("didFlip"), DGBooleanWithBool(didFlip)},

@@ -1,9 +1,11 @@
 // Methods: Android flipping. An Android Canvas counts y downwards from the
 // top left, and the drawing code of a canvas counts from its origin in the
-// canvas's own direction: the method of a canvas counting upwards turns the
-// canvas over about its height before drawing (rotations negated while
-// pruning, as the turn mirrors them), so the drawing lands where the canvas
-// shows it. A canvas counting downwards is drawn as it stands, unchanged.
+// canvas's own direction: the method of a canvas counting upwards moves
+// the Canvas to the origin and turns it over there before drawing
+// (rotations negated while pruning, as the turn mirrors them), so the
+// drawing lands where the canvas shows it. A canvas counting downwards is
+// moved to its origin when that is not its top left corner, else drawn as
+// it stands.
 // The turn is not recorded in the tracked transformation, like the resizing
 // block's moves. The module sorts before the Java resizing module, whose
 // entry for the same request it precedes. The patterns are in
@@ -11,6 +13,8 @@
 #include "rulegraft/conversion/DGGraphicConversion.h"
 #include "rulegraft/core/DGChildrenRewritten.h"
 #include "rulegraft/modules/DGRuleFile.h"
+
+#include <cmath>
 
 namespace {
 
@@ -40,51 +44,93 @@ DGTreeRef androidFlipTransform(DGKey key, DGTreeRef value)
                                                           {key, std::move(value)}});
 }
 
-// A frame parameter arrives in the Android Canvas's coordinates (y down);
-// the turned drawing lays out in the canvas's own (y up): the same
-// rectangle there, kept in the canvas cache, edges turned about the height.
-DGTreeRef androidFlipTurnedFrame(const QString& frame, const DGTreeRef& height)
+// Where the canvas's origin sits, from the top left corner downwards: the
+// canvas's `originFromTopLeft`; without one, the corner the axes start
+// from (the bottom left of a canvas counting upwards, at its height).
+struct AndroidFlipOrigin {
+    double x = 0;
+    double y = 0;
+};
+
+AndroidFlipOrigin androidFlipOrigin(const DGRuleBindingsPtr& bindings, bool turned)
 {
-    const DGTreeRef turned = DGConvertToTree(DGTurnedFrameName(frame));
+    AndroidFlipOrigin origin;
+    if (const DGTree* height = androidFlipBound(bindings, u"height"); turned && height)
+        origin.y = height->real();
+    const DGTree* bound = androidFlipBound(bindings, u"originFromTopLeft");
+    if (const DGNode* point = bound ? bound->asNode() : nullptr) {
+        const DGTree* x = point->child(DGKey("x"));
+        const DGTree* y = point->child(DGKey("y"));
+        if (x && y && std::isfinite(x->real()) && std::isfinite(y->real()))
+            origin = {x->real(), y->real()};
+    }
+    return origin;
+}
+
+// The edge less a number, the number left out when it is 0.
+DGTreeRef androidFlipLess(DGTreeRef value, double less)
+{
+    if (less == 0)
+        return value;
+    return DGNode::createWithChildren(
+        u"StaticMath", {{DGKey("expression"), DGNode::createWithChildren(u"Minus", {{DGKey("left"), std::move(value)},
+                                                                                   {DGKey("right"), DGNumberWithReal(less)}})}});
+}
+
+// A frame parameter arrives in the Android Canvas's coordinates (y down
+// from the top left corner); the drawing lays out from the canvas's
+// origin in the canvas's own direction: the same rectangle there, kept in
+// the canvas cache, moved by the origin and, for a canvas counting
+// upwards, its edges turned about the origin.
+DGTreeRef androidFlipTurnedFrame(const QString& frame, AndroidFlipOrigin origin, bool turned)
+{
+    const DGTreeRef movedName = DGConvertToTree(DGTurnedFrameName(frame));
     const auto rectangleType = [] { return DGNode::createWithChildren(u"TypeRectangle", {}); };
-    const auto edge = [&](const char* property) {
+    const auto edge = [&](const char* property) -> DGTreeRef {
         return DGNode::createWithChildren(u"AccessProperty", {{DGKey("receiver"), DGConvertToTree(frame)},
                                                               {DGKey("property"), DGConvertToTree(QString::fromLatin1(property))}});
     };
-    const auto turnedEdge = [&](const char* property) {
+    const auto turnedEdge = [&](const char* property) -> DGTreeRef {
         return DGNode::createWithChildren(
-            u"StaticMath", {{DGKey("expression"), DGNode::createWithChildren(u"Minus", {{DGKey("left"), height}, {DGKey("right"), edge(property)}})}});
+            u"StaticMath", {{DGKey("expression"), DGNode::createWithChildren(u"Minus", {{DGKey("left"), DGNumberWithReal(origin.y)},
+                                                                                       {DGKey("right"), edge(property)}})}});
     };
-    const DGTreeRef edges[] = {edge("left"), turnedEdge("bottom"), edge("right"), turnedEdge("top")};
+    const DGTreeRef edges[] = {androidFlipLess(edge("left"), origin.x),
+                               turned ? turnedEdge("bottom") : androidFlipLess(edge("top"), origin.y),
+                               androidFlipLess(edge("right"), origin.x),
+                               turned ? turnedEdge("top") : androidFlipLess(edge("bottom"), origin.y)};
     const DGTreeRef statements[] = {
         DGNode::createWithChildren(u"CanvasCacheRequest",
                                    {{DGKey("type"), rectangleType()},
                                     {DGKey("value"), DGNode::createWithChildren(u"Construct", {{DGKey("type"), rectangleType()}})},
-                                    {DGKey("identifier"), turned}}),
+                                    {DGKey("identifier"), movedName}}),
         DGNode::createWithChildren(u"Declaration", {{DGKey("type"), rectangleType()},
-                                                    {DGKey("identifier"), turned},
-                                                    {DGKey("value"), DGNode::createWithChildren(u"CanvasCacheAccess", {{DGKey("identifier"), turned}})}}),
+                                                    {DGKey("identifier"), movedName},
+                                                    {DGKey("value"), DGNode::createWithChildren(u"CanvasCacheAccess", {{DGKey("identifier"), movedName}})}}),
         DGNode::createWithChildren(
-            u"Statement", {{DGKey("content"), DGNode::createWithChildren(u"CallMethod", {{DGKey("receiver"), turned},
+            u"Statement", {{DGKey("content"), DGNode::createWithChildren(u"CallMethod", {{DGKey("receiver"), movedName},
                                                                                          {DGKey("name"), DGConvertToTree(QStringLiteral("set"))},
                                                                                          {DGKey("arguments"), DGSequence::createWithChildren(std::span<const DGTreeRef>(edges))}})}})};
     return DGSequence::createWithChildren(std::span<const DGTreeRef>(statements));
 }
 
-// NestedDrawingState{content: [move down by the height, scale by (1, -1),
-// the frame parameters turned, SectionList{sections: the graphics}]}; the
-// graphics' shadows come wrapped in TurnedShadow, whose move the shadow
-// rules turn back.
-DGTreeRef androidFlipTurnedDrawing(const DGRuleBindingsPtr& bindings, const QStringList& frames)
+// NestedDrawingState{content: [move to the origin, for a canvas counting
+// upwards scale by (1, -1), the frame parameters moved (and turned),
+// SectionList{sections: the graphics}]}; the graphics' shadows of a
+// turned drawing come wrapped in TurnedShadow, whose move the shadow rules
+// turn back.
+DGTreeRef androidFlipTurnedDrawing(const DGRuleBindingsPtr& bindings, const QStringList& frames, bool turned)
 {
-    DGTreeRef height = androidFlipRetained(androidFlipBound(bindings, u"height"));
-    std::vector<DGTreeRef> content = {
-        androidFlipTransform(DGKey("offset"), DGNode::createWithChildren(u"Point", {{DGKey("x"), DGNumberWithReal(0)},
-                                                                                   {DGKey("y"), height}})),
-        androidFlipTransform(DGKey("scale"), DGNode::createWithChildren(u"Scale", {{DGKey("horizontal"), DGNumberWithReal(1)},
-                                                                                  {DGKey("vertical"), DGNumberWithReal(-1)}}))};
+    const AndroidFlipOrigin origin = androidFlipOrigin(bindings, turned);
+    std::vector<DGTreeRef> content;
+    if (origin.x != 0 || origin.y != 0)
+        content.push_back(androidFlipTransform(DGKey("offset"), DGNode::createWithChildren(u"Point", {{DGKey("x"), DGNumberWithReal(origin.x)},
+                                                                                                      {DGKey("y"), DGNumberWithReal(origin.y)}})));
+    if (turned)
+        content.push_back(androidFlipTransform(DGKey("scale"), DGNode::createWithChildren(u"Scale", {{DGKey("horizontal"), DGNumberWithReal(1)},
+                                                                                                    {DGKey("vertical"), DGNumberWithReal(-1)}})));
     for (const QString& frame : frames)
-        content.push_back(androidFlipTurnedFrame(frame, height));
+        content.push_back(androidFlipTurnedFrame(frame, origin, turned));
     content.push_back(DGNode::createWithChildren(u"SectionList", {{DGKey("sections"), androidFlipKept(bindings, QStringLiteral("graphics"))}}));
     return DGNode::createWithChildren(u"NestedDrawingState",
                                       {{DGKey("content"), DGSequence::createWithChildren(std::span<const DGTreeRef>(content))}});
@@ -190,36 +236,62 @@ DGTreeRef androidUpwardCanvas(const DGTree* tree, DGRuleBindingsPtr&)
     return node ? DGCanvasMarkedUpwardTurned(*node, frames) : turned;
 }
 
-// An upward canvas drawn as a symbol: its method turns itself, so the move
-// by its origin counts downwards (y negated).
-DGTreeRef androidUpwardReferencedCanvas(const DGTree* tree, DGRuleBindingsPtr& bindings)
+// A downward canvas whose origin is not its top left corner, before the
+// shapes are composed: what its graphics lay out by a frame parameter laid
+// out by that frame moved, the canvas marked moved with the frames to move
+// (DownwardMoved{frames}). One whose origin is the corner stays as it is.
+DGTreeRef androidDownwardCanvas(const DGTree* tree, DGRuleBindingsPtr& bindings)
 {
-    return DGUpwardReferencedCanvas(tree, androidFlipBound(bindings, u"x"), androidFlipBound(bindings, u"y"));
+    static const DGKey graphicsKey("graphics");
+    const AndroidFlipOrigin origin = androidFlipOrigin(bindings, false);
+    const DGNode* canvas = tree ? tree->asNode() : nullptr;
+    if (!canvas || (origin.x == 0 && origin.y == 0))
+        return DGTreeRef::retain(tree);
+    const QStringList frames = DGCanvasFrameParameters(*canvas);
+    const DGTreeRef moved = frames.isEmpty() ? DGTreeRef::retain(tree)
+                                             : canvas->nodeWithKey(graphicsKey, DGFramesRenamedTurned(canvas->child(graphicsKey), frames));
+    std::vector<DGTreeRef> names;
+    for (const QString& frame : frames)
+        names.push_back(DGConvertToTree(frame));
+    const DGTreeRef mark = DGNode::createWithChildren(u"DownwardMoved", {{DGKey("frames"), DGSequence::createWithChildren(std::span<const DGTreeRef>(names))}});
+    return moved->asNode()->nodeWithKey(DGKey("isDownwards"), mark);
 }
 
-// DrawingMethodImplementation of an upward canvas: the canvas without its
-// mark, drawing its graphics turned, its frame parameters turned with them.
-DGTreeRef androidUpwardDrawingMethod(const DGTree* tree, DGRuleBindingsPtr& bindings)
+// DrawingMethodImplementation of an upward canvas (or a moved downward
+// one): the canvas without its mark, drawing its graphics turned (or
+// moved), its frame parameters turned (or moved) with them.
+DGTreeRef androidMarkedDrawingMethod(const DGTree* tree, DGRuleBindingsPtr& bindings, bool turned)
 {
     const DGNode* node = tree ? tree->asNode() : nullptr;
     const DGTree* canvasTree = node ? node->child(DGKey("canvas")) : nullptr;
     const DGNode* canvas = canvasTree ? canvasTree->asNode() : nullptr;
     if (!canvas)
         return DGTreeRef::retain(tree);
-    const DGTreeRef graphics[] = {androidFlipTurnedDrawing(bindings, DGUpwardMarkedFrames(tree))};
-    const DGTreeRef turned = canvas->nodeWithKey(DGKey("isDownwards"), DGBooleanWithBool(true))
-                                 ->nodeWithKey(DGKey("graphics"), DGSequence::createWithChildren(std::span<const DGTreeRef>(graphics)));
-    return node->nodeWithKey(DGKey("canvas"), turned);
+    const DGTreeRef graphics[] = {androidFlipTurnedDrawing(bindings, DGUpwardMarkedFrames(tree), turned)};
+    const DGTreeRef drawn = canvas->nodeWithKey(DGKey("isDownwards"), DGBooleanWithBool(true))
+                                ->nodeWithKey(DGKey("graphics"), DGSequence::createWithChildren(std::span<const DGTreeRef>(graphics)));
+    return node->nodeWithKey(DGKey("canvas"), drawn);
 }
 
-// The resized method of an upward canvas: the turn inside the resized
-// frame, about the design height (the Java resizing method's shape).
-DGTreeRef androidUpwardResizedDrawingMethod(const DGTree* tree, DGRuleBindingsPtr& bindings)
+DGTreeRef androidUpwardDrawingMethod(const DGTree* tree, DGRuleBindingsPtr& bindings)
+{
+    return androidMarkedDrawingMethod(tree, bindings, true);
+}
+
+DGTreeRef androidDownwardDrawingMethod(const DGTree* tree, DGRuleBindingsPtr& bindings)
+{
+    return androidMarkedDrawingMethod(tree, bindings, false);
+}
+
+// The resized method of an upward canvas (or a moved downward one): the
+// turn (or move) inside the resized frame, about the design size (the
+// Java resizing method's shape).
+DGTreeRef androidMarkedResizedDrawingMethod(const DGTree* tree, DGRuleBindingsPtr& bindings, bool turned)
 {
     const DGTreeRef resizing = DGNode::createWithChildren(
         u"ApplyDrawingResizing", {{DGKey("offset"), androidFlipRetained(androidFlipBound(bindings, u"offset"))},
                                   {DGKey("size"), androidFlipRetained(androidFlipBound(bindings, u"size"))},
-                                  {DGKey("content"), androidFlipTurnedDrawing(bindings, DGUpwardMarkedFrames(tree))}});
+                                  {DGKey("content"), androidFlipTurnedDrawing(bindings, DGUpwardMarkedFrames(tree), turned)}});
     const DGTreeRef graphics[] = {resizing};
     return DGNode::createWithChildren(
         u"DrawingMethodImplementation",
@@ -227,6 +299,16 @@ DGTreeRef androidUpwardResizedDrawingMethod(const DGTree* tree, DGRuleBindingsPt
                                u"Canvas", {{DGKey("locals"), androidFlipKept(bindings, QStringLiteral("locals"))},
                                            {DGKey("identifier"), androidFlipRetained(androidFlipBound(bindings, u"identifier"))},
                                            {DGKey("graphics"), DGSequence::createWithChildren(std::span<const DGTreeRef>(graphics))}})}});
+}
+
+DGTreeRef androidUpwardResizedDrawingMethod(const DGTree* tree, DGRuleBindingsPtr& bindings)
+{
+    return androidMarkedResizedDrawingMethod(tree, bindings, true);
+}
+
+DGTreeRef androidDownwardResizedDrawingMethod(const DGTree* tree, DGRuleBindingsPtr& bindings)
+{
+    return androidMarkedResizedDrawingMethod(tree, bindings, false);
 }
 
 } // namespace
@@ -245,9 +327,11 @@ protected:
     DGRuleFile::Code code() const override
     {
         return {{{QStringLiteral("androidUpwardCanvas"), androidUpwardCanvas},
-                 {QStringLiteral("androidUpwardReferencedCanvas"), androidUpwardReferencedCanvas},
+                 {QStringLiteral("androidDownwardCanvas"), androidDownwardCanvas},
                  {QStringLiteral("androidUpwardDrawingMethod"), androidUpwardDrawingMethod},
-                 {QStringLiteral("androidUpwardResizedDrawingMethod"), androidUpwardResizedDrawingMethod}},
+                 {QStringLiteral("androidDownwardDrawingMethod"), androidDownwardDrawingMethod},
+                 {QStringLiteral("androidUpwardResizedDrawingMethod"), androidUpwardResizedDrawingMethod},
+                 {QStringLiteral("androidDownwardResizedDrawingMethod"), androidDownwardResizedDrawingMethod}},
                 {}};
     }
 };

@@ -50,7 +50,8 @@ protected:
         QString identifier = configurationOrDefault()->looksmithIdentifier();
         if (identifier.isEmpty())
             identifier = QStringLiteral("Looksmith");
-        return {{QStringLiteral("looksmithIdentifier"), DGString::createWithString(identifier)}};
+        return {{QStringLiteral("looksmithIdentifier"), DGString::createWithString(identifier)},
+                {QStringLiteral("isLooksmithClass"), DGBooleanWithBool(configurationOrDefault()->isLooksmithClass())}};
     }
 };
 

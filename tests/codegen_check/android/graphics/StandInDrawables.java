@@ -9,7 +9,8 @@ import java.util.Map;
 // Not part of the public API: the drawable resources a run knows. A run
 // adds the drawable ids of an R class it wrote together with the folder
 // the generation's files were written to (holding "res/drawable-mdpi" and
-// the others); decodeResource reads an id's file from there.
+// the others); decodeResource reads an id's file from there, from the
+// density folder the device would choose.
 public final class StandInDrawables {
     private static final class Drawable {
         final File folder;
@@ -47,15 +48,60 @@ public final class StandInDrawables {
         }
     }
 
-    // The file of the drawable for the density: the baseline density reads
-    // "res/drawable-mdpi", any other the density-independent "res/drawable".
-    // Null when the id or the file is unknown.
-    static synchronized File file(int id, float density) {
+    // The density folders Android knows, with the density each stands for;
+    // the folder without a qualifier counts as the baseline density.
+    private static final String[] folders = {"drawable-ldpi", "drawable-mdpi", "drawable-hdpi", "drawable-xhdpi",
+                                             "drawable-xxhdpi", "drawable-xxxhdpi", "drawable"};
+    private static final float[] densities = {0.75f, 1, 1.5f, 2, 3, 4, 1};
+
+    // A drawable's file and the density its folder stands for.
+    static final class Found {
+        final File file;
+        final float density;
+
+        Found(File file, float density) {
+            this.file = file;
+            this.density = density;
+        }
+    }
+
+    // Whether a file of density `a` serves the wanted density better than
+    // one of density `b`, as the device's resource lookup decides: the
+    // exact density; else, both above, the lower; both below, the higher;
+    // one on either side, the higher unless the lower is close enough
+    // (twice the lower less the wanted, times the higher, beyond the
+    // wanted squared): scaling down keeps more detail than scaling up.
+    private static boolean better(float a, float b, float wanted) {
+        if (a == b)
+            return false;
+        if (a == wanted || b == wanted)
+            return a == wanted;
+        final float high = Math.max(a, b), low = Math.min(a, b);
+        final boolean aIsHigher = a > b;
+        if (wanted >= high)
+            return aIsHigher;
+        if (low >= wanted)
+            return !aIsHigher;
+        return ((2 * low) - wanted) * high > wanted * wanted ? !aIsHigher : aIsHigher;
+    }
+
+    // The file of the drawable the device would load at the density: the
+    // folder of that density when the generation wrote one, else the
+    // nearest other as the device picks it (decodeResource then scales the
+    // picture to the density). Null when the id or every file is unknown.
+    static synchronized Found file(int id, float density) {
         final Drawable drawable = drawables.get(id);
         if (drawable == null)
             return null;
-        final File directory = new File(drawable.folder, density == 1 ? "res/drawable-mdpi" : "res/drawable");
-        final File[] files = directory.listFiles((dir, name) -> name.startsWith(drawable.name + ".") && name.indexOf('.') == drawable.name.length());
-        return files != null && files.length == 1 ? files[0] : null;
+        Found best = null;
+        for (int i = 0; i < folders.length; i++) {
+            final File directory = new File(drawable.folder, "res/" + folders[i]);
+            final File[] files = directory.listFiles((dir, name) -> name.startsWith(drawable.name + ".") && name.indexOf('.') == drawable.name.length());
+            if (files == null || files.length != 1)
+                continue;
+            if (best == null || better(densities[i], best.density, density))
+                best = new Found(files[0], densities[i]);
+        }
+        return best;
     }
 }
