@@ -176,13 +176,17 @@ QString symbolMethodsOf(CheckDocument& d, const CheckSetting& setting, int index
         // UIKit's context is a flipped one.
         if (runs[i].compileOnly)
             continue;
-        table += QStringLiteral("    {\"%1\", %2, %3, %4, %5, %6},\n")
+        const platform::Point origin =
+            runs[i].fromOrigin ? runs[i].document.canvas->originConsideringFlipness() : platform::Point{0, 0};
+        table += QStringLiteral("    {\"%1\", %2, %3, %4, %5, %6, %7, %8},\n")
                      .arg(runs[i].name)
                      .arg(int(runs[i].document.canvas->width()))
                      .arg(int(runs[i].document.canvas->height()))
                      .arg(runs[i].iOS || runs[i].document.canvas->isFlipped() ? 1 : 0)
                      .arg(drawFunction(runs[i], i))
-                     .arg(runs[i].scale);
+                     .arg(runs[i].scale)
+                     .arg(origin.x)
+                     .arg(origin.y);
     }
     source += QStringLiteral("#line 1 \"canvas table\"\nconst DLRunCanvas dlRunCanvases[] = {\n%1};\n"
                              "const int dlRunCanvasCount = %2;\n")

@@ -46,6 +46,9 @@ struct RunCanvas {
     int scale = 1;
     // Compiled with the others, not drawn.
     bool compileOnly = false;
+    // Whether the run moves to the canvas's origin before it draws (the
+    // checks' own documents put the origin at the corner).
+    bool fromOrigin = false;
 };
 
 // Our renderer's picture of the whole canvas at the scale.

@@ -7,7 +7,10 @@
 // compiled by mcs: those answer no pictures. Each runner builds and runs
 // one program (or runs one parse or compile) for its whole batch; a
 // canvas whose code the compiler refuses is named with its error, and the
-// others are built again without it.
+// others are built again without it; a canvas the program stops in fails,
+// and the program runs again from the next one. A canvas with text or
+// shadows, which GNUstep does not draw as Core Graphics does, is compiled
+// and not drawn: its blank picture is left out of the comparison whole.
 
 #include "codegen_check/generated/TargetRuns.h"
 
@@ -80,12 +83,9 @@ QString programCode(const CanvasJob& job, quint64 target, bool styleClass, Targe
         return {};
     }
     code->generate();
-    for (const auto& warning : code->warnings()) {
+    for (const auto& warning : code->warnings())
         picture->warnings << warning->message();
-        for (const auto& object : warning->affectedObjects())
-            if (const auto graphic = std::dynamic_pointer_cast<DLGraphic>(object))
-                picture->warnedAreas.push_back(graphic->rectInCanvasSpace());
-    }
+    picture->warnedAreas = warnedAreasOf(code->warnings(), *job.canvas);
     if (generator)
         *generator = code;
     return code->resources().value(platform::Value(code->mainResource())).toString();
@@ -123,6 +123,9 @@ std::map<QString, QString> unitsNamedByErrors(const QString& output)
     }
     return named;
 }
+
+const QString kNotDrawn =
+    QStringLiteral("(the run) GNUstep lays text out in its own fonts and draws no shadows: compiled, not drawn");
 
 // Whether GNUstep draws the canvas as Core Graphics does: it lays text out
 // in its own fonts (a font it lacks makes the drawing raise) and draws no
@@ -169,6 +172,7 @@ std::vector<TargetPicture> runObjectiveC(const std::vector<CanvasJob>& jobs, con
         run.name = job.key;
         run.iOS = iOS;
         run.compileOnly = !gnustepDraws(*job.canvas);
+        run.fromOrigin = true;
         run.scale = int(job.scale);
         run.document = {job.canvas->document(), job.canvas, job.library};
         const int index = int(runs.size());
@@ -251,9 +255,21 @@ std::vector<TargetPicture> runObjectiveC(const std::vector<CanvasJob>& jobs, con
         }
     }
     for (size_t r = 0; r < runs.size(); ++r) {
-        if (runs[r].compileOnly)
-            continue;
         TargetPicture& picture = pictures[jobOfRun[r]];
+        if (runs[r].compileOnly) {
+            // Compiled, not drawn: a blank picture, all of it left out of
+            // the comparison, and the reason beside the program's warnings.
+            DLCodeWarning::Objects canvas;
+            canvas.insert(std::static_pointer_cast<platform::Object>(runs[r].document.canvas));
+            const auto note = DLCodeWarning::warningWithMessage(kNotDrawn, canvas);
+            picture.warnings << kNotDrawn;
+            picture.warnedAreas = warnedAreasOf({note}, *runs[r].document.canvas);
+            QImage blank(int(runs[r].document.canvas->width()) * runs[r].scale,
+                         int(runs[r].document.canvas->height()) * runs[r].scale, QImage::Format_ARGB32_Premultiplied);
+            blank.fill(Qt::transparent);
+            picture.picture = blank;
+            continue;
+        }
         const QString line = outcome[runs[r].name];
         if (!line.startsWith(QStringLiteral("drawn "))) {
             picture.failure = picture.codePath + QStringLiteral(": ") +
@@ -293,7 +309,12 @@ std::vector<TargetPicture> parseSwift(const std::vector<CanvasJob>& jobs, const 
         jobOfUnit[unit.name] = i;
         batch.units.push_back(std::move(unit));
     }
-    for (const codecheck::Diagnostic& d : codecheck::checkSwift({batch})) {
+    // Swift parses a marker ("!…CodeGenError!") as an expression: the
+    // text check names it.
+    codecheck::Diagnostics found = codecheck::markerDiagnostics(batch);
+    const codecheck::Diagnostics parsed = codecheck::checkSwift({batch});
+    found.insert(found.end(), parsed.begin(), parsed.end());
+    for (const codecheck::Diagnostic& d : found) {
         const auto it = jobOfUnit.find(d.unit);
         if (it == jobOfUnit.end()) {
             // A fault outside any unit (the parser did not run) fails them all.
@@ -334,7 +355,10 @@ std::vector<TargetPicture> compileCSharp(const std::vector<CanvasJob>& jobs, con
         jobOfUnit[unit.name] = i;
         batch.units.push_back(std::move(unit));
     }
-    for (const codecheck::Diagnostic& d : codecheck::checkCSharp({batch})) {
+    codecheck::Diagnostics found = codecheck::markerDiagnostics(batch);
+    const codecheck::Diagnostics compiled = codecheck::checkCSharp({batch});
+    found.insert(found.end(), compiled.begin(), compiled.end());
+    for (const codecheck::Diagnostic& d : found) {
         const auto it = jobOfUnit.find(d.unit);
         if (it == jobOfUnit.end()) {
             for (TargetPicture& picture : pictures)

@@ -92,6 +92,11 @@ int main(int argc, char** argv)
             [flip scaleXBy: 1 yBy: -1];
             [flip concat];
         }
+        if (canvas->originX != 0 || canvas->originY != 0) {
+            NSAffineTransform* origin = [NSAffineTransform transform];
+            [origin translateXBy: canvas->originX yBy: canvas->originY];
+            [origin concat];
+        }
         NS_DURING
             canvas->draw();
         NS_HANDLER
