@@ -576,13 +576,23 @@ void cutSegment(const PointIndex& pointsOfInterest, const PointIndex& nearIndex,
 // end than the radius a point of interest is recognised in: a crossing a
 // unit from the end of a long curve with far-out control points can lie at
 // such a parameter, and left uncut, the face it closes had no piece's end
-// there and was lost or filled by the wrong piece.
+// there and was lost or filled by the wrong piece. A crossing that lies on
+// the curve itself (found on it and on another curve, which is cut there)
+// cuts it once it lies farther from the end than the chords stray: the
+// other outline ends its piece at the crossing, and this one ending its
+// piece at its own end instead, a tenth of a unit away, left the clipped
+// outline a vertex between the two that was no piece's end (a hole between
+// two scribbles was then filled by the one piece joining the ends round it).
 bool cutsInside(const platform::CurveNearestPoint& hit, const Point curve[4])
 {
     if (!(hit.t > 0 && hit.t < 1))
         return false;
     if (hit.t > kInteriorParameter && 1 - hit.t > kInteriorParameter)
         return true;
+    if (hit.distance <= kOnCurveDistance) {
+        constexpr double apart = kOperationFlatness * kOperationFlatness;
+        return squaredDistance(hit.point, curve[0]) > apart && squaredDistance(hit.point, curve[3]) > apart;
+    }
     constexpr double reach = kPointOfInterestRadius * kPointOfInterestRadius;
     return squaredDistance(hit.point, curve[0]) > reach && squaredDistance(hit.point, curve[3]) > reach;
 }

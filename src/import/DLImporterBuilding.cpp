@@ -547,7 +547,13 @@ void DLImporter::transformGraphic(const std::shared_ptr<DLGraphic>& graphic, con
     if (!std::isfinite(parts.translation.x) || !std::isfinite(parts.translation.y) || !std::isfinite(parts.rotation)
         || !std::isfinite(parts.scaleX) || !std::isfinite(parts.scaleY))
         return;
-    shape->setAnchor({shape->anchorX() + parts.translation.x, shape->anchorY() + parts.translation.y});
+    // The anchor is a point of the graphic's own space, which the transform
+    // turns and scales as it does the graphic: moved by the translation
+    // alone, a turned or scaled graphic landed beside its place.
+    const platform::Point anchor = transform.transformPoint({shape->anchorX(), shape->anchorY()});
+    if (!std::isfinite(anchor.x) || !std::isfinite(anchor.y))
+        return;
+    shape->setAnchor(anchor);
     shape->setRotation(shape->rotation() + degreesOfRadians(parts.rotation));
     shape->setScaleX(shape->scaleX() * parts.scaleX);
     shape->setScaleY(shape->scaleY() * parts.scaleY);
@@ -563,7 +569,18 @@ void DLImporter::flipGraphicIfNeeded(const std::shared_ptr<DLGraphic>& graphic)
     if (hasOriginAtTop())
         shape->setAnchorY(H - (shape->anchorY() + S));
     if (m_currentCanvas && m_currentCanvas->isFlipped()) {
-        shape->setAnchorY(shape->anchorY() + S - H);
+        // A flipped canvas hangs a graphic from its top edge: its frame
+        // moves down by its height in its own space, and the anchor up by
+        // as much as the canvas sees it, through the graphic's own turn and
+        // scale (straight up only for a graphic that is not turned), so
+        // that it stays where it was; all of it then moves down by the
+        // canvas's height.
+        platform::AffineTransform own;
+        own.rotate(shape->rotation());
+        own.scale(shape->scaleX(), shape->scaleY());
+        const platform::Point up = own.transformPoint({0, shape->height()});
+        if (std::isfinite(up.x) && std::isfinite(up.y))
+            shape->setAnchor({shape->anchorX() + up.x, shape->anchorY() + up.y - H});
         if (auto bezier = std::dynamic_pointer_cast<DLBezier>(shape))
             moveBezierEdgeTo(*bezier, false, bezier->y() - bezier->height());
         else

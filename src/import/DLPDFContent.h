@@ -205,7 +205,12 @@ public:
     // applied; `mask` decodes it as a mask (black, its samples as alpha).
     std::optional<platform::Bitmap> newBitmapFromData(const QByteArray& data,
                                                       const platform::ValueDictionary& dictionary, bool mask);
-    // "DCTDecode" or "JPXDecode", alone or as the one element of an array.
+    // A four-component JPEG decoded from its stored samples through the
+    // image's Decode array and colour space.
+    std::optional<platform::Bitmap> bitmapFromCMYKJPEG(const QByteArray& data,
+                                                       const platform::ValueDictionary& dictionary,
+                                                       const std::vector<double>& decode);
+    // "DCTDecode" or "JPXDecode", alone or as the last filter of a chain.
     static bool isJPEGFilter(const platform::Value& filter);
     // A JPEG filter, no "SMask", no "Mask" and no image mask: the data is a
     // complete JPEG file of the image as painted.

@@ -13,6 +13,7 @@
 #include "platform/Assert.h"
 #include "platform/ICCSamples.h"
 #include "platform/ImageCodecs.h"
+#include "platform/PDFObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -347,6 +348,25 @@ platform::Bitmap DLPDFBitmapClippedByMask(const platform::Bitmap& picture, const
     return out;
 }
 
+void DLPDFRemoveMatte(platform::Bitmap& picture, const platform::Bitmap& mask, const platform::RGBA& matte)
+{
+    if (picture.width() != mask.width() || picture.height() != mask.height())
+        return;
+    const double m[3] = {matte.red * 255, matte.green * 255, matte.blue * 255};
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const double alpha = (mask.pixelPremultiplied(x, y) >> 24) / 255.0;
+            if (alpha <= 0)
+                continue;
+            platform::RGBA8 pixel = picture.pixelRGBA8(x, y);
+            std::uint8_t* channels[3] = {&pixel.r, &pixel.g, &pixel.b};
+            for (int c = 0; c < 3; ++c)
+                *channels[c] = pdfImageByte(m[c] + (*channels[c] - m[c]) / alpha);
+            picture.setPixelRGBA8(x, y, pixel);
+        }
+    }
+}
+
 void DLPDFApplyDecodeToBitmap(platform::Bitmap& bitmap, const std::vector<double>& decode)
 {
     if (decode.size() != 2 && decode.size() != 6)
@@ -425,11 +445,13 @@ bool pdfImageHasUndecodableFilter(const platform::ValueDictionary& dictionary)
 
 bool DLPDFContent::isJPEGFilter(const platform::Value& filter)
 {
+    // The last filter of a chain is the image's own; the ones before it
+    // are decoded with the stream.
     const platform::Value* name = &filter;
     if (filter.type() == platform::Value::Type::Array) {
-        if (filter.toArray().size() != 1)
+        if (filter.toArray().empty())
             return false;
-        name = &filter.toArray().front();
+        name = &filter.toArray().back();
     }
     const QString text = pdfImageNameOf(*name);
     return text == QLatin1String("DCTDecode") || text == QLatin1String("JPXDecode");
@@ -439,6 +461,34 @@ bool DLPDFContent::isJPEGDataAssociatedWithImageDictionary(const platform::Value
 {
     return !dictionary.contains(QStringLiteral("SMask")) && !dictionary.contains(QStringLiteral("Mask"))
            && isJPEGFilter(dictionary.value(QStringLiteral("Filter"))) && !pdfImageBool(dictionary, "ImageMask");
+}
+
+std::optional<platform::Bitmap> DLPDFContent::bitmapFromCMYKJPEG(const QByteArray& data,
+                                                                 const platform::ValueDictionary& dictionary,
+                                                                 const std::vector<double>& decode)
+{
+    // Four components are the image's CMYK samples as stored: its Decode
+    // array (eight entries; [1 0 1 0 1 0 1 0] for the inverted samples some
+    // writers store) and its colour space turn them into colours, as for
+    // the samples of any other image.
+    const std::optional<platform::JPEGSamples> raw =
+        platform::decodeJPEGSamples(data, m_session->limits.maximumPixelCount);
+    if (!raw) {
+        DLPDFLogImportError(QStringLiteral("Image could not be decoded: damaged JPEG data"));
+        return std::nullopt;
+    }
+    const platform::Value spaceEntry = dictionary.value(QStringLiteral("ColorSpace"));
+    std::optional<DLPDFColorSpace> space = spaceEntry.type() == platform::Value::Type::String
+        ? colorSpaceForName(spaceEntry.toString())
+        : colorSpaceFromObject(spaceEntry);
+    if (!space || space->numberOfComponents() != 4)
+        space = DLPDFColorSpace::deviceCMYK();
+    DLPDFImageGeometry geometry;
+    geometry.width = raw->width;
+    geometry.height = raw->height;
+    geometry.bitsPerComponent = 8;
+    geometry.components = 4;
+    return DLPDFDecodeImageSamples(raw->samples, geometry, *space, decode, {});
 }
 
 std::optional<platform::Bitmap> DLPDFContent::newBitmapFromData(const QByteArray& data,
@@ -473,23 +523,30 @@ std::optional<platform::Bitmap> DLPDFContent::newBitmapFromData(const QByteArray
                 m_page->reportLimitedSupport(QStringLiteral("images of over %1 pixels").arg(limits.maximumPixelCount));
                 return std::nullopt;
             }
-            if (size)
+            if (size && !mask && !imageMask && platform::jpegComponentCount(data) == 4) {
+                picture = bitmapFromCMYKJPEG(data, dictionary, decode);
+                if (!picture)
+                    return std::nullopt;
+            } else if (size) {
                 decoded = platform::decodeImage(data, &error);
+            }
         }
-        if (!decoded) {
-            DLPDFLogImportError(QStringLiteral("Image could not be decoded: %1").arg(error));
-            return std::nullopt;
-        }
-        picture = decoded->bitmap;
-        if (mask || imageMask) {
-            // A mask encoded as JPEG: its grey is the coverage.
-            platform::Bitmap coverage(picture->width(), picture->height(), true);
-            for (int y = 0; y < picture->height(); ++y)
-                for (int x = 0; x < picture->width(); ++x)
-                    coverage.setPixelPremultiplied(x, y, std::uint32_t(picture->pixelRGBA8(x, y).r) << 24);
-            picture = coverage;
-        } else {
-            DLPDFApplyDecodeToBitmap(*picture, decode);
+        if (!picture) {
+            if (!decoded) {
+                DLPDFLogImportError(QStringLiteral("Image could not be decoded: %1").arg(error));
+                return std::nullopt;
+            }
+            picture = decoded->bitmap;
+            if (mask || imageMask) {
+                // A mask encoded as JPEG: its grey is the coverage.
+                platform::Bitmap coverage(picture->width(), picture->height(), true);
+                for (int y = 0; y < picture->height(); ++y)
+                    for (int x = 0; x < picture->width(); ++x)
+                        coverage.setPixelPremultiplied(x, y, std::uint32_t(picture->pixelRGBA8(x, y).r) << 24);
+                picture = coverage;
+            } else {
+                DLPDFApplyDecodeToBitmap(*picture, decode);
+            }
         }
     } else {
         DLPDFImageGeometry geometry;
@@ -538,6 +595,25 @@ std::optional<platform::Bitmap> DLPDFContent::newBitmapFromData(const QByteArray
             coverage = newBitmapFromData(*maskData, maskStream->dictionary(), true);
         if (!coverage)
             return std::nullopt;
+        // A soft mask's "Matte" colour says the image was premultiplied
+        // with it (c' = m + α (c − m)): taken out again before the mask
+        // applies, where the mask has the image's size as it must.
+        const platform::Value matte = maskStream->dictionary().value(QStringLiteral("Matte"));
+        if (matte.type() == platform::Value::Type::Array && coverage->width() == picture->width()
+            && coverage->height() == picture->height()) {
+            std::vector<double> components;
+            for (const platform::Value& item : matte.toArray())
+                components.push_back(item.isNumber() ? item.toDouble() : 0);
+            const platform::Value spaceEntry = dictionary.value(QStringLiteral("ColorSpace"));
+            const std::optional<DLPDFColorSpace> space = spaceEntry.type() == platform::Value::Type::String
+                ? colorSpaceForName(spaceEntry.toString())
+                : colorSpaceFromObject(spaceEntry);
+            const std::optional<DLPDFColor> color =
+                space && space->numberOfComponents() == int(components.size()) ? space->colorWithComponents(components)
+                                                                                : std::nullopt;
+            if (color)
+                DLPDFRemoveMatte(*picture, *coverage, color->color().srgbComponents());
+        }
         return DLPDFBitmapClippedByMask(*picture, *coverage);
     }
     return picture;
@@ -592,8 +668,11 @@ std::shared_ptr<DLPDFImageLayer> DLPDFContent::imageLayerFromImageXObject(const 
     std::shared_ptr<DLPDFImageLayer> layer = layerWithImage(imageFromImageXObject(stream));
     // JPEG 2000 bytes are never kept: the library's images do not read them.
     const std::optional<QByteArray> data = stream.data();
+    // Nor the samples of a CMYK JPEG, which its Decode array and colour
+    // space turn into the colours shown.
     if (layer->image() && data && isJPEGDataAssociatedWithImageDictionary(stream.dictionary())
-        && platform::imageFileTypeOfData(*data) == platform::ImageFileType::JPEG)
+        && platform::imageFileTypeOfData(*data) == platform::ImageFileType::JPEG
+        && platform::jpegComponentCount(*data) != 4)
         layer->setJPEGData(*data);
     return layer;
 }
@@ -615,7 +694,8 @@ std::shared_ptr<DLPDFImageLayer> DLPDFContent::imageLayerFromInlineImage(const D
         DLPDFLogImportError(QStringLiteral("Inline image data could not be read."));
     std::shared_ptr<DLPDFImageLayer> layer = layerWithImage(image);
     if (image && isJPEGDataAssociatedWithImageDictionary(dictionary)
-        && platform::imageFileTypeOfData(loaded.data) == platform::ImageFileType::JPEG)
+        && platform::imageFileTypeOfData(loaded.data) == platform::ImageFileType::JPEG
+        && platform::jpegComponentCount(loaded.data) != 4)
         layer->setJPEGData(loaded.data);
     return layer;
 }

@@ -61,3 +61,7 @@ platform::Bitmap DLPDFBitmapClippedByMask(const platform::Bitmap& picture, const
 // pictures, 6 for RGB) to the channels of an already decoded picture, as
 // JPEG images take theirs. Other lengths change nothing.
 void DLPDFApplyDecodeToBitmap(platform::Bitmap& bitmap, const std::vector<double>& decode);
+// Takes a soft mask's matte colour out of an image premultiplied with it:
+// each colour becomes m + (c − m) / α, α the mask's coverage there. Only
+// for a mask of the picture's own size.
+void DLPDFRemoveMatte(platform::Bitmap& picture, const platform::Bitmap& mask, const platform::RGBA& matte);

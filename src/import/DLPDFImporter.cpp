@@ -19,10 +19,33 @@
 #include "model/library/DLShadow.h"
 #include "platform/Assert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace {
+
+// How much wider the file sets the text than a label of its first font
+// draws it: a PDF places each glyph itself, kerned only where the file says
+// so, while a label kerns every pair by its font. 1 for a text without kerns
+// of its own (the file then kerns as the font does).
+double pdfImporterSpacingFactor(const platform::AttributedString& text, const platform::Font& font)
+{
+    const auto& runs = text.runs();
+    if (std::none_of(runs.begin(), runs.end(), [](const auto& run) { return run.attributes.kern.has_value(); }))
+        return 1;
+    // The expansion is the label's scale already.
+    platform::AttributedString placed = text;
+    placed.modifyAttributes(platform::Range{0, placed.length()},
+                            [](platform::TextAttributes& attributes) { attributes.expansion = 0; });
+    platform::TextAttributes plain;
+    plain.font = font;
+    const double fileWidth = platform::TextLayout(placed, 0).usedRect().size.width;
+    const double labelWidth =
+        platform::TextLayout(platform::AttributedString(text.string(), plain), 0).usedRect().size.width;
+    const double factor = fileWidth / labelWidth;
+    return std::isfinite(factor) && factor > 0.5 && factor < 2 ? factor : 1;
+}
 
 bool pdfImporterHasLineBreak(const QString& text)
 {
@@ -381,8 +404,9 @@ std::shared_ptr<DLGraphic> DLPDFImporter::createTextRectFromLayer(const DLPDFTex
 
     padLabelForShadow(rectangle);
     transformGraphic(rectangle, canvasTransformForLayerTransform(layer.textTransform()));
-    // The text's expansion is logarithmic: its width factor is e to that power.
-    const double widthFactor = std::exp(expansion.value_or(0));
+    // The text's expansion is logarithmic: its width factor is e to that
+    // power; and the label is as wide as the file sets the text.
+    const double widthFactor = std::exp(expansion.value_or(0)) * pdfImporterSpacingFactor(text, usedFont);
     if (std::isfinite(widthFactor) && widthFactor > 0)
         rectangle->setScaleX(rectangle->scaleX() * widthFactor);
 

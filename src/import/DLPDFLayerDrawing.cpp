@@ -10,6 +10,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -193,16 +194,32 @@ void DLPDFTextLayer::drawLayer(platform::Context& context) const
         return;
     context.saveGState();
     context.concatCTM(m_transform);
-    // Text shadows are in device pixels too: they follow the context's scale.
-    platform::AttributedString text = *m_text;
-    text.modifyAttributes(platform::Range{0, text.length()}, [&](platform::TextAttributes& attributes) {
-        if (attributes.shadow)
-            attributes.shadow = scaledShadow(*attributes.shadow, context);
-    });
+    // The runs' own shadows are the context's to draw, blurred as every
+    // other shadow: the text is drawn once per shadow its runs have (the
+    // other runs clear), the shadow set on the context. Shadows are in
+    // device pixels too: they follow the context's scale.
+    std::vector<std::optional<platform::Shadow>> shadows;
+    for (const auto& run : m_text->runs())
+        if (run.range.length > 0 && std::find(shadows.begin(), shadows.end(), run.attributes.shadow) == shadows.end())
+            shadows.push_back(run.attributes.shadow);
     drawTransparencyLayer(context, [&] {
-        // One line, its baseline on the origin, as the clip places it.
-        const platform::TextLayout layout(text, 0);
-        context.drawText(layout, platform::Point{0, pdfLayoutBaseline(layout)}, false);
+        for (const std::optional<platform::Shadow>& shadow : shadows) {
+            platform::AttributedString text = *m_text;
+            text.modifyAttributes(platform::Range{0, text.length()}, [&](platform::TextAttributes& attributes) {
+                if (attributes.shadow != shadow) {
+                    attributes.foregroundColor = platform::Color::clearColor();
+                    attributes.strokeColor = platform::Color::clearColor();
+                }
+                attributes.shadow.reset();
+            });
+            context.saveGState();
+            if (shadow)
+                context.setShadow(scaledShadow(*shadow, context));
+            // One line, its baseline on the origin, as the clip places it.
+            const platform::TextLayout layout(text, 0);
+            context.drawText(layout, platform::Point{0, pdfLayoutBaseline(layout)}, false);
+            context.restoreGState();
+        }
     });
     context.restoreGState();
 }

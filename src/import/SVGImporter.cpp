@@ -363,7 +363,17 @@ ValueArray SVGImporter::parseNode(XMLNode node, const SVGAttributes& inherited, 
     } else if (name == u"use") {
         return parseUseNode(node, merged, current);
     } else if (name == u"svg") {
-        return parseNestedSVG(node, merged, current);
+        // A nested viewport establishes its own coordinate system: its
+        // place, size and viewBox are its own, never an ancestor's.
+        SVGAttributes viewport = merged;
+        const std::optional<SVGAttributes> own = attributesFromNode(node);
+        for (const char16_t* key : {u"x", u"y", u"width", u"height", u"viewbox", u"preserveaspectratio"}) {
+            const QStringView k(key);
+            viewport.remove(k);
+            if (const QString* value = own ? own->find(k) : nullptr)
+                viewport.insert(k.toString(), *value);
+        }
+        return parseNestedSVG(node, viewport, current);
     } else if (name == u"symbol") {
         // A symbol is drawn only through a reference.
         if (ignoreSymbols)
@@ -514,8 +524,15 @@ ValueArray SVGImporter::parseUseNode(XMLNode node, const SVGAttributes& attribut
 ValueArray SVGImporter::parseNestedSVG(XMLNode node, const SVGAttributes& attributes,
                                        const AffineTransform& transformation)
 {
-    const double w = SVGCoordinateParser::parseString(attributes.value(u"width"));
-    const double h = SVGCoordinateParser::parseString(attributes.value(u"height"));
+    // A missing width or height is the whole of the viewport it stands in;
+    // percentages are of that viewport.
+    const QString widthText = attributes.value(u"width"), heightText = attributes.value(u"height");
+    const double w = widthText.isEmpty()
+        ? m_currentSize.width
+        : SVGCoordinateParser::parseStringResultInPercentFor(widthText, m_currentSize.width);
+    const double h = heightText.isEmpty()
+        ? m_currentSize.height
+        : SVGCoordinateParser::parseStringResultInPercentFor(heightText, m_currentSize.height);
     std::optional<AffineTransform> viewBox;
     if (w > 0 && h > 0)
         viewBox = SVGCoordinateParser::parseViewBoxForAttributes(attributes, w, h);
@@ -526,7 +543,8 @@ ValueArray SVGImporter::parseNestedSVG(XMLNode node, const SVGAttributes& attrib
         m_currentSize = savedCurrentSize;
     });
     m_svgSize = Size{std::max(w, m_svgSize.width), std::max(h, m_svgSize.height)};
-    m_currentSize = m_svgSize;
+    // The children's percentages are of this viewport, in its own units.
+    m_currentSize = viewBox ? viewBox->inverted().transformSize({w, h}) : Size{w, h};
 
     // Only the leading numbers of x and y count; their units do not.
     double x = 0;

@@ -5,6 +5,8 @@
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
+#include <qpdf/Pl_Buffer.hh>
+#include <qpdf/Pl_DCT.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include <algorithm>
@@ -286,6 +288,39 @@ PDFStreamData PDFObject::streamData() const
         const std::vector<std::string> filters = filtersOf(stream.getDict());
         std::shared_ptr<Buffer> stored = stream.getRawStreamData();
         const std::int64_t storedBytes = stored ? std::int64_t(stored->getSize()) : 0;
+        const bool endsEncoded =
+            !filters.empty() && (filters.back() == "/DCTDecode" || filters.back() == "/JPXDecode");
+        if (endsEncoded && filters.size() > 1) {
+            // A chain such as [/FlateDecode /DCTDecode]: the filters before
+            // the image's own are decoded as any stream's (a stream of the
+            // same document holding the bytes under the shorter chain); the
+            // image stays encoded for the image reader.
+            QPDFObjectHandle dictionary = stream.getDict();
+            QPDFObjectHandle chain = QPDFObjectHandle::newArray();
+            for (QPDFObjectHandle item : dictionary.getKey("/Filter").getArrayAsVector())
+                chain.appendItem(item);
+            chain.eraseItem(chain.getArrayNItems() - 1);
+            std::string bytes;
+            if (storedBytes > 0)
+                bytes.assign(reinterpret_cast<const char*>(stored->getBuffer()), size_t(storedBytes));
+            stored.reset();
+            QPDFObjectHandle copy = QPDFObjectHandle::newStream(stream.getOwningQPDF(), bytes);
+            copy.getDict().replaceKey("/Filter", chain);
+            QPDFObjectHandle parameters = dictionary.getKey("/DecodeParms");
+            if (parameters.isArray()) {
+                QPDFObjectHandle kept = QPDFObjectHandle::newArray();
+                for (QPDFObjectHandle item : parameters.getArrayAsVector())
+                    kept.appendItem(item);
+                if (kept.getArrayNItems() >= int(filters.size()))
+                    kept.eraseItem(kept.getArrayNItems() - 1);
+                copy.getDict().replaceKey("/DecodeParms", kept);
+            }
+            result = PDFObject(std::make_shared<Handle>(Handle{m_handle->state, copy})).streamData();
+            if (result.isLoaded())
+                result.format =
+                    filters.back() == "/DCTDecode" ? PDFStreamData::Format::JPEG : PDFStreamData::Format::JPEG2000;
+            return result;
+        }
         if (filters.size() == 1 && (filters[0] == "/DCTDecode" || filters[0] == "/JPXDecode")) {
             // Encoded images stay encoded: the image reader decodes them.
             result.format = filters[0] == "/DCTDecode" ? PDFStreamData::Format::JPEG : PDFStreamData::Format::JPEG2000;
@@ -466,6 +501,80 @@ PDFDecodeLimits& PDFInternal::limits(PDFDocumentState& state)
 std::int64_t& PDFInternal::decodedBytes(PDFDocumentState& state)
 {
     return state.decodedBytes;
+}
+
+// ---- JPEG samples -------------------------------------------------------------
+
+namespace {
+
+// The frame header (a start-of-frame marker) of a JPEG file: its height,
+// width and components. None when the markers end before one.
+struct JPEGFrame {
+    int width = 0, height = 0, components = 0;
+};
+std::optional<JPEGFrame> jpegFrame(const QByteArray& jpeg)
+{
+    const auto byte = [&](qsizetype i) { return i < jpeg.size() ? int(std::uint8_t(jpeg[i])) : -1; };
+    if (byte(0) != 0xFF || byte(1) != 0xD8)
+        return std::nullopt;
+    qsizetype at = 2;
+    while (at + 3 < jpeg.size()) {
+        if (byte(at) != 0xFF)
+            return std::nullopt;
+        const int marker = byte(at + 1);
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { // no length
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9 || marker == 0xDA) // end of image, start of scan
+            return std::nullopt;
+        const int length = (byte(at + 2) << 8) | byte(at + 3);
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 9 >= jpeg.size() || length < 8)
+                return std::nullopt;
+            return JPEGFrame{(byte(at + 7) << 8) | byte(at + 8), (byte(at + 5) << 8) | byte(at + 6), byte(at + 9)};
+        }
+        if (length < 2)
+            return std::nullopt;
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int jpegComponentCount(const QByteArray& jpeg)
+{
+    const std::optional<JPEGFrame> frame = jpegFrame(jpeg);
+    return frame ? frame->components : 0;
+}
+
+std::optional<JPEGSamples> decodeJPEGSamples(const QByteArray& jpeg, std::int64_t maximumPixels)
+{
+    const std::optional<JPEGFrame> frame = jpegFrame(jpeg);
+    if (!frame || frame->width < 1 || frame->height < 1 || frame->components < 1 || frame->components > 4
+        || std::int64_t(frame->width) * frame->height > maximumPixels)
+        return std::nullopt;
+    try {
+        Pl_Buffer out("jpeg samples");
+        Pl_DCT decoder("jpeg decode", &out);
+        decoder.write(reinterpret_cast<const unsigned char*>(jpeg.constData()), size_t(jpeg.size()));
+        decoder.finish();
+        std::shared_ptr<Buffer> buffer = out.getBufferSharedPointer();
+        const std::int64_t expected = std::int64_t(frame->width) * frame->height * frame->components;
+        if (!buffer || std::int64_t(buffer->getSize()) != expected)
+            return std::nullopt;
+        JPEGSamples samples{frame->width, frame->height, frame->components,
+                            QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(expected))};
+        return samples;
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
 } // namespace platform

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -37,8 +38,8 @@ struct PDFDecodeLimits {
 struct PDFStreamData {
     enum class Format {
         Raw,       // decoded bytes
-        JPEG,      // the stored bytes of a lone DCTDecode filter
-        JPEG2000,  // the stored bytes of a lone JPXDecode filter
+        JPEG,      // the JPEG file of a DCTDecode filter (the filters before it decoded)
+        JPEG2000,  // the JPEG 2000 file of a JPXDecode filter (likewise)
     };
     enum class Status {
         Loaded,
@@ -102,9 +103,10 @@ public:
     // direct one: equal identities are one object of the file.
     std::uint64_t identity() const;
 
-    // Loads a stream's data within the document's decode limits. A lone
-    // DCTDecode or JPXDecode filter gives the stored (encoded) bytes with
-    // their format; any other filter chain is decoded. The bytes count
+    // Loads a stream's data within the document's decode limits. A
+    // DCTDecode or JPXDecode filter, alone or last in a chain, gives the
+    // encoded image (the filters before it decoded) with its format; any
+    // other filter chain is decoded. The bytes count
     // towards the document's total whether or not a bound stopped them.
     PDFStreamData streamData() const;
     // The same for an inline image of a content stream (PDFContentScanner.h),
@@ -119,5 +121,19 @@ private:
     explicit PDFObject(std::shared_ptr<Handle> handle);
     std::shared_ptr<Handle> m_handle;
 };
+
+// The samples of a JPEG file as its decoder gives them, without a colour
+// conversion or an inversion (four-component files as the CMYK, or YCCK
+// turned CMYK, they store): rows top first, `components` bytes a pixel.
+// None for data that does not decode, or of more than `maximumPixels`
+// pixels by its header.
+struct JPEGSamples {
+    int width = 0, height = 0, components = 0;
+    QByteArray samples;
+};
+std::optional<JPEGSamples> decodeJPEGSamples(const QByteArray& jpeg, std::int64_t maximumPixels);
+// The number of components a JPEG file's frame header names; 0 when it
+// names none.
+int jpegComponentCount(const QByteArray& jpeg);
 
 } // namespace platform

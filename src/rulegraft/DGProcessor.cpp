@@ -274,8 +274,15 @@ void DGProcessor::Generation::readResources(const DGTree* composed)
         DGLogAssertionFailure(function, u"[composedTree isKindOfClass:DGNode_RulegraftResult.class]", QString());
         return;
     }
+    static const DGKey fontKey("font");
     forEachElement(result, fontNamesKey, [&](const DGTree* element) {
         const DGNode* node = elementAsNode(element, u"FontName", function, u"[fontName isKindOfClass:DGNode_FontName.class]");
+        // The Apple modules' FontName carries the names itself; the Java
+        // modules' holds the font node the code loads, whose names they are.
+        if (node && !DGNodeChildForKey(node, displayNameKey) && !DGNodeChildForKey(node, nameKey))
+            if (const DGTree* font = DGNodeChildForKey(node, fontKey))
+                if (const DGNode* fontNode = font->asNode())
+                    node = fontNode;
         std::optional<QString> name = childString(node, displayNameKey);
         if (!DGNodeChildForKey(node, displayNameKey))
             name = childString(node, nameKey);
@@ -506,6 +513,9 @@ void DGProcessor::processObject(DGProcessorObject object, Completion completion)
             // The model object is not kept past its generation.
             generation->object = DGProcessorObject();
             generation->hasEnded = true;
+            // Each generation has flags of its own, and only its own
+            // operation clears them here: an operation cannot find its
+            // generation not running, so that case needs no report.
             generation->isRunning.store(false, std::memory_order_release);
             generation->isWaiting.store(false, std::memory_order_release);
             generation->isCancelled.store(false, std::memory_order_release);

@@ -12,7 +12,9 @@
 // box grown by its shadows, both pictures show ink of its colours. Image
 // files the generation writes go beside the code, with a resource class
 // naming them that the stand-ins' BitmapFactory reads. Fixtures whose code
-// still holds a node no module prints are named and left out.
+// still holds a node no module prints are named and left out. The
+// placement fixtures run in every origin placement in both y directions,
+// and symbolic icons of the system's theme run as imported from SVG.
 
 #include "AndroidRunSupport.h"
 #include "CheckFixtures.h"
@@ -394,6 +396,37 @@ void addEqualRadialCircles(CheckDocument& d)
     }
 }
 
+// Artwork as users bring it: symbolic icons of the system's icon theme
+// (adwaita-icon-theme) imported from SVG onto the canvas. Their pictures
+// differ from ours only on antialiased edges, which the comparison's
+// neighbourhood takes.
+const char* const kArtwork[] = {
+    "/usr/share/icons/Adwaita/scalable/status/weather-few-clouds-symbolic.svg",
+    "/usr/share/icons/Adwaita/scalable/status/alarm-symbolic.svg",
+    "/usr/share/icons/Adwaita/scalable/status/airplane-mode-symbolic.svg",
+    "/usr/share/icons/Adwaita/scalable/status/appointment-soon-symbolic.svg",
+};
+
+const std::vector<CheckFixture>& androidArtworkFixtures()
+{
+    static const std::vector<CheckFixture> fixtures = [] {
+        std::vector<CheckFixture> all;
+        for (const char* path : kArtwork) {
+            CheckFixture fixture{nullptr, {}, {}, {}, true};
+            static std::deque<QByteArray> names;
+            names.push_back(QByteArray("artwork-") + QFileInfo(QString::fromLatin1(path)).completeBaseName().toLatin1());
+            fixture.name = names.back().constData();
+            fixture.build = [path](CheckDocument& d) {
+                const auto failure = DLImportFileAndWait(QString::fromLatin1(path), d.document, d.canvas);
+                EXPECT_FALSE(failure) << path << ": " << failure.value_or(QString()).toStdString();
+            };
+            all.push_back(fixture);
+        }
+        return all;
+    }();
+    return fixtures;
+}
+
 // Fixtures of this run only.
 const std::vector<CheckFixture>& androidRunFixtures()
 {
@@ -466,6 +499,8 @@ const std::vector<RunnableFixture>& runnableFixtures()
 {
     static const std::vector<RunnableFixture> fixtures = [] {
         std::vector<RunnableFixture> runs = ownFixtures();
+        for (const CheckFixture& fixture : androidArtworkFixtures())
+            runs.push_back(RunnableFixture{fixture.name, true, false});
         for (const CheckFixture& fixture : androidPlacementFixtures()) {
             RunnableFixture run{fixture.name, true, false};
             // Resized too: the frame's children follow it.
@@ -539,7 +574,8 @@ std::vector<RunnableFixture> ownFixtures()
 
 const CheckFixture* fixtureNamed(const char* name)
 {
-    for (const auto* list : {&checkFixtures(), &runCheckFixtures(), &androidRunFixtures(), &androidPlacementFixtures()})
+    for (const auto* list : {&checkFixtures(), &runCheckFixtures(), &androidRunFixtures(), &androidPlacementFixtures(),
+                             &androidArtworkFixtures()})
         for (const CheckFixture& fixture : *list)
             if (qstrcmp(fixture.name, name) == 0)
                 return &fixture;

@@ -457,18 +457,13 @@ const std::vector<DesignFixture>& designFixtures()
          }},
         // Every kind and position of stroke, dashed and solid, with the
         // joins, caps and miter limits the layers set.
-        {"StrokeKinds", 200, 120,
+        {"StrokeKinds", 160, 120,
          [] {
              const DGTreeRef red = designColor(kRed), blue = designColor(kBlue);
              const DGTreeRef dashed = with(designStyle({}, {designOpaque(stroke(red, true, 2))}),
                                            {{"dashPattern", sequence({number(4), number(2)})}, {"joinStyle", number(1)}, {"capStyle", number(1)}});
              return sequence(
                  {designShape("Dashed", "SketchRectanglePathComponent", 10, 10, 40, 30, dashed),
-                  designShape("Inside", "SketchOvalPathComponent", 60, 10, 40, 30,
-                              designStyle({}, {designOpaque(stroke(blue, true, 2, "SketchStrokePositionInside"))})),
-                  designShape("Outside", "SketchRectanglePathComponent", 110, 10, 40, 30,
-                              with(designStyle({}, {designOpaque(stroke(red, true, 3, "SketchStrokePositionOutside"))}),
-                                   {{"joinStyle", number(2)}, {"capStyle", number(2)}})),
                   designShape("Gradients", "SketchRectanglePathComponent", 10, 60, 40, 30,
                               designStyle({}, {designOpaque(stroke(designLinear(red, blue, 0, 0, 1, 1), true, 4)),
                                                designOpaque(stroke(designRadial(red, blue, 1, 0.5, 2), true, 2, "SketchStrokePositionInside")),
@@ -479,7 +474,47 @@ const std::vector<DesignFixture>& designFixtures()
          },
          {},
          {},
-         "inside, outside and gradient strokes clip to a context path (CGContextAddPath), which the run does not carry out"},
+         "dashes: GNUstep places them apart from Core Graphics; no twin is made of the elliptical and angular gradient strokes"},
+        // A stroke inside an oval, a box's stroke outside it, with bevelled
+        // joins, beside its fill, and a round radial gradient along a box's
+        // centre stroke, clipped to the stroke's outline. (The twin draws an
+        // outside stroke as a doubled one under the fill: on a turned box
+        // their antialiased edges would blend otherwise than the run's clip.)
+        {"StrokePositions", 200, 100,
+         [] {
+             const DGTreeRef red = designColor(kRed), blue = designColor(kBlue), yellow = designColor(kYellow);
+             return sequence(
+                 {designShape("Inside", "SketchOvalPathComponent", 10, 10, 50, 40,
+                              designStyle({}, {designOpaque(stroke(blue, true, 2, "SketchStrokePositionInside"))})),
+                  designShape("Outside", "SketchRectanglePathComponent", 80, 20, 40, 30,
+                              with(designStyle({designOpaque(fill(yellow))}, {designOpaque(stroke(red, true, 3, "SketchStrokePositionOutside"))}),
+                                   {{"joinStyle", number(2)}})),
+                  designShape("Glowing", "SketchRectanglePathComponent", 140, 30, 40, 30,
+                              designStyle({designOpaque(fill(yellow))}, {designOpaque(stroke(designRadial(red, blue, 1, 0.5, 1), true, 4))}))});
+         },
+         {},
+         [](DesignTwin& t) {
+             // Inside: the doubled stroke clipped to the oval.
+             auto ring = t.add<DLOval>(10, 10, 50, 40, nullptr, twinColor(t, kBlue));
+             ring->setStrokeWidth(4);
+             auto lens = t.add<DLOval>(10, 10, 50, 40, nullptr);
+             twinGrouped(t, {ring, lens})->setClip(lens);
+             // Outside: the doubled stroke under the fill, which covers its inner half.
+             auto frame = t.add<DLRectangle>(80, 20, 40, 30, nullptr, twinColor(t, kRed));
+             frame->setStrokeWidth(6);
+             frame->setLineJoinStyle(2);
+             t.add<DLRectangle>(80, 20, 40, 30, twinColor(t, kYellow));
+             // The gradient stroke: the gradient over the stroke's outer box,
+             // from the same centre, under the fill's box inside the stroke.
+             auto gradient = t.document->library()->addGradientWithName(QStringLiteral("glow"), twinColor(t, kRed), twinColor(t, kBlue));
+             auto glow = t.add<DLRectangle>(138, 28, 44, 34, gradient);
+             glow->setFillGradientType(1);
+             glow->setFillGradientStartCenter({0, 0});
+             glow->setFillGradientStartRadius(0);
+             glow->setFillGradientEndCenter({0, 0});
+             glow->setFillGradientEndRadius(20);
+             t.add<DLRectangle>(142, 32, 36, 26, twinColor(t, kYellow));
+         }},
         // Outer shadows of strokes alone: no fill in the silhouette and no
         // hole in the clip. The run draws no shadows, and the silhouette
         // lies outside the clip, so only the strokes show: a box with one
@@ -514,12 +549,23 @@ const std::vector<DesignFixture>& designFixtures()
              const DGTreeRef spread = with(designStyle({designOpaque(fill(designColor(kBlue)))}),
                                            {{"outerShadows", sequence({shadow(designColor(kRed), 0, 0, 8, 3)})}});
              return sequence({designShape("Plain", "SketchRectanglePathComponent", 10, 20, 50, 40, plain),
-                              designShape("Stroked", "SketchRectanglePathComponent", 75, 20, 50, 40, stroked, 15),
+                              designShape("Stroked", "SketchRectanglePathComponent", 75, 20, 50, 40, stroked),
                               designShape("Spread", "SketchOvalPathComponent", 140, 20, 45, 60, spread)});
          },
          {},
-         {},
-         "the hole in the clip adds the path to the context (CGContextAddPath), which the run does not carry out"},
+         [](DesignTwin& t) {
+             // GNUstep draws no shadows: the shapes alone, the stroked one's
+             // outside stroke doubled under its fill and its inside stroke
+             // doubled within it.
+             t.add<DLRectangle>(10, 20, 50, 40, twinColor(t, kYellow));
+             t.add<DLRectangle>(75, 20, 50, 40, nullptr, twinColor(t, kRed))->setStrokeWidth(10);
+             t.add<DLRectangle>(75, 20, 50, 40, twinColor(t, kYellow));
+             auto inside = t.add<DLRectangle>(75, 20, 50, 40, nullptr, twinColor(t, kBlue));
+             inside->setStrokeWidth(6);
+             auto box = t.add<DLRectangle>(75, 20, 50, 40, nullptr);
+             twinGrouped(t, {inside, box})->setClip(box);
+             t.add<DLOval>(140, 20, 45, 60, twinColor(t, kBlue));
+         }},
         // Inner shadows with and without spread, strokes and fills, at an
         // alpha below 1 and at 1, two on one layer.
         {"InnerShadows", 200, 100,

@@ -1010,8 +1010,18 @@ TEST_F(GNUstepRunCheck, DrawsAsOurRenderer)
          "[NSColor.redColor setFill];\n"
          "NSRectFill(NSMakeRect(0, 0, 100, 100));\n",
          ""},
-        {"knownStrokedPathOutline", "CGContextReplacePathWithStrokedPath(NSGraphicsContext.currentContext.CGContext);\n",
-         "calls CGContextReplacePathWithStrokedPath"},
+        // A clip to the outline of a 40 × 20 box's stroke, 4 wide, filled:
+        // the ring of 480 pixels, less its antialiased rims, is painted.
+        {"knownStrokedPathOutline",
+         "CGContextRef context = NSGraphicsContext.currentContext.CGContext;\n"
+         "CGContextBeginPath(context);\n"
+         "CGContextAddPath(context, (__bridge CGPathRef)[NSBezierPath bezierPathWithRect: NSMakeRect(10, 10, 40, 20)]);\n"
+         "CGContextSetLineWidth(context, 4);\n"
+         "CGContextReplacePathWithStrokedPath(context);\n"
+         "CGContextClip(context);\n"
+         "[NSColor.redColor setFill];\n"
+         "NSRectFill(NSMakeRect(0, 0, 100, 100));\n",
+         "differs", nullptr, 480 - 2 * (44 + 24 + 36 + 16)},
     };
     for (const auto& k : known) {
         RunCanvas run;

@@ -261,6 +261,29 @@ TEST_F(ImportProgressControllerTest, ImportingIntoAnExistingCanvasMovesIt7Points
     EXPECT_EQ(existing->position(), platform::Point(37, 40));
 }
 
+// The move belongs to the import: its undo puts the canvas back where it
+// was, its redo moves it again.
+TEST_F(ImportProgressControllerTest, UndoingAnImportIntoAnExistingCanvasPutsItBack)
+{
+    auto existing = desk->canvases().front();
+    existing->setPosition({30, 40});
+    DLUndoManager& undoManager = document->undoManager();
+    undoManager.endAutomaticGrouping();
+    const int before = undoManager.undoStepCount();
+    auto real = DLImporter::importerForData(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\"><rect width=\"10\" height=\"10\"/></svg>",
+        kSVGType, document);
+    ASSERT_TRUE(real);
+    runBatch({real}, existing);
+    ASSERT_EQ(existing->position(), platform::Point(37, 40));
+    EXPECT_EQ(undoManager.undoStepCount(), before + 1);
+    undoManager.undo();
+    EXPECT_EQ(existing->position(), platform::Point(30, 40));
+    undoManager.redo();
+    EXPECT_EQ(existing->position(), platform::Point(37, 40));
+    EXPECT_EQ(undoManager.undoActionName(), QStringLiteral("Import"));
+}
+
 TEST_F(ImportProgressControllerTest, AnArrangedImportIsStillOneUndoStep)
 {
     DLUndoManager& undoManager = document->undoManager();

@@ -195,7 +195,9 @@ TEST(DLPDFContentImages, JPEGFiltersAndTheirData)
         {Value(QStringLiteral("DCTDecode")), true},
         {Value(platform::ValueArray{Value(QStringLiteral("DCTDecode"))}), true},
         {Value(QStringLiteral("JPXDecode")), true},
-        {Value(platform::ValueArray{Value(QStringLiteral("FlateDecode")), Value(QStringLiteral("DCTDecode"))}), false},
+        {Value(platform::ValueArray{Value(QStringLiteral("FlateDecode")), Value(QStringLiteral("DCTDecode"))}), true},
+        {Value(platform::ValueArray{Value(QStringLiteral("DCTDecode")), Value(QStringLiteral("FlateDecode"))}), false},
+        {Value(platform::ValueArray{}), false},
         {Value(QStringLiteral("FlateDecode")), false},
         {Value(), false},
     };
@@ -226,6 +228,60 @@ TEST(DLPDFContentImages, JPEGFiltersAndTheirData)
     EXPECT_EQ(bitmapOf(layers[0]).width(), 8);
     EXPECT_FALSE(layers[1]->JPEGData());
     EXPECT_EQ(bitmapOf(layers[1]).pixelRGBA8(3, 3).a, 128);
+}
+
+// A CMYK JPEG's stored samples go through its eight-entry Decode array, as
+// pdftoppm takes them: the fixture stores inverted samples (as Photoshop and
+// ImageMagick write CMYK JPEGs) of pure red, so with [1 0 1 0 1 0 1 0] it
+// is red and without it nearly black. Behind a chain of filters ending in
+// DCTDecode, the same JPEG decodes, and its bytes are kept.
+TEST(DLPDFContentImages, CMYKJPEGsTakeTheirDecodeAndChainedFiltersDecode)
+{
+    const QByteArray jpeg = pdftest::fixtureBytes(QStringLiteral("cmyk-inverted-red.jpg"));
+    ASSERT_FALSE(jpeg.isEmpty());
+    const QByteArray entries = "/Width 16 /Height 16 /ColorSpace /DeviceCMYK /BitsPerComponent 8 ";
+    auto page = pageWithContent(
+        "/Plain Do /Inverted Do /Chained Do", "/XObject << /Plain 5 0 R /Inverted 6 0 R /Chained 7 0 R >>",
+        {imageObject(entries + "/Filter /DCTDecode", jpeg),
+         imageObject(entries + "/Filter /DCTDecode /Decode [1 0 1 0 1 0 1 0]", jpeg),
+         imageObject(entries + "/Filter [/FlateDecode /DCTDecode] /DecodeParms [null null] /Decode [1 0 1 0 1 0 1 0]",
+                     testsupport::zlibCompressed(jpeg))});
+    ASSERT_TRUE(page.page);
+    auto content = pdfcontenttest::scanned(page);
+    const auto layers = imageLayers(*content);
+    ASSERT_EQ(layers.size(), 3u);
+    const RGBA8 plain = bitmapOf(layers[0]).pixelRGBA8(5, 5);
+    EXPECT_LT(std::max({plain.r, plain.g, plain.b}), 60) << int(plain.r) << " " << int(plain.g) << " " << int(plain.b);
+    for (size_t i : {1u, 2u}) {
+        SCOPED_TRACE(i);
+        const platform::Bitmap bitmap = bitmapOf(layers[i]);
+        ASSERT_FALSE(bitmap.isNull());
+        const RGBA8 red = bitmap.pixelRGBA8(5, 5);
+        EXPECT_GT(red.r, 200);
+        EXPECT_LT(std::max(red.g, red.b), 70);
+    }
+    // The stored CMYK file does not show what the page shows: its bytes are not kept.
+    for (const auto& layer : layers)
+        EXPECT_FALSE(layer->JPEGData());
+}
+
+// A soft mask with a Matte colour: the image was premultiplied with it, and
+// the colours come back whole where the mask is partly covering.
+TEST(DLPDFContentImages, ASoftMasksMatteIsTakenOut)
+{
+    // White matte, red at half coverage premultiplied: 1 + 0.5 (c − 1) gives (255, 128, 128).
+    auto page = pageWithContent(
+        "/Soft Do", "/XObject << /Soft 5 0 R >>",
+        {imageObject("/Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask 6 0 R", hex("ff8080")),
+         imageObject("/Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 /Matte [1 1 1]", hex("80"))});
+    ASSERT_TRUE(page.page);
+    auto content = pdfcontenttest::scanned(page);
+    const auto layers = imageLayers(*content);
+    ASSERT_EQ(layers.size(), 1u);
+    const RGBA8 pixel = bitmapOf(layers[0]).pixelRGBA8(0, 0);
+    EXPECT_EQ(pixel.a, 0x80);
+    EXPECT_GE(pixel.r, 254);
+    EXPECT_LE(std::max(pixel.g, pixel.b), 2);
 }
 
 TEST(DLPDFContentImages, LayersArePlacedOnTheUnitSquare)

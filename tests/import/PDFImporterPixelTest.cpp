@@ -192,6 +192,134 @@ TEST_F(PDFImporterPixels, EveryFixtureImportsWithoutACrash)
 // Text made by cairo stands on the baseline the PDF gives it: the bottom of
 // each line's "H" lies where poppler draws it, at sizes from body text to a
 // headline, not above it by part of the size.
+// Turned text lands where pdftoppm draws it, the same size: lines at 0°,
+// 30°, 90° and −45° written by cairo (a TrueType face) and by Ghostscript
+// (the standard Type 1 Helvetica). Compared by the ink of each line: its
+// centre and the spread of its dark pixels along and across the line.
+TEST_F(PDFImporterPixels, TurnedTextLandsWherePdftoppmDrawsIt)
+{
+    DL_REQUIRE_PROGRAM("pdftoppm");
+    DL_REQUIRE_PROGRAM("ps2pdf");
+    ASSERT_TRUE(dir.isValid());
+    const double angles[] = {0, 30, 90, -45};
+    const double size = 24;
+    const platform::Point origin{150, 150}; // from the top left, y down
+    const auto cairoPDF = [&](double degrees) {
+        const QString path = dir.filePath(QStringLiteral("cairo-%1.pdf").arg(degrees));
+        cairo_surface_t* surface = cairo_pdf_surface_create(path.toUtf8().constData(), 300, 300);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr, size);
+        cairo_translate(cr, origin.x, origin.y);
+        cairo_rotate(cr, -degrees * M_PI / 180); // counter-clockwise on the page
+        cairo_move_to(cr, 0, 0);
+        cairo_show_text(cr, "Turned HEAT");
+        cairo_destroy(cr);
+        cairo_surface_finish(surface);
+        EXPECT_EQ(cairo_surface_status(surface), CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(surface);
+        return path;
+    };
+    const auto ghostscriptPDF = [&](double degrees) {
+        const QString ps = dir.filePath(QStringLiteral("gs-%1.ps").arg(degrees));
+        const QString path = dir.filePath(QStringLiteral("gs-%1.pdf").arg(degrees));
+        QFile file(ps);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("%!PS\n<< /PageSize [300 300] >> setpagedevice\n/Helvetica findfont %1 scalefont setfont\n"
+                                  "%2 %3 translate %4 rotate 0 0 moveto (Turned HEAT) show showpage\n")
+                       .arg(size)
+                       .arg(origin.x)
+                       .arg(300 - origin.y)
+                       .arg(degrees)
+                       .toLatin1());
+        file.close();
+        QByteArray out;
+        EXPECT_EQ(testsupport::runProgram(QStringLiteral("ps2pdf"), {QStringLiteral("-dAutoRotatePages=/None"), ps, path}, &out), 0) << out.toStdString();
+        return path;
+    };
+    // The ink's centre and its spread (standard deviation) along and across
+    // the line's direction.
+    struct Ink {
+        double x = 0, y = 0, along = 0, across = 0;
+    };
+    const auto inkOf = [](const platform::Bitmap& bitmap, double degrees) {
+        const double a = degrees * M_PI / 180, ux = std::cos(a), uy = -std::sin(a); // y down
+        double n = 0, sx = 0, sy = 0;
+        std::vector<std::pair<double, double>> points;
+        for (int y = 0; y < bitmap.height(); ++y)
+            for (int x = 0; x < bitmap.width(); ++x) {
+                const platform::RGBA8 p = bitmap.pixelRGBA8(x, y);
+                const double over = ((p.r + p.g + p.b) * p.a / 3.0 + 255.0 * (255 - p.a)) / 255.0;
+                const double w = (255 - over) / 255;
+                if (w <= 0.01)
+                    continue;
+                n += w, sx += w * x, sy += w * y;
+                points.emplace_back(x, y);
+            }
+        Ink ink;
+        if (n <= 0)
+            return ink;
+        ink.x = sx / n, ink.y = sy / n;
+        double along = 0, across = 0, m = 0;
+        for (int y = 0; y < bitmap.height(); ++y)
+            for (int x = 0; x < bitmap.width(); ++x) {
+                const platform::RGBA8 p = bitmap.pixelRGBA8(x, y);
+                const double over = ((p.r + p.g + p.b) * p.a / 3.0 + 255.0 * (255 - p.a)) / 255.0;
+                const double w = (255 - over) / 255;
+                if (w <= 0.01)
+                    continue;
+                const double dx = x - ink.x, dy = y - ink.y;
+                const double u = dx * ux + dy * uy, v = -dx * uy + dy * ux;
+                along += w * u * u, across += w * v * v, m += w;
+            }
+        ink.along = std::sqrt(along / m), ink.across = std::sqrt(across / m);
+        return ink;
+    };
+    for (const bool cairoMade : {true, false}) {
+        for (const double degrees : angles) {
+            SCOPED_TRACE(std::string(cairoMade ? "cairo " : "Ghostscript ") + std::to_string(degrees));
+            const QString path = cairoMade ? cairoPDF(degrees) : ghostscriptPDF(degrees);
+            const QString stem = path.chopped(4);
+            QByteArray out;
+            ASSERT_EQ(testsupport::runProgram(QStringLiteral("pdftoppm"),
+                                              {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+                                               QStringLiteral("-singlefile"), path, stem},
+                                              &out),
+                      0)
+                << out.toStdString();
+            const auto theirs = platform::readImageFile(stem + QStringLiteral(".png"));
+            ASSERT_TRUE(theirs);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            auto document = DLDocument::document();
+            RecordingDelegate delegate;
+            auto importer = DLImporter::importerForData(file.readAll(), kPixelPDFType, document);
+            ASSERT_TRUE(importer);
+            ASSERT_TRUE(DLImporter::runImporters({importer}, nullptr, {}, &delegate));
+            services.runBatch();
+            ASSERT_EQ(delegate.createdCanvases.size(), 1u) << delegate.messages.join('\n').toStdString();
+            const auto canvas = delegate.createdCanvases.front();
+            canvas->setIsBackgroundExported(false);
+            const platform::Bitmap ours = DLCanvasRenderer::rendererOfCanvas(*canvas)->bitmapForRect(
+                platform::Rect({0, 0}, canvas->size()), 1, DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
+            ASSERT_EQ(ours.width(), theirs->bitmap.width());
+            ASSERT_EQ(ours.height(), theirs->bitmap.height());
+            const Ink want = inkOf(theirs->bitmap, degrees), got = inkOf(ours, degrees);
+            ASSERT_GT(want.along, 10);
+            EXPECT_NEAR(got.x, want.x, 1.5);
+            EXPECT_NEAR(got.y, want.y, 1.5);
+            EXPECT_NEAR(got.along / want.along, 1, 0.02);
+            EXPECT_NEAR(got.across / want.across, 1, 0.06);
+            if (HasFailure()) {
+                const QString kept = testsupport::outputPath(
+                    QStringLiteral("pdf-import/turned-%1-%2.png").arg(cairoMade ? "cairo" : "gs").arg(degrees));
+                platform::writeImageFile(kept, ours, platform::ImageFileType::PNG);
+            }
+        }
+    }
+}
+
 TEST_F(PDFImporterPixels, TextStandsOnItsBaselineAsPdftoppmDrawsIt)
 {
     DL_REQUIRE_PROGRAM("pdftoppm");

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <numbers>
 
 namespace {
@@ -274,6 +275,32 @@ TEST(PDFLayerDrawing, TextDrawsOnItsBaselineAndClipsToItsGlyphs)
             (a == b ? same : differ)++;
         }
     EXPECT_LT(differ, same / 100);
+}
+
+// A text run's own shadow is blurred as every other shadow is: beside a
+// glyph's straight edge it fades over the blur's width instead of ending
+// in one hard step.
+TEST(PDFLayerDrawing, ATextRunsShadowIsBlurred)
+{
+    auto text = drawTextLayer(QStringLiteral("I"), 60);
+    text->setTextTransform(platform::AffineTransform(1, 0, 0, 1, 20, 20));
+    platform::AttributedString shadowed = *text->text();
+    shadowed.modifyAttributes(platform::Range{0, shadowed.length()}, [](platform::TextAttributes& attributes) {
+        attributes.shadow = platform::Shadow(kDrawRed, {0, -30}, 8);
+    });
+    text->setText(shadowed);
+    const platform::Bitmap bitmap = drawnLayer(*text, 100, 100);
+    // Along a row through the shadow (below the glyph), the red coverage
+    // takes many levels between none and full; an unblurred copy two.
+    std::set<int> levels;
+    int reddest = 0;
+    for (int x = 0; x < 100; ++x) {
+        const platform::RGBA8 p = drawnPixelAt(bitmap, x, 15);
+        levels.insert(p.a / 16);
+        reddest = std::max(reddest, int(p.r));
+    }
+    EXPECT_GT(reddest, 100);
+    EXPECT_GE(levels.size(), 6u);
 }
 
 TEST(PDFLayerDrawing, ImagesDrawUnderTheirTransform)

@@ -181,6 +181,10 @@ TEST(SVGImporter, WalksContainersReferencesAndViewports)
          "< clip(10,0,50,50) Rect(10,0,5,5) >"},
         {"a nested svg inherits nothing", "<g height=\"7\"><svg width=\"50\" height=\"50\"><rect width=\"5\"/></svg></g>",
          "< < clip(0,0,50,50) > >"},
+        {"a nested svg takes no ancestor's viewBox or size",
+         "<g viewBox=\"0 0 100 100\" x=\"3\"><svg width=\"10\" height=\"10\"><rect width=\"5\" height=\"5\"/></svg>"
+         "<svg><rect width=\"50%\" height=\"1\"/></svg></g>",
+         "< < clip(0,0,10,10) Rect(0,0,5,5) > < clip(0,0,200,100) Rect(0,0,100,1) > >"},
         {"groups transform their children and carry their id",
          "<g id=\"g1\" transform=\"translate(10 5)\"><rect width=\"5\" height=\"5\"/></g>", "<g1 Rect(10,5,5,5) >"},
         {"unknown elements without children give nothing", "<foo/><p>words</p>", ""},

@@ -252,7 +252,13 @@ TEST_F(DGProcessorTest, ResourcesAndSourcesComeFromTheResultNode)
         {{u"fontNames", procSequence({procNode(u"FontName", {{u"displayName", procText("Brand Display")}, {u"name", procText("Brand")}}),
                                       procNode(u"FontName", {{u"name", procText("Classic")}}),
                                       procNode(u"FontName", {{u"name", procText("")}}),
-                                      procNode(u"FontName", {{u"name", procText("Classic")}})})},
+                                      procNode(u"FontName", {{u"name", procText("Classic")}}),
+                                      // The Java modules' form: the font node the code loads, whose
+                                      // display name (else name) is the font's.
+                                      procNode(u"FontName", {{u"font", procNode(u"Font", {{u"filename", procText("Java.ttf")},
+                                                                                           {u"name", procText("Java-Regular")},
+                                                                                           {u"displayName", procText("Java Sans")}})}}),
+                                      procNode(u"FontName", {{u"font", procNode(u"Font", {{u"name", procText("Plain-Face")}})}})})},
          // A single element counts as a one-element list.
          {u"warnings", procSequence({procNode(u"Warning", {{u"message", procText("Blur left out")}}),
                                      procNode(u"Warning", {{u"message", procText("Blur left out")}, {u"object", procText("G1")}, {u"scope", procText("C1")}})})},
@@ -272,7 +278,7 @@ TEST_F(DGProcessorTest, ResourcesAndSourcesComeFromTheResultNode)
     const DGResultPtr result = DGProcessor::synchronouslyProcessObject(procNode(u"ProcTestDocument"), settings);
     ASSERT_TRUE(result);
 
-    EXPECT_EQ(result->fontNames(), (QList<QString>{u"Brand Display"_s, u"Classic"_s}));
+    EXPECT_EQ(result->fontNames(), (QList<QString>{u"Brand Display"_s, u"Classic"_s, u"Java Sans"_s, u"Plain-Face"_s}));
     ASSERT_EQ(result->warnings().size(), 2);
     EXPECT_EQ(result->warnings()[1], DGWarning(u"Blur left out"_s, u"G1"_s, u"C1"_s));
 

@@ -12,7 +12,9 @@
 // as Core Graphics applies it, through the same one-operation layer.
 // Shadows are not drawn: GNUstep has none. The last one set is kept, so a
 // drawing can tell what it asked for. Images are drawn through AppKit's
-// own image drawing, gradients through NSGradient's.
+// own image drawing, gradients through NSGradient's. A Core Graphics path
+// is an NSBezierPath; the outline of a stroke, which cairo cannot give, is
+// built of polygons (see CGContextReplacePathWithStrokedPath).
 
 #import <AppKit/AppKit.h>
 #include "CoreGraphics.h"
@@ -184,6 +186,16 @@ typedef struct {
 enum { DLRunMaxDepth = 256 };
 static DLRunState dlRunStates[DLRunMaxDepth];
 static int dlRunDepth;
+
+// The line dash of each graphics state, which GNUstep takes but never tells:
+// an outline of the stroked path follows it.
+enum { DLRunMaxDashes = 16 };
+typedef struct {
+    CGFloat phase;
+    int count;
+    CGFloat lengths[DLRunMaxDashes];
+} DLRunDash;
+static DLRunDash dlRunDashes[DLRunMaxDepth];
 static DLRunLayer dlRunLayers[DLRunMaxDepth];
 static int dlRunLayerCount;
 static BOOL dlRunInOperation;
@@ -312,6 +324,7 @@ void DLRunResetState(void)
         cairo_surface_destroy(dlRunLayers[--dlRunLayerCount].saved);
     dlRunDepth = 0;
     dlRunStates[0] = (DLRunState){1, kCGBlendModeNormal};
+    dlRunDashes[0] = (DLRunDash){0, 0, {0}};
     dlRunLastShadow = (DLRunShadow){0, 0, 0, 0, 0};
 }
 
@@ -333,6 +346,7 @@ static void dlRunWrappedGsave(NSGraphicsContext* self, SEL _cmd)
     dlRunGsave(self, _cmd);
     if (dlRunDepth + 1 < DLRunMaxDepth) {
         dlRunStates[dlRunDepth + 1] = dlRunStates[dlRunDepth];
+        dlRunDashes[dlRunDepth + 1] = dlRunDashes[dlRunDepth];
         ++dlRunDepth;
     }
 }
@@ -669,6 +683,10 @@ void CGContextSetMiterLimit(CGContextRef c, CGFloat limit) { DPSsetmiterlimit(GS
 void CGContextSetLineDash(CGContextRef c, CGFloat phase, const CGFloat* lengths, size_t count)
 {
     DPSsetdash(GSCurrentContext(), count ? lengths : NULL, lengths ? (NSInteger)count : 0, phase);
+    DLRunDash* dash = &dlRunDashes[dlRunDepth];
+    *dash = (DLRunDash){phase, 0, {0}};
+    for (size_t i = 0; lengths && i < count && i < DLRunMaxDashes; ++i)
+        dash->lengths[dash->count++] = fmax(0, lengths[i]);
 }
 CGRect CGContextGetClipBoundingBox(CGContextRef c) { return CGRectInfinite; }
 // Not drawn, only kept (a shadow set without a colour has Core Graphics'
@@ -908,6 +926,295 @@ void CGContextDrawRadialGradient(CGContextRef c, CGGradientRef gradient, CGPoint
                                  options: NSGradientDrawsBeforeStartingLocation | NSGradientDrawsAfterEndingLocation]);
 }
 
+// ---- Core Graphics paths: a CGPathRef is an NSBezierPath (as a UIKit
+// path's CGPath is its own, in the shim)
+
+CGRect CGPathGetBoundingBox(CGPathRef path)
+{
+    NSBezierPath* p = (NSBezierPath*)path;
+    return !p || [p isEmpty] ? CGRectNull : [p controlPointBounds];
+}
+CGRect CGPathGetPathBoundingBox(CGPathRef path)
+{
+    NSBezierPath* p = (NSBezierPath*)path;
+    return !p || [p isEmpty] ? CGRectNull : [p bounds];
+}
+
+// The path's elements added to the context's current path, in user space.
+void CGContextAddPath(CGContextRef c, CGPathRef path)
+{
+    NSGraphicsContext* context = GSCurrentContext();
+    NSBezierPath* p = (NSBezierPath*)path;
+    const NSInteger count = [p elementCount];
+    for (NSInteger i = 0; i < count; ++i) {
+        NSPoint q[3];
+        switch ([p elementAtIndex: i associatedPoints: q]) {
+        case NSMoveToBezierPathElement: DPSmoveto(context, q[0].x, q[0].y); break;
+        case NSLineToBezierPathElement: DPSlineto(context, q[0].x, q[0].y); break;
+        case NSCurveToBezierPathElement:
+            DPScurveto(context, q[0].x, q[0].y, q[1].x, q[1].y, q[2].x, q[2].y);
+            break;
+        case NSClosePathBezierPathElement: DPSclosepath(context); break;
+        default: break;
+        }
+    }
+}
+
+// The outline of the stroked path, for clipping, as cairo cannot give it:
+// the current path, flattened and dashed in user space, becomes polygons
+// that together cover what the stroke paints (a quadrilateral per segment,
+// the joins between segments, the caps of open ends), each wound
+// counterclockwise, so that the non-zero rule fills their union.
+
+typedef struct {
+    NSGraphicsContext* context;
+    CGFloat half;  // half the line width
+    int cap;       // 0 butt, 1 round, 2 square
+    int join;      // 0 miter, 1 round, 2 bevel
+    CGFloat miterLimit;
+} DLRunOutline;
+
+static void dlRunOutlinePolygon(const DLRunOutline* o, const NSPoint* points, int count)
+{
+    if (count < 3)
+        return;
+    CGFloat area = 0;
+    for (int i = 0; i < count; ++i) {
+        const NSPoint a = points[i], b = points[(i + 1) % count];
+        area += a.x * b.y - b.x * a.y;
+    }
+    if (fabs(area) < 1e-12)
+        return;
+    for (int k = 0; k < count; ++k) {
+        const NSPoint p = points[area > 0 ? k : count - 1 - k];
+        if (k == 0)
+            DPSmoveto(o->context, p.x, p.y);
+        else
+            DPSlineto(o->context, p.x, p.y);
+    }
+    DPSclosepath(o->context);
+}
+
+static void dlRunOutlineDisc(const DLRunOutline* o, NSPoint centre)
+{
+    enum { steps = 48 };
+    NSPoint points[steps];
+    for (int i = 0; i < steps; ++i)
+        points[i] = NSMakePoint(centre.x + o->half * cos(2 * M_PI * i / steps), centre.y + o->half * sin(2 * M_PI * i / steps));
+    dlRunOutlinePolygon(o, points, steps);
+}
+
+static NSPoint dlRunOffset(NSPoint p, NSPoint direction, CGFloat by)
+{
+    return NSMakePoint(p.x + direction.x * by, p.y + direction.y * by);
+}
+
+// The unit direction from a to b; (0, 0) for a point.
+static NSPoint dlRunDirection(NSPoint a, NSPoint b)
+{
+    const CGFloat dx = b.x - a.x, dy = b.y - a.y, length = hypot(dx, dy);
+    return length > 0 ? NSMakePoint(dx / length, dy / length) : NSMakePoint(0, 0);
+}
+
+// The join at `v` between a segment arriving in direction d1 and one
+// leaving in direction d2.
+static void dlRunOutlineJoin(const DLRunOutline* o, NSPoint v, NSPoint d1, NSPoint d2)
+{
+    const CGFloat cross = d1.x * d2.y - d1.y * d2.x;
+    const CGFloat dot = d1.x * d2.x + d1.y * d2.y;
+    if (fabs(cross) < 1e-9 && dot > 0)
+        return;  // straight on
+    if (o->join == 1) {
+        dlRunOutlineDisc(o, v);
+        return;
+    }
+    // The outer side is the one the path turns away from.
+    const CGFloat side = cross > 0 ? -1 : 1;
+    const NSPoint n1 = NSMakePoint(-d1.y * side, d1.x * side), n2 = NSMakePoint(-d2.y * side, d2.x * side);
+    const NSPoint a = dlRunOffset(v, n1, o->half), b = dlRunOffset(v, n2, o->half);
+    // The miter's length over the line width is 1 / sin(θ / 2), θ the angle between the segments.
+    const CGFloat theta = acos(fmax(-1, fmin(1, -dot)));
+    const CGFloat ratio = sin(theta / 2) > 1e-9 ? 1 / sin(theta / 2) : INFINITY;
+    if (o->join == 0 && ratio <= o->miterLimit) {
+        const NSPoint bisector = dlRunDirection(NSMakePoint(0, 0), NSMakePoint(n1.x + n2.x, n1.y + n2.y));
+        const NSPoint tip = dlRunOffset(v, bisector, o->half * ratio);
+        const NSPoint miter[4] = {v, a, tip, b};
+        dlRunOutlinePolygon(o, miter, 4);
+    } else {
+        const NSPoint bevel[3] = {v, a, b};
+        dlRunOutlinePolygon(o, bevel, 3);
+    }
+}
+
+static void dlRunOutlineCap(const DLRunOutline* o, NSPoint end, NSPoint outward)
+{
+    if (o->cap == 1) {
+        dlRunOutlineDisc(o, end);
+    } else if (o->cap == 2) {
+        const NSPoint n = NSMakePoint(-outward.y, outward.x);
+        const NSPoint far = dlRunOffset(end, outward, o->half);
+        const NSPoint square[4] = {dlRunOffset(end, n, o->half), dlRunOffset(far, n, o->half),
+                                   dlRunOffset(far, n, -o->half), dlRunOffset(end, n, -o->half)};
+        dlRunOutlinePolygon(o, square, 4);
+    }
+}
+
+// One polyline: its segments, its joins, and its caps when it is open (a
+// closed one's last point is its first, and it joins there instead).
+static void dlRunOutlinePolyline(const DLRunOutline* o, const NSPoint* points, int count, BOOL closed)
+{
+    int segments = 0;
+    for (int i = 0; i + 1 < count; ++i) {
+        const NSPoint d = dlRunDirection(points[i], points[i + 1]);
+        if (d.x == 0 && d.y == 0)
+            continue;
+        ++segments;
+        const NSPoint n = NSMakePoint(-d.y, d.x);
+        const NSPoint quad[4] = {dlRunOffset(points[i], n, -o->half), dlRunOffset(points[i + 1], n, -o->half),
+                                 dlRunOffset(points[i + 1], n, o->half), dlRunOffset(points[i], n, o->half)};
+        dlRunOutlinePolygon(o, quad, 4);
+    }
+    if (segments == 0) {
+        // A lone point: round and square caps still paint it.
+        if (count > 0 && o->cap != 0 && !closed)
+            dlRunOutlineCap(o, points[0], NSMakePoint(1, 0)), dlRunOutlineCap(o, points[0], NSMakePoint(-1, 0));
+        return;
+    }
+    // Joins between consecutive segments of some length.
+    NSPoint first = NSMakePoint(0, 0), previous = NSMakePoint(0, 0);
+    BOOL haveFirst = NO;
+    for (int i = 0; i + 1 < count; ++i) {
+        const NSPoint d = dlRunDirection(points[i], points[i + 1]);
+        if (d.x == 0 && d.y == 0)
+            continue;
+        if (!haveFirst) {
+            first = d;
+            haveFirst = YES;
+        } else {
+            dlRunOutlineJoin(o, points[i], previous, d);
+        }
+        previous = d;
+    }
+    if (closed) {
+        dlRunOutlineJoin(o, points[count - 1], previous, first);
+        return;
+    }
+    dlRunOutlineCap(o, points[0], NSMakePoint(-first.x, -first.y));
+    dlRunOutlineCap(o, points[count - 1], previous);
+}
+
+// A polyline cut into the dash's "on" pieces, each outlined as an open one
+// (a closed polyline's last point is its first).
+static void dlRunOutlineDashed(const DLRunOutline* o, const DLRunDash* dash, const NSPoint* points, int count,
+                               BOOL closed)
+{
+    CGFloat period = 0;
+    for (int i = 0; i < dash->count; ++i)
+        period += dash->lengths[i];
+    if (dash->count == 0 || period <= 0) {
+        dlRunOutlinePolyline(o, points, count, closed);
+        return;
+    }
+    NSPoint* piece = malloc(sizeof(NSPoint) * (size_t)(2 * count + 2));
+    int pieceCount = 0;
+    // Where the phase puts the start within the pattern.
+    CGFloat into = fmod(fmax(0, dash->phase), period);
+    int index = 0;
+    while (into >= dash->lengths[index]) {
+        into -= dash->lengths[index];
+        index = (index + 1) % dash->count;
+    }
+    CGFloat left = dash->lengths[index] - into;
+    BOOL on = index % 2 == 0;
+    if (on)
+        piece[pieceCount++] = points[0];
+    for (int i = 0; i + 1 < count; ++i) {
+        NSPoint a = points[i];
+        const NSPoint b = points[i + 1];
+        CGFloat length = hypot(b.x - a.x, b.y - a.y);
+        const NSPoint d = dlRunDirection(a, b);
+        while (length > left) {
+            a = dlRunOffset(a, d, left);
+            length -= left;
+            if (on) {
+                piece[pieceCount++] = a;
+                dlRunOutlinePolyline(o, piece, pieceCount, NO);
+                pieceCount = 0;
+            } else {
+                piece[pieceCount++] = a;
+            }
+            on = !on;
+            index = (index + 1) % dash->count;
+            left = dash->lengths[index];
+        }
+        left -= length;
+        if (on)
+            piece[pieceCount++] = b;
+    }
+    if (on && pieceCount > 1)
+        dlRunOutlinePolyline(o, piece, pieceCount, NO);
+    free(piece);
+}
+
+// The current path becomes the outline of its stroke under the current line
+// width, cap, join, miter limit and dash.
+void CGContextReplacePathWithStrokedPath(CGContextRef c)
+{
+    NSGraphicsContext* context = GSCurrentContext();
+    id gstate = nil;
+    NSBezierPath* devicePath = nil;
+    object_getInstanceVariable(context, "gstate", (void**)&gstate);
+    if (gstate)
+        object_getInstanceVariable(gstate, "path", (void**)&devicePath);
+    DLRunOutline outline = {context, 0, 0, 0, 10};
+    CGFloat width = 1;
+    DPScurrentlinewidth(context, &width);
+    DPScurrentlinecap(context, &outline.cap);
+    DPScurrentlinejoin(context, &outline.join);
+    DPScurrentmiterlimit(context, &outline.miterLimit);
+    outline.half = fabs(width) / 2;
+    // GNUstep keeps the path in its device space: back into user space,
+    // where the line's settings apply.
+    NSBezierPath* path = [[devicePath copy] autorelease];
+    NSAffineTransform* toUser = [[[context GSCurrentCTM] copy] autorelease];
+    [toUser invert];
+    [path transformUsingAffineTransform: toUser];
+    [path setFlatness: 0.05];
+    path = [path bezierPathByFlatteningPath];
+    DPSnewpath(context);
+    if (!path || outline.half <= 0)
+        return;
+    const NSInteger count = [path elementCount];
+    NSPoint* points = malloc(sizeof(NSPoint) * (size_t)(count + 2));
+    int used = 0;
+    NSPoint start = NSMakePoint(0, 0);
+    const DLRunDash dash = dlRunDashes[dlRunDepth];
+    for (NSInteger i = 0; i <= count; ++i) {
+        NSPoint q[3];
+        const NSBezierPathElement element = i < count ? [path elementAtIndex: i associatedPoints: q] : NSMoveToBezierPathElement;
+        if (element == NSMoveToBezierPathElement) {
+            if (used > 0)
+                dlRunOutlineDashed(&outline, &dash, points, used, NO);
+            used = 0;
+            if (i < count)
+                points[used++] = start = q[0];
+        } else if (element == NSClosePathBezierPathElement) {
+            if (used > 0) {
+                if (!NSEqualPoints(points[used - 1], start))
+                    points[used++] = start;
+                dlRunOutlineDashed(&outline, &dash, points, used, YES);
+            }
+            // A segment after the close starts again at the subpath's start.
+            used = 0;
+        } else if (element == NSLineToBezierPathElement) {
+            if (used == 0)
+                points[used++] = start;
+            points[used++] = q[0];
+        }
+    }
+    free(points);
+}
+
 // ---- calls the check draws nothing with: a drawing that makes one is
 // reported, so it cannot pass for drawn
 
@@ -926,10 +1233,6 @@ DL_RUN_UNSUPPORTED(void CGContextSetFillColorWithColor(CGContextRef c, CGColorRe
 DL_RUN_UNSUPPORTED(void CGContextSetStrokeColorWithColor(CGContextRef c, CGColorRef color), )
 DL_RUN_UNSUPPORTED(void CGContextFillRect(CGContextRef c, CGRect rect), )
 DL_RUN_UNSUPPORTED(void CGContextStrokeRect(CGContextRef c, CGRect rect), )
-// A Core Graphics path has no form in the run yet (GNUstep's NSBezierPath
-// has no CGPath), and cairo cannot make a stroke's outline a path.
-DL_RUN_UNSUPPORTED(void CGContextAddPath(CGContextRef c, CGPathRef path), )
-DL_RUN_UNSUPPORTED(void CGContextReplacePathWithStrokedPath(CGContextRef c), )
 DL_RUN_UNSUPPORTED(void CGContextFillPath(CGContextRef c), )
 DL_RUN_UNSUPPORTED(void CGContextStrokePath(CGContextRef c), )
 DL_RUN_UNSUPPORTED(CGColorRef CGColorCreateCopyWithAlpha(CGColorRef color, CGFloat alpha), return NULL)
@@ -942,8 +1245,6 @@ DL_RUN_UNSUPPORTED(void CGColorSpaceRelease(CGColorSpaceRef space), )
 DL_RUN_UNSUPPORTED(CGGradientRef CGGradientCreateWithColorComponents(CGColorSpaceRef s, const CGFloat* c,
                                                                      const CGFloat* l, size_t n),
                    return NULL)
-DL_RUN_UNSUPPORTED(CGRect CGPathGetBoundingBox(CGPathRef path), return CGRectNull)
-DL_RUN_UNSUPPORTED(CGRect CGPathGetPathBoundingBox(CGPathRef path), return CGRectNull)
 DL_RUN_UNSUPPORTED(size_t CGImageGetWidth(CGImageRef image), return 0)
 DL_RUN_UNSUPPORTED(size_t CGImageGetHeight(CGImageRef image), return 0)
 DL_RUN_UNSUPPORTED(CGImageRef CGImageCreateWithImageInRect(CGImageRef image, CGRect rect), return NULL)

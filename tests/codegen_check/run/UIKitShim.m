@@ -342,6 +342,21 @@ static CGFloat dlShimDegrees(CGFloat radians) { return radians * 180 / M_PI; }
 }
 // The rectangle of every point of the path, control points included.
 - (CGRect)bounds { return [_path isEmpty] ? CGRectNull : [_path controlPointBounds]; }
+// The Core Graphics path is the AppKit path itself (the stand-in reads
+// CGPathRef so); one set is copied.
+- (CGPathRef)CGPath { return (CGPathRef)_path; }
+- (void)setCGPath: (CGPathRef)CGPath
+{
+    NSBezierPath* copy = [(NSBezierPath*)CGPath copy];
+    [_path release];
+    _path = copy ? copy : [NSBezierPath new];
+}
++ (instancetype)bezierPathWithCGPath: (CGPathRef)CGPath
+{
+    UIBezierPath* path = [self bezierPath];
+    [path setCGPath: CGPath];
+    return path;
+}
 
 - (void)addClip { [_path addClip]; }
 - (void)fill { [_path fill]; }

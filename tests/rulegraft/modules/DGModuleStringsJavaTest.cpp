@@ -207,9 +207,8 @@ TEST(DGModuleStringsJava, UserFontInTheGenerationResult)
     ASSERT_EQ(result->fonts().size(), 1);
     EXPECT_EQ(result->fonts()[0].name(), QStringLiteral("assets/My.ttf"));
     EXPECT_EQ(result->fonts()[0].data().value_or(QByteArray()), QByteArray("font bytes"));
-    // The FontName this module leaves holds the font, not a displayName or
-    // name of its own, so the result lists no font name for it.
-    EXPECT_TRUE(result->fontNames().isEmpty()) << result->fontNames().join(u',').toStdString();
+    // The result names the font the code loads: its display name.
+    EXPECT_EQ(result->fontNames(), QList<QString>{QStringLiteral("My Font")}) << result->fontNames().join(u',').toStdString();
 }
 
 TEST(DGModuleStringsJava, TextShapeComposedTree)
