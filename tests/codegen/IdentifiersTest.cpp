@@ -4,7 +4,6 @@
 
 #include "app/CanvasTestSupport.h"
 #include "model/document/DLIdentifiers.h"
-#include "model/graphics/DLGroup.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLLibrary.h"
 #include "model/library/DLVariable.h"
@@ -68,33 +67,6 @@ TEST(ReservedIdentifiers, PrefixesAreReservedOutsideCanvasesOnly)
         EXPECT_EQ(DLIdentifiers::hasReservedPrefix(QString::fromLatin1(c.identifier), nullptr), c.inDocument);
         EXPECT_EQ(DLIdentifiers::hasReservedPrefix(QString::fromLatin1(c.identifier), canvas.get()), c.inCanvas);
     }
-}
-
-// A name read from disk may be anything: one whose identifier is a keyword
-// of a target is kept, and known by the identifier numbered as a taken
-// name is; a variable keeps its plain identifier, which expressions name.
-TEST(ReservedIdentifiers, KeywordNamesAreKnownByNumberedIdentifiers)
-{
-    const struct {
-        const char* name;
-        const char* identifier;
-    } cases[] = {
-        {"Switch", "switch2"}, {"switch", "switch2"}, {"SWITCH", "sWITCH"}, {"Default 3", "default3"},
-        {"self", "self2"},     {"Var", "var2"},       {"_", "_2"},          {"Switchboard", "switchboard"},
-        {"Switch 2", "switch2"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(DLIdentifiers::identifierOfName(QString::fromLatin1(c.name)), QLatin1String(c.identifier));
-        auto group = std::make_shared<DLGroup>();
-        group->setName(QString::fromLatin1(c.name));
-        EXPECT_EQ(group->name(), QLatin1String(c.name));
-        EXPECT_EQ(group->identifier(), QLatin1String(c.identifier));
-        auto color = DLColor::colorWithName(QString::fromLatin1(c.name), platform::Color::redColor());
-        EXPECT_EQ(color->identifier(), QLatin1String(c.identifier));
-    }
-    auto variable = DLVariable::variableWithName(QStringLiteral("Switch"), DLVariable::KindNumber);
-    EXPECT_EQ(variable->identifier(), QStringLiteral("switch"));
 }
 
 class ReservedIdentifiersInDocument : public DocumentTest {};

@@ -8,7 +8,6 @@
 #include "model/library/DLLibrary.h"
 #include "model/library/DLLibraryItem.h"
 #include "model/library/DLVariable.h"
-#include "foundation/StringAdditions.h"
 
 namespace {
 // The 53 keywords and literals of Java.
@@ -77,19 +76,6 @@ const QSet<QString>& DLIdentifiers::allKeywords()
         return set;
     }();
     return keywords;
-}
-
-QString DLIdentifiers::identifierOfName(const QString& name)
-{
-    QString identifier = foundation::identifierString(name);
-    if (!allKeywords().contains(identifier))
-        return identifier;
-    const QString base = foundation::stringWithoutNumericAndSpaceSuffix(name);
-    for (qint64 n = 2;; ++n) {
-        identifier = foundation::identifierString(QStringLiteral("%1 %2").arg(base).arg(n));
-        if (!allKeywords().contains(identifier))
-            return identifier;
-    }
 }
 
 QStringList DLIdentifiers::allKeywordIdentifiers()

@@ -24,12 +24,6 @@ public:
     static const QSet<QString>& allKeywords();
     // The keywords and literals of Java (package names must avoid them).
     static const QSet<QString>& javaKeywords();
-    // The identifier generated code knows a name by: the name's identifier,
-    // or, when that is a keyword of a target language (a document opened
-    // from disk may hold any name), the name numbered from 2 upwards as the
-    // document numbers a taken name ("Switch" is known as "switch2"). The
-    // name itself is kept.
-    static QString identifierOfName(const QString& name);
     // The identifiers generated code declares for itself.
     static QStringList allKeywordIdentifiers();
     // The suffixes generators append to identifiers, in a fixed order.

@@ -2,7 +2,6 @@
 
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
-#include "model/document/DLIdentifiers.h"
 #include "model/document/DLSelectionCensus.h"
 #include "model/document/DLUndoManager.h"
 #include "model/providers/DLValueProvider.h"
@@ -152,7 +151,7 @@ void DLGraphic::setName(const QString& name)
     platform::KeyValueChangeScope notice(this, QStringLiteral("name"));
     registerUndo(QStringLiteral("Change Graphic Name"), [old = m_name](DLGraphic& g) { g.setName(old); });
     const QString oldIdentifier = m_identifier;
-    const QString newIdentifier = DLIdentifiers::identifierOfName(name);
+    const QString newIdentifier = foundation::identifierString(name);
     willChangeNameFromOldIdentifier(oldIdentifier, newIdentifier);
     m_name = name;
     m_identifier = newIdentifier;
@@ -455,7 +454,7 @@ void DLGraphic::initWithCoder(platform::KeyedUnarchiver& coder)
 {
     const QString nameKey = QStringLiteral("name");
     m_name = coder.containsValueForKey(nameKey) ? coder.decodeString(nameKey) : QString();
-    m_identifier = DLIdentifiers::identifierOfName(m_name);
+    m_identifier = foundation::identifierString(m_name);
     if (coder.containsValueForKey(QStringLiteral("isHidden")))
         m_isHidden = coder.decodeBool(QStringLiteral("isHidden"));
     else if (coder.containsValueForKey(QStringLiteral("isVisible")))

@@ -1,6 +1,5 @@
 #include "model/library/DLLibraryItem.h"
 
-#include "model/document/DLIdentifiers.h"
 #include "model/document/DLUndoManager.h"
 #include "foundation/ImageAdditions.h"
 #include "foundation/StringAdditions.h"
@@ -60,7 +59,7 @@ void DLLibraryItem::setName(const QString& name)
     auto library = this->library();
     if (!library) {
         m_name = name;
-        m_identifier = identifierOfName(name);
+        m_identifier = foundation::identifierString(name);
         return;
     }
     auto item = self();
@@ -73,14 +72,9 @@ void DLLibraryItem::setName(const QString& name)
     platform::ScopeGuard end([&library] { library->endChanges(); });
     library->libraryItemWillChangeName(item);
     m_name = name;
-    m_identifier = identifierOfName(name);
+    m_identifier = foundation::identifierString(name);
     library->libraryItemDidChangeName(item);
     library->itemDidChangeOldIdentifier(oldIdentifier, m_identifier);
-}
-
-QString DLLibraryItem::identifierOfName(const QString& name) const
-{
-    return DLIdentifiers::identifierOfName(name);
 }
 
 void DLLibraryItem::setUsage(qint64 usage)

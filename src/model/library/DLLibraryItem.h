@@ -73,9 +73,6 @@ public:
     // follows. The name is taken as given: callers ask the document for a
     // free one first.
     void setName(const QString& name);
-    // The identifier of a name: a keyword of a target language is numbered
-    // (DLIdentifiers::identifierOfName), so no code declares it.
-    virtual QString identifierOfName(const QString& name) const;
     virtual qint64 usage() const { return m_usage; }
     // Undoable ("Change Library Item Usage"); keeps the rule that a
     // style-class member uses only style-class members (validateUsage).

@@ -1,7 +1,5 @@
 #include "model/library/DLVariable.h"
 
-#include "foundation/StringAdditions.h"
-
 #include "model/providers/DLValueProviderFunction.h"
 #include "expressions/KXNode.h"
 #include "foundation/ImageAdditions.h"
@@ -177,11 +175,6 @@ void DLVariable::encodeWithCoder(platform::KeyedArchiver& coder) const
     DLLibraryItem::encodeWithCoder(coder);
     coder.encodeInteger(m_kind, QStringLiteral("kind"));
     coder.encodeObject(m_valueProvider, QStringLiteral("valueProvider"));
-}
-
-QString DLVariable::identifierOfName(const QString& name) const
-{
-    return foundation::identifierString(name);
 }
 
 void DLVariable::initWithCoder(platform::KeyedUnarchiver& coder)

@@ -108,9 +108,6 @@ public:
     // The constants its expression names.
     QStringList usedConstants() const;
 
-    // Expressions name a variable by the identifier written in them, which
-    // a document from disk keeps as its name gives it.
-    QString identifierOfName(const QString& name) const override;
     void update() override;
     DLLibraryItemSet usedLibraryItems() const override;
     void boundVariableDidChangeOldIdentifier(const QString& oldIdentifier, const QString& newIdentifier) override;
