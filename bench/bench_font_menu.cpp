@@ -1,7 +1,9 @@
 // The inspector's font family pop-up: building its menu, and opening its
 // "macOS Fonts" submenu (the Qt menu made from the model, shown and painted
-// on Qt's offscreen platform). Goal: the first opening in a process, with
-// every cache still cold, within 100 ms; the same families are listed.
+// on Qt's offscreen platform), the first time in a process with every cache
+// still cold and then warm. No goal is set for the submenu: in the program it
+// opens after Qt's hover delay for submenus (about a quarter of a second,
+// the same for every submenu), which its own opening is small beside.
 //   bench_font_menu --benchmark_filter=First   one cold opening per process
 #include "support/BenchSupport.h"
 #include "platform/Font.h"

@@ -6,7 +6,7 @@
 # - every .cpp file is a module file; each line of it that starts with
 #   DG_MODULE(ClassName) adds an entry (path relative to <root>, class name,
 #   the registration function DG_MODULE defines) to the list;
-# - .h files are skipped;
+# - .h files and the folders' notes (README.md) are skipped;
 # - every other file (rule texts, templates) is embedded byte for byte and
 #   read with DGModule::text("<subsystem>/<file>").
 # Writes <output.cpp> defining `const DGModuleList& <function>()` in path
@@ -48,8 +48,8 @@ function(drawlume_rulegraft_module_list root output function_name sources_var)
           math(EXPR module_count "${module_count} + 1")
         endif()
       endforeach()
-    elseif(file MATCHES "\\.(h|hpp)$")
-      # headers of the modules: nothing to list
+    elseif(file MATCHES "\\.(h|hpp)$" OR file MATCHES "/README\\.md$")
+      # headers and notes of the modules: nothing to list
     else()
       file(READ "${file}" hex HEX)
       string(LENGTH "${hex}" hex_length)

@@ -5,6 +5,7 @@
 // display or not.
 #include "app/DLAppDelegate.h"
 #include "app/DLCommandLineBatch.h"
+#include "foundation/ApplicationInfo.h"
 #include "import/DLImportIssue.h"
 #include "platform/MemoryPolicy.h"
 #include "platform/UserDefaults.h"
@@ -23,7 +24,7 @@ int main(int argc, char** argv)
     if (DLCommandLineBatchRequested(arguments)) {
         // No window, no application start-up: a display changes nothing.
         QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("Drawlume"));
+        DLInstallApplicationIdentity();
         DLAppDelegate::registerDefaults(platform::UserDefaults::standardUserDefaults());
         return DLRunCommandLineBatch(arguments);
     }
@@ -37,7 +38,7 @@ int main(int argc, char** argv)
     }
 
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Drawlume"));
+    DLInstallApplicationIdentity();
     DLHeadlessLaunch launched;
     DLAppDelegate& delegate = launched.delegate();
     int failed = 0;

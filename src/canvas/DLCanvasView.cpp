@@ -784,13 +784,20 @@ void DLCanvasView::documentDidChange(const NRVNotification& notification)
     // A canvas redrawn as a whole may be the symbol the symbol tool shows.
     if (record && !record->canvasesWithChangedEntireContent().isEmpty())
         eraseSymbolProviderImage();
-    // The caches mark what the change touched; they render at the next refresh.
-    for (auto& [key, manager] : m_canvasRegionManagers)
+    // The caches mark what the change touched.
+    bool touched = false;
+    for (auto& [key, manager] : m_canvasRegionManagers) {
         manager->documentDidChange(notification);
-    // Redrawing waits for the document's refresh call that follows; tiles
-    // held back while the change was under way are rendered now, with the
-    // caches knowing what the change touched.
-    if (m_renderAfterChange) {
+        touched = manager->hasChangesToRender() || touched;
+    }
+    // The tiles the change touched are rendered and shown now, whatever made
+    // it (a drag, the inspector, a menu, undo): the document asks for a
+    // refresh only when a canvas's content, size or structure changed, and
+    // a graphic that only changed its look would otherwise wait for the
+    // next pointer motion over the view. Tiles held back while the change
+    // was under way are rendered now too, with the caches knowing what the
+    // change touched.
+    if (m_renderAfterChange || touched) {
         renderRegionsNow();
         redisplay();
     }

@@ -353,12 +353,12 @@ void DLCanvasView::updateTextView()
     editor->document()->setTextWidth(std::max(0.0, (w - 2 * text->textInsetHorizontal()) * zoom));
 
     // The graphic's font at its size times the zoom; a font not installed
-    // here keeps the editor's current one (only its size follows).
+    // here is edited in the face the canvas draws it in (one rule, DLFont's).
     QFont font = editor->font();
     if (const auto& model = text->font()) {
         platform::Font face = model->nsFont();
-        if (face.isNull() && !model->fontName().isEmpty())
-            face = platform::Font::fontWithName(model->fontName(), text->fontSize());
+        if (face.isNull())
+            face = DLFont::nsFontForMissingFont(model->faceName(), text->fontSize());
         if (!face.isNull()) {
             font.setFamily(face.familyName());
             font.setStyleName(face.faceName());

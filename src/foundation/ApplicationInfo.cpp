@@ -1,5 +1,8 @@
 #include "foundation/ApplicationInfo.h"
 
+#include "platform/FileWrapper.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +57,25 @@ qint64 DLBundleVersionNumber()
 QString DLBundleIdentifier()
 {
     return QStringLiteral("com.norvane.drawlume3");
+}
+
+void DLInstallApplicationIdentity()
+{
+    // The data folder as it was while the organisation had no name.
+    const QString oldData = QCoreApplication::organizationName().isEmpty()
+        ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+        : QString();
+    QCoreApplication::setOrganizationName(QStringLiteral("Norvane"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("norvane.com"));
+    QCoreApplication::setApplicationName(QStringLiteral("Drawlume"));
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (oldData.isEmpty() || data.isEmpty() || oldData == data)
+        return;
+    // The installation's identifier and a crash report waiting for the next
+    // start-up.
+    for (const char* name : {"installation-id", "CrashReport.txt"})
+        platform::adoptFileFromOldPlace(oldData + QLatin1Char('/') + QLatin1String(name),
+                                        data + QLatin1Char('/') + QLatin1String(name));
 }
 
 QString DLOperatingSystemVersionString()

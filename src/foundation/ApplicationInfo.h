@@ -17,6 +17,13 @@ QString DLBundleVersionString();
 qint64 DLBundleVersionNumber();
 // The application's reverse-domain identifier ("com.norvane.drawlume3").
 QString DLBundleIdentifier();
+// Gives the process the application's identity: organisation "Norvane"
+// (domain "norvane.com") and application "Drawlume", so its settings live in
+// ~/.config/Norvane/ and its data in ~/.local/share/Norvane/Drawlume/. The
+// files the program kept in its data folder before the organisation was
+// named (~/.local/share/Drawlume/) are taken over once. Call it right after
+// the application object is made, before anything reads settings or paths.
+void DLInstallApplicationIdentity();
 // The computer's name as its users know it (the host name); "" when unknown.
 QString DLComputerName();
 // The full name of the logged-in user (the account's comment up to its

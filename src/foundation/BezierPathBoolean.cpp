@@ -1506,14 +1506,40 @@ std::optional<BezierPath> unflattenByPieceEnds(const GPCPolygon& clipped, const 
                     + distance(s.control2, s.end);
                 return runLength <= 1.1 * length + 2 * kFitnessTolerance;
             };
+            // A curve whose control points stray far from its chord: it may
+            // turn far away from the straight way between its ends.
+            const auto mayTurnAway = [](const DLCurveSegment& s) {
+                const double length = distance(s.start, s.control1) + distance(s.control1, s.control2)
+                    + distance(s.control2, s.end);
+                return length > 1.5 * distance(s.start, s.end);
+            };
             {
                 int winner = -1;
                 double best = std::numeric_limits<double>::infinity();
                 for (auto it = begin; it != end; ++it) {
-                    if (!canSpan(pieces[size_t(it->piece)]))
+                    const DLCurveSegment& piece = pieces[size_t(it->piece)];
+                    if (!canSpan(piece))
                         continue;
-                    // A sole candidate wins whatever its fitness.
-                    const double fitness = end - begin > 1 ? segmentFitness(pieces[size_t(it->piece)], pending) : 0;
+                    // A sole candidate wins whatever its fitness, as long
+                    // as the run passes near it (asked only of a curve
+                    // that may turn away: a nearly straight piece between
+                    // two ends is the only way between them); and one of
+                    // several that every point of the run misses loses.
+                    // Where the other outline ends its piece a little
+                    // beside this one's end, the
+                    // clipped outline's vertex between them is no piece's
+                    // end, and a run round a whole face can then join two
+                    // ends that one piece on the far side of the face joins
+                    // too (the face would be filled or lost).
+                    double fitness = 0;
+                    if (end - begin > 1) {
+                        fitness = segmentFitness(piece, pending);
+                        if (fitness >= kMissPenalty * double(pending.size()))
+                            continue;
+                    } else if (mayTurnAway(piece)
+                               && !passesWithin(piece, pending[pending.size() / 2], kCutTolerance)) {
+                        continue;
+                    }
                     if (winner < 0 || fitness < best)
                         best = fitness, winner = it->piece;
                 }

@@ -205,6 +205,9 @@ public:
     // applied; `mask` decodes it as a mask (black, its samples as alpha).
     std::optional<platform::Bitmap> newBitmapFromData(const QByteArray& data,
                                                       const platform::ValueDictionary& dictionary, bool mask);
+    // The colour space an image dictionary names (a name of the resources
+    // or a space itself); none when it names none that can be read.
+    std::optional<DLPDFColorSpace> imageColorSpace(const platform::ValueDictionary& dictionary);
     // A four-component JPEG decoded from its stored samples through the
     // image's Decode array and colour space.
     std::optional<platform::Bitmap> bitmapFromCMYKJPEG(const QByteArray& data,

@@ -463,6 +463,14 @@ bool DLPDFContent::isJPEGDataAssociatedWithImageDictionary(const platform::Value
            && isJPEGFilter(dictionary.value(QStringLiteral("Filter"))) && !pdfImageBool(dictionary, "ImageMask");
 }
 
+std::optional<DLPDFColorSpace> DLPDFContent::imageColorSpace(const platform::ValueDictionary& dictionary)
+{
+    const platform::Value entry = dictionary.value(QStringLiteral("ColorSpace"));
+    // Inline images may name a space of the resources.
+    return entry.type() == platform::Value::Type::String ? colorSpaceForName(entry.toString())
+                                                         : colorSpaceFromObject(entry);
+}
+
 std::optional<platform::Bitmap> DLPDFContent::bitmapFromCMYKJPEG(const QByteArray& data,
                                                                  const platform::ValueDictionary& dictionary,
                                                                  const std::vector<double>& decode)
@@ -477,10 +485,7 @@ std::optional<platform::Bitmap> DLPDFContent::bitmapFromCMYKJPEG(const QByteArra
         DLPDFLogImportError(QStringLiteral("Image could not be decoded: damaged JPEG data"));
         return std::nullopt;
     }
-    const platform::Value spaceEntry = dictionary.value(QStringLiteral("ColorSpace"));
-    std::optional<DLPDFColorSpace> space = spaceEntry.type() == platform::Value::Type::String
-        ? colorSpaceForName(spaceEntry.toString())
-        : colorSpaceFromObject(spaceEntry);
+    std::optional<DLPDFColorSpace> space = imageColorSpace(dictionary);
     if (!space || space->numberOfComponents() != 4)
         space = DLPDFColorSpace::deviceCMYK();
     DLPDFImageGeometry geometry;
@@ -562,11 +567,7 @@ std::optional<platform::Bitmap> DLPDFContent::newBitmapFromData(const QByteArray
                                              imageMask ? DLPDFImageMaskDecodeList(dictionary)
                                                        : (decode.size() == 2 ? decode : std::vector<double>{0, 1}));
         } else {
-            const platform::Value spaceEntry = dictionary.value(QStringLiteral("ColorSpace"));
-            // Inline images may name a space of the resources.
-            const std::optional<DLPDFColorSpace> space =
-                spaceEntry.type() == platform::Value::Type::String ? colorSpaceForName(spaceEntry.toString())
-                                                                   : colorSpaceFromObject(spaceEntry);
+            const std::optional<DLPDFColorSpace> space = imageColorSpace(dictionary);
             if (!space)
                 return std::nullopt;
             geometry.components = space->numberOfComponents();
@@ -604,10 +605,7 @@ std::optional<platform::Bitmap> DLPDFContent::newBitmapFromData(const QByteArray
             std::vector<double> components;
             for (const platform::Value& item : matte.toArray())
                 components.push_back(item.isNumber() ? item.toDouble() : 0);
-            const platform::Value spaceEntry = dictionary.value(QStringLiteral("ColorSpace"));
-            const std::optional<DLPDFColorSpace> space = spaceEntry.type() == platform::Value::Type::String
-                ? colorSpaceForName(spaceEntry.toString())
-                : colorSpaceFromObject(spaceEntry);
+            const std::optional<DLPDFColorSpace> space = imageColorSpace(dictionary);
             const std::optional<DLPDFColor> color =
                 space && space->numberOfComponents() == int(components.size()) ? space->colorWithComponents(components)
                                                                                 : std::nullopt;

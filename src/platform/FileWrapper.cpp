@@ -385,4 +385,19 @@ void FileWrapper::setWriteFaultHookForTesting(WriteFaultHook hook)
     writeFaultHook() = std::move(hook);
 }
 
+bool adoptFileFromOldPlace(const QString& oldPath, const QString& path)
+{
+    if (oldPath.isEmpty() || path.isEmpty() || QFileInfo(oldPath).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
+        return false;
+    // Anything at the new place, even a broken link, is kept as it is.
+    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
+        return false;
+    const auto old = FileWrapper::readFromPath(oldPath);
+    if (!old || !old->isRegularFile())
+        return false;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    return old->writeAtomically(path);
+}
+
 } // namespace platform

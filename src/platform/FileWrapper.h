@@ -74,4 +74,11 @@ private:
 
 using FileWrapperPtr = std::shared_ptr<FileWrapper>;
 
+// A file the program kept at an older place moves with it: when nothing is at
+// `path` yet and a regular file is at `oldPath`, its contents are written to
+// `path` atomically (folders made as needed; the old file stays, untouched).
+// True when the file was taken over; false when `path` already held
+// something, nothing was at the old place, or reading or writing failed.
+bool adoptFileFromOldPlace(const QString& oldPath, const QString& path);
+
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/Assert.h"
+#include "platform/FileWrapper.h"
 #include "platform/NumberFormat.h"
 
 #include <QCborArray>
@@ -179,9 +180,16 @@ UserDefaults& UserDefaults::standardUserDefaults()
 {
     auto& slot = standardSlot();
     if (!slot) {
-        const QSettings probe(defaultsFormat(), QSettings::UserScope, QCoreApplication::organizationName(),
-                              QCoreApplication::applicationName());
-        slot = std::make_shared<UserDefaults>(probe.fileName());
+        const auto fileFor = [](const QString& organization) {
+            return QSettings(defaultsFormat(), QSettings::UserScope, organization, QCoreApplication::applicationName())
+                .fileName();
+        };
+        const QString path = fileFor(QCoreApplication::organizationName());
+        // Before the application named its organisation, QSettings kept the
+        // file under "Unknown Organization": it is read from there once.
+        if (!QCoreApplication::organizationName().isEmpty())
+            adoptFileFromOldPlace(fileFor(QString()), path);
+        slot = std::make_shared<UserDefaults>(path);
     }
     return *slot;
 }

@@ -34,7 +34,8 @@ class UserDefaults {
 public:
     // The application's shared instance, on the user's configuration file for
     // the organisation and application names of QCoreApplication (created on
-    // first use). Tests and embedders install their own instance first with
+    // first use; a file left under "Unknown Organization", where it was kept
+    // before the organisation was named, is taken over when there is none). Tests and embedders install their own instance first with
     // setStandardUserDefaults, so that nothing touches the real settings.
     static UserDefaults& standardUserDefaults();
     static void setStandardUserDefaults(std::shared_ptr<UserDefaults> defaults);

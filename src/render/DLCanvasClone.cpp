@@ -364,6 +364,10 @@ void DLCanvasClone::unpackContentOfSymbol(const std::shared_ptr<DLSymbol>& symbo
     const GraphicList imported = clone->importToCanvas(canvas);
     if (imported.empty())
         return;
+    // The content of a symbol that is not shown is not shown either.
+    if (!symbol->isVisible())
+        for (const auto& graphic : imported)
+            graphic->setIsHidden(true);
     m_canvas->replaceShape(symbol, imported);
 }
 

@@ -154,6 +154,8 @@ public:
     void cleanDirtyDrawingRects();
 
     bool isCanvasDirty() const { return m_isCanvasDirty; }
+    // Whether a change marked something that the next request renders.
+    bool hasChangesToRender() const { return m_isCanvasDirty || !m_dirtyGraphics.empty(); }
     bool drawOutlinesOnly() const { return m_drawOutlinesOnly; }
     const std::shared_ptr<const DLCanvasRenderer>& canvasRenderer() const { return m_canvasRenderer; }
     const std::map<ClientKey, platform::Rect>& clientRects() const { return m_clientRects; }

@@ -222,7 +222,10 @@ std::shared_ptr<DLCodeWarning> DLCodeRulegraft::warningFromWarning(const DGWarni
         std::shared_ptr<DLCanvas> canvas = std::dynamic_pointer_cast<DLCanvas>(m_object);
         if (!canvas && warning.scopeIdentifier())
             canvas = canvasWithIdentifier(*warning.scopeIdentifier());
-        affected.insert(modelObjectWithIdentifier(*identifier, canvas));
+        // An identifier naming nothing (the style class's graphics are
+        // looked for only in a scope's canvas) attaches the warning to none.
+        if (platform::ObjectPtr object = modelObjectWithIdentifier(*identifier, canvas))
+            affected.insert(std::move(object));
     }
     return DLCodeWarning::warningWithMessage(warning.message(), affected);
 }

@@ -3,6 +3,7 @@
 #include "app/DLAppDelegate.h"
 #include "model/document/DLDocument.h"
 #include "model/document/DLFileTypes.h"
+#include "foundation/ApplicationInfo.h"
 #include "foundation/NRVAnalytics.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/ui/Application.h"
@@ -71,7 +72,7 @@ int runDesktopApplication(int& argc, char** argv)
     platform::Services cursors;
     cursors.cursorSink = std::make_shared<platform::ui::QtCursorSink>();
     platform::installServices(cursors);
-    QApplication::setApplicationName(QStringLiteral("Drawlume"));
+    DLInstallApplicationIdentity();
     platform::ui::installWindowSystemBeeper();
     platform::ui::installDesktopUrlOpener();
     // Views show their context menus through the menu adapter, and popovers

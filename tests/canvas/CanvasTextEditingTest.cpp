@@ -479,7 +479,8 @@ TEST_F(CanvasTextEditingTest, AnotherTextOpensWithTheCaretAtItsStart)
 }
 
 // A font not installed here is drawn in the face its document font falls
-// back to; the editor shows that same face, at the text's size.
+// back to (the documents' system font, not the interface's); the editor
+// shows that same face, at the text's size.
 TEST_F(CanvasTextEditingTest, AFontNotInstalledEditsInTheFaceTheCanvasDrawsAtItsSize)
 {
     canvas->setSelection({text});
@@ -494,6 +495,9 @@ TEST_F(CanvasTextEditingTest, AFontNotInstalledEditsInTheFaceTheCanvasDrawsAtIts
     view->editText();
     ASSERT_EQ(view->editedText(), missing);
     ASSERT_FALSE(missing->font()->nsFont().isNull());
+    EXPECT_EQ(missing->font()->nsFont().familyName(), DLFont::osxSystemFont()->nsFont().familyName());
+    EXPECT_EQ(missing->attributedString().attributesAtIndex(0).font.value_or(platform::Font()).familyName(),
+              missing->font()->nsFont().familyName());
     EXPECT_EQ(editor()->font().family(), missing->font()->nsFont().familyName());
     EXPECT_NEAR(QFontInfo(editor()->font()).pixelSize(), 20, 1);
 }

@@ -6,7 +6,11 @@
 #include "codegen/SVGTestSupport.h"
 #include "codegen/targets/DLCodeSVGWriters.h"
 #include "foundation/StringAdditions.h"
+#include "expressions/KXError.h"
+#include "model/graphics/DLFrame.h"
 #include "model/graphics/DLSymbol.h"
+#include "model/library/DLVariable.h"
+#include "model/providers/DLValueProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -763,6 +767,74 @@ TEST_F(SVGTarget, HiddenGraphicsAreLeftOut)
     hidden->setIsHidden(true);
     step();
     EXPECT_FALSE(svg().contains(QStringLiteral("canvas-hidden")));
+}
+
+// A graphic whose visibility condition is false is left out as a hidden
+// one is, in the root group and in a group; a hidden symbol too (the
+// symbols are drawn from their content, which must stay hidden with them).
+TEST_F(SVGTarget, GraphicsHiddenByTheirConditionAreLeftOut)
+{
+    blackSquare();
+    auto shown = library->addVariableWithName(QStringLiteral("shown"), DLVariable::KindCondition);
+    shown->setBoolValue(false);
+    const auto hideByCondition = [&](DLGraphic& graphic) {
+        KXError error;
+        auto provider = DLValueProviderExpression::providerWithExpression(QStringLiteral("shown"), &graphic, &error);
+        ASSERT_TRUE(provider) << qPrintable(error.message());
+        DLPropertyValueProviders providers = graphic.propertyValueProviders();
+        providers.set(QStringLiteral("visibilityMode"), provider);
+        graphic.setPropertyValueProviders(providers);
+    };
+    auto loose = shape<DLRectangle>(QStringLiteral("loose"), platform::Rect(0, -20, 5, 5));
+    loose->setFill(color(QStringLiteral("grey"), 0.5, 0.5, 0.5));
+    hideByCondition(*loose);
+    auto inner = shape<DLOval>(QStringLiteral("inner"), platform::Rect(10, -20, 5, 5));
+    inner->setFill(color(QStringLiteral("red"), 1, 0, 0));
+    auto outer = shape<DLOval>(QStringLiteral("outer"), platform::Rect(20, -20, 5, 5));
+    outer->setFill(color(QStringLiteral("blue"), 0, 0, 1));
+    grouped(QStringLiteral("pair"), {inner, outer});
+    hideByCondition(*inner);
+    // A frame over the loose one: what a frame resizes comes along with it
+    // into the code, but not when it is hidden.
+    auto frame = std::make_shared<DLFrame>();
+    frame->setCanvas(canvas);
+    canvas->rootGroup()->addGraphic(frame);
+    place(*frame, platform::Rect(-2, -22, 9, 9));
+    step();
+    ASSERT_FALSE(loose->isVisible());
+    QString text = svg();
+    EXPECT_FALSE(text.contains(QStringLiteral("canvas-loose"))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("canvas-inner"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("canvas-outer"))) << qPrintable(text);
+
+    auto provider = DLCanvas::canvasWithDesk(canvas->desk());
+    canvas->desk()->addCanvas(provider);
+    provider->setName(QStringLiteral("Badge"));
+    provider->setSize({10, 10});
+    provider->setIsAvailableAsSymbol(true);
+    auto face = DLGraphic::graphicWithCanvas<DLRectangle>(provider);
+    provider->rootGroup()->addGraphic(face);
+    place(*face, platform::Rect(0, 0, 10, 10));
+    face->setName(QStringLiteral("badgeFace"));
+    face->setFill(color(QStringLiteral("green"), 0, 1, 0));
+    step();
+    for (const bool byCondition : {false, true}) {
+        auto symbol = DLGraphic::graphicWithCanvas<DLSymbol>(canvas);
+        canvas->rootGroup()->addGraphic(symbol);
+        place(*symbol, platform::Rect(30, -20, 10, 10));
+        symbol->setSymbolProviderID(provider->symbolProviderID());
+        if (byCondition)
+            hideByCondition(*symbol);
+        else
+            symbol->setIsHidden(true);
+        step();
+        text = svg();
+        EXPECT_FALSE(text.contains(QStringLiteral("badgeFace"))) << byCondition << "\n" << qPrintable(text);
+        DLObjectSet<DLGraphic> gone;
+        gone.insert(symbol);
+        canvas->rootGroup()->removeGraphics(gone);
+        step();
+    }
 }
 
 TEST_F(SVGTarget, OriginAtTheLowerLeftCorner)

@@ -384,6 +384,69 @@ std::vector<OraclePair> oracleScribblePairs()
     return pairs;
 }
 
+// The curves the plain scribbles seldom make, where whole faces were once
+// put on the wrong side: closed paths of 3 to 6 curves between random
+// points in a square of 200 units, (a) with control points 100 to 400
+// units out from their end points in any direction, so that long curves
+// turn back through the crossings of others and cross another curve a
+// tenth of a unit from their ends, (b) with each curve's control points
+// beyond its far end, so that it loops, and (c) a shape of (a) with a copy
+// of itself turned by under a degree and moved by up to two units, whose
+// outlines pass each other nearly tangent all along.
+enum class WildCurves { FarControls, Loops, NearTangentCopy };
+
+std::vector<OraclePair> oracleWildPairs(WildCurves kind, uint64_t seeds)
+{
+    std::vector<OraclePair> pairs;
+    for (uint64_t seed = 1; seed <= seeds; ++seed) {
+        OraclePairMaker make(seed);
+        const auto path = [&](Point offset) {
+            const int curves = make.integer(3, 6);
+            std::vector<Point> ends(static_cast<size_t>(curves));
+            for (Point& q : ends)
+                q = Point{offset.x + make.uniform(0, 200), offset.y + make.uniform(0, 200)};
+            BezierPath p;
+            p.moveToPoint(ends.front());
+            for (size_t i = 0; i < ends.size(); ++i) {
+                const Point a = ends[i], b = ends[(i + 1) % ends.size()];
+                Point c1, c2;
+                if (kind == WildCurves::Loops) {
+                    const double beyond = make.uniform(1.5, 3.5);
+                    c1 = Point{a.x + beyond * (b.x - a.x) + make.uniform(-40, 40),
+                               a.y + beyond * (b.y - a.y) + make.uniform(-40, 40)};
+                    c2 = Point{b.x + beyond * (a.x - b.x) + make.uniform(-40, 40),
+                               b.y + beyond * (a.y - b.y) + make.uniform(-40, 40)};
+                } else {
+                    const double r1 = make.uniform(100, 400), r2 = make.uniform(100, 400);
+                    const double t1 = make.uniform(0, 2 * M_PI), t2 = make.uniform(0, 2 * M_PI);
+                    c1 = Point{a.x + r1 * std::cos(t1), a.y + r1 * std::sin(t1)};
+                    c2 = Point{b.x + r2 * std::cos(t2), b.y + r2 * std::sin(t2)};
+                }
+                p.curveToPoint(b, c1, c2);
+            }
+            p.closePath();
+            return p;
+        };
+        const BezierPath a = path({0, 0});
+        BezierPath b;
+        if (kind == WildCurves::NearTangentCopy) {
+            const double degrees = make.uniform(-1, 1), dx = make.uniform(-2, 2), dy = make.uniform(-2, 2);
+            b = a.transformedBy(
+                AffineTransform::concat(AffineTransform::rotationByDegrees(degrees), AffineTransform::translation(dx, dy)));
+        } else {
+            b = path({make.uniform(-80, 80), make.uniform(-80, 80)});
+        }
+        static const char* const kNames[] = {"far controls", "loops", "a near-tangent copy"};
+        pairs.push_back(OraclePair{std::string(kNames[int(kind)]) + " of seed " + std::to_string(seed), a, b, seed});
+        // Loops leave faces of a fraction of a unit between their passes,
+        // whose chords at the usual flatness move their area by more than
+        // the tolerance.
+        if (kind == WildCurves::Loops)
+            pairs.back().flatness = kOracleHairlineFlatness;
+    }
+    return pairs;
+}
+
 // A figure eight minus itself moved 0.001 along both axes: the crescent
 // between the copies' crossings, which the clipped outline turns back
 // short of at its far tip, and crossings of different curves kept as one
@@ -415,6 +478,20 @@ TEST(BezierPathBooleanOracle, SelfCrossingScribblesHaveShapelysAreas)
     const QString missing = oracleShapelyMissing();
     DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
     checkAgainstShapely(oracleScribblePairs());
+}
+
+// Curves with far-out control points, loops and nearly tangent copies,
+// read even-odd: every face is kept or left out whole.
+TEST(BezierPathBooleanOracle, FarControlsLoopsAndNearTangentCopiesHaveShapelysAreas)
+{
+    const QString missing = oracleShapelyMissing();
+    DL_REQUIRE_TOOL(missing.isEmpty(), missing.toStdString());
+    std::vector<OraclePair> pairs = oracleWildPairs(WildCurves::FarControls, 40);
+    for (OraclePair& pair : oracleWildPairs(WildCurves::Loops, 20))
+        pairs.push_back(std::move(pair));
+    for (OraclePair& pair : oracleWildPairs(WildCurves::NearTangentCopy, 40))
+        pairs.push_back(std::move(pair));
+    checkAgainstShapely(pairs);
 }
 
 // Where the copies cross at so shallow an angle that, for a stretch before

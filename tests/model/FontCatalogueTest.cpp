@@ -259,3 +259,34 @@ TEST(FontTest, TheSystemFontsOfDocumentsDrawInTheFamilyOfHelveticaNeuesWidths)
                                       platform::Color::blackColor(), platform::ParagraphStyle(), 0);
     EXPECT_LT(layout.usedRect().width(), 90);
 }
+
+// A font that is not installed here draws in the documents' system font at
+// the weight and slant its face names, never in the interface's wider font:
+// one rule for the canvas, the drawing programs and the text editor.
+TEST(FontTest, AFontNotInstalledFallsBackToTheDocumentsSystemFontAtItsWeight)
+{
+    DL_REQUIRE_TOOL(platform::Font::isInstalled(QStringLiteral("NimbusSans-Regular")), "fonts-urw-base35");
+    struct Case {
+        const char* face;
+        const char* fontName;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Regular", "NowhereSans-Regular", "NimbusSans-Regular"},
+        {"Bold", "NowhereSans-Bold", "NimbusSans-Bold"},
+        {"Italic", "NowhereSans-Italic", "NimbusSans-Italic"},
+        {"Bold Oblique", "NowhereSans-BoldOblique", "NimbusSans-BoldItalic"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fontName);
+        const auto font = DLFont::fontWithFamily(QStringLiteral("Nowhere Sans"), QString::fromLatin1(c.face),
+                                                 QString::fromLatin1(c.fontName), DLFont::MacOS);
+        EXPECT_EQ(font->nsFont().facePostScriptName(), QString::fromLatin1(c.expected));
+        // A drawing program names the font by its PostScript name only.
+        EXPECT_EQ(DLFont::nsFontForMissingFont(QString::fromLatin1(c.fontName), 20).facePostScriptName(),
+                  QString::fromLatin1(c.expected));
+        EXPECT_EQ(DLFont::nsFontForMissingFont(QString::fromLatin1(c.fontName), 20).pointSize(), 20);
+    }
+    EXPECT_NE(DLFont::osxSystemFont()->nsFont().familyName(), platform::Font::systemFont(0).familyName())
+        << "the documents' system font is not the interface's";
+}

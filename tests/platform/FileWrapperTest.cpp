@@ -210,3 +210,54 @@ TEST_F(FileWrapperTest, ChildNamesMustBeSinglePathComponents)
     EXPECT_FALSE(FileWrapper::regularFile("x")->addFileWrapper(QStringLiteral("child"), FileWrapper::directory()));
     EXPECT_TRUE(dir->fileWrappers().empty());
 }
+
+// A file kept at an older place (the settings under "Unknown Organization")
+// is taken over once: only while nothing is at the new place.
+TEST_F(FileWrapperTest, AFileAtItsOldPlaceIsTakenOverOnlyWhileTheNewPlaceIsEmpty)
+{
+    const QString old = path(QStringLiteral("Unknown Organization/Drawlume.cbor"));
+    const QString moved = path(QStringLiteral("config/Norvane/Drawlume.cbor"));
+    struct Case {
+        const char* name;
+        const char* oldContent;  // null: no file at the old place
+        const char* newContent;  // null: nothing at the new place yet
+        bool adopted;
+        const char* expected;  // at the new place afterwards; null: nothing
+    };
+    const Case cases[] = {
+        {"old file, new place empty", "kept settings", nullptr, true, "kept settings"},
+        {"both present: the new one stays", "old settings", "new settings", false, "new settings"},
+        {"no old file", nullptr, nullptr, false, nullptr},
+        {"old file empty", "", nullptr, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(old);
+        QFile::remove(moved);
+        QDir().mkpath(QFileInfo(old).absolutePath());
+        if (c.oldContent) {
+            QFile f(old);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.oldContent);
+        }
+        if (c.newContent) {
+            QDir().mkpath(QFileInfo(moved).absolutePath());
+            QFile f(moved);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.newContent);
+        }
+        EXPECT_EQ(platform::adoptFileFromOldPlace(old, moved), c.adopted);
+        if (c.expected)
+            EXPECT_EQ(readFile(moved), QByteArray(c.expected));
+        else
+            EXPECT_FALSE(QFileInfo::exists(moved));
+        // The old file stays as it was, and a second call changes nothing.
+        if (c.oldContent)
+            EXPECT_EQ(readFile(old), QByteArray(c.oldContent));
+        EXPECT_FALSE(platform::adoptFileFromOldPlace(old, moved));
+        EXPECT_EQ(entries(QFileInfo(moved).absolutePath()).filter(QStringLiteral(".saving")).size(), 0);
+    }
+    // A folder at the old place is no settings file.
+    QDir().mkpath(path(QStringLiteral("folder")));
+    EXPECT_FALSE(platform::adoptFileFromOldPlace(path(QStringLiteral("folder")), path(QStringLiteral("elsewhere"))));
+}

@@ -12,9 +12,12 @@
 #include "model/document/DLFileTypes.h"
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLGroup.h"
+#include "model/graphics/DLOval.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/library/DLColor.h"
+#include "model/library/DLGradient.h"
 #include "model/library/DLLibrary.h"
+#include "model/library/DLVariable.h"
 #include "platform/BezierPath.h"
 #include "platform/Color.h"
 #include "platform/Error.h"
@@ -149,14 +152,14 @@ protected:
         DL_REQUIRE_PROGRAM("xdotool");
     }
 
-    // Starts the program and answers its first window, placed.
-    std::optional<WindowFrame> start(const QStringList& arguments = {})
+    // Starts the program and answers its first window, placed at the size.
+    std::optional<WindowFrame> start(const QStringList& arguments = {}, QSize size = QSize(1200, 900))
     {
         run = std::make_unique<ProgramRun>(programPath(), arguments, true);
         const auto window = waitForDocumentWindow(*run, 120000);
         if (!window)
             return std::nullopt;
-        return place(*window);
+        return place(*window, size);
     }
 
     // File > New through its key, and the new window, placed.
@@ -181,17 +184,18 @@ protected:
         return place(*window);
     }
 
-    std::optional<WindowFrame> place(const WindowFrame& window)
+    std::optional<WindowFrame> place(const WindowFrame& window, QSize size = QSize(1200, 900))
     {
         xdotool({QStringLiteral("windowmove"), window.id, QStringLiteral("0"), QStringLiteral("0")});
-        xdotool({QStringLiteral("windowsize"), window.id, QStringLiteral("1200"), QStringLiteral("900")});
+        xdotool({QStringLiteral("windowsize"), window.id, QString::number(size.width()),
+                 QString::number(size.height())});
         xdotool({QStringLiteral("windowraise"), window.id});
         xdotool({QStringLiteral("windowfocus"), window.id});
         // Laid out and drawn at the new size (the canvas is fitted again).
         for (int tries = 0; tries < 40; ++tries) {
             pause(500);
             const auto rect = frameOfWindow(window.id);
-            if (rect && rect->size() == QSize(1200, 900) && canvasOnScreen(grabScreen(), *rect)) {
+            if (rect && rect->size() == size && canvasOnScreen(grabScreen(), *rect)) {
                 pause(1000);
                 return WindowFrame{window.id, *rect};
             }
@@ -387,5 +391,208 @@ TEST_F(EditorInput, ClicksThatSelectLeaveASavedDocumentUneditedSoItClosesWithout
     EXPECT_TRUE(run->finish(30000)) << "the window closed without asking to save";
     EXPECT_EQ(run->process.exitCode(), 0) << run->errors.toStdString();
 }
+
+// A saved document with a blue rectangle on the left, a green oval on the
+// right, a red-to-yellow gradient and a number variable (123) in the library.
+QString saveShapesGradientAndVariable(const QTemporaryDir& dir)
+{
+    auto document = DLDocument::document();
+    document->finishLoading();
+    const auto canvas = document->allCanvases().front();
+    const auto library = document->library();
+    const platform::Rect bounds = canvas->bounds();
+    const double w = bounds.width(), h = bounds.height();
+    // Shape space with its origin at the frame's corner, y up: the canvas
+    // spans y from -h at its bottom to 0 at its top.
+    const auto place = [](DLRectangularGraphic& graphic, const platform::Rect& frame) {
+        graphic.setAnchorX(frame.origin.x);
+        graphic.setAnchorY(frame.origin.y);
+        graphic.setX(0);
+        graphic.setY(0);
+        graphic.setWidth(frame.size.width);
+        graphic.setHeight(frame.size.height);
+    };
+    auto rectangle = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+    canvas->rootGroup()->addGraphic(rectangle);
+    place(*rectangle, platform::Rect(w * 0.05, -h * 0.75, w * 0.25, h * 0.5));
+    rectangle->setFill(library->addColorWithName(QStringLiteral("Box Blue"), platform::Color::colorWithSRGBRed(0, 0, 1)));
+    auto oval = DLGraphic::graphicWithCanvas<DLOval>(canvas);
+    canvas->rootGroup()->addGraphic(oval);
+    place(*oval, platform::Rect(w * 0.4, -h * 0.75, 70, h * 0.5));
+    oval->setFill(library->addColorWithName(QStringLiteral("Oval Green"), platform::Color::colorWithSRGBRed(0, 0.6, 0)));
+    library->addGradientWithName(
+        QStringLiteral("Shade"), library->addColorWithName(QStringLiteral("Red"), platform::Color::colorWithSRGBRed(1, 0, 0)),
+        library->addColorWithName(QStringLiteral("Yellow"), platform::Color::colorWithSRGBRed(1, 1, 0)));
+    library->addVariableWithName(QStringLiteral("number"), DLVariable::KindNumber);
+    const QString path = dir.filePath(QStringLiteral("Shapes.drawlume"));
+    platform::Error error;
+    return document->writeToURL(QUrl::fromLocalFile(path), kDLDocumentPackageType, &error) ? path : QString();
+}
+
+bool isColour(QRgb pixel, const QColor& colour)
+{
+    return std::abs(qRed(pixel) - colour.red()) < 40 && std::abs(qGreen(pixel) - colour.green()) < 40
+        && std::abs(qBlue(pixel) - colour.blue()) < 40;
+}
+
+// The middle of the topmost patch of `colour` inside the rectangle: the
+// pixels of that colour within 12 rows of the first one found.
+std::optional<QPoint> topmostPatchOfColour(const QImage& shot, const QRect& rect, const QColor& colour)
+{
+    const QRect inside = rect.intersected(shot.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (isColour(shot.pixel(x, y), colour))
+                return middleOfColour(shot, QRect(inside.left(), y, inside.width(), 12), colour);
+    return std::nullopt;
+}
+
+// How many pixels of `colour` the row through `point` holds inside the rect.
+int runOfColourAcross(const QImage& shot, const QRect& rect, int y, const QColor& colour)
+{
+    int count = 0;
+    for (int x = rect.left(); x <= rect.right(); ++x)
+        if (isColour(shot.pixel(x, y), colour))
+            ++count;
+    return count;
+}
+
+// Changes made away from the canvas (the inspector's fill menu, a variable
+// dragged onto the inspector, undo from the keyboard) show on the canvas at
+// once: the pointer never crosses the canvas view afterwards, which would
+// redraw it anyway. The window is narrow enough for the fill menu's
+// submenus to open to its right, off the window.
+TEST_F(EditorInput, ChangesMadeAwayFromTheCanvasShowOnItWithoutThePointerOverIt)
+{
+    QTemporaryDir dir;
+    const QString path = saveShapesGradientAndVariable(dir);
+    ASSERT_FALSE(path.isEmpty());
+    const auto window = start({path}, QSize(1000, 900));
+    ASSERT_TRUE(window) << "the document's window showed";
+    const QRect frame = window->rect;
+    const QColor blue(0, 0, 255), green(0, 153, 0);
+    const auto saveShot = [](const QString& name) {
+        grabScreen().save(testsupport::outputPath(QStringLiteral("platform_ui_display/%1.png").arg(name)));
+    };
+    // Somewhere on the window's top edge, outside the canvas view.
+    const QPoint away = frame.topLeft() + QPoint(frame.width() / 2, 4);
+    // The inspector's column and the canvas view's area.
+    const QRect inspector(frame.right() - 270, frame.top() + 360, 270, frame.height() - 400);
+    const QRect canvasArea(frame.left() + 222, frame.top() + 90, frame.width() - 222 - 290, 600);
+
+    QImage shot = grabScreen();
+    const auto box = middleOfColour(shot, canvasArea, blue);
+    const auto oval = middleOfColour(shot, canvasArea, green);
+    if (!box || !oval)
+        saveShot(QStringLiteral("repaint-start"));
+    ASSERT_TRUE(box) << "the blue rectangle is on the screen";
+    ASSERT_TRUE(oval) << "the green oval is on the screen";
+
+    {
+        SCOPED_TRACE("Fill > Gradients > Shade in the inspector");
+        clickAt(*box);
+        pause(800);
+        moveTo(QPoint(inspector.center().x(), inspector.top() + 200));
+        pause(300);
+        // Down the inspector until the fill pop-up shows the blue colour.
+        std::optional<QPoint> popUp;
+        for (int notch = 0; notch < 40 && !popUp; ++notch) {
+            popUp = topmostPatchOfColour(grabScreen(), inspector, blue);
+            if (!popUp) {
+                xdotool({QStringLiteral("click"), QStringLiteral("5")});
+                pause(150);
+            }
+        }
+        ASSERT_TRUE(popUp) << "the inspector's fill pop-up shows the rectangle's blue";
+        pause(500);
+        popUp = topmostPatchOfColour(grabScreen(), inspector, blue);
+        ASSERT_TRUE(popUp);
+        std::set<QString> known;
+        for (const WindowFrame& shown : visibleWindowsOf(run->process.processId()))
+            known.insert(shown.id);
+        clickAt(*popUp);
+        const auto newWindow = [&](const std::vector<WindowFrame>& windows) -> std::optional<WindowFrame> {
+            for (const WindowFrame& shown : windows)
+                if (!known.count(shown.id) && shown.rect.height() > 20)
+                    return shown;
+            return std::nullopt;
+        };
+        const auto menu = waitForWindow(run->process, 10000, newWindow);
+        ASSERT_TRUE(menu) << "the fill menu opened";
+        known.insert(menu->id);
+        // Down the menu until the first submenu (Gradients) opens.
+        std::optional<WindowFrame> submenu;
+        for (int y = menu->rect.top() + 8; y < menu->rect.top() + 160 && !submenu; y += 8) {
+            moveTo(QPoint(menu->rect.left() + 60, y));
+            submenu = waitForWindow(run->process, 500, newWindow);
+        }
+        ASSERT_TRUE(submenu) << "the Gradients submenu opened";
+        ASSERT_FALSE(submenu->rect.intersects(canvasArea)) << "the submenu lies off the canvas";
+        // Along the row into the submenu, then its only item: Shade.
+        moveTo(QPoint(submenu->rect.left() + 10, submenu->rect.top() + 12));
+        pause(300);
+        clickAt(QPoint(submenu->rect.center().x(), submenu->rect.top() + 12));
+        pause(1500);
+        shot = grabScreen();
+        const QRgb middle = shot.pixel(*box);
+        if (isColour(middle, blue))
+            saveShot(QStringLiteral("repaint-gradient"));
+        EXPECT_FALSE(isColour(middle, blue)) << "the rectangle shows its new fill";
+        EXPECT_GT(qRed(middle), 200) << "red to yellow";
+    }
+
+    // The oval's fill across its middle row, as it is drawn.
+    const auto greenRun = [&] { return runOfColourAcross(grabScreen(), canvasArea, oval->y(), green); };
+    const int before = greenRun();
+    ASSERT_GT(before, 40) << "the oval's fill is on the screen";
+    {
+        SCOPED_TRACE("the number variable dragged onto the oval's width");
+        clickAt(*oval);
+        pause(800);
+        // Back to the inspector's top, where its size fields are.
+        moveTo(QPoint(inspector.center().x(), inspector.top() + 200));
+        for (int notch = 0; notch < 40; ++notch)
+            xdotool({QStringLiteral("click"), QStringLiteral("4")});
+        pause(800);
+        // The variable's connection circle (the first row of the Variables
+        // section) onto the W field, at this window size.
+        const QPoint variable = frame.topLeft() + QPoint(206, 729);
+        const QPoint widthField(frame.right() - 145, frame.top() + 676);
+        moveTo(variable);
+        pause(300);
+        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        pause(300);
+        for (int step = 1; step <= 10; ++step) {
+            moveTo(variable + (widthField - variable) * step / 10);
+            pause(80);
+        }
+        pause(300);
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        pause(1500);
+        const int bound = greenRun();
+        if (bound < before * 3 / 2)
+            saveShot(QStringLiteral("repaint-binding"));
+        EXPECT_GT(bound, before * 3 / 2) << "the fill follows the bound width (123 for 70): " << before << " -> " << bound;
+    }
+    {
+        SCOPED_TRACE("undoing the binding");
+        // The pointer crosses the canvas first, which redraws it (so the
+        // bound width shows whatever the step above found), then leaves it.
+        moveTo(*oval);
+        pause(300);
+        moveTo(*oval + QPoint(5, 5));
+        pause(800);
+        moveTo(QPoint(inspector.center().x(), inspector.top() + 200));
+        pause(300);
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+z")});
+        pause(1500);
+        const int undone = greenRun();
+        if (std::abs(undone - before) > before / 10)
+            saveShot(QStringLiteral("repaint-undo"));
+        EXPECT_NEAR(undone, before, before / 10) << "the fill is 70 wide again";
+    }
+    moveTo(away);
+}
+
 
 } // namespace

@@ -197,9 +197,12 @@ inline void chooseQuit(ProgramRun& run, const WindowFrame& window, int milliseco
     clickAt(QPoint(menu->rect.left() + 40, menu->rect.bottom() - 12));
 }
 
+// The program built with the tests; DRAWLUME_TEST_PROGRAM names another
+// build of it (an older one, to see a test fail without a fix).
 inline QString programPath()
 {
-    return QStringLiteral(DRAWLUME_PROGRAM);
+    const QString other = qEnvironmentVariable("DRAWLUME_TEST_PROGRAM");
+    return other.isEmpty() ? QStringLiteral(DRAWLUME_PROGRAM) : other;
 }
 
 } // namespace programdriver

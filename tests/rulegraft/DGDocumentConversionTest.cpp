@@ -278,7 +278,8 @@ TEST_F(DGDocumentConversion, CanvasNodeCarriesEveryKeyAndItsImageOptions)
         keys << pair.key.string();
     keys.sort();
     EXPECT_TEXT(keys, (QStringList{"arguments", "graphics", "hasTextOrImage", "identifier", "image", "isDownwards",
-                                 "isPrivate", "isScalable", "isUsedAsSymbol", "locals", "name", "usedAsDrawing", "usedAsImage"}));
+                                 "isPrivate", "isScalable", "isUsedAsSymbol", "locals", "name", "originFromTopLeft", "usedAsDrawing",
+                                 "usedAsImage"}));
     EXPECT_TEXT(briefChild(tree, "identifier"), u'"' + canvas->identifier() + u'"');
     EXPECT_TEXT(briefChild(tree, "name"), QStringLiteral("\"Button\""));
     EXPECT_TEXT(briefChild(tree, "arguments"), QStringLiteral("[]"));

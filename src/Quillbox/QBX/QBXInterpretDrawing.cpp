@@ -10,6 +10,7 @@
 #include "Quillbox/QBX/QBXPaths.h"
 
 #include "foundation/NRVTextStoragePool.h"
+#include "model/library/DLFont.h"
 #include "platform/Context.h"
 
 #include <algorithm>
@@ -81,9 +82,10 @@ bool QBXMachine::executeDrawing(unsigned op)
         double size = std::max(item(2, 2).num(), 3.0);
         if (!std::isfinite(size))
             size = 0;
+        // A font not installed here is drawn as documents draw it (DLFont).
         platform::Font font = platform::Font::fontWithName(item(1, 2).string(), size);
         if (font.isNull())
-            font = platform::Font::systemFont(size);
+            font = DLFont::nsFontForMissingFont(item(1, 2).string(), size);
         replace(2, Item::makeFont(std::move(font)));
         return true;
     }

@@ -137,7 +137,22 @@ void DLCodeSVG::initWithCanvas(const std::shared_ptr<DLCanvas>& canvas, const Se
             }
         }
     }
+    // The base brings along what selected frames resize and selected groups
+    // hold when they are not hidden; a graphic its visibility condition
+    // hides stays out all the same.
+    const Selection visible = selection;
     DLCode::initWithCanvasGraphics(working, std::move(selection), workingLibrary, all);
+    if (m_selection.size() != visible.size()) {
+        const auto invisible = [&visible](const GraphicPtr& graphic) { return !visible.contains(graphic); };
+        Selection kept;
+        kept.reserve(visible.size());
+        for (const auto& graphic : m_selection)
+            if (!invisible(graphic))
+                kept.insert(graphic);
+        m_selection = std::move(kept);
+        for (GraphicList* list : {&m_graphics, &m_shapes, &m_frames})
+            list->erase(std::remove_if(list->begin(), list->end(), invisible), list->end());
+    }
     std::size_t slotCount = 16;
     while (slotCount < m_selection.size() * 2)
         slotCount *= 2;

@@ -119,7 +119,7 @@ platform::AttributedString DLPathGraphic::attributedString() const
     if (m_font && !m_font->nsFont().isNull())
         font = platform::Font::fontWithName(m_font->nsFont().fontName(), m_fontSize);
     if (font.isNull())
-        font = platform::Font::fontWithName(QStringLiteral("HelveticaNeue"), m_fontSize);
+        font = DLFont::nsFontForMissingFont(m_font ? m_font->faceName() : QString(), m_fontSize);
     attributes.font = font;
     if (auto color = std::dynamic_pointer_cast<DLColor>(m_fontColor))
         attributes.foregroundColor = color->nsColor();

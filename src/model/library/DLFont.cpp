@@ -69,6 +69,20 @@ std::shared_ptr<DLFont> systemFontOf(const DLFont::List& fonts, const QString& n
     return nullptr;
 }
 
+// The macOS and iOS system fonts are not installed here. Documents' texts
+// in them, and in any other font that is missing, are drawn in the family
+// fontconfig gives for "Helvetica Neue", whose widths are close to theirs:
+// with the program's font substitutes, Nimbus Sans where Helvetica Neue
+// itself is missing. The interface's own system font (a wider face) would
+// wrap a default text in its frame. Size 0 is the system font's size. A
+// null font when fontconfig names no installed face.
+platform::Font documentSystemNSFont(int cssWeight, bool italic, double size)
+{
+    return platform::fontMatchingFamily(
+        QStringLiteral("Helvetica Neue"), cssWeight, italic,
+        size > 0 ? size : platform::Font::defaultSizeForRole(platform::FontRole::System));
+}
+
 // Spaces removed, lower case.
 QString normalizedFaceName(const QString& name)
 {
@@ -126,7 +140,7 @@ platform::Font DLFont::resolvedNSFont() const
     if (m_isSystemFont)
         return nsFontForSystemFontName(m_systemName);
     const platform::Font font = platform::Font::fontWithName(m_fontName, 12);
-    return font.isNull() ? platform::Font::systemFont(12) : font;
+    return font.isNull() ? nsFontForMissingFont(m_faceName.isEmpty() ? m_fontName : m_faceName, 12) : font;
 }
 
 std::shared_ptr<DLFont> DLFont::defaultFont()
@@ -201,14 +215,8 @@ platform::Font DLFont::nsFontForSystemFontName(const QString& name)
         {"boldSystemFont", SystemFontWeight::Bold},             {"heavySystemFont", SystemFontWeight::Heavy},
         {"blackSystemFont", SystemFontWeight::Black},
     };
-    // The macOS and iOS system fonts are not installed here. Documents' texts
-    // in them are drawn in the family fontconfig gives for "Helvetica Neue",
-    // whose widths are close to theirs: with the program's font substitutes,
-    // Nimbus Sans where Helvetica Neue itself is missing. The interface's own
-    // system font (a wider face) would wrap a default text in its frame.
     const auto documentSystemFont = [](int cssWeight, bool italic, const Font& otherwise) {
-        const Font matched = platform::fontMatchingFamily(QStringLiteral("Helvetica Neue"), cssWeight, italic,
-                                                          Font::defaultSizeForRole(FontRole::System));
+        const Font matched = documentSystemNSFont(cssWeight, italic, 0);
         return matched.isNull() ? otherwise : matched;
     };
     static const std::pair<SystemFontWeight, int> cssWeights[] = {
@@ -237,6 +245,16 @@ platform::Font DLFont::nsFontForSystemFontName(const QString& name)
             return Font::fontForRole(role, 0);
     platform::softAssertionFailed(QStringLiteral("System font name is not handled: %1").arg(name));
     return Font::systemFont(0);
+}
+
+platform::Font DLFont::nsFontForMissingFont(const QString& faceName, double size)
+{
+    // A PostScript name ("Futura-BoldOblique") names its face after the hyphen.
+    const QString face = faceName.section(QLatin1Char('-'), -1);
+    const bool italic = face.contains(QLatin1String("Italic"), Qt::CaseInsensitive)
+        || face.contains(QLatin1String("Oblique"), Qt::CaseInsensitive);
+    const platform::Font matched = documentSystemNSFont(int(weightCoefficientForFaceName(face)), italic, size);
+    return matched.isNull() ? platform::Font::systemFont(size) : matched;
 }
 
 qint64 DLFont::weightCoefficientForFaceName(const QString& faceName)

@@ -94,6 +94,14 @@ public:
     static std::shared_ptr<DLFont> fontEquivalentWithFont(const DLFont& font);
     // The platform font of a system font name at the platform's default size.
     static platform::Font nsFontForSystemFontName(const QString& name);
+    // The one rule for a font that is not installed here, for drawing and
+    // editing alike: the documents' system font (the family fontconfig
+    // matches for Helvetica Neue, Nimbus Sans with the program's substitutes)
+    // at the weight and slant the face's name suggests ("Bold", "Light",
+    // "Italic"…; a PostScript name serves too), at the size (0: the system
+    // font's). The interface's system font only where no such family is
+    // installed.
+    static platform::Font nsFontForMissingFont(const QString& faceName, double size);
     static qint64 weightCoefficientForFaceName(const QString& faceName);
     static qint64 sortingCoefficientForFaceName(const QString& faceName);
 

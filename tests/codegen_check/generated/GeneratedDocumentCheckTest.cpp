@@ -14,9 +14,15 @@
 #include "TargetRuns.h"
 
 #include "app/AppTestSupport.h"
+#include "codegen/DLCode.h"
+#include "model/document/DLUndoManager.h"
+#include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGroup.h"
 #include "model/graphics/DLPathGraphic.h"
 #include "model/graphics/DLRectangularGraphic.h"
+#include "model/graphics/DLRoundedRectangle.h"
+#include "model/library/DLColor.h"
+#include "model/library/DLNullItem.h"
 #include "model/graphics/DLSymbol.h"
 #include "model/library/DLShadow.h"
 #include "platform/Bitmap.h"
@@ -83,7 +89,7 @@ std::vector<platform::Rect> warnedAreasOf(const DLCodeWarnings& warnings, DLCanv
             // lies under the graphic too: the whole canvas is left out.
             const auto* rectangular = dynamic_cast<const DLRectangularGraphic*>(object.get());
             if (object.get() == &canvas || (rectangular && rectangular->blendMode() >= 16)) {
-                areas.push_back(platform::Rect(-canvas.origin().x, -canvas.origin().y, canvas.width(), canvas.height()));
+                areas.push_back(platform::Rect(0, 0, canvas.width(), canvas.height()));
                 continue;
             }
             if (auto* graphic = dynamic_cast<DLGraphic*>(object.get())) {
@@ -187,13 +193,14 @@ Comparison compare(const OurPicture& ours, const QImage& theirImage, const std::
                            .arg(bitmap.height());
         return result;
     }
-    // The warned areas in pixels (y down from the top left corner).
+    // The warned areas in pixels (y down from the top left corner; canvas
+    // space counts up from the bottom left corner, wherever the origin is).
     std::vector<QRect> masks;
     for (const platform::Rect& area : warnedAreas) {
         if (area.isNull())
             continue;
-        const double left = (area.minX() + ours.origin.x) * ours.scale;
-        const double top = (ours.height - (area.maxY() + ours.origin.y)) * ours.scale;
+        const double left = area.minX() * ours.scale;
+        const double top = (ours.height - area.maxY()) * ours.scale;
         masks.push_back(QRect(int(std::floor(left)) - 1, int(std::floor(top)) - 1,
                               int(std::ceil(area.width() * ours.scale)) + 3,
                               int(std::ceil(area.height() * ours.scale)) + 3));
@@ -315,12 +322,131 @@ protected:
         std::fflush(stdout);
     }
 
-private:
+protected:
     struct Counts {
         int pictures = 0;
         std::set<std::uint64_t> failingSeeds;
         std::set<std::uint64_t> knownSeeds;
     };
+
+    static OurPicture drawOurs(std::uint64_t seed, int canvasNumber, DLCanvas& canvas, double scale)
+    {
+        OurPicture picture;
+        picture.seed = seed;
+        picture.canvas = canvasNumber;
+        picture.scale = scale;
+        picture.loose = drawsTextOrShadows(canvas);
+        picture.origin = canvas.origin();
+        picture.height = canvas.height();
+        if (const auto renderer = DLCanvasRenderer::rendererOfCanvas(canvas))
+            picture.bitmap = renderer->bitmapForRect(platform::Rect(0, 0, canvas.width(), canvas.height()), scale,
+                                                     DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
+        return picture;
+    }
+
+    // What is wrong with the runner's answer for our picture; empty when
+    // nothing is.
+    static QString judge(const TargetRunner& runner, const OurPicture& our, const TargetPicture* their)
+    {
+        if (!their)
+            return QStringLiteral("the runner answered nothing");
+        if (!their->failure.isEmpty())
+            return their->failure;
+        if (!runner.draws)
+            return QString();
+        if (their->picture.isNull())
+            return QStringLiteral("no picture");
+        const Comparison comparison = compare(our, their->picture, their->warnedAreas);
+        const TargetRunner::Bounds bounds = our.loose ? runner.loose : runner.strict;
+        if (comparison.difference.mean <= bounds.mean && comparison.difference.farShare <= bounds.farShare)
+            return QString();
+        return QStringLiteral("mean %1 (at most %2), far %3 % (at most %4 %); %5")
+            .arg(comparison.difference.mean, 0, 'f', 2)
+            .arg(bounds.mean)
+            .arg(comparison.difference.farShare * 100, 0, 'f', 2)
+            .arg(bounds.farShare * 100)
+            .arg(comparison.first);
+    }
+
+    // With DRAWLUME_CULPRITS=1 (the sweep sets it) each differing picture
+    // is drawn again with one graphic hidden at a time, every variant in
+    // one more run of the runner: the graphic whose absence makes the
+    // pictures agree is named.
+    static bool culpritSearch() { return qgetenv("DRAWLUME_CULPRITS") == "1"; }
+
+    void findCulprits(const TargetRunner& runner, const std::vector<CanvasJob>& suspects, const QString& folder)
+    {
+        struct Variant {
+            GeneratedDocument document;
+            QString suspect;
+            QString hidden;
+            OurPicture ours;
+        };
+        std::vector<std::unique_ptr<Variant>> variants;
+        std::vector<CanvasJob> jobs;
+        for (const CanvasJob& suspect : suspects) {
+            static const QRegularExpression key(QStringLiteral("^s(\\d+)-c(\\d+)-"));
+            const auto match = key.match(suspect.key);
+            const std::uint64_t seed = match.captured(1).toULongLong();
+            const int canvasNumber = match.captured(2).toInt();
+            // Every graphic the canvas draws: its own and its symbols' canvases'.
+            const GeneratedDocument probe = generatedDocument(seed);
+            const auto& canvas = probe.canvases[size_t(canvasNumber - 1)];
+            std::vector<std::pair<int, int>> candidates;  // canvas, graphic
+            for (size_t c = 0; c < probe.canvases.size(); ++c) {
+                const auto& other = probe.canvases[c];
+                if (other != canvas && !canvas->usedSymbolProviders().contains(other.get()))
+                    continue;
+                const auto graphics = other->allGraphics();
+                for (size_t g = 0; g < graphics.size(); ++g)
+                    if (!graphics[g]->isHidden() && !dynamic_cast<DLFrame*>(graphics[g].get()) &&
+                        !(dynamic_cast<DLGroup*>(graphics[g].get()) && static_cast<DLGroup&>(*graphics[g]).isRootGroup()))
+                        candidates.push_back({int(c), int(g)});
+            }
+            for (const auto& [c, g] : candidates) {
+                auto variant = std::make_unique<Variant>();
+                variant->document = generatedDocument(seed);
+                const auto graphic = variant->document.canvases[size_t(c)]->allGraphics()[size_t(g)];
+                graphic->setIsHidden(true);
+                variant->document.document->undoManager().endAutomaticGrouping();
+                variant->suspect = suspect.key;
+                // The generator's line for the graphic, else its class and name.
+                variant->hidden = QStringLiteral("%1 \"%2\" on canvas %3").arg(graphic->className(), graphic->name()).arg(c + 1);
+                const QString prefix = QStringLiteral("canvas %1: ").arg(c + 1);
+                for (const QString& line : probe.draws)
+                    if (line.startsWith(prefix) && line.contains(QStringLiteral("\"%1\"").arg(graphic->name())) &&
+                        !line.endsWith(QStringLiteral(" begins"))) {
+                        variant->hidden = line;
+                        break;
+                    }
+                const auto& drawn = variant->document.canvases[size_t(canvasNumber - 1)];
+                CanvasJob job;
+                job.key = QStringLiteral("%1-without%2").arg(suspect.key).arg(jobs.size());
+                job.canvas = drawn;
+                job.library = variant->document.library;
+                job.scale = suspect.scale;
+                jobs.push_back(job);
+                variant->ours = drawOurs(seed, canvasNumber, *drawn, suspect.scale);
+                variants.push_back(std::move(variant));
+            }
+        }
+        QDir(folder).mkpath(QStringLiteral("culprits"));
+        const std::vector<TargetPicture> pictures = runner.run(jobs, QDir(QDir(folder).filePath(QStringLiteral("culprits"))));
+        std::map<QString, QStringList> culprits;
+        for (size_t i = 0; i < jobs.size(); ++i) {
+            const TargetPicture* their = nullptr;
+            for (const TargetPicture& picture : pictures)
+                if (picture.key == jobs[i].key)
+                    their = &picture;
+            if (judge(runner, variants[i]->ours, their).isEmpty())
+                culprits[variants[i]->suspect] << variants[i]->hidden;
+            else
+                culprits[variants[i]->suspect];
+        }
+        for (const auto& [suspect, names] : culprits)
+            std::printf("CULPRIT %s target=%s: %s\n", qPrintable(suspect), qPrintable(runner.name),
+                        names.isEmpty() ? "no single graphic" : qPrintable(QStringLiteral("agrees without ") + names.join(QStringLiteral(" or without "))));
+    }
 
     void runBatch(const std::vector<std::uint64_t>& seeds, const QString& keepRoot)
     {
@@ -336,7 +462,6 @@ private:
             const GeneratedDocument& d = documents.back();
             for (size_t i = 0; i < d.canvases.size(); ++i) {
                 const auto& canvas = d.canvases[i];
-                const auto renderer = DLCanvasRenderer::rendererOfCanvas(*canvas);
                 for (const double scale : {1.0, 2.0}) {
                     CanvasJob job;
                     job.key = QStringLiteral("s%1-c%2-%3x").arg(seed).arg(i + 1).arg(scale);
@@ -344,19 +469,10 @@ private:
                     job.library = d.library;
                     job.scale = scale;
                     jobs.push_back(job);
-                    OurPicture& picture = ours[job.key];
-                    picture.seed = seed;
-                    picture.canvas = int(i + 1);
-                    picture.scale = scale;
-                    picture.loose = drawsTextOrShadows(*canvas);
-                    picture.origin = canvas->origin();
-                    picture.height = canvas->height();
-                    if (renderer)
-                        picture.bitmap = renderer->bitmapForRect(platform::Rect(0, 0, canvas->width(), canvas->height()),
-                                                                 scale, DLCanvasRenderModeContent,
-                                                                 platform::ColorSpace::SRGB);
+                    ours[job.key] = drawOurs(seed, int(i + 1), *canvas, scale);
                 }
             }
+            seedLog.lines.removeDuplicates();
             for (const QString& line : seedLog.lines)
                 if (line.contains(QStringLiteral("ASSERT FAILED")) && !isExpectedAssertion(line)) {
                     if (const KeptSeed* known = knownFault(seed, QStringLiteral("ours"))) {
@@ -376,31 +492,16 @@ private:
                 byKey[picture.key] = &picture;
             bool kept = false;
             std::map<QString, QImage> theirPictures;
+            // The jobs whose pictures differ, one per seed: each is looked at
+            // again with one graphic hidden at a time.
+            std::vector<CanvasJob> suspects;
             for (const CanvasJob& job : jobs) {
                 const OurPicture& our = ours[job.key];
                 const auto found = byKey.find(job.key);
-                QString fault;
-                if (found == byKey.end()) {
-                    fault = QStringLiteral("the runner answered nothing");
-                } else if (!found->second->failure.isEmpty()) {
-                    fault = found->second->failure;
-                } else if (runner->draws) {
-                    const TargetPicture& their = *found->second;
-                    if (their.picture.isNull()) {
-                        fault = QStringLiteral("no picture");
-                    } else {
-                        theirPictures[job.key] = their.picture;
-                        ++counts[runner->name].pictures;
-                        const Comparison comparison = compare(our, their.picture, their.warnedAreas);
-                        const TargetRunner::Bounds bounds = our.loose ? runner->loose : runner->strict;
-                        if (comparison.difference.mean > bounds.mean || comparison.difference.farShare > bounds.farShare)
-                            fault = QStringLiteral("mean %1 (at most %2), far %3 % (at most %4 %); %5")
-                                        .arg(comparison.difference.mean, 0, 'f', 2)
-                                        .arg(bounds.mean)
-                                        .arg(comparison.difference.farShare * 100, 0, 'f', 2)
-                                        .arg(bounds.farShare * 100)
-                                        .arg(comparison.first);
-                    }
+                QString fault = judge(*runner, our, found == byKey.end() ? nullptr : found->second);
+                if (found != byKey.end() && !found->second->picture.isNull()) {
+                    theirPictures[job.key] = found->second->picture;
+                    ++counts[runner->name].pictures;
                 }
                 if (fault.isEmpty())
                     continue;
@@ -436,7 +537,11 @@ private:
                                          .arg(warnings.isEmpty() ? QString() : QStringLiteral(" [warned: %1]").arg(warnings.left(300)))
                                          .arg(codePath.isEmpty() ? QString() : QStringLiteral(" (code: %1)").arg(codePath));
                 ADD_FAILURE() << qPrintable(line);
+                if (found != byKey.end() && !found->second->picture.isNull())
+                    suspects.push_back(job);
             }
+            if (culpritSearch() && !suspects.empty())
+                findCulprits(*runner, suspects, folder.path());
             if (kept) {
                 // The written code stays for the report.
                 folder.setAutoRemove(false);
@@ -472,6 +577,45 @@ TEST(GeneratedDocumentRunners, EveryRunnerIsChecked)
     static const QRegularExpression checked(QStringLiteral("(svg|android|javascript|html|objc|swift|csharp)"));
     for (const TargetRunner& runner : targetRunners())
         EXPECT_TRUE(checked.match(runner.name).hasMatch()) << qPrintable(runner.name) << " is run by no case";
+}
+
+// A graphic a warning names is left out wherever the canvas's origin sits
+// (canvas space counts from the bottom left corner), and only that graphic.
+TEST_F(GeneratedDocumentCheck, WarnedGraphicsAreLeftOutWhereverTheOriginIs)
+{
+    for (const bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped);
+        auto document = newDocument();
+        auto canvas = document->allCanvases().front();
+        canvas->setWidth(60);
+        canvas->setHeight(40);
+        canvas->setIsFlipped(flipped);
+        canvas->setOrigin({25, 15});
+        document->undoManager().endAutomaticGrouping();
+        const auto library = document->library();
+        const auto add = [&](const platform::Rect& rect) {
+            auto box = DLGraphic::graphicWithCanvas<DLRectangle>(canvas);
+            canvas->rootGroup()->addGraphic(box);
+            place(*box, rect);
+            box->setFill(library->addColorWithName(QStringLiteral("ink"), platform::Color::colorWithSRGBRed(0, 0, 0)));
+            box->setStrokeColor(library->nullItem());
+            return box;
+        };
+        const auto warned = add(platform::Rect(-20, -10, 10, 8));
+        document->undoManager().endAutomaticGrouping();
+        QImage blank(120, 80, QImage::Format_ARGB32);
+        blank.fill(Qt::white);
+        const OurPicture ours = drawOurs(1, 1, *canvas, 2);
+        EXPECT_GT(compare(ours, blank, {}).difference.farShare, 0.01);
+        DLCodeWarning::Objects objects;
+        objects.insert(warned);
+        const auto areas = warnedAreasOf({DLCodeWarning::warningWithMessage(QStringLiteral("left out"), objects)}, *canvas);
+        EXPECT_EQ(compare(ours, blank, areas).difference.farShare, 0);
+        // A second graphic nobody warned about still counts.
+        add(platform::Rect(10, 5, 8, 8));
+        document->undoManager().endAutomaticGrouping();
+        EXPECT_GT(compare(drawOurs(1, 1, *canvas, 2), blank, areas).difference.farShare, 0.01);
+    }
 }
 
 // The generator draws the same document from the same seed, and every

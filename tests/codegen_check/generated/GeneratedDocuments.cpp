@@ -386,7 +386,7 @@ private:
         shape->setName(graphicName(kind));
         parent->addGraphic(shape);
         setRect(*shape, onCanvas(pictureRect(within)));
-        QStringList what{kind};
+        QStringList what{QStringLiteral("%1 \"%2\"").arg(kind, shape->name())};
         if constexpr (std::is_same_v<Shape, DLRoundedRectangle>) {
             shape->setCornerRadius(r.between(0, 20));
             what << QStringLiteral("radius %1").arg(shape->cornerRadius());
@@ -473,6 +473,7 @@ private:
         if (!bezier)
             return;
         bezier->setName(graphicName(QStringLiteral("path")));
+        what[0] = QStringLiteral("Bézier \"%1\"").arg(bezier->name());
         parent->addGraphic(bezier);
         style(*bezier, what);
         note(what.join(QStringLiteral(", ")));
@@ -483,12 +484,12 @@ private:
         auto group = DLGroup::groupWithCanvas(canvas);
         group->setName(graphicName(QStringLiteral("group")));
         parent->addGraphic(group);
-        QStringList what{QStringLiteral("group, depth %1").arg(depth + 1)};
+        QStringList what{QStringLiteral("group \"%1\", depth %2").arg(group->name()).arg(depth + 1)};
         note(what.join(QStringLiteral(", ")) + QStringLiteral(" begins"));
         const int count = r.between(1, 3);
         for (int i = 0; i < count; ++i)
             addGraphic(group, depth + 1, within);
-        what = QStringList{QStringLiteral("group, depth %1").arg(depth + 1)};
+        what = QStringList{QStringLiteral("group \"%1\", depth %2").arg(group->name()).arg(depth + 1)};
         if (r.chance(0.4)) {
             group->setAlpha(r.between(2, 9) / 10.0);
             what << QStringLiteral("opacity %1").arg(group->alpha());
@@ -532,6 +533,7 @@ private:
         parent->addGraphic(frame);
         setRect(*frame, onCanvas(picture));
         QStringList what{symbolFrame ? QStringLiteral("symbol frame") : QStringLiteral("frame, depth %1").arg(depth + 1)};
+        what[0] += QStringLiteral(" \"%1\"").arg(frame->name());
         if (r.chance(0.3)) {
             frame->setIsStrict(true);
             what << QStringLiteral("strict");
@@ -581,7 +583,10 @@ private:
         if (r.chance(0.3))
             picture.size = provider->size();  // at the provider's own size
         setRect(*symbol, onCanvas(picture));
-        QStringList what{QStringLiteral("symbol of \"%1\", %2 × %3").arg(provider->name()).arg(picture.size.width).arg(picture.size.height)};
+        QStringList what{QStringLiteral("symbol \"%1\" of \"%2\", %3 × %4")
+                             .arg(symbol->name(), provider->name())
+                             .arg(picture.size.width)
+                             .arg(picture.size.height)};
         for (const Parameter& parameter : parametersOf[provider.get()]) {
             if (!r.chance(0.7))
                 continue;
@@ -1021,11 +1026,32 @@ GeneratedDocument generatedDocument(std::uint64_t seed, const GeneratorOptions& 
 
 const std::vector<KeptSeed>& keptSeeds()
 {
-    static const std::vector<KeptSeed> seeds = {};
+    // Faults the sweeps found. A known one belongs to an open issue; its
+    // mark is dropped when it is mended.
+    static const std::vector<KeptSeed> seeds = {
+        {14, "SVG: an image pattern drawn once starts at another phase than ours", "svg", true},
+        {14, "our renderer logs item1.itemType == QBXStackItemTypeNum for a symbol with number, percent and colour "
+             "parameters set",
+         "ours", true},
+        {2, "SVG: an image pattern fixed to the background tiles at another phase; justified text (alignment 3)",
+         "svg", true},
+        {21, "SVG: an inner shadow of a turned rounded rectangle is much stronger than ours", "svg", true},
+        {27, "SVG: justified text (alignment 3) drawn left-aligned without a warning", "svg", true},
+        {27, "our renderer logs item1.itemType == QBXStackItemTypeNum for a function parameter", "ours", true},
+        {68, "our renderer logs item1.itemType == QBXStackItemTypeGradient", "ours", true},
+        {68, "SVG differs over several graphics of a canvas with a gradient parameter (not narrowed to one)", "svg",
+         true},
+        {87, "our renderer logs item1.itemType == QBXStackItemTypeNum", "ours", true},
+        {73, "SVG: the dashes of a dashed rounded rectangle start at another point than ours", "svg", true},
+        {87, "SVG: a group's shadow filter isolates the group, its blend mode no longer mixes with what lies under it",
+         "svg", true},
+    };
     return seeds;
 }
 
 std::vector<std::uint64_t> ciSeeds()
 {
-    return {7, 8, 10, 11, 13, 19, 20, 22};
+    // Seeds every target drew as our renderer does when they were chosen
+    // (one batch: each target's tools start once).
+    return {7, 8, 10, 11, 13, 18, 19, 20, 22, 25, 26, 28, 29, 31, 33, 34};
 }

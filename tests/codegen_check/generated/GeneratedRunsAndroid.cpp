@@ -444,11 +444,11 @@ std::vector<TargetPicture> runVector(const std::vector<CanvasJob>& jobs, const Q
 
 } // namespace generatedandroid
 
-// The three runners. They are not registered yet: the comparison still
-// places a warned graphic's area as if the canvas's origin were its bottom
-// left corner, and the Android Java warnings name no graphic, so the CI
-// seeds would fail on graphics the code warns about (seeds 13, 20, 22);
-// registered with TargetRunnerRegistration once both count.
+// The three runners. They are not registered yet: the Android Java
+// warnings name no graphic, so the CI seeds fail on graphics the code warns
+// about (seeds 13, 22), a style class of seed 20 does not compile, and
+// seed 18's vector drawable draws an oval ours does not; registered with
+// TargetRunnerRegistration once those are mended.
 std::vector<TargetRunner> androidTargetRunners()
 {
     using namespace generatedandroid;

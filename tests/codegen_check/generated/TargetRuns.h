@@ -44,8 +44,10 @@ struct TargetPicture {
     // The warnings the program shows for this canvas's code (the code
     // panel's list), as written.
     QStringList warnings;
-    // Canvas-space rectangles (points, the canvas's own coordinates) of the
-    // graphics those warnings name: left out of the comparison.
+    // Canvas-space rectangles (points, y up from the canvas's bottom left
+    // corner wherever its origin is, as DLGraphic::boundaryInCanvasSpace
+    // gives them) of the graphics those warnings name: left out of the
+    // comparison.
     std::vector<platform::Rect> warnedAreas;
     // Where the written code lies (kept for a failure's report).
     QString codePath;

@@ -560,13 +560,17 @@ TEST(DGModuleMethodsAndroid, AnUpwardCanvasIsTurnedOverOnce)
     const DGTreeRef downward = ruleTree(QStringLiteral(
         "Canvas{isDownwards: YES, graphics: [Shape{transform: Transform{rotation: 30}, path: Oval{startAngle: 10, endAngle: 90}}]}"));
     EXPECT_TRUE(DGTree::equal(run.prune(downward.get()).get(), downward.get()));
-    // A symbol's upward canvas turns itself: its origin's move counts down.
-    const DGTreeRef referenced = run.prune(ruleTree(QStringLiteral(
-        "ReferencedCanvas{identifier: \"s\", isDownwards: NO, origin: Point{x: 5, y: 7}}")));
-    EXPECT_TRUE(DGTree::equal(referenced.get(), ruleTree(QStringLiteral(
-        "ReferencedCanvas{identifier: \"s\", isDownwards: YES, origin: Point{x: 5, y: StaticMath{expression: "
-        "UnaryMinus{value: 7}}}}")).get()))
-        << methodsAndroidText(referenced.get());
+    // A downward canvas whose origin is its top left corner stays as it
+    // is; one whose origin sits elsewhere is marked to move there.
+    const DGTreeRef atCorner = ruleTree(QStringLiteral("Canvas{isDownwards: YES, originFromTopLeft: Point{x: 0, y: 0}, graphics: []}"));
+    EXPECT_TRUE(DGTree::equal(run.prune(atCorner.get()).get(), atCorner.get()));
+    const DGTreeRef moved = run.prune(ruleTree(QStringLiteral("Canvas{isDownwards: YES, originFromTopLeft: Point{x: 5, y: 7}, graphics: []}")));
+    EXPECT_TRUE(DGTree::equal(moved.get(), ruleTree(QStringLiteral(
+        "Canvas{isDownwards: DownwardMoved{frames: []}, originFromTopLeft: Point{x: 5, y: 7}, graphics: []}")).get()))
+        << methodsAndroidText(moved.get());
+    // A symbol's canvas is left as it is: its drawing method moves to its origin.
+    const DGTreeRef referenced = ruleTree(QStringLiteral("ReferencedCanvas{identifier: \"s\", isDownwards: NO, origin: Point{x: 5, y: 7}}"));
+    EXPECT_TRUE(DGTree::equal(run.prune(referenced.get()).get(), referenced.get())) << methodsAndroidText(referenced.get());
 
     // The resized method turns inside the resized frame, about the design
     // height.

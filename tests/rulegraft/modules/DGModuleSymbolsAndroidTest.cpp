@@ -162,32 +162,34 @@ TEST(DGModuleSymbolsAndroid, TheCanvasDrawnByItsMode)
         QString outline;
     } cases[] = {
         {"fixed, at its own size", draw([](SymbolsDraw&) {}),
-         clipAndMove + QStringLiteral("translate 0f, 0f\nStyle.drawBadge(canvas, 2f);")},
+         clipAndMove + QStringLiteral("Style.drawBadge(canvas, 2f);")},
         {"fixed, at another size", draw([](SymbolsDraw& d) { d.rectangle = QStringLiteral("Rectangle{x: 10, y: 20, width: 200, height: 50}"); }),
-         clipAndMove + QStringLiteral("scale symbol1Rect.width() / 100f, symbol1Rect.height() / 50f\ntranslate 0f, 0f\nStyle.drawBadge(canvas, 2f);")},
+         clipAndMove + QStringLiteral("scale symbol1Rect.width() / 100f, symbol1Rect.height() / 50f\nStyle.drawBadge(canvas, 2f);")},
         // A bound width never equals the canvas's: the run-time width over
         // the canvas width.
         {"fixed, its width bound", draw([](SymbolsDraw& d) { d.rectangle = QStringLiteral("Rectangle{x: 10, y: 20, width: \"w\", height: 50}"); }),
-         clipAndMove + QStringLiteral("scale symbol1Rect.width() / 100f, symbol1Rect.height() / 50f\ntranslate 0f, 0f\nStyle.drawBadge(canvas, 2f);")},
-        {"fixed, moved by its origin", draw([](SymbolsDraw& d) { d.origin = QStringLiteral("Point{x: 5, y: -3}"); }),
-         clipAndMove + QStringLiteral("translate 5f, -3f\nStyle.drawBadge(canvas, 2f);")},
+         clipAndMove + QStringLiteral("scale symbol1Rect.width() / 100f, symbol1Rect.height() / 50f\nStyle.drawBadge(canvas, 2f);")},
+        // The drawing method moves to its canvas's origin itself: the call
+        // does not.
+        {"fixed, its canvas's origin elsewhere", draw([](SymbolsDraw& d) { d.origin = QStringLiteral("Point{x: 5, y: -3}"); }),
+         clipAndMove + QStringLiteral("Style.drawBadge(canvas, 2f);")},
         // No scaling even at another size: the target rectangle and Stretch
         // ahead of the own arguments.
         {"scalable", draw([](SymbolsDraw& d) {
              d.isScalable = QStringLiteral("true");
              d.rectangle = QStringLiteral("Rectangle{x: 10, y: 20, width: 200, height: 80}");
          }),
-         clipAndMove + QStringLiteral("translate 0f, 0f\ncache RectF symbol1TargetRect = new RectF()\n"
+         clipAndMove + QStringLiteral("cache RectF symbol1TargetRect = new RectF()\n"
                                       "RectF symbol1TargetRect = CacheForCanvas1.symbol1TargetRect;\n"
                                       "symbol1TargetRect.set(0f, 0f, symbol1Rect.width(), symbol1Rect.height());\n"
                                       "Style.drawBadge(canvas, symbol1TargetRect, ResizingBehavior.Stretch, 2f);")},
         {"scalable, at its own size", draw([](SymbolsDraw& d) { d.isScalable = QStringLiteral("true"); }),
-         clipAndMove + QStringLiteral("translate 0f, 0f\ncache RectF symbol1TargetRect = new RectF()\n"
+         clipAndMove + QStringLiteral("cache RectF symbol1TargetRect = new RectF()\n"
                                       "RectF symbol1TargetRect = CacheForCanvas1.symbol1TargetRect;\n"
                                       "symbol1TargetRect.set(0f, 0f, symbol1Rect.width(), symbol1Rect.height());\n"
                                       "Style.drawBadge(canvas, symbol1TargetRect, ResizingBehavior.Stretch, 2f);")},
-        // The frame parameter receives the symbol's rectangle in the
-        // canvas's coordinates, the negated origin folded.
+        // The frame parameter receives the symbol's rectangle on the Canvas
+        // moved onto it.
         {"resizable", draw([](SymbolsDraw& d) {
              d.isResizable = QStringLiteral("true");
              d.rectangle = QStringLiteral("Rectangle{x: 10, y: 20, width: 200, height: 80}");
@@ -195,8 +197,7 @@ TEST(DGModuleSymbolsAndroid, TheCanvasDrawnByItsMode)
              d.arguments = QStringLiteral("[MethodArgument{identifier: \"frame\", value: SymbolFrameArgument{origin: Point{x: 10, y: 20}}}, "
                                           "MethodArgument{identifier: \"w\", value: 2}]");
          }),
-         clipAndMove + QStringLiteral("translate 10f, 20f\n"
-                                      "Style.drawBadge(canvas, new RectF(-10f, -20f, symbol1Rect.width() - 10f, symbol1Rect.height() - 20f), 2f);")},
+         clipAndMove + QStringLiteral("Style.drawBadge(canvas, new RectF(0f, 0f, symbol1Rect.width(), symbol1Rect.height()), 2f);")},
         // A turned canvas turns the symbol's rectangle back: the call counts
         // downwards from its top left, as every drawing method's does.
         {"in a turned canvas", draw([](SymbolsDraw& d) {
@@ -204,15 +205,15 @@ TEST(DGModuleSymbolsAndroid, TheCanvasDrawnByItsMode)
              d.rectangle = QStringLiteral("Rectangle{x: 10, y: 20, width: 200, height: 50}");
          }),
          clipAndMove + QStringLiteral("translate 0f, symbol1Rect.height()\nscale 1f, -1f\n"
-                                      "scale symbol1Rect.width() / 100f, symbol1Rect.height() / 50f\ntranslate 0f, 0f\nStyle.drawBadge(canvas, 2f);")},
+                                      "scale symbol1Rect.width() / 100f, symbol1Rect.height() / 50f\nStyle.drawBadge(canvas, 2f);")},
         {"text in the canvas", draw([](SymbolsDraw& d) { d.hasTextOrImage = QStringLiteral("true"); }),
-         clipAndMove + QStringLiteral("translate 0f, 0f\nStyle.drawBadge(canvas, context, 2f);")},
+         clipAndMove + QStringLiteral("Style.drawBadge(canvas, context, 2f);")},
         {"scalable, with text", draw([](SymbolsDraw& d) {
              d.hasTextOrImage = QStringLiteral("true");
              d.isScalable = QStringLiteral("true");
              d.arguments = QStringLiteral("[]");
          }),
-         clipAndMove + QStringLiteral("translate 0f, 0f\ncache RectF symbol1TargetRect = new RectF()\n"
+         clipAndMove + QStringLiteral("cache RectF symbol1TargetRect = new RectF()\n"
                                       "RectF symbol1TargetRect = CacheForCanvas1.symbol1TargetRect;\n"
                                       "symbol1TargetRect.set(0f, 0f, symbol1Rect.width(), symbol1Rect.height());\n"
                                       "Style.drawBadge(canvas, context, symbol1TargetRect, ResizingBehavior.Stretch);")},
@@ -223,38 +224,28 @@ TEST(DGModuleSymbolsAndroid, TheCanvasDrawnByItsMode)
         EXPECT_EQ(outline, c.outline) << c.what << "\n" << outline.toStdString() << "\n" << symbolsText(composed);
     }
 
-    // The origin's move stays when it is (0, 0): the graphics module writes
-    // nothing for it.
+    // The only move is onto the symbol.
     const DGTreeRef fixed = symbolsRun().compose(ruleTree(SymbolsDraw().tree()));
     std::vector<const DGTree*> moves;
     symbolsCollect(fixed, u"ApplyTransform", moves);
-    ASSERT_EQ(moves.size(), 2u) << symbolsText(fixed);
-    EXPECT_TRUE(DGTree::equal(moves[1], ruleTree(QStringLiteral("ApplyTransform{doNotModifyCurrentTransformation: true, offset: Point{x: 0, y: 0}}"))))
-        << symbolsText(moves[1]);
+    EXPECT_EQ(moves.size(), 1u) << symbolsText(fixed);
 }
 
 TEST(DGModuleSymbolsAndroid, TheFrameOfAResizableCanvas)
 {
+    // The symbol's rectangle on the Canvas moved onto it, wherever the
+    // drawn canvas's origin sits: its drawing method counts from there.
     const ModuleRun run = symbolsRun();
-    const struct {
-        const char* what;
-        const char* origin;
-        const char* printed;
-    } cases[] = {
-        {"constant origin", "Point{x: 10, y: 20}", "new RectF(-10f, -20f, symbol1Rect.width() - 10f, symbol1Rect.height() - 20f)"},
-        {"origin (0, 0)", "Point{x: 0, y: 0}", "new RectF(0f, 0f, symbol1Rect.width(), symbol1Rect.height())"},
-        {"negative origin", "Point{x: -4, y: 0}", "new RectF(4f, 0f, 4f + symbol1Rect.width(), symbol1Rect.height())"},
-    };
-    for (const auto& c : cases) {
-        const QString frame = QStringLiteral("SymbolFrameArgument{origin: %1}").arg(QString::fromUtf8(c.origin));
+    for (const char* origin : {"Point{x: 10, y: 20}", "Point{x: 0, y: 0}", "Point{x: -4, y: 0}"}) {
+        const QString frame = QStringLiteral("SymbolFrameArgument{origin: %1}").arg(QString::fromUtf8(origin));
         // Where a symbol's call passes it: as an argument's value.
         const QString call = symbolsPrint(run, ruleTree(QStringLiteral("CallCanvas{identifier: \"badge\", arguments: [MethodArgument{identifier: \"frame\", value: %1}]}").arg(frame)));
-        EXPECT_EQ(call, QStringLiteral("Style.drawBadge(%1);\n").arg(QString::fromUtf8(c.printed))) << c.what << "\n" << call.toStdString();
+        EXPECT_EQ(call, QStringLiteral("Style.drawBadge(new RectF(0f, 0f, symbol1Rect.width(), symbol1Rect.height()));\n")) << origin << "\n" << call.toStdString();
     }
     const DGTreeRef composed = ModuleRun::withModules({QStringLiteral("DGModule_Symbols_Android")}, {}, symbolsConfiguration())
                                    .compose(ruleTree(QStringLiteral("SymbolFrameArgument{origin: Point{x: 10, y: 20}}")));
     EXPECT_TRUE(DGTree::equal(composed, ruleTree(QStringLiteral(
-                                            "Rectangle{x: StaticMath{expression: UnaryMinus{value: 10}}, y: StaticMath{expression: UnaryMinus{value: 20}}, "
+                                            "Rectangle{x: 0, y: 0, "
                                             "width: AccessRectangleWidth{expression: ShapePathBoundingRectangle{}}, "
                                             "height: AccessRectangleHeight{expression: ShapePathBoundingRectangle{}}}"))))
         << symbolsText(composed);
