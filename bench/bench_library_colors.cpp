@@ -2,7 +2,9 @@
 // derived colours (each derived from the one before) and a fan-out of
 // derived colours, gradients and shadows over one base, in a loaded
 // document (change brackets and undo registration included). The goal is a
-// change through 200 derived items in under 2 ms.
+// change through 200 derived items in under 2 ms. And an import's colours
+// merged into a document's library one by one, as an SVG of many colours
+// brings them: each is found among the equivalent ones or added.
 #include "support/BenchSupport.h"
 
 #include "model/document/DLDocument.h"
@@ -13,6 +15,8 @@
 #include "model/library/DLShadow.h"
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace {
 
@@ -68,5 +72,33 @@ void BM_ColorChangeThroughDerivedFanOut(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ColorChangeThroughDerivedFanOut)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+void BM_ImportColorsIntoLibrary(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto document = benchsupport::newDocument();
+        const auto library = document->library();
+        std::vector<std::shared_ptr<DLColor>> colors;
+        colors.reserve(count);
+        // Every fourth colour repeats an earlier value, so that it is found.
+        for (int i = 0; i < count; ++i) {
+            const int value = i % 4 == 3 ? i / 2 : i;
+            colors.push_back(DLColor::colorWithName(QStringLiteral("Fill"),
+                                                    platform::Color::colorWithSRGBRed((value % 97) / 96.0,
+                                                                                      (value / 97 % 97) / 96.0,
+                                                                                      (value / 9409) / 96.0)));
+        }
+        state.ResumeTiming();
+        for (const auto& color : colors)
+            benchmark::DoNotOptimize(library->equivalentItemOrAddedItem(color));
+        state.PauseTiming();
+        document->undoManager().endAutomaticGrouping();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ImportColorsIntoLibrary)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -18,14 +18,14 @@ export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 export DRAWLUME_CULPRITS=${DRAWLUME_CULPRITS:-1}
-filter=--gtest_filter='GeneratedDocumentCheck.*:-GeneratedDocumentCheck.SameSeed*'
+filter=--gtest_filter='GeneratedDocumentCheck.SVG:GeneratedDocumentCheck.Android:GeneratedDocumentCheck.Web:GeneratedDocumentCheck.Apple'
 for argument in "$@"; do
   case "$argument" in --gtest_filter=*) filter=$argument ;; esac
 done
 log=$(mktemp)
 status=0
 DRAWLUME_SEEDS="$first:$count" "$build/tests/test_codegen_check" "$filter" "$@" >"$log" 2>&1 || status=$?
-grep -E "^(FAIL|KNOWN|SKIPPED|TARGET|CULPRIT) " "$log" || true
+grep -E "^(FAIL|KNOWN|SKIPPED|TARGET|CULPRIT|COVERAGE) " "$log" || true
 grep -E '^code of .* kept in ' "$log" || true
 echo "seeds $first…$((first + count - 1)); full output in $log"
 exit $status

@@ -80,7 +80,70 @@ void DLAppDelegate::launch()
 
 void DLAppDelegate::awakeFromNib()
 {
+    if (m_eventMonitorInstalled)
+        return;
     m_eventMonitorInstalled = true;
+    if (isNotificationDumpRequested())
+        NRVNotificationCenter::addObserverOfEveryNotification(m_notificationDump, &DLAppDelegate::dumpNotification);
+}
+
+// ---- notification trace ------------------------------------------------------------------------
+
+const QString DLAppDelegate::kDumpNotificationsEnvironmentVariable = QStringLiteral("DRAWLUME_DUMP_NOTIFICATIONS");
+const QString DLAppDelegate::kDumpNotificationsDefaultsKey = QStringLiteral("DLDumpNotifications");
+
+bool DLAppDelegate::isNotificationDumpRequested()
+{
+    const QByteArray variable = qgetenv(kDumpNotificationsEnvironmentVariable.toLatin1().constData());
+    if (!variable.isEmpty() && variable != "0")
+        return true;
+    return platform::UserDefaults::standardUserDefaults().boolForKey(kDumpNotificationsDefaultsKey);
+}
+
+bool DLAppDelegate::isLeftOutOfNotificationDump(const NRVNotification& notification)
+{
+    // The classes whose objects post too often to follow: menus, the
+    // application, user defaults, views (the controls are this platform's
+    // views that are objects), windows, threads and toolbars.
+    static const QStringList quietClasses = {
+        QStringLiteral("Menu"),        QStringLiteral("MenuItem"),     QStringLiteral("DLApplication"),
+        QStringLiteral("UserDefaults"), QStringLiteral("View"),        QStringLiteral("Control"),
+        QStringLiteral("PopUpButton"), QStringLiteral("TextField"),    QStringLiteral("RotatedView"),
+        QStringLiteral("Window"),      QStringLiteral("Thread"),       QStringLiteral("Toolbar"),
+    };
+    static const QStringList quietNames = {
+        QStringLiteral("NSWillBecomeMultiThreadedNotification"),
+        QStringLiteral("NSAppleEventManagerWillProcessFirstEvent"),
+        QStringLiteral("NSTextStorageWillProcessEditingNotification"),
+        QStringLiteral("CTFontManagerFontChangedNotification"),
+        QStringLiteral("NSTextViewWillChangeNotifyingTextViewNotification"),
+        QStringLiteral("NSTextStorageDidProcessEditingNotification"),
+    };
+    if (const platform::Object* object = notification.object.get()) {
+        if (object->className() == QStringLiteral("NSSurface"))
+            return true;
+        for (const QString& quiet : quietClasses)
+            if (object->isKindOf(quiet))
+                return true;
+    }
+    return quietNames.contains(notification.name);
+}
+
+void DLAppDelegate::dumpNotification(const NRVNotification& notification)
+{
+    if (isLeftOutOfNotificationDump(notification))
+        return;
+    const platform::Object* object = notification.object.get();
+    const QString className = object ? object->className() : QStringLiteral("(null)");
+    QString description = QStringLiteral("(null)");
+    if (object)
+        description = QStringLiteral("<%1 #%2>").arg(className).arg(notification.objectKey);
+    else if (notification.objectKey != 0)
+        description = QStringLiteral("<#%1>").arg(notification.objectKey);
+    platform::logLine(QStringLiteral("----------"));
+    platform::logLine(notification.name);
+    platform::logLine(className);
+    platform::logLine(description);
 }
 
 const DLEvent& DLAppDelegate::handleEvent(const DLEvent& event)

@@ -7,6 +7,7 @@
 // Everything the delegate needs from the platform comes through small
 // interfaces so the same logic runs with a window and without one.
 
+#include "foundation/NRVNotificationCenter.h"
 #include "platform/ClassRegistry.h"
 #include "platform/Object.h"
 #include "platform/Value.h"
@@ -119,9 +120,24 @@ public:
     // standard user defaults, installs the event monitor and runs the launch
     // steps (the caller then opens the untitled document).
     void launch();
-    // Installs the event monitor (once).
+    // Installs the event monitor (once), and the notification trace when it
+    // is asked for.
     void awakeFromNib();
     bool isEventMonitorInstalled() const { return m_eventMonitorInstalled; }
+
+    // A diagnostic trace of every notification, off unless the environment
+    // variable "DRAWLUME_DUMP_NOTIFICATIONS" is set (to anything but "0") or
+    // the user default "DLDumpNotifications" is on.
+    static const QString kDumpNotificationsEnvironmentVariable;
+    static const QString kDumpNotificationsDefaultsKey;
+    static bool isNotificationDumpRequested();
+    bool isDumpingNotifications() const { return m_notificationDump.isObserving(); }
+    // Logs the notification in four lines ("----------", its name, its
+    // object's class and its object) unless it is left out: the objects of
+    // menus, the application, user defaults, views, windows, threads and
+    // toolbars, and the chatter of the text system and font manager.
+    static void dumpNotification(const NRVNotification& notification);
+    static bool isLeftOutOfNotificationDump(const NRVNotification& notification);
     // The monitor: a left mouse down posts "DLLeftMouseDownObservingContext"
     // (object: the application), Escape (key code 53) the global
     // "DLEscapeObservingContext". The event is always returned unchanged.
@@ -150,6 +166,8 @@ private:
 
     Services m_services;
     bool m_eventMonitorInstalled = false;
+    // Last: no notification reaches the trace while the rest is torn down.
+    NRVObserver m_notificationDump;
 };
 
 // The program started without a display, as its entry point and the window

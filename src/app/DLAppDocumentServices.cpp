@@ -8,6 +8,7 @@
 #include "Quillbox/QBX/QBXCompiler.h"
 #include "Quillbox/QBX/QBXInterpret.h"
 #include "codegen/DLCode.h"
+#include "codegen/DLCodeWarning.h"
 #include "codegen/looksmith/DLCodeLooksmith.h"
 #include "import/DLBuiltInImporters.h"
 #include "import/DLImportProgressController.h"
@@ -91,6 +92,11 @@ public:
         if (!code)
             return std::nullopt;
         return generatedCode(code);
+    }
+
+    std::vector<std::shared_ptr<DLCodeWarning>> documentWarnings(const DLDocument& document) override
+    {
+        return DLCodeWarning::documentWarningsOfCanvases(document.allCanvases());
     }
 
     std::shared_ptr<DLImportProgressController>

@@ -328,8 +328,9 @@ void DLCanvasView::updateZoomButtons()
         }
     }
     m_zoomPopUpButton->setMenu(menu);
+    // By index: a pop-up that fits its width to its title does so then.
     if (selected)
-        m_zoomPopUpButton->selectItem(selected.get());
+        m_zoomPopUpButton->selectItemAtIndex(menu->indexOfItem(*selected));
 }
 
 void DLCanvasView::zoomPopUpButtonClicked(platform::ui::PopUpButton& sender)

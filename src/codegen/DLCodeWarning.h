@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class DLCanvas;
+
 class DLCodeWarning : public platform::Object {
     DL_OBJECT(DLCodeWarning, platform::Object)
 
@@ -29,6 +31,13 @@ public:
     // list with the warning appended.
     static std::vector<std::shared_ptr<DLCodeWarning>> coalesceWarning(
         const std::shared_ptr<DLCodeWarning>& warning, std::vector<std::shared_ptr<DLCodeWarning>> warnings);
+
+    // What the document as a whole is warned about, canvas by canvas: first
+    // each graphic whose visibility mode (2 or 3) is no longer supported and
+    // not bound to a variable, then each text graphic whose font is not
+    // installed here, one warning per font for all the graphics using it.
+    static std::vector<std::shared_ptr<DLCodeWarning>>
+    documentWarningsOfCanvases(const std::vector<std::shared_ptr<DLCanvas>>& canvases);
 
 private:
     QString m_message;

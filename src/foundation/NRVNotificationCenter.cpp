@@ -162,6 +162,11 @@ void NRVNotificationCenter::addGlobalObserver(NRVObserver& observer, const QStri
     add(observer, name, 0, std::move(handler));
 }
 
+void NRVNotificationCenter::addObserverOfEveryNotification(NRVObserver& observer, NRVNotificationHandler handler)
+{
+    add(observer, QString(), 0, std::move(handler));
+}
+
 void NRVNotificationCenter::add(NRVObserver& observer, const QString& name, platform::ObjectKey object,
                                 NRVNotificationHandler handler)
 {
@@ -183,14 +188,19 @@ void NRVNotificationCenter::post(NRVNotification notification)
     {
         Registry& r = registry();
         std::lock_guard lock(r.mutex);
-        auto it = r.byName.constFind(notification.name);
-        if (it == r.byName.cend())
-            return;
-        targets.reserve(it.value().size());
-        for (const RegistrationPtr& reg : it.value()) {
-            if (reg->object == 0 || reg->object == notification.objectKey)
-                targets.push_back(reg);
-        }
+        const auto collect = [&](const QString& name) {
+            auto it = r.byName.constFind(name);
+            if (it == r.byName.cend())
+                return;
+            for (const RegistrationPtr& reg : it.value()) {
+                if (reg->object == 0 || reg->object == notification.objectKey)
+                    targets.push_back(reg);
+            }
+        };
+        collect(notification.name);
+        // The observers of every notification hear it after those of its name.
+        if (!notification.name.isEmpty())
+            collect(QString());
     }
     // The snapshot keeps each handler alive while it runs, even when it
     // removes its own registration; the flag skips those removed meanwhile.

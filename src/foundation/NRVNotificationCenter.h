@@ -112,6 +112,10 @@ public:
 
     // Registers a handler for the name from any sender, global or object-scoped.
     static void addGlobalObserver(NRVObserver& observer, const QString& name, NRVNotificationHandler handler);
+    // Registers a handler for every notification, whatever its name and
+    // sender (a diagnostic trace); it hears each post after the observers of
+    // the post's name.
+    static void addObserverOfEveryNotification(NRVObserver& observer, NRVNotificationHandler handler);
 
 private:
     static void post(NRVNotification notification);

@@ -422,6 +422,8 @@ struct DLDocumentController::Record {
 
 DLDocumentController::DLDocumentController() : m_queue(std::make_unique<QObject>())
 {
+    // Every document made from now on keeps its own progress window.
+    DLProgressBarWindowController::registerInterface();
     if (!g_shared) {
         g_shared = this;
         DLDocumentWindowSupport::setFactory([this](DLDocument& document) -> std::unique_ptr<DLDocumentWindowSupport> {

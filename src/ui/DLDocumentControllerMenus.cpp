@@ -2,7 +2,9 @@
 // and their validation before they show.
 
 #include "model/document/DLCanvas.h"
+#include "model/document/DLDesk.h"
 #include "model/document/DLDocument.h"
+#include "model/document/DLCanvasMenuItems.h"
 #include "model/document/DLUndoManager.h"
 #include "canvas/DLCanvasView.h"
 #include "model/graphics/DLPathGraphic.h"
@@ -29,6 +31,42 @@ using platform::Menu;
 using platform::MenuItem;
 
 const QString kOpenRecentMenuTitle = QStringLiteral("Open Recent");
+const QString kCanvasMenuTitle = QStringLiteral("Canvas");
+const QString kNewCanvasTitle = QStringLiteral("New");
+
+// Canvas > New: enabled while a canvas can be added to the selected desk,
+// its sizes made afresh; the first (tag 1) offers the selected canvas's size.
+void refreshCanvasMenu(DLDocumentWindow& window, DLDocument& document, Menu& canvasMenu)
+{
+    for (const auto& item : canvasMenu.items()) {
+        if (item->title() != kNewCanvasTitle)
+            continue;
+        item->setEnabled(document.validateMenuItem(*item));
+        const auto desk = document.selectedDesk();
+        if (!desk)
+            continue;
+        auto sizes = desk->menuForCanvasCreationAtPoint({});
+        QPointer<DLDocumentWindow> w(&window);
+        bool first = true;
+        for (const auto& entry : sizes->items()) {
+            auto* size = dynamic_cast<DLMenuItemCanvasSize*>(entry.get());
+            if (!size)
+                continue;
+            // The canvas view finds the new canvas its place.
+            size->setHasPosition(false);
+            size->setAction([w](MenuItem& sender) {
+                if (auto d = w ? w->document() : nullptr)
+                    d->addNewCanvas(static_cast<DLMenuItemCanvasSize&>(sender));
+            });
+            if (first) {
+                size->setTag(1);
+                document.validateMenuItem(*size);
+                first = false;
+            }
+        }
+        item->setSubmenu(sizes);
+    }
+}
 
 // The items of a document's submenu (Combine) are enabled by the document.
 void validateSubmenuItems(DLDocument& document, Menu& menu)
@@ -81,6 +119,31 @@ std::shared_ptr<Menu> DLDocumentController::makeObjectMenu(DLDocumentWindow& win
         return item;
     };
     const quint64 shifted = platform::ModifierFlag::Command | platform::ModifierFlag::Shift;
+    // Canvas > New lists the sizes a new canvas can take, made afresh each
+    // time the menu validates (the first offers the selected canvas's size).
+    auto canvas = object->addItem(kCanvasMenuTitle);
+    auto canvasMenu = std::make_shared<Menu>(kCanvasMenuTitle);
+    canvasMenu->addItem(kNewCanvasTitle)->setSubmenu(std::make_shared<Menu>(QStringLiteral("Add Canvas Menu")));
+    canvas->setSubmenu(canvasMenu);
+    // The drawing tools, as the toolbar's Shapes button offers them. Their
+    // keys belong to the canvas view, which takes them while it has the
+    // keyboard; here they would also fire in lists and fields.
+    if (auto document = window.document()) {
+        auto shapes = document->menuWithShapes();
+        shapes->setTitle(QStringLiteral("Shapes"));
+        shapes->setFont(QString(), 0);
+        for (const auto& item : shapes->items())
+            item->setKeyEquivalent(QString());
+        object->addItem(QStringLiteral("Shapes"))->setSubmenu(shapes);
+    }
+    // The point-editing tool, for the one selected Bézier path.
+    auto editPoints = object->addItem(QStringLiteral("Edit Points"), QStringLiteral("changeTool:"));
+    editPoints->setTag(DLCanvasView::ToolEdit);
+    editPoints->setAction([w](MenuItem& sender) {
+        if (auto document = w ? w->document() : nullptr)
+            document->changeTool(sender);
+    });
+    object->addSeparator();
     add(QStringLiteral("Convert to Bezier"), QStringLiteral("convertSelectionToBezier:"), QStringLiteral("b"),
         [](DLDocument& d) { d.convertSelectionToBezier(); }, shifted);
     add(QStringLiteral("Convert Stroke to Bezier"), QStringLiteral("convertSelectionStrokeToBezier:"), QString(),
@@ -266,8 +329,24 @@ std::vector<std::shared_ptr<Menu>> DLDocumentController::makeMainMenu(DLDocument
     });
     command(*view, QStringLiteral("Show Library"), QStringLiteral("toggleDocumentLibraryPart:"), QString(),
             [](C&, const D& d) { d->toggleDocumentLibraryPart(); }, 0);
-    command(*view, QStringLiteral("Switch to 2\u00d7 Display"), QStringLiteral("toggleDisplayMode:"), QString(),
-            [](C&, const D& d) { d->toggleDisplayMode(); }, 0);
+    command(*view, QStringLiteral("Switch to 2\u00d7 Display"), QStringLiteral("toggleDisplayMode:"), QStringLiteral("r"),
+            [](C&, const D& d) { d->toggleDisplayMode(); }, shifted);
+    view->addSeparator();
+    // The document's view toggles; validation gives each its title or check mark.
+    command(*view, QStringLiteral("Show Grid"), QStringLiteral("toggleGrid:"), QStringLiteral("'"),
+            [](C&, const D& d) { d->toggleGrid(); });
+    command(*view, QStringLiteral("Snap to Pixel Grid"), QStringLiteral("toggleUsePixelGrid:"), QStringLiteral("p"),
+            [](C&, const D& d) { d->toggleUsePixelGrid(); }, shifted);
+    command(*view, QStringLiteral("Snap to Guides"), QStringLiteral("toggleUseGuides:"), QStringLiteral(";"),
+            [](C&, const D& d) { d->toggleUseGuides(); });
+    command(*view, QStringLiteral("Show Custom Guides"), QStringLiteral("toggleCustomGuides:"), QStringLiteral("k"),
+            [](C&, const D& d) { d->toggleCustomGuides(); }, shifted);
+    command(*view, QStringLiteral("Outlines Only"), QStringLiteral("toggleDrawOutlinesOnly:"), QStringLiteral("y"),
+            [](C&, const D& d) { d->toggleDrawOutlinesOnly(); });
+    command(*view, QStringLiteral("Show Variables"), QStringLiteral("toggleVariables:"), QStringLiteral("v"),
+            [](C&, const D& d) { d->toggleVariables(); }, shifted);
+    command(*view, QStringLiteral("Show Contour Orientation"), QStringLiteral("toggleShowContourOrientation:"),
+            QStringLiteral("o"), [](C&, const D& d) { d->toggleShowContourOrientation(); }, shifted);
     view->addSeparator();
     view->addItem(QStringLiteral("Show Preview"), QStringLiteral("togglePreviewWindow:"))->setAction([w](MenuItem&) {
         if (w)
@@ -349,6 +428,8 @@ void DLDocumentController::validateMainMenu(DLDocumentWindow& window, const std:
             } else if (action == QStringLiteral("togglePreviewAsDockTile:")) {
                 item->setState(window.previewController()->shouldShowDockTilePreview() ? MenuItem::State::On
                                                                                        : MenuItem::State::Off);
+            } else if (item->title() == kCanvasMenuTitle && item->hasSubmenu()) {
+                refreshCanvasMenu(window, *document, *item->submenu());
             } else if (action == QStringLiteral("showAlign:")) {
                 // A fresh Align submenu, whose items carry their own enabled flags.
                 item->setSubmenu(document->menuWithAlignmentsStylized(false));

@@ -108,6 +108,7 @@ struct CommandEntry {
     void (*run)(DLDocument&, QObject*);
 };
 constexpr CommandEntry kCommandEntries[] = {
+    {"shapes", "Shapes", &DLToolbarCommandPopUps::addShape},
     {"combine", "Combine", &DLToolbarCommandPopUps::doCombine},
     {"align", "Align", &DLToolbarCommandPopUps::doAlign},
     {"symbol", "Symbol", &DLToolbarCommandPopUps::addSymbol},

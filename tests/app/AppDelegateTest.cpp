@@ -289,3 +289,74 @@ TEST(DLApplicationTest, ReportedExceptionsAreLoggedAndRaisedAgain)
 }
 
 } // namespace
+
+// The notification trace is off unless our environment variable or user
+// default asks for it; it writes four lines per notification and leaves out
+// the application's own objects and the text system's chatter.
+TEST_F(DocumentTest, TheNotificationTraceRunsOnlyWhenAskedForAndLeavesOutTheNoisyOnes)
+{
+    const QByteArray variable = DLAppDelegate::kDumpNotificationsEnvironmentVariable.toLatin1();
+    const QByteArray saved = qgetenv(variable.constData());
+    const bool wasSet = qEnvironmentVariableIsSet(variable.constData());
+    struct Switch {
+        const char* what;
+        const char* environment;  // null: unset
+        bool defaultOn;
+        bool dumps;
+    };
+    const Switch switches[] = {
+        {"nothing set", nullptr, false, false},
+        {"the variable at 0", "0", false, false},
+        {"the variable at 1", "1", false, true},
+        {"the user default", nullptr, true, true},
+    };
+    const auto document = newDocument();
+    const QString name = QStringLiteral("DLTraceTestNotification");
+    for (const Switch& s : switches) {
+        SCOPED_TRACE(s.what);
+        if (s.environment)
+            qputenv(variable.constData(), s.environment);
+        else
+            qunsetenv(variable.constData());
+        defaults().setBool(s.defaultOn, DLAppDelegate::kDumpNotificationsDefaultsKey);
+        QStringList lines;
+        auto previous = platform::setLogHandler([&](const QString& line) { lines.append(line); });
+        {
+            DLHeadlessDocumentHost host;
+            DLAppDelegate delegate({&host, nullptr, {}});
+            delegate.awakeFromNib();
+            EXPECT_EQ(delegate.isDumpingNotifications(), s.dumps);
+            NRVNotificationCenter::postNotificationName(name, document);
+        }
+        // Gone with the delegate.
+        NRVNotificationCenter::postNotificationName(name, document);
+        platform::setLogHandler(previous);
+        if (s.dumps)
+            EXPECT_EQ(lines, (QStringList{QStringLiteral("----------"), name, QStringLiteral("DLDocument"),
+                                          QStringLiteral("<DLDocument #%1>").arg(document->objectKey())}));
+        else
+            EXPECT_TRUE(lines.isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
+    }
+    defaults().setBool(false, DLAppDelegate::kDumpNotificationsDefaultsKey);
+    if (wasSet)
+        qputenv(variable.constData(), saved);
+    else
+        qunsetenv(variable.constData());
+
+    struct Case {
+        const char* what;
+        NRVNotification notification;
+        bool leftOut;
+    };
+    const Case cases[] = {
+        {"a document's", {name, document, document->objectKey(), {}}, false},
+        {"a global one", {name, nullptr, 0, {}}, false},
+        {"the application's",
+         {name, DLApplication::sharedApplication(), DLApplication::sharedApplication()->objectKey(), {}},
+         true},
+        {"the text system's", {QStringLiteral("NSTextStorageDidProcessEditingNotification"), nullptr, 0, {}}, true},
+        {"the font manager's", {QStringLiteral("CTFontManagerFontChangedNotification"), nullptr, 0, {}}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DLAppDelegate::isLeftOutOfNotificationDump(c.notification), c.leftOut) << c.what;
+}

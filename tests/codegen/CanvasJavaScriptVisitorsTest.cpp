@@ -331,7 +331,9 @@ TEST_F(CanvasJavaScriptVisitors, ImagesPickTheirSourceByScaleOnlyWhenResolutionI
         {"2x, fixed resolution", true, 0, "var logo = new Image();\nlogo.src = 'images/logo.png';\n"},
         {"2x, resolution independent", true, 1,
          "var logo = new Image();\n"
-         "logo.src = window.devicePixelRatio >= 2 ? 'images/logo_2x.png' : 'images/logo.png';\n"},
+         "logo.src = window.devicePixelRatio >= 2 ? 'images/logo_2x.png' : 'images/logo.png';\n"
+         "logo.width = 4;\n"
+         "logo.height = 4;\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -263,7 +263,7 @@ TEST_F(SVGTarget, ShadowPasses)
         "x=\"0\" y=\"-10\" width=\"10\" height=\"10\" />\n"
         "    </g>\n")))
         << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("        <filter id=\"canvas-outer-outer\" filterUnits=\"userSpaceOnUse\" x=\"-200%\" y=\"-200%\" width=\"500%\" height=\"500%\">\n"
+    EXPECT_TRUE(text.contains(QStringLiteral("        <filter id=\"canvas-outer-outer\" filterUnits=\"userSpaceOnUse\" x=\"-200%\" y=\"-200%\" width=\"500%\" height=\"500%\" color-interpolation-filters=\"sRGB\">\n"
                                              "            <feGaussianBlur stdDeviation=\"2\" />\n"
                                              "            <feOffset dx=\"2\" dy=\"3\" result=\"blur\" />\n"
                                              "            <feFlood flood-color=\"rgb(0, 0, 0)\" flood-opacity=\"0.5\" />\n")))

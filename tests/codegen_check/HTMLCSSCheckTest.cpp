@@ -11,14 +11,17 @@
 
 #include "codegen/SVGTestSupport.h"
 #include "codegen/targets/DLCodeHTMLCSS.h"
+#include "expressions/KXError.h"
 #include "foundation/StringAdditions.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLSymbol.h"
 #include "model/library/DLFont.h"
+#include "model/providers/DLValueProvider.h"
 #include "platform/AffineTransform.h"
 #include "render/DLCanvasRenderer.h"
 #include "support/TestSupport.h"
 #include "PictureCheckSupport.h"
+#include "WebCheckSupport.h"
 #include "PlacementFixtures.h"
 
 #include <gtest/gtest.h>
@@ -68,17 +71,6 @@ QString probeHarness(const QString& page, int width, int height, const QJsonArra
         .arg(width)
         .arg(height)
         .arg(QString::fromUtf8(QJsonDocument(declarations).toJson(QJsonDocument::Compact)));
-}
-
-// The console messages Chromium logged (run with logging to standard
-// error): a resource that did not load, a script error.
-QStringList consoleMessagesOf(const QString& output)
-{
-    QStringList messages;
-    for (const QString& line : output.split(QLatin1Char('\n')))
-        if (line.contains(QStringLiteral(":CONSOLE")))
-            messages << line;
-    return messages;
 }
 
 // The standard declarations of the sheet as [property, value] pairs.
@@ -151,13 +143,7 @@ protected:
             selection.insert(graphic);
         auto code = DLCodeHTMLCSS::codeForCanvas(canvas, selection, library);
         code->generate();
-        for (const auto& [key, value] : code->resources().entries()) {
-            const QString path = dir.filePath(key.toString());
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            QFile file(path);
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
-            file.write(value.type() == platform::Value::Type::String ? value.toString().toUtf8() : value.toData());
-        }
+        EXPECT_EQ(webcheck::writeResources(code->resources(), dir.path()), QString());
         return code;
     }
 
@@ -224,7 +210,7 @@ protected:
                       << QStringLiteral("--dump-dom") << QUrl::fromLocalFile(probePath).toString();
             const ToolRun chromium = runTool(chromiumProgram(), arguments);
             EXPECT_EQ(chromium.exitCode, 0) << qPrintable(chromium.output);
-            consoleMessages << consoleMessagesOf(chromium.output);
+            consoleMessages << webcheck::consoleMessagesOf(chromium.output);
             static const QRegularExpression probeAttribute(QStringLiteral("data-probe=\"([A-Za-z0-9+/=]+)\""));
             const auto match = probeAttribute.match(chromium.output);
             EXPECT_TRUE(match.hasMatch()) << qPrintable(chromium.output);
@@ -579,6 +565,39 @@ TEST_F(HTMLCSSCheck, PictureOfGradientsMatchesOurRenderer)
     comparePicture("gradients", 3, 0.03);
 }
 
+// A graphic whose visibility is bound to a condition shows as the condition
+// is now, and a graphic shown on no screen not at all: the page has no
+// script to test them when it is shown.
+TEST_F(HTMLCSSCheck, PictureShowsGraphicsAsTheirConditionsAreNow)
+{
+    requireTools();
+    const auto red = color(QStringLiteral("red"), 0.9, 0.1, 0.1);
+    const auto blue = color(QStringLiteral("blue"), 0.1, 0.2, 0.8);
+    const auto bind = [](const std::shared_ptr<DLGraphic>& graphic, const QString& expression) {
+        KXError error;
+        auto provider = DLValueProviderExpression::providerWithExpression(expression, graphic.get(), &error);
+        ASSERT_TRUE(provider) << qPrintable(error.message());
+        DLPropertyValueProviders providers = graphic->propertyValueProviders();
+        providers.set(QStringLiteral("visibilityMode"), provider);
+        graphic->setPropertyValueProviders(providers);
+    };
+    auto hiddenNow = placed<DLRectangle>(QStringLiteral("hiddenNow"), 10, 10, 60, 40);
+    hiddenNow->setFill(red);
+    bind(hiddenNow, QStringLiteral("1 > 2"));
+    auto shownNow = placed<DLRectangle>(QStringLiteral("shownNow"), 90, 10, 60, 40);
+    shownNow->setFill(blue);
+    bind(shownNow, QStringLiteral("1 < 2"));
+    auto never = placed<DLOval>(QStringLiteral("never"), 10, 80, 60, 40);
+    never->setFill(blue);
+    never->setVisibilityMode(0);
+    auto dot = placed<DLOval>(QStringLiteral("dot"), 110, 90, 20, 20);
+    dot->setFill(red);
+    auto hiddenGroup = grouped(QStringLiteral("hiddenGroup"), {dot});
+    bind(hiddenGroup, QStringLiteral("1 > 2"));
+    step();
+    comparePicture("conditions", 1.0, 0.005);
+}
+
 // The placement fixtures in every placement of the canvas's origin, each
 // page written to a folder of its own and loaded as written, all in frames
 // stacked in one harness page of which one screenshot is taken: each
@@ -598,7 +617,7 @@ TEST_F(HTMLCSSCheck, PlacementFixturesMatchOurRenderer)
         int top = 0;
     };
     std::vector<Page> pages;
-    QString frames;
+    std::vector<webcheck::FramedPage> frames;
     int top = 0;
     const int width = 240, height = 120;
     for (const CheckPlacement& placement : checkPlacements())
@@ -622,18 +641,8 @@ TEST_F(HTMLCSSCheck, PlacementFixturesMatchOurRenderer)
             auto code = DLCodeHTMLCSS::codeForCanvas(d.canvas, selection, d.library);
             code->generate();
             const QString folder = QStringLiteral("p%1").arg(pages.size());
-            for (const auto& [key, value] : code->resources().entries()) {
-                const QString path = dir.filePath(folder + QLatin1Char('/') + key.toString());
-                QDir().mkpath(QFileInfo(path).absolutePath());
-                QFile file(path);
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
-                file.write(value.type() == platform::Value::Type::String ? value.toString().toUtf8() : value.toData());
-            }
-            frames += QStringLiteral("<iframe src=\"%1/index.html\" width=\"%2\" height=\"%3\" "
-                                     "style=\"border: 0; display: block;\"></iframe>\n")
-                          .arg(folder)
-                          .arg(width)
-                          .arg(height);
+            ASSERT_EQ(webcheck::writeResources(code->resources(), dir.filePath(folder)), QString());
+            frames.push_back({folder + QStringLiteral("/index.html"), width, height, 0, top});
             const auto renderer = DLCanvasRenderer::rendererOfCanvas(*d.canvas);
             ASSERT_TRUE(renderer);
             pages.push_back({QStringLiteral("%1-%2").arg(QLatin1String(fixture.name), QLatin1String(placement.name)),
@@ -643,26 +652,12 @@ TEST_F(HTMLCSSCheck, PlacementFixturesMatchOurRenderer)
             top += height;
         }
     const QString harnessPath = dir.filePath(QStringLiteral("harness.html"));
-    {
-        QFile file(harnessPath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n</head>\n"
-                                  "<body style=\"margin: 0px;\">\n%1</body>\n</html>\n")
-                       .arg(frames)
-                       .toUtf8());
-    }
-    const QString png = dir.filePath(QStringLiteral("chromium.png"));
-    QStringList arguments = chromiumArguments(dir.filePath(QStringLiteral("profile")));
-    arguments << QStringLiteral("--enable-logging=stderr") << QStringLiteral("--v=0")
-              << QStringLiteral("--window-size=%1,%2").arg(width).arg(top)
-              << QStringLiteral("--default-background-color=ffffffff") << QStringLiteral("--screenshot=") + png
-              << QUrl::fromLocalFile(harnessPath).toString();
-    const ToolRun shot = runTool(chromiumProgram(), arguments);
-    ASSERT_EQ(shot.exitCode, 0) << qPrintable(shot.output);
-    const QStringList consoleMessages = consoleMessagesOf(shot.output);
-    EXPECT_TRUE(consoleMessages.isEmpty()) << qPrintable(consoleMessages.join(QLatin1Char('\n')));
-    const QImage all(png);
-    ASSERT_FALSE(all.isNull());
+    ASSERT_TRUE(webcheck::writeText(harnessPath, webcheck::harnessOf(frames)));
+    const webcheck::ScreenshotRun shot =
+        webcheck::screenshotInChromium(harnessPath, dir.filePath(QStringLiteral("profile")), width, top, 1);
+    ASSERT_EQ(shot.failure, QString());
+    EXPECT_TRUE(shot.consoleMessages.isEmpty()) << qPrintable(shot.consoleMessages.join(QLatin1Char('\n')));
+    const QImage& all = shot.picture;
     ASSERT_GE(all.height(), top);
     for (const Page& page : pages) {
         SCOPED_TRACE(page.name.toStdString());

@@ -2,8 +2,8 @@
 // renderer. Every check fixture, the placement fixtures in every placement
 // of the canvas's origin, and a few of path graphics and text of this
 // target's own, is generated at resolution behaviours 0 and 1 and written to
-// a folder of its own as the export writes it (with the style class's
-// script beside it when the page loads one). One headless Chromium run per
+// a folder of its own exactly as the export writes it (every file the page
+// loads must be among the export's). One headless Chromium run per
 // device scale (1 and 2) loads every page exactly as written, each in a
 // frame of one harness page, and hands back each canvas's pixels, whether
 // the drawing function was defined, the width Chromium measures for every
@@ -18,7 +18,9 @@
 #include "codegen/targets/DLCodeCanvasJavaScriptVisitors.h"
 #include "codegen/looksmith/DLCodeCanvasJavaScriptLooksmith.h"
 #include "model/document/DLDesk.h"
+#include "model/graphics/DLBezier.h"
 #include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGroup.h"
 #include "model/library/DLNullItem.h"
 #include "model/graphics/DLOval.h"
 #include "model/graphics/DLPathGraphic.h"
@@ -35,6 +37,7 @@
 #include "CheckFixtures.h"
 #include "PlacementFixtures.h"
 #include "PictureCheckSupport.h"
+#include "WebCheckSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -54,14 +57,6 @@
 #include <map>
 
 namespace {
-
-QString chromium()
-{
-    for (const char* name : {"chromium", "chromium-browser"})
-        if (testsupport::haveProgram(QString::fromLatin1(name)))
-            return QString::fromLatin1(name);
-    return {};
-}
 
 // Fixtures of this target's own: fills placed on a frame's rectangle, a
 // masking graphic, and text whose lines hold ligatures and characters
@@ -129,6 +124,92 @@ void addTextLines(CheckDocument& d)
     }
 }
 
+// Rings of two circles turning the same way, filled even-odd: one with a
+// colour, one with a radial gradient, one clipping a group, one with an inner
+// shadow. Filled by the non-zero rule their holes would be painted.
+void addEvenOddRings(CheckDocument& d)
+{
+    auto red = d.library->addColorWithName(QStringLiteral("red"), platform::Color::colorWithSRGBRed(0.9, 0.1, 0.1));
+    auto blue = d.library->addColorWithName(QStringLiteral("blue"), platform::Color::colorWithSRGBRed(0.1, 0.2, 0.8));
+    auto fade = d.library->addGradientWithName(QStringLiteral("fade"), red, blue);
+    auto dark = d.library->addShadowWithName(QStringLiteral("dark"), blue, 2, -2, 3, 1);
+    const auto ring = [&](const char* name, double x, const std::shared_ptr<DLGroup>& into) {
+        // Group space: the rings' tops 10 below the canvas's top.
+        platform::BezierPath path = platform::BezierPath::bezierPathWithOvalInRect(platform::Rect(x, -60, 50, 50));
+        path.appendBezierPathWithOvalInRect(platform::Rect(x + 15, -45, 20, 20));
+        auto bezier = DLBezier::bezierWithBezierPath(path, d.canvas);
+        bezier->setName(QString::fromLatin1(name));
+        bezier->setWindingRule(1);
+        bezier->setFill(red);
+        bezier->setStrokeColor(d.library->nullItem());
+        into->addGraphic(bezier);
+        return bezier;
+    };
+    const auto root = d.canvas->rootGroup();
+    ring("plainRing", 5, root);
+    auto radial = ring("radialRing", 60, root);
+    radial->setFill(fade);
+    radial->setFillGradientType(1);
+    ring("shadowedRing", 115, root)->setFillInnerShadow(dark);
+    auto mask = ring("maskRing", 170, root);
+    mask->setFill(d.library->nullItem());
+    auto under = DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas);
+    under->setName(QStringLiteral("under"));
+    under->setAnchorX(165);
+    under->setAnchorY(5);
+    under->setWidth(60);
+    under->setHeight(60);
+    under->setFill(blue);
+    under->setStrokeColor(d.library->nullItem());
+    root->addGraphic(under);
+    // Grouped as the editor groups them: each keeps its place.
+    DLObjectSet<DLGraphic> members;
+    members.insert(mask);
+    members.insert(under);
+    d.canvas->groupGraphics(members);
+    const auto group = mask->group();
+    ASSERT_TRUE(group && group != root);
+    group->setClip(mask);
+}
+
+// An image with a file at twice the resolution, tiled on a box: the page
+// loads the 2x file on a screen of pixel ratio 2, and the pattern keeps the
+// tile's size in points.
+void addSharpPattern(CheckDocument& d)
+{
+    DLImage::Resources resources;
+    for (const int scale : {1, 2}) {
+        const int pixels = 12 * scale;
+        platform::Bitmap bitmap(pixels, pixels, true);
+        for (int y = 0; y < pixels; ++y)
+            for (int x = 0; x < pixels; ++x) {
+                const bool left = x < pixels / 2, top = y < pixels / 2;
+                bitmap.setPixelRGBA8(x, y, {uint8_t(left ? 230 : 20), uint8_t(top ? 200 : 40), 128, 255});
+            }
+        resources.push_back(DLImageResource::imageWithImage(platform::Image::imageWithBitmap(bitmap, scale), scale));
+    }
+    auto checker = DLImage::imageWithName(QStringLiteral("checker"));
+    checker->setImageResources(resources);
+    d.library->addLibraryItem(checker);
+    const struct {
+        const char* name;
+        qint64 tiling;
+        double x;
+    } boxes[] = {{"tiled", 1, 10}, {"single", 0, 130}};
+    for (const auto& b : boxes) {
+        auto box = DLGraphic::graphicWithCanvas<DLRectangle>(d.canvas);
+        box->setName(QString::fromLatin1(b.name));
+        box->setAnchorX(b.x);
+        box->setAnchorY(10);
+        box->setWidth(100);
+        box->setHeight(100);
+        box->setFill(checker);
+        box->setFillPatternType(b.tiling);
+        box->setStrokeColor(d.library->nullItem());
+        d.canvas->rootGroup()->addGraphic(box);
+    }
+}
+
 struct Variant {
     QString name;
     int width = 0;
@@ -158,17 +239,6 @@ protected:
         return d;
     }
 
-    static void writeResources(const platform::ValueDictionary& resources, const QString& folder)
-    {
-        for (const auto& [key, value] : resources.entries()) {
-            const QString path = folder + QLatin1Char('/') + key.toString();
-            QDir().mkpath(QFileInfo(path).absolutePath());
-            QFile file(path);
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
-            file.write(value.type() == platform::Value::Type::String ? value.toString().toUtf8() : value.toData());
-        }
-    }
-
     void addVariants(const QString& name, const std::function<void(CheckDocument&)>& build,
                      const std::function<void(DLCodeProcedural&, quint64, CheckDocument&)>& prepare, bool loose,
                      const QString& root, const CheckPlacement* placement = nullptr)
@@ -192,21 +262,12 @@ protected:
             // Each variant's files in a folder of its own, as the export
             // writes them.
             const QString folder = QStringLiteral("v%1").arg(variants.size());
-            writeResources(code->resources(), root + QLatin1Char('/') + folder);
+            EXPECT_EQ(webcheck::writeResources(code->resources(), root + QLatin1Char('/') + folder), QString());
             const QString script = code->resources().value(platform::Value(QStringLiteral("canvas.js"))).toString();
             // A marker where code could not be written would not parse.
             static const QRegularExpression marker(QStringLiteral(".*![A-Za-z]+!.*"));
             EXPECT_FALSE(marker.match(script).hasMatch())
                 << qPrintable(v.name) << ": " << qPrintable(marker.match(script).captured(0));
-            // The style class the page loads, exported beside it.
-            const QString page = code->resources().value(platform::Value(QStringLiteral("index.html"))).toString();
-            if (page.contains(QStringLiteral("src=\"Looksmith.js\""))) {
-                auto looksmith = DLCodeCanvasJavaScriptLooksmith::looksmithCodeWithIdentifier(
-                    QStringLiteral("Looksmith"), QStringLiteral("Check"), {}, {}, d.document->desks(), d.library,
-                    resolution);
-                looksmith->generate();
-                writeResources(looksmith->resources(), root + QLatin1Char('/') + folder);
-            }
             v.page = folder + QStringLiteral("/index.html");
             const auto renderer = DLCanvasRenderer::rendererOfCanvas(*d.canvas);
             EXPECT_TRUE(renderer);
@@ -253,35 +314,32 @@ protected:
         QJsonArray lines;
         for (const auto& [key, width] : lineWidths)
             lines.append(QJsonArray{key.first, key.second});
-        QString page = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n</head>\n"
-                                      "<body style=\"margin: 0px;\">\n");
-        for (const Variant& v : variants)
-            page += QStringLiteral("<iframe src=\"%1\" width=\"%2\" height=\"%3\" style=\"border: 0; display: block;\">"
-                                   "</iframe>\n")
-                        .arg(v.page)
-                        .arg(v.width)
-                        .arg(v.height);
-        page += QStringLiteral(
-                    "<script>\n"
-                    "const lines = %1;\n"
-                    "window.addEventListener('load', function() {\n"
-                    "  const out = {runs: [], widths: []};\n"
-                    "  for (const frame of document.querySelectorAll('iframe')) {\n"
-                    "    const w = frame.contentWindow;\n"
-                    "    const canvas = frame.contentDocument.getElementById('mainCanvas');\n"
-                    "    out.runs.push({drawn: typeof w.drawCanvas1 === 'function', "
-                    "png: canvas ? canvas.toDataURL('image/png') : ''});\n"
-                    "  }\n"
-                    "  const context = document.createElement('canvas').getContext('2d');\n"
-                    "  for (const [text, font] of lines) {\n"
-                    "    context.font = font;\n"
-                    "    out.widths.push(context.measureText(text).width);\n"
-                    "  }\n"
-                    "  document.body.setAttribute('data-probe', btoa(unescape(encodeURIComponent(JSON.stringify(out)))));\n"
-                    "});\n"
-                    "</script>\n</body>\n</html>\n")
-                    .arg(QString::fromUtf8(QJsonDocument(lines).toJson(QJsonDocument::Compact)));
-        return page;
+        std::vector<webcheck::FramedPage> pages;
+        int top = 0;
+        for (const Variant& v : variants) {
+            pages.push_back({v.page, v.width, v.height, 0, top});
+            top += v.height;
+        }
+        return webcheck::harnessOf(
+            pages,
+            QStringLiteral(
+                "const lines = %1;\n"
+                "window.addEventListener('load', function() {\n"
+                "  const out = {runs: [], widths: []};\n"
+                "  for (const frame of document.querySelectorAll('iframe')) {\n"
+                "    const w = frame.contentWindow;\n"
+                "    const canvas = frame.contentDocument.getElementById('mainCanvas');\n"
+                "    out.runs.push({drawn: typeof w.drawCanvas1 === 'function', "
+                "png: canvas ? canvas.toDataURL('image/png') : ''});\n"
+                "  }\n"
+                "  const context = document.createElement('canvas').getContext('2d');\n"
+                "  for (const [text, font] of lines) {\n"
+                "    context.font = font;\n"
+                "    out.widths.push(context.measureText(text).width);\n"
+                "  }\n"
+                "  document.body.setAttribute('data-probe', btoa(unescape(encodeURIComponent(JSON.stringify(out)))));\n"
+                "});\n")
+                .arg(QString::fromUtf8(QJsonDocument(lines).toJson(QJsonDocument::Compact))));
     }
 
     std::vector<Variant> variants;
@@ -290,7 +348,7 @@ protected:
 
 TEST_F(JavaScriptPictureCheck, EveryFixtureDrawsInChromiumAsOurRendererDoes)
 {
-    DL_REQUIRE_TOOL(!chromium().isEmpty(), "chromium");
+    DL_REQUIRE_TOOL(!chromiumProgram().isEmpty(), "chromium");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // With a folder to keep the pictures in, the pages stay too.
@@ -316,37 +374,21 @@ TEST_F(JavaScriptPictureCheck, EveryFixtureDrawsInChromiumAsOurRendererDoes)
                         &placement);
     addVariants(QStringLiteral("framedFills"), addFramedFills, {}, false, dir.path());
     addVariants(QStringLiteral("textLines"), addTextLines, {}, true, dir.path());
+    addVariants(QStringLiteral("evenOddRings"), addEvenOddRings, {}, false, dir.path());
+    addVariants(QStringLiteral("sharpPattern"), addSharpPattern, {}, false, dir.path());
 
     const QString harnessPath = dir.filePath(QStringLiteral("harness.html"));
-    {
-        QFile file(harnessPath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(harness().toUtf8());
-    }
+    ASSERT_TRUE(webcheck::writeText(harnessPath, harness()));
     for (int scale = 1; scale <= 2; ++scale) {
         SCOPED_TRACE(scale);
         // Console messages of every frame go to standard error.
-        const ToolRun run = runTool(
-            chromium(),
-            {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-             QStringLiteral("--disable-background-networking"), QStringLiteral("--allow-file-access-from-files"),
-             QStringLiteral("--enable-logging=stderr"), QStringLiteral("--v=0"),
-             QStringLiteral("--force-device-scale-factor=%1").arg(scale),
-             QStringLiteral("--user-data-dir=") + dir.filePath(QStringLiteral("profile%1").arg(scale)),
-             QStringLiteral("--virtual-time-budget=10000"), QStringLiteral("--dump-dom"),
-             QUrl::fromLocalFile(harnessPath).toString()});
-        ASSERT_EQ(run.exitCode, 0) << qPrintable(run.output.left(2000));
-        static const QRegularExpression probe(QStringLiteral("data-probe=\"([A-Za-z0-9+/=]+)\""));
-        const auto match = probe.match(run.output);
-        ASSERT_TRUE(match.hasMatch()) << qPrintable(run.output.left(2000));
-        const QJsonObject out = QJsonDocument::fromJson(QByteArray::fromBase64(match.captured(1).toLatin1())).object();
+        const webcheck::ProbeRun run =
+            webcheck::probeInChromium(harnessPath, dir.filePath(QStringLiteral("profile%1").arg(scale)), scale);
+        ASSERT_EQ(run.failure, QString());
+        const QJsonObject& out = run.probe;
         // No page logs an error: a script that did not load, a name that
         // is not defined, a drawing that threw.
-        QStringList consoleMessages;
-        for (const QString& line : run.output.split(QLatin1Char('\n')))
-            if (line.contains(QStringLiteral(":CONSOLE")))
-                consoleMessages << line;
-        EXPECT_TRUE(consoleMessages.isEmpty()) << qPrintable(consoleMessages.join(QLatin1Char('\n')));
+        EXPECT_TRUE(run.consoleMessages.isEmpty()) << qPrintable(run.consoleMessages.join(QLatin1Char('\n')));
 
         const QJsonArray runs = out.value(QStringLiteral("runs")).toArray();
         ASSERT_EQ(runs.size(), qsizetype(variants.size()));

@@ -424,6 +424,78 @@ TEST_F(SVGCheck, SymbolsAreDrawnFromTheirContent)
     EXPECT_TRUE(text.contains(QStringLiteral("id=\"canvas\">"))) << qPrintable(text);
 }
 
+// Buttons of a toolbar drawn from one symbol whose face has an inner and an
+// outer shadow: each button's face keeps both; and a box with a wide
+// blurred inner shadow, as dark as ours.
+TEST_F(SVGCheck, InnerShadowsOfSymbolsAndWideBlurs)
+{
+    requireTools();
+    canvas->setWidth(220);
+    canvas->setHeight(110);
+    useOrigin(true);
+    auto button = DLCanvas::canvasWithDesk(canvas->desk());
+    canvas->desk()->addCanvas(button);
+    button->setName(QStringLiteral("Button"));
+    button->setSize({60, 36});
+    button->setIsFlipped(false);
+    button->setOrigin({0, 0});
+    button->setIsAvailableAsSymbol(true);
+    step();
+    auto face = DLGraphic::graphicWithCanvas<DLRoundedRectangle>(button);
+    button->rootGroup()->addGraphic(face);
+    place(*face, platform::Rect(4, 4, 52, 28));
+    face->setCornerRadius(6);
+    face->setFill(color(QStringLiteral("tint"), 0.3, 0.6, 0.95));
+    face->setStrokeColor(library->nullItem());
+    face->setFillInnerShadow(shadow(QStringLiteral("pressedIn"), 0, -2, 4));
+    face->setFillOuterShadow(shadow(QStringLiteral("lift"), 0, -1, 2));
+    for (int i = 0; i < 3; ++i) {
+        auto symbol = DLGraphic::graphicWithCanvas<DLSymbol>(canvas);
+        canvas->rootGroup()->addGraphic(symbol);
+        const platform::Rect frame = at(10 + 70 * i, 8, 60, 36);
+        symbol->setAnchorX(frame.origin.x);
+        symbol->setAnchorY(frame.origin.y + frame.size.height);
+        symbol->setX(0);
+        symbol->setWidth(frame.size.width);
+        symbol->setHeight(frame.size.height);
+        symbol->setY(-frame.size.height);
+        symbol->setSymbolProviderID(button->symbolProviderID());
+    }
+    auto wide = shape<DLRectangle>(QStringLiteral("wide"), at(10, 55, 200, 50));
+    wide->setFill(color(QStringLiteral("paper"), 0.95, 0.9, 0.7));
+    wide->setFillInnerShadow(shadow(QStringLiteral("deep"), 3, -3, 10));
+    step();
+    check("innerShadows");
+}
+
+// Groups whose members multiply and screen over a bar under them, one with
+// a glow and one without: the members blend with each other inside their
+// group (a group of blended members is drawn as a picture of its own), not
+// with the bar.
+TEST_F(SVGCheck, GroupsOfBlendedMembersAreDrawnApart)
+{
+    requireTools();
+    canvas->setWidth(160);
+    canvas->setHeight(140);
+    useOrigin(true);
+    shape<DLRectangle>(QStringLiteral("bar"), at(0, 30, 160, 80))->setFill(color(QStringLiteral("bar"), 0.2, 0.5, 0.8));
+    const auto warm = color(QStringLiteral("warm"), 0.95, 0.6, 0.1);
+    const auto cool = color(QStringLiteral("cool"), 0.3, 0.8, 0.4);
+    for (int row = 0; row < 2; ++row) {
+        auto multiplied = shape<DLOval>(QStringLiteral("multiplied%1").arg(row), at(20, 20 + 60 * row, 50, 50));
+        multiplied->setFill(warm);
+        multiplied->setBlendMode(1);
+        auto screened = shape<DLRectangle>(QStringLiteral("screened%1").arg(row), at(90, 25 + 60 * row, 50, 50));
+        screened->setFill(cool);
+        screened->setBlendMode(2);
+        auto group = grouped(QStringLiteral("group%1").arg(row), {multiplied, screened});
+        if (row == 0)
+            group->setShadow(shadow(QStringLiteral("glow"), 0, 0, 6));
+    }
+    step();
+    check("blendedGroups", CheckBounds{2.5, 0.01});
+}
+
 // The placement fixtures in every placement of the canvas's origin: a
 // shadow on a turned group, text longer than its box, a frame with
 // children, a toolbar of symbols, translucent and blended groups.

@@ -91,6 +91,29 @@ TEST(FontStackTest, StackStyleAndWeightOfFonts)
     }
 }
 
+// A light face shares its family with the regular one: browsers and SVG
+// renderers find it by its weight, not by its PostScript name, also when a
+// damaged file left the font without its family.
+TEST(FontStackTest, LightFaceIsFoundByItsWeight)
+{
+    DL_REQUIRE_TOOL(platform::Font::isInstalled(QStringLiteral("DejaVuSans-ExtraLight")), "fonts-dejavu-extra");
+    const auto light = catalogueFont("DejaVuSans-ExtraLight");
+    ASSERT_TRUE(light);
+    EXPECT_EQ(light->familyName(), QStringLiteral("DejaVu Sans"));
+    const Stack s = stackOf(*light);
+    EXPECT_EQ(s.stack, QStringLiteral("DejaVuSans-ExtraLight, \"DejaVu Sans\", sans-serif"));
+    EXPECT_EQ(s.weight, QStringLiteral("200"));
+    EXPECT_EQ(s.style, QString());
+    const auto familyless = DLFont::fontWithFamily(QString(), QStringLiteral("ExtraLight"),
+                                                   QStringLiteral("DejaVuSans-ExtraLight"), DLFont::MacOS);
+    EXPECT_EQ(stackOf(*familyless).stack, s.stack);
+    EXPECT_EQ(stackOf(*familyless).weight, QStringLiteral("200"));
+    // The regular face keeps no weight.
+    const auto book = catalogueFont("DejaVuSans");
+    ASSERT_TRUE(book);
+    EXPECT_EQ(stackOf(*book).weight, QString());
+}
+
 TEST(FontStackTest, UnknownFamilyFallsBackToItsGenericFamily)
 {
     DL_REQUIRE_TOOL(platform::Font::isInstalled(QStringLiteral("DejaVuSansMono")), "fonts-dejavu-core");

@@ -3,9 +3,14 @@
 
 #include "LibraryColorTestSupport.h"
 
+#include "model/library/DLGradient.h"
+#include "model/library/DLImage.h"
 #include "model/library/DLNullItem.h"
+#include "model/library/DLShadow.h"
+#include "model/library/DLVariable.h"
 
 #include <cmath>
+#include <functional>
 
 using platform::Color;
 
@@ -190,6 +195,82 @@ TEST_F(LibraryColorTest, ImportMergesTheParentChainIntoEquivalentColours)
     ASSERT_TRUE(forced);
     EXPECT_EQ(library->colors().size(), 3u);
     EXPECT_EQ(forced->parentColor(), base);
+}
+
+// The search through the index of names must choose what a walk through every
+// list chooses: the first equivalent item of the same name, else the last
+// equivalent one, while the lists grow, shrink and their items are renamed.
+TEST_F(LibraryColorTest, EquivalentItemIsThePlainSearchsChoice)
+{
+    const auto plainSearch = [this](const DLLibraryItem& item) {
+        std::vector<std::shared_ptr<DLLibraryItem>> walk;
+        const auto append = [&walk](const auto& list) { walk.insert(walk.end(), list.begin(), list.end()); };
+        append(library->colors());
+        append(library->systemColors());
+        append(library->gradients());
+        append(library->shadows());
+        append(library->images());
+        append(library->variables());
+        std::shared_ptr<DLLibraryItem> last;
+        for (const auto& candidate : walk) {
+            if (!candidate->isEquivalentTo(item))
+                continue;
+            if (candidate->name() == item.name())
+                return candidate;
+            last = candidate;
+        }
+        return last;
+    };
+    const auto red = rgba(1, 0, 0);
+    const auto blue = rgba(0, 0, 1);
+    const auto otherLibrary = foreignLibrary();
+    const std::shared_ptr<DLLibraryItem> probes[] = {
+        DLColor::colorWithName(QStringLiteral("Ink"), red),
+        DLColor::colorWithName(QStringLiteral("Ink 5"), red),
+        DLColor::colorWithName(QStringLiteral("Ink2"), red),
+        DLColor::colorWithName(QStringLiteral("Ink"), blue),
+        DLColor::colorWithName(QStringLiteral("Paper"), red),
+        DLColor::colorWithName(QStringLiteral("Ink"), rgba(0, 1, 0)),
+        DLColor::colorWithName(QStringLiteral("blackColor"), rgba(0, 0, 0)),
+        library->blackColor(),
+        otherLibrary->addGradientWithName(QStringLiteral("Ink"), otherLibrary->blackColor(), otherLibrary->whiteColor()),
+    };
+    std::vector<std::shared_ptr<DLColor>> added;
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"an empty library", [] {}},
+        {"several equivalent colours under numbered names",
+         [&] {
+             for (const auto& value : {red, blue, red, red})
+                 added.push_back(addColor(QStringLiteral("Ink"), value));
+             added.push_back(addColor(QStringLiteral("Paper"), red));
+         }},
+        {"two colours of one name", [&] { added[2]->setName(QStringLiteral("Ink")); }},
+        {"a colour renamed into the family", [&] { added[4]->setName(QStringLiteral("Ink 9")); }},
+        {"a colour renamed out of it", [&] { added[0]->setName(QStringLiteral("Paper")); }},
+        {"the first of the same name removed", [&] { library->removeLibraryItem(added[2]); }},
+        {"the removal undone", [&] { endEvent(); undo().undo(); }},
+        {"a gradient and a copy of a system colour",
+         [&] {
+             library->addGradientWithName(QStringLiteral("Ink 4"), library->blackColor(), library->whiteColor());
+             library->addLibraryItem(library->blackColor());
+         }},
+        {"items added by the search itself",
+         [&] {
+             library->equivalentItemOrAddedItem(DLColor::colorWithName(QStringLiteral("Ink"), rgba(0, 1, 0)));
+             library->equivalentItemOrAddedItem(DLColor::colorWithName(QStringLiteral("Ink 2"), blue));
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        for (const auto& probe : probes) {
+            SCOPED_TRACE(probe->name().toStdString());
+            EXPECT_EQ(library->equivalentItem(*probe), plainSearch(*probe));
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -116,14 +117,18 @@ class ProgramRun {
 public:
     // `environment` adds to (or, with an empty value, takes out of) the
     // program's environment after the display is set up.
+    // `home` (when given) is a home kept from an earlier run, so this run
+    // finds that run's defaults.
     ProgramRun(const QString& program, const QStringList& arguments, bool withDisplay,
-               const std::vector<std::pair<QString, QString>>& extra = {})
+               const std::vector<std::pair<QString, QString>>& extra = {}, const QString& home = {})
+        : m_homePath(home.isEmpty() ? m_home.path() : home)
     {
+        const QDir homeDir(m_homePath);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("HOME"), m_homePath);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), homeDir.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), homeDir.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), homeDir.filePath(QStringLiteral("cache")));
         if (withDisplay) {
             environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         } else {
@@ -138,7 +143,7 @@ public:
                 environment.insert(name, value);
         }
         process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(m_home.path());
+        process.setWorkingDirectory(m_homePath);
         process.start(program, arguments);
         process.waitForStarted();
     }
@@ -149,7 +154,7 @@ public:
             process.waitForFinished();
         }
     }
-    QString home() const { return m_home.path(); }
+    QString home() const { return m_homePath; }
     // Waits for the end; answers whether it came in time.
     bool finish(int milliseconds)
     {
@@ -163,6 +168,7 @@ public:
 
 private:
     QTemporaryDir m_home;
+    QString m_homePath;
 };
 
 // The document window of the run, once it shows.

@@ -1,6 +1,7 @@
 #include "ui/DLCanvasCodeSplitView.h"
 #include "codegen/DLCodeWarning.h"
-#include "ui/chrome/DLToolbarPopUpButton.h"
+#include "ui/chrome/DLPopUpButton.h"
+#include "ui/chrome/DLSegmentButtonCells.h"
 #include "ui/chrome/DLToolbarView.h"
 #include "ui/chrome/DLWarningsButton.h"
 
@@ -323,24 +324,24 @@ TEST_F(ChromeCodeToolbarDrag, TheStripShowsTheWarningsCount)
     EXPECT_FALSE(toolbar->warningsButton()->isHidden());
 }
 
-TEST_F(ChromeCodeToolbar, APopUpOpensOverItselfAtLeastAsWideAsItAndResizesToItsChoice)
+TEST_F(ChromeCodeToolbar, APopUpResizesToItsChoiceAndTheStripFollows)
 {
     auto driver = std::make_shared<platform::ui::ScriptedMenuPopUpDriver>();
     const auto previous = platform::ui::installMenuPopUpDriver(driver);
     auto view = strip(1400);
-    DLToolbarPopUpButton* target = view->targetPopUpButton();
+    DLDarkPopUpButton* target = view->targetPopUpButton();
+    const auto* cell = dynamic_cast<const DLDarkPopUpButtonCell*>(target->cell());
+    ASSERT_NE(cell, nullptr) << "the strip's pop-ups are the dark toolbar pop-ups";
+    EXPECT_FALSE(cell->isZoomPopUp());
     const double before = stripWidthOf(target);
+    EXPECT_EQ(before, target->widthForTitle(target->title()));
     driver->scriptChoices({QStringLiteral("Web \u25B8 JavaScript Canvas")});
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(10, 10));
     ASSERT_EQ(driver->popUps().size(), 1u);
-    EXPECT_EQ(driver->popUps().front().globalPoint, target->mapToGlobal(QPoint(7, 7)));
-    EXPECT_EQ(target->menu()->minimumWidth(), before - 12);
-    EXPECT_FALSE(target->isHighlighted());
     EXPECT_EQ(document->operatingSystem(), quint64(DLDocument::TargetJavaScript));
     // The strip laid itself out again for the new width: the resolution
     // pop-up follows the target's right edge.
-    EXPECT_EQ(stripWidthOf(target), DLToolbarPopUpButtonCell::widthForTitleWidth(
-                                   QFontMetricsF(target->titleFont()).horizontalAdvance(target->title())));
+    EXPECT_EQ(stripWidthOf(target), target->widthForTitle(QStringLiteral("Web \u25B8 JavaScript Canvas")));
     EXPECT_NE(stripWidthOf(target), before);
     EXPECT_FALSE(view->resolutionPopUpButton()->isHidden());
     EXPECT_EQ(stripXOf(view->resolutionPopUpButton()), stripWidthOf(target));
@@ -357,12 +358,24 @@ TEST_F(ChromeCodeToolbarDrag, TheStripSpansTheCodeAreaAndFollowsItsPopUpsTitles)
     EXPECT_EQ(toolbar->zoomInButton()->frame().maxX(), split->codeArea()->frame().width());
     // A title set from elsewhere (the canvas view's zoom levels) refits the
     // pop-up and the strip's layout once the event is done.
-    DLToolbarPopUpButton* zoom = toolbar->zoomPopUpButton();
+    DLDarkPopUpButton* zoom = toolbar->zoomPopUpButton();
+    const auto* cell = dynamic_cast<const DLDarkPopUpButtonCell*>(zoom->cell());
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->isZoomPopUp()) << "drawn in the zoom look: no arrows, overlay or side lines";
     zoom->removeAllItems();
     zoom->addItemsWithTitles({QStringLiteral("1 %"), QStringLiteral("1234567 %")});
     zoom->selectItemAtIndex(1);
-    zoom->repaint();
     QCoreApplication::processEvents();
-    EXPECT_EQ(zoom->width(), zoom->sizeHint().width());
+    EXPECT_EQ(zoom->width(), zoom->widthForTitle(QStringLiteral("1234567 %")));
     EXPECT_EQ(stripXOf(zoom) + stripWidthOf(zoom), stripXOf(toolbar->zoomInButton()));
+    // Zoom in, zoom out and the display density are dark segment buttons
+    // with their drawn symbols.
+    const std::pair<platform::ui::Control*, const char*> symbols[] = {
+        {toolbar->zoomInButton(), "add"}, {toolbar->zoomOutButton(), "subtract"}, {toolbar->retinaButton(), "retina"}};
+    for (const auto& [button, symbol] : symbols) {
+        const auto* segment = dynamic_cast<const DLDarkSegmentedButtonCell*>(button->cell());
+        ASSERT_NE(segment, nullptr) << symbol;
+        EXPECT_EQ(segment->symbol(), QString::fromLatin1(symbol));
+        EXPECT_TRUE(segment->title().isEmpty()) << symbol;
+    }
 }

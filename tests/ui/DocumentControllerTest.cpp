@@ -58,7 +58,7 @@
 #include "ui/library/DLLibrarySidebarViewController.h"
 #include "ui/chrome/DLSplitViewEnabledButton.h"
 #include "ui/chrome/DLToolbarButton.h"
-#include "ui/chrome/DLToolbarPopUpButton.h"
+#include "ui/chrome/DLProgressWindowController.h"
 #include "ui/chrome/DLToolbarView.h"
 #include "ui/chrome/DLWindowTitleBarViews.h"
 #include "ui/inspector/DLInspectorSplitView.h"
@@ -87,6 +87,7 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QThread>
+#include <QProgressBar>
 #include <QtTest/QTest>
 
 #include <cmath>
@@ -1643,6 +1644,42 @@ TEST_F(DocumentControllerTest, SetFrameDrawsOnlyWhenAskedAndTheDefaultSizeItemIs
     EXPECT_FALSE(item->isEnabled());
 }
 
+// Each document makes its plain progress window with itself and keeps it
+// for its life: the window file's label and an animated indeterminate bar.
+TEST_F(DocumentControllerTest, EachDocumentKeepsItsOwnProgressBarWindowForItsLife)
+{
+    auto document = controller->openUntitledDocument();
+    DLProgressBarWindowController* bar = DLProgressBarWindowController::ofDocument(*document);
+    ASSERT_NE(bar, nullptr);
+    QPointer<QWidget> window = bar->window();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->objectName(), DLDocument::kProgressBarInterfaceName);
+    ASSERT_NE(bar->label(), nullptr);
+    ASSERT_NE(bar->indicator(), nullptr);
+    EXPECT_EQ(bar->indicator()->minimum(), 0);
+    EXPECT_EQ(bar->indicator()->maximum(), 0) << "indeterminate: it animates on its own";
+    EXPECT_EQ(bar->window(), window.data()) << "loaded once";
+
+    // Another document has its own; edits and saving keep the same one.
+    auto other = controller->openUntitledDocument();
+    ASSERT_NE(DLProgressBarWindowController::ofDocument(*other), nullptr);
+    EXPECT_NE(DLProgressBarWindowController::ofDocument(*other), bar);
+    rename(document, QStringLiteral("Renamed"));
+    scriptSaveAs(QStringLiteral("Kept.drawlume"), kDLDocumentPackageType);
+    controller->saveDocumentAs(document);
+    EXPECT_EQ(DLProgressBarWindowController::ofDocument(*document), bar);
+
+    // Closing a document ends its window; one read from a file makes its own.
+    controller->closeDocument(document);
+    document.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window) << "the window went with its document";
+    platform::Error error;
+    auto reopened = controller->openDocumentWithContentsOfURL(fileURL(QStringLiteral("Kept.drawlume")), &error);
+    ASSERT_TRUE(reopened);
+    EXPECT_NE(DLProgressBarWindowController::ofDocument(*reopened), nullptr);
+}
+
 TEST_F(DocumentControllerTest, TheFrameIsKeptPerDocument)
 {
     auto document = controller->openUntitledDocument();
@@ -2062,6 +2099,145 @@ TEST_F(DocumentControllerTest, TheWindowShowsItsColumnsAndToolsAndAClickChoosesA
         EXPECT_EQ(button->state(), 0);
 }
 
+// The View menu holds the document's view toggles, each with its key, its
+// title or check mark kept by validation; its key flips the setting.
+TEST_F(DocumentControllerTest, TheViewTogglesAreMenuItemsWithKeysTitlesAndChecks)
+{
+    auto [document, window] = openActiveUntitledDocument();
+    QCoreApplication::processEvents();
+    const quint64 command = platform::ModifierFlag::Command;
+    const quint64 shifted = command | platform::ModifierFlag::Shift;
+    struct Toggle {
+        const char* action;
+        const char* key;
+        quint64 modifiers;
+        std::function<bool(const DLDocument&)> value;
+    };
+    const Toggle toggles[] = {
+        {"toggleGrid:", "'", command, [](const DLDocument& d) { return d.drawGrid(); }},
+        {"toggleUsePixelGrid:", "p", shifted, [](const DLDocument& d) { return d.usePixelGrid(); }},
+        {"toggleUseGuides:", ";", command, [](const DLDocument& d) { return d.useGuides(); }},
+        {"toggleCustomGuides:", "k", shifted, [](const DLDocument& d) { return d.showCustomGuides(); }},
+        {"toggleDrawOutlinesOnly:", "y", command, [](const DLDocument& d) { return d.drawOutlinesOnly(); }},
+        {"toggleVariables:", "v", shifted, [](const DLDocument& d) { return d.variableShowMode() != 0; }},
+        {"toggleShowContourOrientation:", "o", shifted,
+         [](const DLDocument& d) { return d.showContourOrientation(); }},
+    };
+    for (const Toggle& t : toggles) {
+        SCOPED_TRACE(t.action);
+        const QString action = QString::fromLatin1(t.action);
+        auto item = menuItem(*window, action);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->keyEquivalent(), QString::fromLatin1(t.key));
+        EXPECT_EQ(item->keyEquivalentModifierMask(), t.modifiers);
+        EXPECT_TRUE(item->isEnabled());
+        const bool before = t.value(*document);
+        // The key goes through the window's shortcuts, as a user's press does.
+        QAction* shown = menuBarAction(*window, action);
+        ASSERT_TRUE(shown);
+        ASSERT_FALSE(shown->shortcut().isEmpty());
+        shown->trigger();
+        EXPECT_NE(t.value(*document), before);
+        item = menuItem(*window, action);
+        if (action == QStringLiteral("toggleGrid:"))
+            EXPECT_EQ(item->title(), document->drawGrid() ? QStringLiteral("Hide Grid") : QStringLiteral("Show Grid"));
+        else
+            EXPECT_EQ(item->state() == platform::MenuItem::State::On, t.value(*document));
+        shown->trigger();
+        EXPECT_EQ(t.value(*document), before);
+    }
+    // The display density: its title names the next mode.
+    auto density = menuItem(*window, QStringLiteral("toggleDisplayMode:"));
+    ASSERT_TRUE(density);
+    EXPECT_EQ(density->keyEquivalent(), QStringLiteral("r"));
+    document->setDisplayMode(3);
+    EXPECT_EQ(menuItem(*window, QStringLiteral("toggleDisplayMode:"))->title(), QStringLiteral("Switch to Infinite Density"));
+}
+
+// Canvas > New offers the sizes of a new canvas, the first being the
+// selected canvas's; Shapes chooses the drawing tools; Edit Points works
+// only on one selected Bézier path; the toolbar's Shapes button opens the
+// Shapes menu under itself.
+TEST_F(DocumentControllerTest, TheMainMenuAddsCanvasesAndChoosesToolsAndTheShapesButtonOpensItsMenu)
+{
+    auto [document, window] = openActiveUntitledDocument();
+    QCoreApplication::processEvents();
+    window->validateMainMenu();
+    std::shared_ptr<platform::MenuItem> newItem;
+    for (const auto& menu : window->mainMenu())
+        if (auto found = menu->findItem([](const platform::MenuItem& i) {
+                return i.title() == QStringLiteral("New") && i.menu() && i.menu()->supermenuItem()
+                    && i.menu()->supermenuItem()->title() == QStringLiteral("Canvas");
+            }))
+            newItem = found;
+    ASSERT_TRUE(newItem);
+    EXPECT_TRUE(newItem->isEnabled());
+    ASSERT_TRUE(newItem->hasSubmenu());
+    const auto canvas = document->singleSelectedCanvas();
+    ASSERT_TRUE(canvas);
+    const auto first = newItem->submenu()->items().front();
+    EXPECT_EQ(first->tag(), 1);
+    EXPECT_EQ(first->title(), QStringLiteral("(%1 \u00d7 %2) %3")
+                                  .arg(qint64(canvas->width()))
+                                  .arg(qint64(canvas->height()))
+                                  .arg(canvas->name()));
+    const size_t before = document->selectedDesk()->canvases().size();
+    ASSERT_TRUE(first->performAction());
+    EXPECT_EQ(document->selectedDesk()->canvases().size(), before + 1);
+    // In the style-class view no canvas can be added.
+    document->setShowCanvas(false);
+    window->validateMainMenu();
+    EXPECT_FALSE(newItem->isEnabled());
+    document->setShowCanvas(true);
+
+    auto oval = window->mainMenu()[3]->findItem(
+        [](const platform::MenuItem& i) { return i.actionName() == QStringLiteral("insertShape:") && i.tag() == 3; });
+    ASSERT_TRUE(oval);
+    EXPECT_TRUE(oval->keyEquivalent().isEmpty()) << "the canvas view keeps its bare keys";
+    window->validateMainMenu();
+    EXPECT_TRUE(oval->isEnabled());
+    oval->performAction();
+    EXPECT_EQ(window->canvasView()->tool(), DLCanvasView::ToolOval);
+
+    auto editPoints = menuItem(*window, QStringLiteral("changeTool:"));
+    ASSERT_TRUE(editPoints);
+    EXPECT_FALSE(editPoints->isEnabled()) << "nothing selected";
+    const auto shown = document->singleSelectedCanvas();
+    platform::BezierPath path;
+    path.moveToPoint({10, 10});
+    path.lineToPoint({60, 20});
+    path.lineToPoint({30, 70});
+    path.closePath();
+    auto bezier = DLBezier::bezierWithBezierPath(path, shown);
+    ASSERT_TRUE(bezier);
+    {
+        DLChangeBracket bracket(document);
+        shown->rootGroup()->addGraphic(bezier);
+        shown->setSelection(DLObjectSet<DLGraphic>{bezier});
+    }
+    editPoints = menuItem(*window, QStringLiteral("changeTool:"));
+    EXPECT_TRUE(editPoints->isEnabled());
+    editPoints->performAction();
+    EXPECT_EQ(window->canvasView()->tool(), DLCanvasView::ToolEdit);
+    editPoints = menuItem(*window, QStringLiteral("changeTool:"));
+    EXPECT_EQ(editPoints->state(), platform::MenuItem::State::Off) << "shown unchecked";
+    EXPECT_FALSE(editPoints->isEnabled()) << "already editing";
+
+    auto driver = std::make_shared<platform::ui::ScriptedMenuPopUpDriver>();
+    const auto previous = platform::ui::installMenuPopUpDriver(driver);
+    DLToolbarButton* shapes = nullptr;
+    for (DLToolbarButton* button : window->commandButtons())
+        if (button->toolbarCell()->tool() == QStringLiteral("shapes"))
+            shapes = button;
+    ASSERT_NE(shapes, nullptr);
+    driver->scriptChoices({QStringLiteral("Star")});
+    shapes->performClick();
+    platform::ui::installMenuPopUpDriver(previous);
+    ASSERT_EQ(driver->popUps().size(), 1u);
+    EXPECT_TRUE(driver->popUps().front().titles.contains(QStringLiteral("Polygon")));
+    EXPECT_EQ(window->canvasView()->tool(), DLCanvasView::ToolStar);
+}
+
 TEST_F(DocumentControllerTest, TheObjectBrowserShowsTheSelectedDeskAndFollowsIt)
 {
     auto document = controller->openUntitledDocument();
@@ -2134,6 +2310,15 @@ TEST_F(DocumentControllerTest, TheCodeToolbarFollowsTheDocumentAndDrivesTheZoom)
     EXPECT_GT(zoomedIn, before);
     strip->zoomOutButton()->performClick();
     EXPECT_LT(window->canvasView()->targetZoom(), zoomedIn);
+    // The density button walks the modes as the menu's display item does:
+    // 1×, 2×, 3×, infinite density, 1× (modes 0, 1, 3, 2).
+    document->setDisplayMode(0);
+    std::vector<qint64> modes;
+    for (int click = 0; click < 4; ++click) {
+        strip->retinaButton()->performClick();
+        modes.push_back(document->displayMode());
+    }
+    EXPECT_EQ(modes, (std::vector<qint64>{1, 3, 2, 0}));
 }
 
 TEST_F(DocumentControllerTest, TheCodeAreaShowsTheMainResourceAndCollapses)

@@ -425,6 +425,117 @@ TEST_F(GroupsOutlineTest, ReorderDropsPlaceGraphicsFrontmostInTheirOwnLists)
     EXPECT_EQ(canvas->rootGroup()->shapesAndGroups().back(), GraphicPtr(s1));
 }
 
+// Forwards to the outline's controller and counts the full reloads (a
+// reload is the only time the outline asks for the root's children).
+class ReloadCountingSource : public platform::ui::OutlineViewDataSource {
+public:
+    explicit ReloadCountingSource(DLGroupsController& real) : m_real(real) {}
+    qsizetype numberOfChildrenOfItem(platform::ui::OutlineView& o, const platform::ObjectPtr& item) override
+    {
+        if (!item)
+            ++reloads;
+        return m_real.numberOfChildrenOfItem(o, item);
+    }
+    platform::ObjectPtr childOfItem(platform::ui::OutlineView& o, qsizetype index,
+                                    const platform::ObjectPtr& item) override
+    {
+        return m_real.childOfItem(o, index, item);
+    }
+    bool isItemExpandable(platform::ui::OutlineView& o, const platform::ObjectPtr& item) override
+    {
+        return m_real.isItemExpandable(o, item);
+    }
+    platform::Value objectValueForTableColumn(platform::ui::OutlineView& o, platform::ui::TableColumn* column,
+                                              const platform::ObjectPtr& item) override
+    {
+        return m_real.objectValueForTableColumn(o, column, item);
+    }
+    int reloads = 0;
+
+private:
+    DLGroupsController& m_real;
+};
+
+// Reordering and deleting edit the rows in place inside one batch: no
+// reload, the expanded groups stay expanded, the moved rows stay selected
+// and the rows end as a reload would show them.
+TEST_F(GroupsOutlineTest, ReorderAndDeleteMoveAndRemoveRowsWithoutReloading)
+{
+    auto a = add<DLRoundedRectangle>(QStringLiteral("A"));
+    auto b = add<DLRoundedRectangle>(QStringLiteral("B"));
+    auto frame = add<DLFrame>(QStringLiteral("F"));
+    auto open = addGroup(QStringLiteral("Open"));
+    auto inOpen = add<DLRoundedRectangle>(QStringLiteral("in Open"), open);
+    auto nested = addGroup(QStringLiteral("Nested"), open);
+    auto deep = add<DLRoundedRectangle>(QStringLiteral("deep"), nested);
+    auto closed = addGroup(QStringLiteral("Closed"));
+    add<DLRoundedRectangle>(QStringLiteral("in Closed"), closed);
+    browser->refresh();
+    outline().expandGroup(open);
+    outline().expandGroup(nested);
+    outline().collapseGroup(closed);
+    ReloadCountingSource counting(controller());
+    outline().setOutlineDataSource(&counting);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<GraphicPtr> selected;  // the rows selected afterwards
+    };
+    const auto drop = [this](const std::vector<GraphicPtr>& items, const std::shared_ptr<DLGroup>& into,
+                             qsizetype index) {
+        auto drag = controller().beginDraggingItems(std::vector<platform::ObjectPtr>(items.begin(), items.end()),
+                                                    outline().rectOfRow(rowOf(items.front())).origin);
+        auto info = platform::ui::DraggingInfo(drag->draggingPasteboard(), &controller(), Op::Every, &outline(),
+                                               QPointF(5, 5), drag->draggingSequenceNumber());
+        ASSERT_NE(controller().validateDrop(outline(), &info, into, index), Op::None);
+        controller().acceptDrop(outline(), &info, into, index);
+        drag->cancel();
+    };
+    const Step steps[] = {
+        {"a shape moved to the front of its own group", [&] { drop({a}, canvas->rootGroup(), 0); }, {a}},
+        {"a shape and a frame into the open group", [&] { drop({frame, b}, open, 1); }, {frame, b}},
+        {"a group with its open subgroup moved to the root's back",
+         [&] { drop({nested}, canvas->rootGroup(), outline().numberOfCachedChildren(canvas->rootGroup())); },
+         {nested}},
+        {"a shape into the closed group (its row goes out of sight)", [&] { drop({inOpen}, closed, 1); }, {inOpen}},
+        {"a frame and a shape deleted",
+         [&] {
+             // Choosing rows outside the active group reads the tree again
+             // (the group becomes active); the deleting that follows does not.
+             selectRows(platform::IndexSet{rowOf(frame), rowOf(b)});
+             ASSERT_EQ(canvas->selection().size(), 2u);
+             counting.reloads = 0;
+             controller().deleteSelection();
+         },
+         // An empty selection shows as the canvas row.
+         {canvas->rootGroup()}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(counting.reloads, 0) << "rows edited in place, not reloaded";
+        EXPECT_TRUE(controller().rowsMatchModel()) << rows().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(outline().isItemExpanded(open));
+        EXPECT_TRUE(outline().isItemExpanded(nested));
+        EXPECT_FALSE(outline().isItemExpanded(closed));
+        platform::IndexSet expected;
+        for (const GraphicPtr& g : step.selected)
+            if (rowOf(g) >= 0)
+                expected.add(rowOf(g));
+        EXPECT_EQ(outline().selectedRowIndexes(), expected);
+    }
+    EXPECT_EQ(b->group(), nullptr);
+    EXPECT_EQ(frame->group(), nullptr);
+    // An emptied group reads so at once.
+    const QStringList shown = rows();
+    EXPECT_TRUE(shown.contains(QStringLiteral(" Open (empty)"))) << shown.join(QLatin1Char('|')).toStdString();
+    // What a reload shows now is what the edited rows show.
+    outline().setOutlineDataSource(&controller());
+    browser->refresh();
+    EXPECT_EQ(rows(), shown);
+}
+
 TEST_F(GroupsOutlineTest, PressingOnOneOfSeveralSelectedRowsAndMovingDragsThemAll)
 {
     auto a = add<DLRoundedRectangle>(QStringLiteral("A"));

@@ -3,10 +3,12 @@
 #include "codegen/DLCodeProceduralLibraryVisitors.h"
 #include "codegen/DLCodeProceduralVariable.h"
 #include "codegen/DLCodeProceduralVisitors.h"
+#include "codegen/looksmith/DLCodeCanvasJavaScriptLooksmith.h"
 #include "codegen/targets/DLCodeCanvasJavaScriptVisitors.h"
 #include "foundation/DLGeometry.h"
 #include "foundation/StringAdditions.h"
 #include "model/document/DLCanvas.h"
+#include "model/document/DLDocument.h"
 #include "model/graphics/DLDrawingPlan.h"
 #include "model/graphics/DLFrame.h"
 #include "model/library/DLColor.h"
@@ -95,6 +97,32 @@ void DLCodeCanvasJavaScript::generate()
     const QString html = pageWithArguments(arguments);
     m_resources.insert(platform::Value(QStringLiteral("index.html")), platform::Value(html));
     m_resources.insert(platform::Value(QStringLiteral("canvas.js")), platform::Value(script));
+    if (pageLoadsLooksmith() && !isPartOfLooksmith())
+        addLooksmithScript();
+}
+
+bool DLCodeCanvasJavaScript::pageLoadsLooksmith() const
+{
+    return refersToLooksmith() && !looksmithIdentifier().isEmpty();
+}
+
+void DLCodeCanvasJavaScript::addLooksmithScript()
+{
+    // The page loads the style class's script, which defines what the
+    // drawing reaches through it (shared items, the drawing functions its
+    // symbols call): it is written with the page, not left to the style
+    // class's own export.
+    const auto document = canvas() ? canvas()->document() : nullptr;
+    if (!document)
+        return;
+    const auto looksmith = DLCodeCanvasJavaScriptLooksmith::looksmithCodeWithIdentifier(
+        looksmithIdentifier(), document->projectName(), document->authorName(), document->companyName(),
+        document->desks(), library(), m_isResolutionIndependent ? 1 : 0);
+    looksmith->generate();
+    const QString examplePage = looksmith->exampleUsageFileName();
+    for (const auto& [key, value] : looksmith->resources().entries())
+        if (key.toString() != examplePage && !m_resources.contains(key))
+            m_resources.insert(key, value);
 }
 
 QString DLCodeCanvasJavaScript::sourceJavaScript()
@@ -202,7 +230,7 @@ QString DLCodeCanvasJavaScript::pageWithArguments(const QStringList& arguments)
     // drawing that reaches the style class (its shared items, the drawing
     // functions its symbols call) needs the style class's script, which its
     // own export writes beside the page as "<style class>.js", loaded first.
-    if (refersToLooksmith() && !looksmithIdentifier().isEmpty())
+    if (pageLoadsLooksmith())
         text += level1 + QStringLiteral("<script type=\"text/javascript\" src=\"%1.js\"></script>\n")
                              .arg(foundation::stringBySanitizingHtmlEntities(looksmithIdentifier()));
     text += level1 + QStringLiteral("<script type=\"text/javascript\" src=\"%1\"></script>\n").arg(mainResource());

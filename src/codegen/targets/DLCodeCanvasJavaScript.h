@@ -203,6 +203,10 @@ private:
     QString pageArgumentOfParameter(const platform::ObjectPtr& parameter);
     // The page calling the drawing function with the arguments.
     QString pageWithArguments(const QStringList& arguments);
+    // Whether the page loads the style class's script "<style class>.js".
+    bool pageLoadsLooksmith() const;
+    // Adds that script (and the files it loads) to the resources.
+    void addLooksmithScript();
 
     bool m_generateRectAsObject = false;
     bool m_generatePointAsObject = false;

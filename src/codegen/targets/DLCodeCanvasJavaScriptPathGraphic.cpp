@@ -12,6 +12,7 @@
 #include "model/graphics/DLBezier.h"
 #include "model/graphics/DLDrawingPlan.h"
 #include "model/graphics/DLPathGraphic.h"
+#include "model/graphics/DLPolygon.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
@@ -36,6 +37,15 @@ QString pLine(const QString& text, const DLCodeProcedural& code)
 bool nearZero(double value)
 {
     return std::abs(value) < 0.001;
+}
+
+// The canvas fills and clips by the non-zero rule unless told otherwise: an
+// even-odd graphic (a ring drawn as two circles turning the same way) names
+// its rule, or its hole is painted.
+QString fillRuleArgument(const DLGraphic* graphic)
+{
+    const auto* p = dynamic_cast<const DLPathGraphic*>(graphic);
+    return p && p->windingRule() == 1 ? QStringLiteral("'evenodd'") : QString();
 }
 
 const DLVariable* boundItem(const DLGraphic& graphic, const char* property, DLCodeProcedural& code)
@@ -188,7 +198,7 @@ QString fillSection(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr
         text += outer.begin(code);
     if (plan.fillKind == FillKind::Color) {
         text += setColor(p.fill(), p, "fill", true, code);
-        text += pLine(QStringLiteral("context.fill();"), code);
+        text += pLine(fillStatement(&p), code);
     } else if (plan.fillKind == FillKind::Gradient) {
         switch (p.fillGradientType()) {
         case 1: text += visitor.drawingCodeForRadialGradientOfGraphic(graphic, code); break;
@@ -290,21 +300,32 @@ QString pathGraphicDrawing(DLCodeProcedural_PathGraphic& visitor, const std::sha
 
 // ---------------------------------------------------------------- gradients
 
+QString fillStatement(const DLGraphic* graphic)
+{
+    return QStringLiteral("context.fill(%1);").arg(fillRuleArgument(graphic));
+}
+
+QString clipStatement(const DLGraphic* graphic)
+{
+    return QStringLiteral("context.clip(%1);").arg(fillRuleArgument(graphic));
+}
+
 QString twoPointGradientStatements(const QString& start, const QString& end, const QString& fill,
-                                   DLCodeProcedural& code)
+                                   const DLGraphic* graphic, DLCodeProcedural& code)
 {
     return pLine(QStringLiteral("context.fillStyle = %1(context.createLinearGradient(%2, %3));").arg(fill, start, end),
                  code)
-        + pLine(QStringLiteral("context.fill();"), code);
+        + pLine(fillStatement(graphic), code);
 }
 
 QString radialGradientStatements(const QString& start, const QString& startRadius, const QString& end,
-                                 const QString& endRadius, const QString& fill, DLCodeProcedural& code)
+                                 const QString& endRadius, const QString& fill, const DLGraphic* graphic,
+                                 DLCodeProcedural& code)
 {
     return pLine(QStringLiteral("context.fillStyle = %1(context.createRadialGradient(%2, %3, %4, %5));")
                      .arg(fill, start, startRadius, end, endRadius),
                  code)
-        + pLine(QStringLiteral("context.fill();"), code);
+        + pLine(fillStatement(graphic), code);
 }
 
 QString twoPointGradient(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
@@ -518,7 +539,16 @@ QString imagePattern(DLCodeProcedural_PathGraphic& visitor, const std::shared_pt
     QString text = pLine(code.saveGraphicsState(), code);
     text += pLine(QStringLiteral("context.fillStyle = %1;").arg(pattern), code);
     text += pLine(QStringLiteral("context.translate(%1);").arg(pointList(x, y)), code);
-    text += pLine(QStringLiteral("context.fill();"), code);
+    // A pattern tiles the file at its pixel size; an image that may load
+    // its 2x file is scaled back to its size in points (the path is fixed
+    // already, so only the pattern scales).
+    if (image && image->hasImageWithScale(2) && isResolutionIndependent(code)) {
+        const QString expression = imageOfFill(*p, code);
+        text += pLine(QStringLiteral("context.scale(%1.width / %1.naturalWidth, %1.height / %1.naturalHeight);")
+                          .arg(expression),
+                      code);
+    }
+    text += pLine(fillStatement(graphic.get()), code);
     text += pLine(code.restoreGraphicsState(), code);
     return text;
 }
@@ -544,7 +574,7 @@ QString singleImage(DLCodeProcedural_PathGraphic&, const std::shared_ptr<DLGraph
         y = code.prettyFloat2(std::floor(oy + rect.origin.y + 0.5));
     }
     QString text = pLine(code.saveGraphicsState(), code);
-    text += pLine(QStringLiteral("context.clip();"), code);
+    text += pLine(clipStatement(graphic.get()), code);
     text += pLine(QStringLiteral("context.drawImage(%1, %2, %3, %4, %5);")
                       .arg(image, x, y, code.codeForWidthOfImage(image), code.codeForHeightOfImage(image)),
                   code);
@@ -571,8 +601,14 @@ QString pathGraphicClip(DLCodeProcedural_PathGraphic& visitor, const std::shared
     auto& own = visitorOf<DLCodeProcedural_PathGraphic>(*graphic, code, visitor);
     // The graphic's own transform, as its drawing would apply it, and undone
     // step by step afterwards: the clip stays, the transform does not.
-    const auto steps = DLCodeProcedural_RectangularGraphic::transformStepsOfGraphic(*p);
-    const bool translate = steps.translate || code.frameOfGraphic(*p);
+    auto steps = DLCodeProcedural_RectangularGraphic::transformStepsOfGraphic(*p);
+    // A Bézier graphic's or a polygon's outline is written in its group's
+    // space, as its drawing writes it, unless it is turned or scaled about
+    // its anchor: moved to the anchor as well, the clip would lie off by it.
+    const bool outlineInGroupSpace = dynamic_cast<const DLBezier*>(p) || dynamic_cast<const DLPolygon*>(p);
+    if (outlineInGroupSpace && !p->needsTransformation())
+        steps = {};
+    const bool translate = steps.translate || (code.frameOfGraphic(*p) && !outlineInGroupSpace);
     QString anchorX;
     QString anchorY;
     QString rotation;
@@ -595,7 +631,7 @@ QString pathGraphicClip(DLCodeProcedural_PathGraphic& visitor, const std::shared
     }
     text += QLatin1Char('\n');
     text += own.bezierPathDeclarationOfGraphic(graphic, code);
-    text += pLine(QStringLiteral("context.clip();"), code);
+    text += pLine(clipStatement(graphic.get()), code);
     text += QLatin1Char('\n');
     if (steps.scale)
         text += pLine(QStringLiteral("context.scale(1 / %1, 1 / %2);").arg(scaleX, scaleY), code);
@@ -665,7 +701,14 @@ QString textLines(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
         const double count = double(lines.size());
         const QString height =
             nearZero(count - 1) ? size : QStringLiteral("%1 * %2").arg(size, code.prettyFloat2(count));
-        text += pLine(QStringLiteral("var %1 = %2 * 1.3;").arg(totalHeight, height), code);
+        // The block is as tall as the layout's lines, a share of the font
+        // size each that depends on the font (its ascent, descent and line
+        // gap): the editor places the block by that height.
+        const double fontSize = p->fontSize();
+        const double perLine = count > 0 && fontSize > 0 ? layout.usedRect().size.height / (fontSize * count) : 1.3;
+        text += pLine(QStringLiteral("var %1 = %2 * %3;")
+                          .arg(totalHeight, height, QString::number(std::round(perLine * 10000) / 10000, 'g', 6)),
+                      code);
         code.registerIdentifier(totalHeight);
     }
 
@@ -686,8 +729,9 @@ QString textLines(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<D
             // used part of the line starts.
             x = code.expressionPlusConstant(code.minXFromExpression(r), fragment.usedRect.origin.x);
         QString y = code.expressionPlusConstant(code.minYFromExpression(r), fragment.baseline);
+        // Whole points from the top, as the editor rounds the free room.
         if (vertical == 1)
-            y = QStringLiteral("%1 + %2 / 2 - %3 / 2").arg(y, code.heightRectAccessorFromExpression(r), totalHeight);
+            y = QStringLiteral("%1 + Math.floor((%2 - %3) / 2)").arg(y, code.heightRectAccessorFromExpression(r), totalHeight);
         else if (vertical == 2)
             y = QStringLiteral("%1 + %2 - %3").arg(y, code.heightRectAccessorFromExpression(r), totalHeight);
         text += pLine(QStringLiteral("context.fillText(%1, %2, %3);").arg(string, x, y), code);

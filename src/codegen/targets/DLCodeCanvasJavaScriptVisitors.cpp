@@ -349,7 +349,7 @@ QString innerShadow(DLCodeProcedural_Shadow& visitor, const std::shared_ptr<DLSh
                        .arg(DLCodeProcedural::singleLineCommentText(graphic ? graphic->name() : QString())),
                    code);
     text += jsLine(code.saveGraphicsState(), code);
-    text += jsLine(QStringLiteral("context.clip();"), code);
+    text += jsLine(clipStatement(graphic.get()), code);
     // A frame far around everything: filled even-odd with the outline, it
     // paints only outside the graphic, and the shadow of that falls inside.
     text += jsLine(QStringLiteral("context.moveTo(-10000, -10000);"), code);
@@ -405,6 +405,12 @@ QString imageDeclaration(const std::shared_ptr<DLImage>& image, DLCodeProcedural
         const QString url2x = foundation::sanitizedLiteralStringForJavaScript(DLCode::urlForImage(*image, 2, true));
         text += jsLine(QStringLiteral("%1.src = window.devicePixelRatio >= 2 ? %2 : %3;").arg(identifier, url2x, url1x),
                        code);
+        // The 2x file has twice the pixels: the image keeps its size in
+        // points as its width and height, which a drawing reads instead of
+        // the file's (a pattern scales by their ratio).
+        const platform::Size size = image->size();
+        text += jsLine(QStringLiteral("%1.width = %2;").arg(identifier, code.prettyFloat2(size.width)), code);
+        text += jsLine(QStringLiteral("%1.height = %2;").arg(identifier, code.prettyFloat2(size.height)), code);
     } else {
         text += jsLine(QStringLiteral("%1.src = %2;").arg(identifier, url1x), code);
     }

@@ -120,10 +120,15 @@ QString radialGradient(DLCodeProcedural_PathGraphic& visitor, const std::shared_
                        DLCodeProcedural& code);
 QString angleGradient(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
                       DLCodeProcedural& code);
+// The fill and the clip of the context's current path by the graphic's
+// winding rule.
+QString fillStatement(const DLGraphic* graphic);
+QString clipStatement(const DLGraphic* graphic);
 QString twoPointGradientStatements(const QString& start, const QString& end, const QString& fill,
-                                   DLCodeProcedural& code);
+                                   const DLGraphic* graphic, DLCodeProcedural& code);
 QString radialGradientStatements(const QString& start, const QString& startRadius, const QString& end,
-                                 const QString& endRadius, const QString& fill, DLCodeProcedural& code);
+                                 const QString& endRadius, const QString& fill, const DLGraphic* graphic,
+                                 DLCodeProcedural& code);
 QString imagePattern(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
                      DLCodeProcedural& code);
 QString singleImage(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr<DLGraphic>& graphic,
@@ -411,18 +416,18 @@ public:
         return codegen::javascript::angleGradient(*this, graphic, code);
     }
     QString drawingCodeForTwoPointGradientStartCenter(const QString& startCenter, const QString& endCenter,
-                                                      const QString& fill, const std::shared_ptr<DLGraphic>&,
+                                                      const QString& fill, const std::shared_ptr<DLGraphic>& graphic,
                                                       DLCodeProcedural& code) override
     {
-        return codegen::javascript::twoPointGradientStatements(startCenter, endCenter, fill, code);
+        return codegen::javascript::twoPointGradientStatements(startCenter, endCenter, fill, graphic.get(), code);
     }
     QString drawingCodeForRadialGradientStartCenter(const QString& startCenter, const QString& startRadius,
                                                     const QString& endCenter, const QString& endRadius,
-                                                    const QString& fill, const std::shared_ptr<DLGraphic>&,
+                                                    const QString& fill, const std::shared_ptr<DLGraphic>& graphic,
                                                     DLCodeProcedural& code) override
     {
         return codegen::javascript::radialGradientStatements(startCenter, startRadius, endCenter, endRadius, fill,
-                                                             code);
+                                                             graphic.get(), code);
     }
     // Both anchorings of a tiled image are one pattern here, placed by its
     // translation.

@@ -2,6 +2,7 @@
 
 #include "foundation/StringAdditions.h"
 #include "model/document/DLCanvas.h"
+#include "model/graphics/DLDrawingPlan.h"
 #include "model/graphics/DLFrame.h"
 #include "model/graphics/DLGraphic.h"
 #include "model/graphics/DLGroup.h"
@@ -256,6 +257,8 @@ QString DLCodeHTMLCSS::cssCode()
         indent();
         if (DLCodeHTMLCSS_Graphic* writer = codeGenClassOfObject(*graphic))
             writer->cssForGraphic(text, *graphic, *this);
+        if (visibilityOf(*graphic) != Visibility::Shown && visibilityOf(*graphic) != Visibility::AtMostScaleOne)
+            writeLine(text, QStringLiteral("display: none;"));
         dedent();
         text += m_indentString;
         text += QLatin1StringView("}\n");
@@ -275,7 +278,12 @@ QString DLCodeHTMLCSS::cssCode()
             if (!writer)
                 continue;
             indent();
-            const QString declarations = writer->highResCssForGraphic(*graphic, *this);
+            QString declarations = writer->highResCssForGraphic(*graphic, *this);
+            // The graphics shown only on one kind of screen swap there.
+            if (const Visibility visibility = visibilityOf(*graphic); visibility == Visibility::AboveScaleOne)
+                writeLine(declarations, QStringLiteral("display: block;"));
+            else if (visibility == Visibility::AtMostScaleOne)
+                writeLine(declarations, QStringLiteral("display: none;"));
             dedent();
             if (declarations.isEmpty())
                 continue;
@@ -288,6 +296,31 @@ QString DLCodeHTMLCSS::cssCode()
         writeLine(text, QStringLiteral("}"));
     }
     return text;
+}
+
+// ---------------------------------------------------------------- visibility
+
+// The page has no script: a visibility bound to a condition is written as
+// the condition's value now, and the two scale rules as the high-resolution
+// block's swap, as the drawing targets test them when they draw.
+DLCodeHTMLCSS::Visibility DLCodeHTMLCSS::visibilityOf(const DLGraphic& graphic)
+{
+    if (m_canvas && &graphic == m_canvas->rootGroup().get())
+        return Visibility::Shown;
+    if (DLIsPropertyBound(graphic, QStringLiteral("visibilityMode")))
+        return graphic.visibilityMode() == 0 ? Visibility::Hidden : Visibility::Shown;
+    switch (graphic.visibilityMode()) {
+    case 0:
+        return Visibility::Hidden;
+    case 2:
+        requestHighResCss();
+        return Visibility::AboveScaleOne;
+    case 3:
+        requestHighResCss();
+        return Visibility::AtMostScaleOne;
+    default:
+        return Visibility::Shown;
+    }
 }
 
 // ---------------------------------------------------------------- requests

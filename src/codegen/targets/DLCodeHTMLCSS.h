@@ -70,6 +70,10 @@ public:
     void addToResourcesImage(const std::shared_ptr<DLImage>& image) override;
     void requestGradientMultistopDeclaration() { m_requiresGradientMultistopDeclaration = true; }
     void requestHighResCss() { m_requiresHighResCss = true; }
+    // When a graphic's element shows: always, never (its visibility bound
+    // to a condition false now, or off), or on one kind of screen only.
+    enum class Visibility { Shown, Hidden, AboveScaleOne, AtMostScaleOne };
+    Visibility visibilityOf(const DLGraphic& graphic);
     bool requiresGradientMultistopDeclaration() const { return m_requiresGradientMultistopDeclaration; }
     bool requiresHighResCss() const { return m_requiresHighResCss; }
 

@@ -185,6 +185,11 @@ QString DLCodeHTMLCSS_PathGraphic::contentTextForGraphic(DLGraphic& graphic, DLC
     const auto* shape = dynamic_cast<const DLPathGraphic*>(&graphic);
     if (!shape || !shape->supportsText())
         return {};
+    // Text placed in the middle or at the bottom is one block the element
+    // moves there (textCss): its lines in one span.
+    if (shape->hasTextContent() && (shape->verticalAlignment() == 1 || shape->verticalAlignment() == 2))
+        return QStringLiteral("<span>") + foundation::sanitizedLiteralStringForHTML(shape->text())
+            + QStringLiteral("</span>");
     return foundation::sanitizedLiteralStringForHTML(shape->text());
 }
 
@@ -365,6 +370,14 @@ QString DLCodeHTMLCSS_PathGraphic::textCss(DLPathGraphic& graphic, DLCodeHTMLCSS
     code.writeLine(text, QStringLiteral("font-family: %1;").arg(stack));
     code.writeLine(text, QStringLiteral("color: %1;").arg(DLCodeHTMLCSS::expressionOfColor(graphic.fontColor().get())));
 
+    // The block of lines in the middle or at the bottom of the box, as a
+    // column whose one item (the span of the text) is put there.
+    if (const qint64 vertical = graphic.verticalAlignment(); vertical == 1 || vertical == 2) {
+        code.writeLine(text, QStringLiteral("display: flex;"));
+        code.writeLine(text, QStringLiteral("flex-direction: column;"));
+        code.writeLine(text, vertical == 1 ? QStringLiteral("justify-content: center;")
+                                           : QStringLiteral("justify-content: flex-end;"));
+    }
     const double iH = graphic.textInsetHorizontal();
     const double iV = graphic.textInsetVertical();
     if (!isNearZero(iH) && !isNearZero(iV))

@@ -1027,8 +1027,10 @@ QString DLCodeSVG::shadowFilter(
     // a region of its own it is the canvas's area grown by a tenth there,
     // and a moved shape falls out of it. This one holds the canvas's area
     // from any element a transform moves or turns within the canvas.
+    // The shadow is laid over the graphic in sRGB, as ours and the other
+    // targets' are: the filter default (linear light) lightens it.
     writeLine(text, QStringLiteral("<filter id=\"%1\" filterUnits=\"userSpaceOnUse\" x=\"-200%\" y=\"-200%\" "
-                                   "width=\"500%\" height=\"500%\">")
+                                   "width=\"500%\" height=\"500%\" color-interpolation-filters=\"sRGB\">")
                         .arg(DLCodeSVGStyle::escapedAttribute(identifier)));
     indent();
     primitives(text, value, color, opacity);
@@ -1062,7 +1064,9 @@ QString DLCodeSVG::declarationOfInnerShadow(const DLShadow& shadow)
                             writeLine(text, QStringLiteral("<feOffset dx=\"%1\" dy=\"%2\"/>")
                                                 .arg(prettyFloat2(value.shadowOffset().width),
                                                      prettyFloat2(-value.shadowOffset().height)));
-                            writeLine(text, QStringLiteral("<feComposite in2=\"SourceAlpha\" operator=\"arithmetic\" k2=\"-1.15\" k3=\"1.15\" "
+                            // Inside the graphic where the moved blur of it is
+                            // not: its alpha times one less the blur's.
+                            writeLine(text, QStringLiteral("<feComposite in2=\"SourceAlpha\" operator=\"arithmetic\" k1=\"-1\" k3=\"1\" "
                                                            "result=\"shadowDiff\"/>"));
                             writeLine(text, QStringLiteral("<feFlood flood-color=\"%1\" flood-opacity=\"%2\"/>")
                                                 .arg(color, prettyFloat2(opacity)));
@@ -1152,14 +1156,26 @@ void DLCodeSVG::appendDrawingOfContentOfGroup(QString& text, const DLGroup& grou
         if (group.alpha() != 1)
             tag += QStringLiteral(" opacity=\"%1\"").arg(prettyFloat2(group.alpha()));
         const qint64 blendMode = group.blendMode();
+        QString style;
         if (blendMode != 0) {
             if (const auto name = DLCodeSVGStyle::CSSNameForBlendMode(blendMode))
-                tag += QStringLiteral(" style=\"mix-blend-mode: %1;\"").arg(*name);
+                style = QStringLiteral("mix-blend-mode: %1;").arg(*name);
             else
                 addWarningWithMessage(QStringLiteral("Cannot export %1 blend mode to SVG")
                                           .arg(DLCodeSVGStyle::displayNameForBlendMode(blendMode)),
                                       affected(group), true);
         }
+        // A group is drawn as a picture of its own when it fades, blends or
+        // casts a shadow (the opacity, blend mode and filter isolate it
+        // here too), and also when its members blend: they mix with each
+        // other, not with what lies under the group.
+        if (group.isIsolated() && group.alpha() == 1 && blendMode == 0 && !shadowOf(group.shadow())) {
+            if (!style.isEmpty())
+                style += QLatin1Char(' ');
+            style += QStringLiteral("isolation: isolate;");
+        }
+        if (!style.isEmpty())
+            tag += QStringLiteral(" style=\"%1\"").arg(style);
         if (const auto shadow = shadowOf(group.shadow()))
             tag += QStringLiteral(" filter=\"url(#%1-outer)\"")
                        .arg(DLCodeSVGStyle::escapedAttribute(identifierOfThing(shadow)));

@@ -11,6 +11,7 @@
 #include "foundation/NRVNotificationCenter.h"
 #include "platform/Assert.h"
 #include "platform/KeyValue.h"
+#include "platform/Nib.h"
 #include "foundation/StringAdditions.h"
 #include "platform/UserDefaults.h"
 
@@ -56,6 +57,8 @@ bool contains(const std::vector<quint64>& list, quint64 value)
 } // namespace
 
 // ---- creation ----------------------------------------------------------------------------
+
+const QString DLDocument::kProgressBarInterfaceName = QStringLiteral("DLProgressBar");
 
 DLDocument::DLDocument() = default;
 
@@ -139,6 +142,10 @@ void DLDocument::init()
     m_undoManager->enableUndoRegistration();
     m_shouldGenerateCode = true;
     m_isNewDocument = true;
+
+    if (platform::Nib::hasBuilder(kProgressBarInterfaceName))
+        if (auto objects = platform::Nib::load(kProgressBarInterfaceName, nullptr))
+            m_progressBar = std::make_unique<platform::NibObjects>(std::move(*objects));
 
     // The last visible boxes, less those the user closed on purpose (the
     // last document may have had one open), and the boxes open by default.

@@ -61,6 +61,7 @@ class Font;
 class Pasteboard;
 class Menu;
 class MenuItem;
+class NibObjects;
 class UserDefaults;
 struct Error;
 }
@@ -258,6 +259,11 @@ public:
     void setCachedCodeProcessor(std::shared_ptr<void> processor) { m_cachedCodeProcessor = std::move(processor); }
     // The import delegate of this document, created on first use.
     DLImportProgressController& importProgressController();
+    // The document's plain progress window (a label and an animated bar),
+    // made with the document from the interface file "DLProgressBar" and
+    // kept for its life; none where no window layer registered that file.
+    static const QString kProgressBarInterfaceName;
+    const platform::NibObjects* progressBar() const { return m_progressBar.get(); }
     // The window side, created on first use (a no-op stand-in without a window).
     DLDocumentWindowSupport& windowSupport();
     // The window's inspector panel (null without a window).
@@ -899,6 +905,7 @@ private:
     QHash<QString, QHash<qint64, qint64>> m_takenNumbersInMultipleNameAddition;
 
     std::shared_ptr<DLImportProgressController> m_importProgressController;
+    std::unique_ptr<platform::NibObjects> m_progressBar;
     std::unique_ptr<DLDocumentWindowSupport> m_windowSupport;
     std::vector<quint64> m_undoObserverTokens;
 

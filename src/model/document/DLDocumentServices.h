@@ -78,6 +78,9 @@ public:
                                                          const DLDocument& document) = 0;
     // The document's style class; none when the target has none.
     virtual std::optional<DLGeneratedCode> looksmithCodeOfDocument(const DLDocument& document) = 0;
+    // What the document as a whole is warned about, whatever canvas is shown
+    // (graphics in visibility modes no longer supported, fonts not installed).
+    virtual std::vector<std::shared_ptr<DLCodeWarning>> documentWarnings(const DLDocument& document) = 0;
 
     // ---- importing ----
     virtual std::shared_ptr<DLImportProgressController>

@@ -255,9 +255,8 @@ void DLDocument::regenerateCode()
     if (!shown)
         shown = window.updateCanvasForPreview();
 
-    // Document-wide warnings come from the graphics of every canvas; none of
-    // the graphics kinds that report them exists yet.
-    std::vector<std::shared_ptr<DLCodeWarning>> warnings;
+    // Warnings about the whole document come first, whatever canvas is shown.
+    std::vector<std::shared_ptr<DLCodeWarning>> warnings = DLDocumentServices::shared().documentWarnings(*this);
     const quint64 target = operatingSystem();
 
     // The JavaScript canvas and Android Java targets always show the style class.

@@ -141,15 +141,22 @@ QString webFontFamilyName(const QString& name)
 
 void DLFont::getWebFontStack(QString* stack, QString* style, QString* weight) const
 {
+    // The face that draws this font here, when it is the font itself and not
+    // a stand-in.
+    const platform::FontFace* installedFace =
+        !m_isSystemFont && !m_nsFont.isNull() && m_nsFont.facePostScriptName() == m_fontName ? m_nsFont.face()
+                                                                                            : nullptr;
     QString key;
     QString name;
     if (m_isSystemFont) {
         key = QStringLiteral("-apple-system");
         name = m_systemName;
     } else {
-        // A damaged file can leave a concrete font without a family name;
-        // its PostScript name still names something a browser may have.
-        key = m_familyName.isEmpty() ? m_fontName : m_familyName;
+        // A damaged file can leave a concrete font without a family name:
+        // the installed face of its PostScript name knows its family, and
+        // otherwise the PostScript name still names something a browser
+        // may have.
+        key = m_familyName.isEmpty() ? installedFace ? installedFace->familyName : m_fontName : m_familyName;
         name = m_faceName;
     }
 
@@ -174,6 +181,12 @@ void DLFont::getWebFontStack(QString* stack, QString* style, QString* weight) co
     } else if (lowered.contains(QLatin1String("bold")) || lowered.contains(QLatin1String("heavy")) ||
                lowered.contains(QLatin1String("black"))) {
         fontWeight = QStringLiteral("bold");
+    } else if (installedFace && installedFace->cssWeight != 400) {
+        // A light or medium face shares its family name with the regular
+        // one: a browser (and any renderer matching by family) picks the
+        // face by its weight, and the PostScript name in front of the
+        // stack names no family there.
+        fontWeight = QString::number(installedFace->cssWeight);
     }
     QString fontStyle;
     if (lowered.contains(QLatin1String("oblique")))

@@ -2,6 +2,7 @@
 
 #include "expressions/KXValueType.h"
 #include "foundation/NRVAnalytics.h"
+#include "foundation/StringAdditions.h"
 #include "model/library/DLColor.h"
 #include "model/library/DLGradient.h"
 #include "model/library/DLImage.h"
@@ -115,6 +116,7 @@ platform::UndoManager* DLLibrary::undoManager()
 void DLLibrary::setSystemColors(const List<DLColor>& list)
 {
     m_systemColors = list;
+    dropItemsByBaseName();
     dropIdentifierSets();
     prepareCompatibleSystemColors();
 }
@@ -166,6 +168,7 @@ void DLLibrary::setList(List<T> DLLibrary::*member, List<T> list, void (DLLibrar
         libraryWillChangeUsageStructure();
     libraryWillChangeStructureOfClass(itemClass);
     List<T> previous = std::exchange(this->*member, std::move(list));
+    dropItemsByBaseName();
     // A variable added at the end (the common case, one by one as a user
     // adds them) updates the caches in place: rebuilding them from every
     // item's uses on each addition made building a long list quadratic.
@@ -357,6 +360,7 @@ bool DLLibrary::appendVariableInPlace(const std::shared_ptr<DLVariable>& item)
     libraryWillChangeUsageStructure();
     libraryWillChangeStructureOfClass(itemClass);
     m_variables.push_back(item);
+    indexItemByBaseName(5, item);
     const bool followed = takeAppendedVariables(m_variables.size() - 1);
     if (!followed) {
         m_indexValid = false;
@@ -374,15 +378,92 @@ template <class T>
 std::shared_ptr<T> DLLibrary::appendItem(List<T> DLLibrary::*member, void (DLLibrary::*setter)(List<T>),
                                          const std::shared_ptr<T>& item)
 {
-    if constexpr (std::is_same_v<T, DLVariable>)
+    if constexpr (std::is_same_v<T, DLVariable>) {
         if (appendVariableInPlace(item))
             return item;
-    List<T> list;
-    list.reserve((this->*member).size() + 1);
-    list = this->*member;
-    list.push_back(item);
-    (this->*setter)(std::move(list));
+        List<T> list;
+        list.reserve((this->*member).size() + 1);
+        list = this->*member;
+        list.push_back(item);
+        (this->*setter)(std::move(list));
+    } else {
+        appendInPlace(member, setter, item);
+    }
     return item;
+}
+
+template <class T>
+void DLLibrary::appendInPlace(List<T> DLLibrary::*member, void (DLLibrary::*setter)(List<T>),
+                              const std::shared_ptr<T>& item)
+{
+    // What setList does for a list grown by the item, without copying the
+    // list per addition (adding many items one by one was quadratic).
+    QString itemClass;
+    QString actionName;
+    size_t searchList = 0;
+    if constexpr (std::is_same_v<T, DLColor>) {
+        itemClass = QStringLiteral("DLColor");
+        actionName = QStringLiteral("Change Colors");
+    } else if constexpr (std::is_same_v<T, DLGradient>) {
+        itemClass = QStringLiteral("DLGradient");
+        actionName = QStringLiteral("Change Gradients");
+        searchList = 2;
+    } else if constexpr (std::is_same_v<T, DLShadow>) {
+        itemClass = QStringLiteral("DLShadow");
+        actionName = QStringLiteral("Change Shadows");
+        searchList = 3;
+    } else {
+        static_assert(std::is_same_v<T, DLImage>);
+        itemClass = QStringLiteral("DLImage");
+        actionName = QStringLiteral("Change Images");
+        searchList = 4;
+    }
+    const bool changesUsage = std::is_same_v<T, DLGradient> || std::is_same_v<T, DLShadow>;
+    if (platform::UndoManager* um = undoManager()) {
+        // Undone in order, the list is what the addition left, so taking the
+        // item off again gives the list before it.
+        std::weak_ptr<DLLibrary> weak = std::static_pointer_cast<DLLibrary>(shared_from_this());
+        um->registerUndo(*this, [weak, member, setter, item] {
+            auto library = weak.lock();
+            if (!library)
+                return;
+            List<T> list = (*library).*member;
+            if (!list.empty() && list.back() == item)
+                list.pop_back();
+            else
+                list.erase(std::remove(list.begin(), list.end(), item), list.end());
+            ((*library).*setter)(std::move(list));
+        });
+        um->setActionName(actionName);
+    }
+    if (changesUsage)
+        libraryWillChangeUsageStructure();
+    libraryWillChangeStructureOfClass(itemClass);
+    (this->*member).push_back(item);
+    indexItemByBaseName(searchList, item);
+    m_indexValid = false;
+    dropIdentifierSets();
+    m_declarationOrders.clear();
+    libraryDidChangeStructureOfClass(itemClass);
+    if (changesUsage) {
+        invalidateDerivedItemsCache();
+        libraryDidChangeUsageStructure();
+    }
+}
+
+void DLLibrary::indexItemByBaseName(size_t list, const std::shared_ptr<DLLibraryItem>& item) const
+{
+    if (m_itemsByBaseNameValid)
+        m_itemsByBaseName[list][foundation::stringWithoutNumericAndSpaceSuffix(item->name())].push_back(item);
+}
+
+void DLLibrary::dropItemsByBaseName() const
+{
+    if (!m_itemsByBaseNameValid)
+        return;
+    m_itemsByBaseNameValid = false;
+    for (auto& items : m_itemsByBaseName)
+        items.clear();
 }
 
 QString DLLibrary::freeName(const QString& proposed, const QString& defaultName, bool useSpaceBeforeNumber)
@@ -523,22 +604,40 @@ std::shared_ptr<DLLibraryItem> DLLibrary::equivalentItemOrAddedItem(const std::s
         return item;
     if (item->isNull())
         return m_nullItem ? std::shared_ptr<DLLibraryItem>(m_nullItem) : std::shared_ptr<DLLibraryItem>(DLNullItem::nullItem());
+    auto found = equivalentItem(*item);
+    return found ? found : addLibraryItem(item);
+}
+
+std::shared_ptr<DLLibraryItem> DLLibrary::equivalentItem(const DLLibraryItem& item) const
+{
+    if (!m_itemsByBaseNameValid) {
+        m_itemsByBaseNameValid = true;
+        const auto index = [this](size_t list, const auto& items) {
+            for (const auto& listed : items)
+                indexItemByBaseName(list, listed);
+        };
+        index(0, m_colors);
+        index(1, m_systemColors);
+        index(2, m_gradients);
+        index(3, m_shadows);
+        index(4, m_images);
+        index(5, m_variables);
+    }
+    const QString baseName = foundation::stringWithoutNumericAndSpaceSuffix(item.name());
     std::shared_ptr<DLLibraryItem> last;
-    auto search = [&](const auto& list) -> std::shared_ptr<DLLibraryItem> {
-        for (const auto& candidate : list) {
-            if (!candidate->isEquivalentTo(*item))
+    for (const auto& byName : m_itemsByBaseName) {
+        const auto candidates = byName.constFind(baseName);
+        if (candidates == byName.cend())
+            continue;
+        for (const auto& candidate : *candidates) {
+            if (!candidate->isEquivalentTo(item))
                 continue;
-            if (candidate->name() == item->name())
+            if (candidate->name() == item.name())
                 return candidate;
             last = candidate;
         }
-        return nullptr;
-    };
-    for (auto found : {search(m_colors), search(m_systemColors), search(m_gradients), search(m_shadows),
-                       search(m_images), search(m_variables)})
-        if (found)
-            return found;
-    return last ? last : addLibraryItem(item);
+    }
+    return last;
 }
 
 // ---------------------------------------------------------------- replacing
@@ -619,6 +718,7 @@ void DLLibrary::libraryItemWillChangeName(const std::shared_ptr<DLLibraryItem>& 
 void DLLibrary::libraryItemDidChangeName(const std::shared_ptr<DLLibraryItem>& item)
 {
     dropIdentifierSets();
+    dropItemsByBaseName();
     if (m_observer)
         m_observer->libraryDidChangeNameOfItem(*this, item);
 }

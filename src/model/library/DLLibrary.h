@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -153,6 +154,10 @@ public:
     // An equivalent item already in the library (the exact name wins), else
     // the item added.
     std::shared_ptr<DLLibraryItem> equivalentItemOrAddedItem(const std::shared_ptr<DLLibraryItem>& item);
+    // The item equivalentItemOrAddedItem answers without adding: the first
+    // equivalent item of the same name, else the last equivalent one, walking
+    // colours, system colours, gradients, shadows, images and variables.
+    std::shared_ptr<DLLibraryItem> equivalentItem(const DLLibraryItem& item) const;
     // Imports a whole set (every non-variable ahead of the variables) and
     // answers old identifier -> new identifier for the items that came in
     // under another name; the imported variables' expressions follow. Opens
@@ -313,6 +318,16 @@ private:
     // Adds a variable at the end of the list without copying the list, when
     // the caches can follow; false, changing nothing, otherwise.
     bool appendVariableInPlace(const std::shared_ptr<DLVariable>& item);
+    template <class T>
+    void appendInPlace(List<T> DLLibrary::*member, void (DLLibrary::*setter)(List<T>), const std::shared_ptr<T>& item);
+    // Equivalent items share their class and their name without its numeric
+    // and space suffix, so the search for one looks only among the items of
+    // that name, per list in the order of the search. Kept while lists only
+    // grow at their end and no listed item is renamed.
+    void indexItemByBaseName(size_t list, const std::shared_ptr<DLLibraryItem>& item) const;
+    void dropItemsByBaseName() const;
+    mutable std::array<QHash<QString, std::vector<std::shared_ptr<DLLibraryItem>>>, 6> m_itemsByBaseName;
+    mutable bool m_itemsByBaseNameValid = false;
     // Moves one item's uses from `before` to what it uses now in the derived
     // items and the use counts; false when the caches cannot follow.
     bool followChangedUses(const DLLibraryItem& item, const UsesBeforeChange& before);

@@ -42,6 +42,7 @@ void DLLibrary::initWithCoder(platform::KeyedUnarchiver& coder)
     m_shadows = coder.decodeArrayOfObjectsOfClass<DLShadow>(QStringLiteral("shadows"));
     m_images = coder.decodeArrayOfObjectsOfClass<DLImage>(QStringLiteral("images"));
     m_variables = coder.decodeArrayOfObjectsOfClass<DLVariable>(QStringLiteral("variables"));
+    dropItemsByBaseName();
     m_nullItem = DLNullItem::nullItem();
     // The stored null item (if any) decodes as the shared one.
     coder.decodeObjectOfClass<DLNullItem>(QStringLiteral("nullItem"));

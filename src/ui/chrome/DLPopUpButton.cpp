@@ -44,6 +44,9 @@ void drawPopUpText(Context& c, const QString& text, const platform::Font& font, 
     c.restoreGState();
 }
 
+// The dark pop-up's double arrow and its margin, from the right edge.
+constexpr double kDarkArrowRoom = 16;
+
 platform::Font popUpSmallFont()
 {
     return platform::Font::fontForRole(platform::FontRole::ControlContent,
@@ -208,13 +211,20 @@ void DLDarkPopUpButtonCell::drawTitleWithFrame(const Rect& frame)
     c->setAlpha(isEnabled() ? 1 : 0.3);
     DLControlKitSetEmboss(*c);
     const platform::Font font = platform::Font::fontForRole(platform::FontRole::ControlContent, 11);
+    // One line, centred on the strip's height (the button is as wide as its
+    // title needs, so nothing is cut but a title set wider from elsewhere).
     platform::ParagraphStyle style;
+    style.lineBreakMode = platform::LineBreakMode::TruncatingTail;
     if (m_isZoomPopUp) {
-        drawPopUpText(*c, title(), font, DLLooksmith::staticTextColor(), style, frame.integral().offsetBy(-1, 5));
+        // The zoom levels' titles stand centred, a point left of the middle.
+        style.alignment = platform::TextAlignment::Center;
+        drawPopUpText(*c, title(), font, DLLooksmith::staticTextColor(), style, frame.integral().offsetBy(-1, 0));
     } else {
         style.alignment = alignment();
-        drawPopUpText(*c, title(), font, DLLooksmith::staticTextColor(), style,
-                      titleRectForBounds(frame).offsetBy(0, 2).integral());
+        Rect r = titleRectForBounds(frame);
+        // The title may run up to the double arrow.
+        r.size.width = std::max(0.0, frame.maxX() - kDarkArrowRoom - r.minX());
+        drawPopUpText(*c, title(), font, DLLooksmith::staticTextColor(), style, r.integral());
     }
     c->restoreGState();
 }

@@ -1,6 +1,8 @@
 #include "ui/chrome/DLProgressWindowController.h"
 
+#include "model/document/DLDocument.h"
 #include "platform/MonotonicClock.h"
+#include "platform/Nib.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/EventTracker.h"
 #include "platform/ui/Sheets.h"
@@ -162,6 +164,25 @@ std::shared_ptr<platform::ui::TouchBar> DLProgressWindowController::makeTouchBar
 }
 
 // ---- the plain progress window
+
+namespace {
+const QString kProgressBarIdentifier = QStringLiteral("progressBar");
+}
+
+void DLProgressBarWindowController::registerInterface()
+{
+    if (platform::Nib::hasBuilder(DLDocument::kProgressBarInterfaceName))
+        return;
+    platform::Nib::registerBuilder(DLDocument::kProgressBarInterfaceName, [](platform::NibLoader& nib) {
+        nib.create<DLProgressBarWindowController>(kProgressBarIdentifier);
+    });
+}
+
+DLProgressBarWindowController* DLProgressBarWindowController::ofDocument(const DLDocument& document)
+{
+    const platform::NibObjects* objects = document.progressBar();
+    return objects ? objects->object<DLProgressBarWindowController>(kProgressBarIdentifier) : nullptr;
+}
 
 DLProgressBarWindowController::DLProgressBarWindowController() = default;
 

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+class DLDocument;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -89,6 +90,12 @@ private:
 
 class DLProgressBarWindowController {
 public:
+    // Registers the interface file "DLProgressBar" (once), from which every
+    // document made afterwards makes its own.
+    static void registerInterface();
+    // The one the document made; null when it made none.
+    static DLProgressBarWindowController* ofDocument(const DLDocument& document);
+
     DLProgressBarWindowController();
     ~DLProgressBarWindowController();
     DLProgressBarWindowController(const DLProgressBarWindowController&) = delete;

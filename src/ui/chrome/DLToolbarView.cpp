@@ -4,6 +4,7 @@
 #include "canvas/DLCanvasView.h"
 #include "model/document/DLCanvas.h"
 #include "model/document/DLDocument.h"
+#include "platform/Assert.h"
 #include "platform/Context.h"
 #include "platform/Menu.h"
 #include "platform/Services.h"
@@ -12,7 +13,8 @@
 #include "platform/ui/Event.h"
 #include "ui/DLCanvasCodeSplitView.h"
 #include "ui/chrome/DLChromeIcons.h"
-#include "ui/chrome/DLToolbarPopUpButton.h"
+#include "ui/chrome/DLPopUpButton.h"
+#include "ui/chrome/DLSegmentButtonCells.h"
 #include "ui/chrome/DLWarningsButton.h"
 
 #include <algorithm>
@@ -40,10 +42,17 @@ void moveInStrip(QWidget* widget, double x)
         widget->move(int(std::lround(x)), 0);
 }
 
-platform::ui::Control* stripButton(const QString& title, const QString& toolTip, double width, QWidget* parent)
+// A dark segment button showing its drawn symbol; side "left" draws the
+// light line on its left edge, "right" the dark one on its right.
+platform::ui::Control* stripButton(const QString& symbol, const QString& side, const QString& toolTip, double width,
+                                   QWidget* parent)
 {
     auto* button = new platform::ui::Control(Rect(0, 0, width, DLToolbarView::kHeight), parent);
-    button->setCell(std::make_unique<platform::ui::ButtonCell>(platform::ui::ButtonType::Push, title));
+    auto cell = std::make_unique<DLDarkSegmentedButtonCell>();
+    cell->setTitle(QString());
+    cell->setSymbol(symbol);
+    cell->setSegmentSide(side);
+    button->setCell(std::move(cell));
     button->setToolTip(toolTip);
     return button;
 }
@@ -65,7 +74,7 @@ std::shared_ptr<Menu> menuOf(std::initializer_list<Choice> choices)
 }
 
 // Selects the item with the tag, adding one for a value the menu lacks.
-void selectTag(DLToolbarPopUpButton* popUp, qint64 tag, const QString& titleForUnknown)
+void selectTag(DLDarkPopUpButton* popUp, qint64 tag, const QString& titleForUnknown)
 {
     if (!popUp->selectItemWithTag(tag)) {
         auto item = MenuItem::create(titleForUnknown);
@@ -87,18 +96,19 @@ DLToolbarView::DLToolbarView(const Rect& frame, QWidget* parent)
       m_swiftVersion(makePopUp(QStringLiteral("Swift Version"))),
       m_origin(makePopUp(QStringLiteral("Origin of the Selected Canvases"))),
       m_warnings(new DLWarningsButton(Rect(0, 0, 44, kHeight), this)),
-      m_retina(stripButton(QStringLiteral("@2x"), QStringLiteral("Display Density"), 36, this)),
-      m_zoomIn(stripButton(QStringLiteral("+"), QStringLiteral("Zoom In"), 24, this)),
-      m_zoomPopUp(makePopUp(QStringLiteral("Zoom"))),
-      m_zoomOut(stripButton(QStringLiteral("\u2212"), QStringLiteral("Zoom Out"), 24, this))
+      m_retina(stripButton(QStringLiteral("retina"), QStringLiteral("both"), QStringLiteral("Display Density"), 26,
+                           this)),
+      m_zoomIn(stripButton(QStringLiteral("add"), QStringLiteral("left"), QStringLiteral("Zoom In"), 25, this)),
+      m_zoomPopUp(makePopUp(QStringLiteral("Zoom"), true)),
+      m_zoomOut(stripButton(QStringLiteral("subtract"), QStringLiteral("right"), QStringLiteral("Zoom Out"), 25, this))
 {
     // The code area's layout sizes the strip; an autoresizing mask would
     // widen it a second time.
     m_target->setMenu(makeTargetMenu());
     fillSettingPopUps();
-    for (DLToolbarPopUpButton* popUp : {m_target, m_iosVersion, m_osxVersion, m_memory, m_resolution, m_swiftVersion,
-                                        m_origin, m_zoomPopUp})
-        popUp->sizeToFit();
+    for (DLDarkPopUpButton* popUp : {m_target, m_iosVersion, m_osxVersion, m_memory, m_resolution, m_swiftVersion,
+                                     m_origin, m_zoomPopUp})
+        popUp->refreshSizeToFit();
     // Shown by the first layout.
     for (QWidget* widget : std::initializer_list<QWidget*>{m_iosVersion, m_osxVersion, m_memory, m_resolution,
                                                            m_swiftVersion, m_origin, m_retina, m_zoomIn, m_zoomPopUp,
@@ -110,15 +120,13 @@ DLToolbarView::DLToolbarView(const Rect& frame, QWidget* parent)
 
 DLToolbarView::~DLToolbarView() = default;
 
-DLToolbarPopUpButton* DLToolbarView::makePopUp(const QString& toolTip)
+DLDarkPopUpButton* DLToolbarView::makePopUp(const QString& toolTip, bool zoom)
 {
-    auto* popUp = new DLToolbarPopUpButton(this);
+    auto* popUp = new DLDarkPopUpButton(this);
     popUp->setToolTip(toolTip);
-    QPointer<DLToolbarView> self(this);
-    popUp->setSizeChangeHandler([self] {
-        if (self)
-            self->refreshButtons();
-    });
+    popUp->resize(popUp->width(), int(kHeight));
+    if (auto* cell = dynamic_cast<DLDarkPopUpButtonCell*>(popUp->cell()))
+        cell->setIsZoomPopUp(zoom);
     return popUp;
 }
 
@@ -157,7 +165,7 @@ void DLToolbarView::fillSettingPopUps()
     m_swiftVersion->setMenu(menuOf({{"Swift 3", 30}, {"Swift 4", 40}, {"Swift 5", 50}}));
     m_origin->setMenu(menuOf({{"Native Origin", 1}, {"Other Origin", 2}, {"Custom Origin", 0}}));
     // The document takes a choice; the pop-ups show it again on the next refresh.
-    const auto setting = [this](DLToolbarPopUpButton* popUp, void (DLDocument::*setter)(qint64)) {
+    const auto setting = [this](DLDarkPopUpButton* popUp, void (DLDocument::*setter)(qint64)) {
         popUp->setAction([this, setter](platform::ui::PopUpButton& sender) {
             if (auto document = m_document.lock())
                 (document.get()->*setter)(sender.selectedTag());
@@ -211,25 +219,28 @@ void DLToolbarView::setCanvasView(DLCanvasView* canvasView)
         if (view)
             view->zoomOut();
     });
-    // The density cycles 1×, 2×, 3×.
+    // The density cycles as the menu's display item does: 1×, 2×, 3×, infinite.
     m_retina->setAction([this](platform::ui::Control&) {
         if (auto document = m_document.lock()) {
-            document->setDisplayMode((document->displayMode() + 1) % 3);
+            document->toggleDisplayMode();
             updateRetinaTitle();
         }
     });
     canvasView->setZoomControls(m_zoomPopUp, m_zoomOut, m_zoomIn);
-    m_zoomPopUp->sizeToFit();
     updateRetinaTitle();
     refreshButtons();
 }
 
 void DLToolbarView::updateRetinaTitle()
 {
+    // The button shows its symbol; its tip tells the density shown now.
     const auto document = m_document.lock();
     const qint64 mode = document ? document->displayMode() : 0;
-    m_retina->cell()->setTitle(mode == 0 ? QStringLiteral("@1x") : mode == 1 ? QStringLiteral("@2x")
-                                                                             : QStringLiteral("@3x"));
+    m_retina->setToolTip(QStringLiteral("Display Density: %1")
+                             .arg(mode == 0   ? QStringLiteral("1\u00d7")
+                                  : mode == 1 ? QStringLiteral("2\u00d7")
+                                  : mode == 3 ? QStringLiteral("3\u00d7")
+                                              : QStringLiteral("Infinite")));
     m_retina->update();
 }
 
@@ -253,6 +264,10 @@ void DLToolbarView::refreshSelections()
 
 void DLToolbarView::refreshButtons()
 {
+    if (m_isLayingOut)
+        return;
+    m_isLayingOut = true;
+    const platform::ScopeGuard done([this] { m_isLayingOut = false; });
     const auto document = m_document.lock();
     refreshSelections();
     const quint64 target = document ? document->operatingSystem() : 0;
@@ -263,7 +278,7 @@ void DLToolbarView::refreshButtons()
             return canvas->isControlStateCanvas();
         });
     }
-    const std::pair<DLToolbarPopUpButton*, bool> leftGroup[] = {
+    const std::pair<DLDarkPopUpButton*, bool> leftGroup[] = {
         {m_target, !m_target->isHidden()},
         {m_iosVersion, target == DLDocument::TargetIOSObjectiveC || target == DLDocument::TargetIOSMonoTouch},
         {m_osxVersion, target == DLDocument::TargetOSXObjectiveC},
@@ -274,7 +289,7 @@ void DLToolbarView::refreshButtons()
     };
     double x = 0;
     for (const auto& [popUp, shown] : leftGroup) {
-        popUp->sizeToFit();
+        popUp->refreshSizeToFit();
         popUp->setHidden(!shown);
         if (!shown)
             continue;
@@ -290,6 +305,7 @@ void DLToolbarView::refreshButtons()
     m_zoomIn->setEnabled(showsCanvas);
     m_zoomPopUp->setEnabled(showsCanvas);
     m_zoomOut->setEnabled(showsCanvas);
+    m_zoomPopUp->refreshSizeToFit();
 
     double r = bounds().width();
     QWidget* const rightGroup[] = {m_zoomIn, m_zoomPopUp, m_zoomOut, m_retina, m_warnings};

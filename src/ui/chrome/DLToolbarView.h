@@ -11,6 +11,11 @@
 // a drag moves the divider by the mouse's travel, a double click collapses
 // or expands the code area, and the free middle shows the up-and-down
 // resize cursor.
+//
+// The pop-ups are dark toolbar pop-ups (the zoom pop-up in its plain zoom
+// look), each fitting its width to its title and laying the strip out again;
+// zoom in, zoom out and the display density are dark segment buttons with
+// their drawn symbols.
 
 #include "platform/Geometry.h"
 #include "platform/ui/View.h"
@@ -23,7 +28,7 @@
 class DLCanvasCodeSplitView;
 class DLCanvasView;
 class DLDocument;
-class DLToolbarPopUpButton;
+class DLDarkPopUpButton;
 class DLWarningsButton;
 
 namespace platform {
@@ -74,17 +79,17 @@ public:
     // The free middle where the resize cursor shows (strip coordinates).
     platform::Rect resizeCursorRect() const;
 
-    DLToolbarPopUpButton* targetPopUpButton() const { return m_target; }
-    DLToolbarPopUpButton* iosVersionPopUpButton() const { return m_iosVersion; }
-    DLToolbarPopUpButton* osxVersionPopUpButton() const { return m_osxVersion; }
-    DLToolbarPopUpButton* memoryPopUpButton() const { return m_memory; }
-    DLToolbarPopUpButton* resolutionPopUpButton() const { return m_resolution; }
-    DLToolbarPopUpButton* swiftVersionPopUpButton() const { return m_swiftVersion; }
-    DLToolbarPopUpButton* originPopUpButton() const { return m_origin; }
+    DLDarkPopUpButton* targetPopUpButton() const { return m_target; }
+    DLDarkPopUpButton* iosVersionPopUpButton() const { return m_iosVersion; }
+    DLDarkPopUpButton* osxVersionPopUpButton() const { return m_osxVersion; }
+    DLDarkPopUpButton* memoryPopUpButton() const { return m_memory; }
+    DLDarkPopUpButton* resolutionPopUpButton() const { return m_resolution; }
+    DLDarkPopUpButton* swiftVersionPopUpButton() const { return m_swiftVersion; }
+    DLDarkPopUpButton* originPopUpButton() const { return m_origin; }
     DLWarningsButton* warningsButton() const { return m_warnings; }
     platform::ui::Control* retinaButton() const { return m_retina; }
     platform::ui::Control* zoomInButton() const { return m_zoomIn; }
-    DLToolbarPopUpButton* zoomPopUpButton() const { return m_zoomPopUp; }
+    DLDarkPopUpButton* zoomPopUpButton() const { return m_zoomPopUp; }
     platform::ui::Control* zoomOutButton() const { return m_zoomOut; }
 
     void resizeSubviewsWithOldSize(platform::Size oldSize) override;
@@ -95,7 +100,7 @@ public:
     void mouseUp(platform::ui::Event& event) override;
 
 private:
-    DLToolbarPopUpButton* makePopUp(const QString& toolTip);
+    DLDarkPopUpButton* makePopUp(const QString& toolTip, bool zoom = false);
     void fillSettingPopUps();
     void updateRetinaTitle();
 
@@ -107,17 +112,19 @@ private:
     double m_startPosition = 0;
     double m_rightGroupLeft = 0;
     bool m_isDragging = false;
+    // A pop-up that refits while the strip lays out asks for no second layout.
+    bool m_isLayingOut = false;
 
-    DLToolbarPopUpButton* m_target;
-    DLToolbarPopUpButton* m_iosVersion;
-    DLToolbarPopUpButton* m_osxVersion;
-    DLToolbarPopUpButton* m_memory;
-    DLToolbarPopUpButton* m_resolution;
-    DLToolbarPopUpButton* m_swiftVersion;
-    DLToolbarPopUpButton* m_origin;
+    DLDarkPopUpButton* m_target;
+    DLDarkPopUpButton* m_iosVersion;
+    DLDarkPopUpButton* m_osxVersion;
+    DLDarkPopUpButton* m_memory;
+    DLDarkPopUpButton* m_resolution;
+    DLDarkPopUpButton* m_swiftVersion;
+    DLDarkPopUpButton* m_origin;
     DLWarningsButton* m_warnings;
     platform::ui::Control* m_retina;
     platform::ui::Control* m_zoomIn;
-    DLToolbarPopUpButton* m_zoomPopUp;
+    DLDarkPopUpButton* m_zoomPopUp;
     platform::ui::Control* m_zoomOut;
 };

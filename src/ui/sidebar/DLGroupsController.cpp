@@ -18,6 +18,7 @@
 #include "ui/sidebar/DLGroupsOutlineView.h"
 
 #include <algorithm>
+#include <functional>
 #include <typeinfo>
 
 using platform::IndexSet;
@@ -32,6 +33,29 @@ using GraphicList = std::vector<GraphicPtr>;
 namespace {
 
 bool groupsIsFrame(const DLGraphic* graphic) { return dynamic_cast<const DLFrame*>(graphic) != nullptr; }
+
+// The outline's selection notices are the model's own for the scope (so
+// they are not written back); inside such a change already, it nests.
+class ModelSelectionChange {
+public:
+    explicit ModelSelectionChange(DLGroupsController& controller)
+        : m_controller(controller), m_outer(!controller.isModelChangingSelection())
+    {
+        if (m_outer)
+            m_controller.beginModelInitiatedSelectionChange();
+    }
+    ~ModelSelectionChange()
+    {
+        if (m_outer)
+            m_controller.endModelInitiatedSelectionChange();
+    }
+    ModelSelectionChange(const ModelSelectionChange&) = delete;
+    ModelSelectionChange& operator=(const ModelSelectionChange&) = delete;
+
+private:
+    DLGroupsController& m_controller;
+    bool m_outer;
+};
 
 qsizetype groupsIndexIn(const GraphicList& list, const DLGraphic* graphic)
 {
@@ -165,13 +189,7 @@ void DLGroupsController::refreshSelection()
 {
     if (!m_outline)
         return;
-    const bool outer = !m_isModelChangingSelection;
-    if (outer)
-        beginModelInitiatedSelectionChange();
-    platform::ScopeGuard end([this, outer] {
-        if (outer)
-            endModelInitiatedSelectionChange();
-    });
+    const ModelSelectionChange change(*this);
     m_outline->selectRowIndexes(selectionIndexes(), false);
 }
 
@@ -439,27 +457,89 @@ void DLGroupsController::deleteSelection()
     const auto c = canvas();
     m_outline->beginUpdates();
     {
-        platform::ScopeGuard end([this] { m_outline->endUpdates(); });
+        platform::ScopeGuard end([this] { endUpdatesKeepingRowsTrue(); });
         std::shared_ptr<DLCanvas> canvasToDelete;
-        bool anyParent = false;
-        for (const qsizetype row : m_outline->selectedRowIndexes()) {
-            const auto graphic = std::dynamic_pointer_cast<DLGraphic>(m_outline->itemAtRow(row));
+        // The selected rows by parent, in the parents' first appearance.
+        std::vector<std::pair<ObjectPtr, platform::IndexSet>> byParent;
+        const platform::IndexSet selected = m_outline->selectedRowIndexes();
+        for (const qsizetype row : selected) {
+            const ObjectPtr item = m_outline->itemAtRow(row);
+            const auto graphic = std::dynamic_pointer_cast<DLGraphic>(item);
             if (graphic && graphic->canvas() && graphic == graphic->canvas()->rootGroup())
                 canvasToDelete = graphic->canvas();
-            anyParent = anyParent || m_outline->parentForItem(m_outline->itemAtRow(row)) != nullptr;
+            const ObjectPtr parent = m_outline->parentForItem(item);
+            if (!parent)
+                continue;
+            // A row inside a selected group goes with that group's row.
+            bool insideSelected = false;
+            for (ObjectPtr up = parent; up && !insideSelected; up = m_outline->parentForItem(up))
+                insideSelected = selected.contains(m_outline->rowForItem(up));
+            if (insideSelected)
+                continue;
+            auto it = std::find_if(byParent.begin(), byParent.end(),
+                                   [&parent](const auto& entry) { return entry.first == parent; });
+            if (it == byParent.end()) {
+                byParent.emplace_back(parent, platform::IndexSet());
+                it = byParent.end() - 1;
+            }
+            it->second.add(m_outline->childIndexForItem(item));
         }
         if (canvasToDelete) {
             if (m_canvasView)
                 m_canvasView->deleteCanvases({canvasToDelete});
-        } else if (!anyParent) {
+        } else if (byParent.empty()) {
             platform::beep();
+        } else {
+            // The rows go first, as the model's selection still stands: their
+            // removal is no choice of the user's to write back.
+            const ModelSelectionChange change(*this);
+            for (const auto& [parent, indexes] : byParent)
+                m_outline->removeItemsAtIndexes(indexes, parent);
+            // A group left empty says so in its name.
+            for (const auto& [parent, indexes] : byParent)
+                m_outline->reloadItem(parent);
         }
         if (c && !canvasToDelete) {
             DLChangeBracket bracket(document());
             c->deleteSelection();
         }
     }
-    refresh();
+    refreshSelection();
+}
+
+bool DLGroupsController::rowsMatchModel()
+{
+    if (!m_outline)
+        return true;
+    qsizetype row = 0;
+    bool matches = true;
+    std::function<void(const ObjectPtr&)> walk = [&](const ObjectPtr& parent) {
+        const qsizetype count = numberOfChildrenOfItem(*m_outline, parent);
+        for (qsizetype index = 0; index < count && matches; ++index) {
+            const ObjectPtr child = childOfItem(*m_outline, index, parent);
+            if (row >= m_outline->numberOfRows() || m_outline->itemAtRow(row) != child) {
+                matches = false;
+                return;
+            }
+            ++row;
+            if (isItemExpandable(*m_outline, child) && m_outline->isItemExpanded(child))
+                walk(child);
+        }
+    };
+    walk(nullptr);
+    return matches && row == m_outline->numberOfRows();
+}
+
+void DLGroupsController::endUpdatesKeepingRowsTrue()
+{
+    if (!m_outline)
+        return;
+    m_outline->endUpdates();
+    // The rows were edited in place; should the model have done otherwise
+    // than the rows say (another observer changing it meanwhile), the tree
+    // is read again rather than shown wrong.
+    if (!rowsMatchModel())
+        refresh();
 }
 
 // ---- drags ----------------------------------------------------------------------------------------
@@ -582,17 +662,21 @@ bool DLGroupsController::acceptDrop(OutlineView&, DraggingInfo* info, const Obje
         if (m_outline)
             m_outline->beginUpdates();
         {
-            platform::ScopeGuard endUpdates([this] {
-                if (m_outline)
-                    m_outline->endUpdates();
-            });
+            platform::ScopeGuard endUpdates([this] { endUpdatesKeepingRowsTrue(); });
             DLChangeBracket bracket(doc);
             auto insertion = DLGroupsRows::insertionForDropIndex(childIndex, qsizetype(target->frames().size()),
                                                                  qsizetype(target->shapesAndGroups().size()));
+            std::vector<ObjectPtr> changedGroups;
             for (const GraphicPtr& g : m_draggedItems) {
                 const auto parent = g->group();
                 if (!parent)
                     throw platform::PreconditionFailure(QStringLiteral("Graphic is not in any layer!"));
+                const auto placeIn = [&g](const DLGroup& group) {
+                    const auto all = group.shapesAndGroupsAndFrames();
+                    return DLGroupsRows::rowOfModelIndex(groupsIndexIn(all, g.get()), qsizetype(all.size()));
+                };
+                const qsizetype oldRow = placeIn(*parent);
+                const bool wasShown = m_outline && m_outline->rowForItem(g) >= 0;
                 if (auto rectangular = std::dynamic_pointer_cast<DLRectangularGraphic>(g); rectangular && parent != target)
                     rectangular->changeTransformationUsingCanvasFromOldGroupTransform(parent->canvasFromShapeTransform(),
                                                                                      target);
@@ -621,14 +705,32 @@ bool DLGroupsController::acceptDrop(OutlineView&, DraggingInfo* info, const Obje
                     to.insert(to.begin() + std::clamp<qsizetype>(insertion.shapes, 0, qsizetype(to.size())), g);
                     target->setShapesAndGroups(to);
                 }
+                // The row moves with its graphic (and its rows below, expanded
+                // or not); the selection it carries along is the model's to set
+                // (below), not the user's.
+                if (m_outline) {
+                    const ModelSelectionChange change(*this);
+                    const qsizetype newRow = placeIn(*target);
+                    if (wasShown)
+                        m_outline->moveItemAtIndex(oldRow, parent, newRow, target);
+                    else
+                        m_outline->insertItemsAtIndexes(platform::IndexSet{newRow}, target);
+                }
+                for (const ObjectPtr& group : {ObjectPtr(parent), ObjectPtr(target)})
+                    if (std::find(changedGroups.begin(), changedGroups.end(), group) == changedGroups.end())
+                        changedGroups.push_back(group);
             }
+            // A group left empty, or no longer empty, says so in its name.
+            if (m_outline)
+                for (const ObjectPtr& group : changedGroups)
+                    m_outline->reloadItem(group);
             c->setActiveGroup(target);
             DLObjectSet<DLGraphic> selection;
             for (const auto& g : m_draggedItems)
                 selection.insert(g);
             c->setSelection(selection);
         }
-        refresh();
+        refreshSelection();
         return true;
     }
     if (pasteboard.hasType(graphicsType))

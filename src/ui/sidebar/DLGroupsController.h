@@ -160,7 +160,14 @@ public:
     void draggingSessionEndedAtPoint(platform::ui::DraggingSession& session, const QPointF& point,
                                      platform::ui::DragOperation operation) override;
 
+    // Whether the outline's rows show the model's tree as it is (children of
+    // every expanded group, in row order).
+    bool rowsMatchModel();
+
 private:
+    // Ends the outline's batch of row edits; reads the tree again only when
+    // the rows no longer match the model.
+    void endUpdatesKeepingRowsTrue();
     std::shared_ptr<DLCanvas> canvas() const;
     std::shared_ptr<DLDocument> document() const;
 

@@ -273,6 +273,35 @@ bool isExpectedAssertion(const QString& line)
            line.contains(QStringLiteral("Invalid variable kind for symbol parameter"));
 }
 
+// What every sweep of at least 300 seeds must have drawn, as the
+// generator's lines name it (docs/DEVELOPMENT.md has the table).
+QStringList missingDimensions(const QString& all)
+{
+    static const char* const dimensions[] = {
+        "1 × 1,", "17 × 33,", "1000 × 3,", "y down (flipped)", "y up", "origin top left", "origin bottom left",
+        "origin top right", "origin bottom right", "origin centre", "origin inside", "opaque background",
+        "rectangle \"", "rounded rectangle \"", "oval \"", "polygon \"", "star \"", "Bézier \"", "open contour",
+        "closed contour", "self-crossing contour", "some corners rounded", ", open", ", closed", "inner radius",
+        "even-odd", "no fill", "colour fill", "linear gradient", "radial gradient", "two-point gradient",
+        "image pattern 0", "image pattern 1", "image pattern 2", "dashed", "cap 2", "join 2", "miter limit",
+        "outer shadow", "inner shadow", "stroke shadow", "text shadow", "alignment 0", "alignment 1", "alignment 2",
+        "alignment 3", "alignment 4", "vertical 2", "group \"", "depth 2", "blend mode", "masked by an oval",
+        "shadow ends", "rotation", "scaled", "hidden", "visibility condition flag", "visibility condition !flag",
+        "visibility condition level > 5", "frame, depth 1", "frame, depth 2", "symbol frame", "strict", "springs",
+        "compatibility 1", "compatibility 2", "symbol \"", "parameter set", "number parameter",
+        "percent parameter", "fraction parameter", "angle parameter", "text parameter", "condition parameter",
+        "point parameter", "size parameter", "rectangle parameter", "expression parameter", "function parameter",
+        "colour parameter", "gradient parameter", "shadow parameter", "image parameter", "colour derived",
+        "three stops", "fill chosen by a condition", "fill bound to an expression variable",
+        "stroke chosen by a comparison", "outer shadow chosen by a condition", "keyword \"",
+    };
+    QStringList missing;
+    for (const char* dimension : dimensions)
+        if (!all.contains(QString::fromUtf8(dimension)))
+            missing << QString::fromUtf8(dimension);
+    return missing;
+}
+
 class GeneratedDocumentCheck : public DocumentTest {
 protected:
     // Runs every runner whose name starts with one of the prefixes over
@@ -312,6 +341,14 @@ protected:
             const std::vector<std::uint64_t> batch(seeds.list.begin() + qsizetype(start),
                                                    seeds.list.begin() + qsizetype(std::min(seeds.list.size(), start + kSeedsPerBatch)));
             runBatch(batch, keepRoot);
+        }
+        // A sweep of a few hundred seeds draws every dimension.
+        if (seeds.sweep && seeds.list.size() >= 300 && !drawnChecked) {
+            drawnChecked = true;
+            const QStringList missing = missingDimensions(QStringList(drawn.begin(), drawn.end()).join(QLatin1Char('\n')));
+            std::printf("COVERAGE %d seeds: %s\n", int(seeds.list.size()),
+                        missing.isEmpty() ? "every dimension drawn" : qPrintable(QStringLiteral("never drawn: ") + missing.join(QStringLiteral(", "))));
+            EXPECT_TRUE(missing.isEmpty()) << qPrintable(missing.join(QStringLiteral(", ")));
         }
         for (const TargetRunner* runner : available) {
             const Counts& c = counts[runner->name];
@@ -460,6 +497,8 @@ protected:
             testsupport::LogCapture seedLog;
             documents.push_back(generatedDocument(seed));
             const GeneratedDocument& d = documents.back();
+            for (const QString& line : d.draws)
+                drawn.insert(line.section(QStringLiteral(": "), 1));
             for (size_t i = 0; i < d.canvases.size(); ++i) {
                 const auto& canvas = d.canvases[i];
                 for (const double scale : {1.0, 2.0}) {
@@ -559,6 +598,8 @@ protected:
 
     std::vector<const TargetRunner*> available;
     std::map<QString, Counts> counts;
+    std::set<QString> drawn;
+    static inline bool drawnChecked = false;
 };
 
 // One case per family, so that CTest spreads them over its jobs.
@@ -618,9 +659,8 @@ TEST_F(GeneratedDocumentCheck, WarnedGraphicsAreLeftOutWhereverTheOriginIs)
     }
 }
 
-// The generator draws the same document from the same seed, and every
-// dimension it promises comes up within a few hundred seeds.
-TEST_F(GeneratedDocumentCheck, SameSeedSameDocumentAndEveryDimensionDrawn)
+// The generator draws the same document from the same seed.
+TEST_F(GeneratedDocumentCheck, SameSeedSameDocument)
 {
     testsupport::ExpectSoftAssertions expected;
     EXPECT_EQ(generatedDocument(7).draws, generatedDocument(7).draws);

@@ -772,7 +772,7 @@ private:
         KXError error;
         if (provider && provider->setExpression(expression, {}, &error))
             return true;
-        out.draws << QStringLiteral("FAILED expression %1: %2").arg(expression, error.message());
+        out.draws << QStringLiteral("refused expression %1: %2").arg(expression, error.message());
         return false;
     }
 
@@ -781,7 +781,7 @@ private:
         KXError error;
         auto provider = DLValueProviderExpression::providerWithExpression(expression, &graphic, &error);
         if (!provider) {
-            out.draws << QStringLiteral("FAILED binding %1 = %2: %3").arg(property, expression, error.message());
+            out.draws << QStringLiteral("refused binding %1 = %2: %3").arg(property, expression, error.message());
             return false;
         }
         DLPropertyValueProviders providers = graphic.propertyValueProviders();
