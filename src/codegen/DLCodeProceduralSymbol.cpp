@@ -149,6 +149,20 @@ QString DLCodeProcedural_Symbol::expressionForParameter(const platform::ObjectPt
         case DLVariable::KindRectangle:
             return code.rectFromExpressionsX(number(component(id, "x")), number(component(id, "y")),
                                              number(component(id, "width")), number(component(id, "height")));
+        case DLVariable::KindExpression: {
+            // A parameter of the expression's type: the symbol's value of
+            // that type (a library item or a number) or its binding.
+            if (bound)
+                return binding;
+            const platform::Value value = stored(key);
+            if (const auto item = value.objectAs<DLLibraryItem>())
+                return visitorOf<DLCodeProcedural_LibraryItem>(*item, code).usageExpressionOfLibraryItem(item, code);
+            if (value.isNumber())
+                return code.fullPrettyFloat(value.toDouble());
+            if (value.type() == platform::Value::Type::String)
+                return code.sanitizedStringExpressionForString(value.toString());
+            [[fallthrough]];
+        }
         default:
             platform::logLine(QStringLiteral("ASSERT FAILED: Invalid variable kind for symbol parameter."));
             return QStringLiteral("!SymbolParameterExpressionUnknownVariableCodeGenError!");

@@ -6,6 +6,7 @@
 
 #include "expressions/DLLimit.h"
 #include "model/graphics/DLFrame.h"
+#include "model/graphics/DLGroup.h"
 #include "model/graphics/DLRoundedRectangle.h"
 #include "model/graphics/DLSymbol.h"
 #include "model/library/DLColor.h"
@@ -17,7 +18,10 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/Menu.h"
 #include "platform/UndoManager.h"
+#include "render/DLCanvasRenderer.h"
 #include "support/TestSupport.h"
+
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -249,6 +253,75 @@ TEST_F(SymbolsTest, ParametersComeAsFrameColourVariableWithTheFrameAsSymbolFrame
     provider->invalidateSymbolCache();
     EXPECT_FALSE(provider->hasSymbolFrame());
     EXPECT_EQ(provider->symbolSize(), provider->size());
+}
+
+// Shapes of a provider placed by a point and by a rectangle parameter, on
+// an upward and a downward canvas with its origin off the corner, drawn by
+// a symbol whose values differ from the variables': the document finishes
+// its changes without finding a property unlike its variable's value.
+TEST_F(SymbolsTest, ShapesPlacedByPointAndRectangleParametersStayConsistent)
+{
+    for (bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped ? "downward" : "upward");
+        document = newDocument();
+        desk = document->selectedDesk();
+        canvas = document->allCanvases().front();
+        library = document->library();
+        auto provider = addCanvas(QStringLiteral("Row"));
+        provider->setIsFlipped(flipped);
+        provider->setOrigin({10, 20});
+        auto at = parameterVariable(QStringLiteral("at"), DLVariable::KindPoint);
+        at->setPointValue({12, 7});
+        auto box = parameterVariable(QStringLiteral("box"), DLVariable::KindRectangle);
+        box->setRectValue(Rect(5, 6, 30, 20));
+        // In the provider's frame, which the symbol's size resizes: the
+        // shapes would follow it by their springs.
+        addFrame(provider, QStringLiteral("Frame"));
+        auto dot = symAddShape(provider, QStringLiteral("Dot"));
+        // In a group, which puts its anchor back at its corner as the dot
+        // moves: the dot stays where its binding puts it.
+        auto row = DLGroup::groupWithCanvas(provider);
+        provider->rootGroup()->addGraphic(row);
+        provider->rootGroup()->removeGraphics({dot});
+        row->addGraphic(dot);
+        dot->useVariable(at, QStringLiteral("displayFrameOrigin"));
+        auto panel = symAddShape(provider, QStringLiteral("Panel"));
+        panel->useVariable(box, QStringLiteral("displayFrame"));
+        for (const auto& shape : {dot, panel}) {
+            shape->setFlexibleMinX(true);
+            shape->setFlexibleMinY(true);
+            shape->setFlexibleWidth(true);
+            shape->setFlexibleHeight(true);
+        }
+        testsupport::LogCapture log;
+        document->beginChanges();
+        auto symbol = addSymbol(canvas, provider);
+        symbol->setValueForUndefinedKey(Value(platform::Point{3, 4}), DLSymbolParameter::baseName(at->identifier()));
+        symbol->setValueForUndefinedKey(Value(Rect(1, 2, 40, 30)), DLSymbolParameter::baseName(box->identifier()));
+        at->setPointValue({30, 15});
+        box->setRectValue(Rect(8, 9, 25, 12));
+        document->endChanges();
+        // Drawn as the renderer draws a symbol: through a copy of the
+        // provider holding the symbol's values.
+        const auto renderer = DLCanvasRenderer::rendererOfCanvas(*canvas);
+        ASSERT_TRUE(renderer);
+        renderer->bitmapForRect(Rect(0, 0, canvas->width(), canvas->height()), 1, DLCanvasRenderModeContent,
+                                platform::ColorSpace::SRGB);
+        EXPECT_TRUE(log.lines.filter(QStringLiteral("Inconsistent")).isEmpty()) << log.lines.join(u'\n').toStdString();
+        // And so does the document read back.
+        QTemporaryDir dir;
+        const QUrl url = QUrl::fromLocalFile(dir.filePath(QStringLiteral("rows.drawlume")));
+        platform::Error error;
+        ASSERT_TRUE(document->writeToURL(url, kDLDocumentPackageType, &error));
+        log.lines.clear();
+        auto read = DLDocument::documentWithContentsOfURL(url, QString(), &error);
+        ASSERT_NE(read, nullptr);
+        read->finishLoading();
+        const auto readRenderer = DLCanvasRenderer::rendererOfCanvas(*read->allCanvases().front());
+        ASSERT_TRUE(readRenderer);
+        readRenderer->bitmapForRect(Rect(0, 0, 100, 100), 1, DLCanvasRenderModeContent, platform::ColorSpace::SRGB);
+        EXPECT_TRUE(log.lines.filter(QStringLiteral("Inconsistent")).isEmpty()) << log.lines.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(SymbolsTest, VariableParametersCarryTheirLimits)

@@ -179,6 +179,16 @@ TEST_F(CSharpGraphics, FillStrokeAndText)
          "var boxFontAttributes = new UIStringAttributes { Font = UIFont.FromName(\"HelveticaNeue\", 12.0f), "
          "ForegroundColor = ink, ParagraphStyle = boxStyle };\n"
          "new NSString(\"Hi \\\"you\\\"\").DrawString(boxRect, boxFontAttributes);\n"},
+        {"justified text draws justified", false,
+         [this](const std::shared_ptr<DLRectangle>& g) {
+             g->setText(QStringLiteral("Hi"));
+             g->setFontColor(ink());
+             g->setHorizontalAlignment(3);
+         },
+         "ink.SetFill();\nvar boxStyle = new NSMutableParagraphStyle();\nboxStyle.Alignment = UITextAlignment.Justified;\n"
+         "var boxFontAttributes = new UIStringAttributes { Font = UIFont.FromName(\"HelveticaNeue\", 12.0f), "
+         "ForegroundColor = ink, ParagraphStyle = boxStyle };\n"
+         "new NSString(\"Hi\").DrawString(boxRect, boxFontAttributes);\n"},
         {"inset text at the top draws into the inflated rectangle", false,
          [this](const std::shared_ptr<DLRectangle>& g) {
              g->setText(QStringLiteral("Hi"));

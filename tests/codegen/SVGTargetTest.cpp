@@ -487,6 +487,22 @@ TEST_F(SVGTarget, CentredTextOfTwoLines)
     EXPECT_GT(ys[1], ys[0]);
 }
 
+// SVG lays out no justified line: justified text is warned about, every
+// other alignment (natural among them) is drawn without a word.
+TEST_F(SVGTarget, JustifiedTextAloneIsWarnedAbout)
+{
+    auto box = shape<DLRectangle>(QStringLiteral("box"), platform::Rect(0, -40, 60, 40));
+    box->setText(QStringLiteral("one two three four five"));
+    for (quint64 alignment : {0, 1, 2, 3, 4}) {
+        box->setHorizontalAlignment(alignment);
+        step();
+        const auto code = generated();
+        EXPECT_EQ(warningMessages(*code), alignment == 3 ? QStringList{QStringLiteral("SVG does not support justified text")}
+                                                         : QStringList())
+            << alignment;
+    }
+}
+
 // The lines sit where the renderer draws them: shifted down by the free
 // height below the text (halved, rounded down, when centred), measured on
 // the layout the lines come from.

@@ -157,6 +157,12 @@ TEST_F(TargetPathDrawing, TextAlignmentNamesFollowTheVersion)
         {TargetKind::IOSObjectiveC, 110, 0, "boxStyle.alignment = NSTextAlignmentLeft;\n"},
         {TargetKind::MacOSSwift, 110, 2, "boxStyle.alignment = .center\n"},
         {TargetKind::IOSSwift, 110, 1, "boxStyle.alignment = .right\n"},
+        // Justified and natural, which documents written elsewhere carry.
+        {TargetKind::MacOSObjectiveC, 110, 3, "boxStyle.alignment = NSJustifiedTextAlignment;\n"},
+        {TargetKind::MacOSObjectiveC, 120, 4, "boxStyle.alignment = NSTextAlignmentNatural;\n"},
+        {TargetKind::IOSObjectiveC, 110, 3, "boxStyle.alignment = NSTextAlignmentJustified;\n"},
+        {TargetKind::MacOSSwift, 110, 4, "boxStyle.alignment = .natural\n"},
+        {TargetKind::IOSSwift, 110, 3, "boxStyle.alignment = .justified\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(targetKindName(c.kind)) + " " + std::to_string(c.osxVersion));

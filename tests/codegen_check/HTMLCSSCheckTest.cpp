@@ -13,6 +13,8 @@
 #include "codegen/targets/DLCodeHTMLCSS.h"
 #include "expressions/KXError.h"
 #include "foundation/StringAdditions.h"
+#include "model/graphics/DLFrame.h"
+#include "model/graphics/DLSymbol.h"
 #include "model/library/DLFont.h"
 #include "model/providers/DLValueProvider.h"
 #include "platform/AffineTransform.h"
@@ -115,6 +117,23 @@ protected:
     std::shared_ptr<T> placed(const QString& identifier, double left, double top, double width, double height)
     {
         return shape<T>(identifier, platform::Rect(left, -top - height, width, height));
+    }
+
+    // A frame or a symbol (no fill, no stroke) at (left, top) of the page.
+    template <class T>
+    std::shared_ptr<T> placedUnpainted(const QString& identifier, double left, double top, double width, double height)
+    {
+        auto graphic = DLGraphic::graphicWithCanvas<T>(canvas);
+        canvas->rootGroup()->addGraphic(graphic);
+        graphic->setAnchorX(left);
+        graphic->setAnchorY(-top);
+        graphic->setX(0);
+        graphic->setWidth(width);
+        graphic->setHeight(height);
+        graphic->setY(-height);
+        graphic->setIdentifier(identifier);
+        step();
+        return graphic;
     }
 
     std::shared_ptr<DLCodeHTMLCSS> written(QTemporaryDir& dir)
@@ -262,7 +281,10 @@ protected:
     }
 
     // The page's picture in Chromium against our renderer, over white.
-    void comparePicture(const char* name, double meanBound, double farBound)
+    // `beforeOurs`, when given, runs after the page is written and before
+    // our picture is drawn (to leave out what the page cannot draw).
+    void comparePicture(const char* name, double meanBound, double farBound,
+                        const std::function<void()>& beforeOurs = {})
     {
         SCOPED_TRACE(name);
         QTemporaryDir dir;
@@ -279,6 +301,8 @@ protected:
         QImage theirs(png);
         ASSERT_FALSE(theirs.isNull());
         theirs = theirs.copy(0, 0, width, height).convertToFormat(QImage::Format_ARGB32);
+        if (beforeOurs)
+            beforeOurs();
         const auto renderer = DLCanvasRenderer::rendererOfCanvas(*canvas);
         ASSERT_TRUE(renderer);
         const platform::Bitmap ours = renderer->bitmapForRect(platform::Rect(0, 0, width, height), 1,
@@ -434,6 +458,78 @@ TEST_F(HTMLCSSCheck, PictureOfPlainShapesMatchesOurRenderer)
     translucent->setFill(green);
     step();
     comparePicture("plain", 1.5, 0.01);
+}
+
+// A settings screen as designers build one: a background, a header with its
+// heading, and rows drawn by a symbol, in frames nested two deep whose
+// contents follow them by several resizing behaviours. The page draws all
+// that HTML can draw: everything but the rows, which it names in a warning.
+TEST_F(HTMLCSSCheck, SymbolRowsInNestedFramesKeepTheirScreen)
+{
+    requireTools();
+    const auto paper = color(QStringLiteral("paper"), 0.93, 0.94, 0.97);
+    const auto bar = color(QStringLiteral("bar"), 0.2, 0.4, 0.8);
+    const auto white = color(QStringLiteral("white"), 1, 1, 1);
+    const auto card = color(QStringLiteral("card"), 1, 0.9, 0.7);
+    auto rowCanvas = DLCanvas::canvasWithDesk(document->desks().front());
+    document->desks().front()->addCanvas(rowCanvas);
+    rowCanvas->setName(QStringLiteral("Row"));
+    rowCanvas->setSize({180, 24});
+    auto rowFill = DLGraphic::graphicWithCanvas<DLRectangle>(rowCanvas);
+    rowCanvas->rootGroup()->addGraphic(rowFill);
+    rowFill->setWidth(180);
+    rowFill->setHeight(24);
+    rowFill->setFill(white);
+    auto screen = placedUnpainted<DLFrame>(QStringLiteral("screen"), 0, 0, 200, 160);
+    auto background = placed<DLRectangle>(QStringLiteral("background"), 0, 0, 200, 160);
+    background->setFill(paper);
+    background->setFlexibleWidth(true);
+    background->setFlexibleHeight(true);
+    auto header = placed<DLRectangle>(QStringLiteral("header"), 0, 0, 200, 30);
+    header->setFill(bar);
+    header->setFlexibleWidth(true);
+    header->setFlexibleMinY(true);
+    auto heading = placed<DLRectangle>(QStringLiteral("heading"), 10, 6, 120, 20);
+    heading->setText(QStringLiteral("Settings"));
+    heading->setFontColor(white);
+    heading->setFontSize(14);
+    heading->setFlexibleMaxX(true);
+    auto list = placedUnpainted<DLFrame>(QStringLiteral("list"), 10, 40, 180, 110);
+    list->setFlexibleWidth(true);
+    list->setFlexibleHeight(true);
+    auto panel = placed<DLRectangle>(QStringLiteral("panel"), 10, 40, 180, 110);
+    panel->setFill(card);
+    panel->setFlexibleWidth(true);
+    panel->setFlexibleHeight(true);
+    std::vector<std::shared_ptr<DLSymbol>> rows;
+    for (int k = 0; k < 3; ++k) {
+        auto row = placedUnpainted<DLSymbol>(QStringLiteral("row%1").arg(k), 20, 50 + 30 * k, 160, 24);
+        row->setSymbolProviderID(rowCanvas->symbolProviderID());
+        row->setFlexibleWidth(true);
+        row->setFlexibleMaxY(k > 0);
+        rows.push_back(row);
+    }
+    step();
+    // The header and the list each grouped with what they hold, as in the
+    // designers' documents: the list frame resizes the panel and the rows
+    // in its group.
+    grouped(QStringLiteral("top"), {header, heading});
+    std::vector<std::shared_ptr<DLGraphic>> content{list, panel};
+    content.insert(content.end(), rows.begin(), rows.end());
+    grouped(QStringLiteral("content"), content);
+    ASSERT_EQ(panel->autoresizingFrame(), list);
+    ASSERT_EQ(rows.front()->autoresizingFrame(), list);
+    QTemporaryDir dir;
+    const auto code = written(dir);
+    bool rowsWarned = false;
+    for (const auto& warning : code->warnings())
+        if (warning->message() == QLatin1String("Symbols are not supported in HTML + CSS target."))
+            rowsWarned = warning->affectedObjects().size() == rows.size();
+    EXPECT_TRUE(rowsWarned);
+    comparePicture("symbolRowsInNestedFrames", 3.0, 0.03, [&] {
+        for (const auto& row : rows)
+            row->setIsHidden(true);
+    });
 }
 
 TEST_F(HTMLCSSCheck, PictureOfGradientsMatchesOurRenderer)

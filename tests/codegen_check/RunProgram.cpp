@@ -58,13 +58,20 @@ QString toolsMissing()
     if (!clang.waitForFinished(-1) || clang.exitStatus() != QProcess::NormalExit || clang.exitCode() != 0)
         return ::testing::AssertionFailure() << "the program does not build (" << sources.join(QStringLiteral(", ")).toStdString() << "):\n"
                                              << clang.readAll().toStdString();
+    return runBuilt(folder, 0, lines);
+}
+
+::testing::AssertionResult runBuilt(const QString& folder, int first, QStringList* lines)
+{
     QProcess runner;
-    runner.start(folder + QStringLiteral("canvases"), {folder});
-    if (!runner.waitForFinished(300000) || runner.exitStatus() != QProcess::NormalExit || runner.exitCode() != 0) {
+    runner.start(folder + QStringLiteral("canvases"), {folder, QString::number(first)});
+    const bool finished = runner.waitForFinished(300000);
+    if (!finished)
         runner.kill();
-        return ::testing::AssertionFailure() << "the program failed:\n" << runner.readAllStandardError().right(4000).toStdString();
-    }
+    runner.waitForFinished();
     *lines = QString::fromUtf8(runner.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (!finished || runner.exitStatus() != QProcess::NormalExit || runner.exitCode() != 0)
+        return ::testing::AssertionFailure() << "the program failed:\n" << runner.readAllStandardError().right(4000).toStdString();
     return ::testing::AssertionSuccess();
 }
 

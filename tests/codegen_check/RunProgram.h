@@ -25,6 +25,11 @@ QString toolsMissing();
 // output lines, one per canvas ("drawn <name>" or "failed <name>: why").
 ::testing::AssertionResult buildAndRun(const QStringList& sources, const QString& folder, QStringList* lines);
 
+// Runs the program built in the folder again from the canvas of the table
+// at `first` on. Whether it ends well or not, the lines it wrote (those of
+// the canvases it drew before it stopped) are answered.
+::testing::AssertionResult runBuilt(const QString& folder, int first, QStringList* lines);
+
 // Writes each source text to its file name in the folder, then builds and
 // runs the program of those files as buildAndRun does.
 ::testing::AssertionResult writeBuildAndRun(const QList<std::pair<QString, QString>>& namedSources, const QString& folder,

@@ -250,6 +250,11 @@ public:
 // A symbol is an empty box: its drawing is not written.
 class DLCodeHTMLCSS_Symbol : public DLCodeHTMLCSS_RectangularGraphic {
     DL_OBJECT(DLCodeHTMLCSS_Symbol, DLCodeHTMLCSS_RectangularGraphic)
+
+public:
+    // The placed box, empty: HTML draws no other canvas's drawing, which
+    // the warning says.
+    void cssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const override;
 };
 
 // Registers the writer classes by name (the generator calls it).

@@ -102,6 +102,17 @@ BoxEdges boxEdgesOf(DLRectangularGraphic& graphic, double c)
             snapEdge(-(y + h) - c), snapEdge(-(y + h) + c), snapEdge(-y + c),    snapEdge(-y - c)};
 }
 
+// The graphic's rectangle in the space of boxEdgesOf: from the canvas's
+// origin, y down.
+platform::Rect pageRectOf(DLGraphic& graphic)
+{
+    auto* rectangular = dynamic_cast<DLRectangularGraphic*>(&graphic);
+    if (!rectangular)
+        return graphic.originAwareRectForFrameInGroupSpace();
+    const platform::Rect r = rectangular->rectInOutermostUntransformedGraphic_ShapeSpace();
+    return platform::Rect(r.origin.x, -(r.origin.y + r.size.height), r.size.width, r.size.height);
+}
+
 // The text insets the box leaves for padding.
 void textInsetsOf(const DLGraphic& graphic, double* horizontal, double* vertical)
 {
@@ -269,8 +280,11 @@ void DLCodeHTMLCSS_RectangularGraphic::boxCssForGraphic(QString& text, DLGraphic
         return;
     }
 
-    const platform::Rect g = graphic.originAwareRectForFrameInGroupSpace();
-    const platform::Rect f = frame->originAwareRectForFrameInGroupSpace();
+    // Both in the space the box edges are in (from the canvas's origin, y
+    // down, through every untransformed group): a frame in a group of its
+    // own, or a graphic in a group inside its frame, is measured there too.
+    const platform::Rect g = pageRectOf(graphic);
+    const platform::Rect f = pageRectOf(*frame);
     const double fx = f.origin.x, fy = f.origin.y, fw = f.size.width, fh = f.size.height;
     const double W = g.size.width - 2 * iH - 2 * c;
     const double H = g.size.height - 2 * iV - 2 * c;
@@ -517,6 +531,12 @@ QString DLCodeHTMLCSS_Bezier::openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCS
 void DLCodeHTMLCSS_Bezier::cssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const
 {
     boxCssForGraphic(text, graphic, code);
+}
+
+void DLCodeHTMLCSS_Symbol::cssForGraphic(QString& text, DLGraphic& graphic, DLCodeHTMLCSS& code) const
+{
+    boxCssForGraphic(text, graphic, code);
+    warn(code, graphic, QStringLiteral("Symbols are not supported in HTML + CSS target."));
 }
 
 QString DLCodeHTMLCSS_Polygon::openTagForGraphic(DLGraphic& graphic, DLCodeHTMLCSS& code) const

@@ -589,6 +589,10 @@ void DLCodeSVGText::appendText(QString& text, const DLPathGraphic& graphic, DLCo
         text += QLatin1Char('"');
     }
     code.appendTransformationParameterForGraphic(text, graphic);
+    // SVG stretches no line: justified text is drawn from each line's left
+    // end, as natural text is (the lines' own direction places it).
+    if (alignment == 3)
+        code.addWarningWithMessage(QStringLiteral("SVG does not support justified text"), affectedGraphic(graphic), true);
     if (alignment == 1)
         text += QLatin1String(" text-anchor=\"end\"");
     else if (alignment == 2)

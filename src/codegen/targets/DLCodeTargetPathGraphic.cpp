@@ -284,17 +284,21 @@ QString strokeBlock(DLCodeProcedural_PathGraphic& visitor, const std::shared_ptr
 
 QString alignmentLine(const QString& style, quint64 alignment, DLCodeProcedural& code, const TargetFlavor& flavor)
 {
-    const int index = alignment <= 2 ? int(alignment) : -1;
+    // Documents written elsewhere carry justified (3) and natural (4)
+    // alignment too, which every one of these text systems has.
+    const int index = alignment <= 4 ? int(alignment) : -1;
     if (index < 0)
         return QStringLiteral("%1.alignment = %2").arg(style, marker("TextAlignmentCodeGenError"));
-    static const char* const csharpNames[] = {"Left", "Right", "Center"};
+    static const char* const csharpNames[] = {"Left", "Right", "Center", "Justified", "Natural"};
     if (flavor.csharp)
         return QStringLiteral("%1.Alignment = UITextAlignment.%2;").arg(style, QLatin1String(csharpNames[index]));
-    static const char* const swiftNames[] = {"left", "right", "center"};
+    static const char* const swiftNames[] = {"left", "right", "center", "justified", "natural"};
     if (flavor.swift)
         return QStringLiteral("%1.alignment = .%2").arg(style, QLatin1String(swiftNames[index]));
-    static const char* const modern[] = {"NSTextAlignmentLeft", "NSTextAlignmentRight", "NSTextAlignmentCenter"};
-    static const char* const classic[] = {"NSLeftTextAlignment", "NSRightTextAlignment", "NSCenterTextAlignment"};
+    static const char* const modern[] = {"NSTextAlignmentLeft", "NSTextAlignmentRight", "NSTextAlignmentCenter",
+                                         "NSTextAlignmentJustified", "NSTextAlignmentNatural"};
+    static const char* const classic[] = {"NSLeftTextAlignment", "NSRightTextAlignment", "NSCenterTextAlignment",
+                                          "NSJustifiedTextAlignment", "NSNaturalTextAlignment"};
     const auto* osx = dynamic_cast<const DLCodeOSXObjectiveC*>(&code);
     const bool before1012 = !flavor.iOS && osx && osx->osxVersion() < 120;
     return QStringLiteral("%1.alignment = %2;").arg(style, QLatin1String(before1012 ? classic[index] : modern[index]));

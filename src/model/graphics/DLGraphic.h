@@ -387,6 +387,17 @@ public:
     // after the edit shifted its constant.
     double adjustedValueOfVariableProperty(const QString& key, double oldValue, double newValue);
     void adjustValueOfVariableProperty(const QString& key, double delta);
+    // While one lives on this thread, moves that leave every graphic where
+    // it stands on the canvas (a group's anchor put back at its corner, its
+    // children moved back within it) shift no binding's constant: a bound
+    // child passes through positions it never takes on the canvas.
+    class KeepingBoundValues {
+    public:
+        KeepingBoundValues();
+        ~KeepingBoundValues();
+        KeepingBoundValues(const KeepingBoundValues&) = delete;
+        KeepingBoundValues& operator=(const KeepingBoundValues&) = delete;
+    };
     virtual void updateValueProvidersForChangedLibraryItems(const DLLibraryItemSet& items);
     virtual void updateValueProvidersWithOldVariableIdentifier(const QString& oldIdentifier,
                                                                const QString& newIdentifier);

@@ -370,9 +370,17 @@ double DLGraphic::adjustedValueOfVariableProperty(const QString& key, double old
     return provider->doubleValue();
 }
 
+namespace {
+// How many scopes keep the bound values on this thread.
+thread_local int t_keepingBoundValues = 0;
+} // namespace
+
+DLGraphic::KeepingBoundValues::KeepingBoundValues() { ++t_keepingBoundValues; }
+DLGraphic::KeepingBoundValues::~KeepingBoundValues() { --t_keepingBoundValues; }
+
 void DLGraphic::adjustValueOfVariableProperty(const QString& key, double delta)
 {
-    if (m_isSettingVariableProperty || !canvas() || DLNearlyEqual(delta, 0))
+    if (m_isSettingVariableProperty || t_keepingBoundValues > 0 || !canvas() || DLNearlyEqual(delta, 0))
         return;
     auto provider = valueProviderForProperty(key);
     if (!provider || provider->isBeingLimited())

@@ -258,8 +258,10 @@ void DLGroup::updateDirtyAnchors()
     {
         auto self = std::static_pointer_cast<DLGroup>(shared_from_this());
         DimensionsChange dimensions(dirty ? self : nullptr);
-        if (hasDirtyAnchor())
+        if (hasDirtyAnchor()) {
+            const KeepingBoundValues kept;
             updateAnchorToDefaultPosition();
+        }
         for (const auto& child : shapesAndGroupsAndFrames())
             child->updateDirtyAnchors();
     }

@@ -8,6 +8,10 @@ typedef struct {
     int height;
     int flipped;  // y down from the top, as UIKit's context always is
     void (*draw)(void);
+    int scale;  // device pixels a point; 0 is 1
+    // Where the canvas's origin sits from the corner its axes start from
+    // (the code draws from the origin); 0 for the corner itself.
+    double originX, originY;
 } DLRunCanvas;
 
 extern const DLRunCanvas dlRunCanvases[];

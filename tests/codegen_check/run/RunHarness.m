@@ -1,8 +1,10 @@
 // Runs generated drawings on GNUstep's AppKit and writes what each drew:
 // every canvas of the table is drawn into an image of its size by focusing
 // the image (a context made from a bitmap draws nothing on GNUstep 0.29),
+// at its scale (an image of that many pixels a point, the context scaled),
 // a flipped canvas with the context flipped, and its pixels are written as
-// "<folder>/<name>.rgba": premultiplied RGBA, rows from the top. One line
+// "<folder>/<name>.rgba": premultiplied RGBA, rows from the top (from the
+// table's canvas given after the folder on, when one is). One line
 // per canvas on standard output: "drawn <name>" or "failed <name>: why".
 // The pictures in the folder (PNG, JPEG, GIF) are known to +[NSImage
 // imageNamed:] by their file names.
@@ -12,6 +14,7 @@
 #include "RunHarness.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 static BOOL dlRunWrite(NSString* path, NSBitmapImageRep* rep, int width, int height)
 {
@@ -36,10 +39,11 @@ static BOOL dlRunWrite(NSString* path, NSBitmapImageRep* rep, int width, int hei
 int main(int argc, char** argv)
 {
     NSAutoreleasePool* pool = [NSAutoreleasePool new];
-    if (argc != 2) {
-        fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        fprintf(stderr, "usage: %s <output folder> [first canvas]\n", argv[0]);
         return 2;
     }
+    const int first = argc == 3 ? atoi(argv[2]) : 0;
     NSString* folder = [NSString stringWithUTF8String: argv[1]];
     [NSApplication sharedApplication];
     // The library images written beside the program, known by their file
@@ -59,10 +63,12 @@ int main(int argc, char** argv)
         [images addObject: image];
     }
     BOOL installed = NO;
-    for (int i = 0; i < dlRunCanvasCount; ++i) {
+    for (int i = first; i < dlRunCanvasCount; ++i) {
         NSAutoreleasePool* inner = [NSAutoreleasePool new];
         const DLRunCanvas* canvas = &dlRunCanvases[i];
-        NSImage* image = [[[NSImage alloc] initWithSize: NSMakeSize(canvas->width, canvas->height)] autorelease];
+        const int scale = canvas->scale > 0 ? canvas->scale : 1;
+        const int pixelsWide = canvas->width * scale, pixelsHigh = canvas->height * scale;
+        NSImage* image = [[[NSImage alloc] initWithSize: NSMakeSize(pixelsWide, pixelsHigh)] autorelease];
         [image lockFocus];
         if (!installed) {
             if (!DLRunInstall()) {
@@ -75,11 +81,21 @@ int main(int argc, char** argv)
         dlRunUnsupportedCall = NULL;
         NSString* failure = nil;
         [NSGraphicsContext saveGraphicsState];
+        if (scale != 1) {
+            NSAffineTransform* zoom = [NSAffineTransform transform];
+            [zoom scaleBy: scale];
+            [zoom concat];
+        }
         if (canvas->flipped) {
             NSAffineTransform* flip = [NSAffineTransform transform];
             [flip translateXBy: 0 yBy: canvas->height];
             [flip scaleXBy: 1 yBy: -1];
             [flip concat];
+        }
+        if (canvas->originX != 0 || canvas->originY != 0) {
+            NSAffineTransform* origin = [NSAffineTransform transform];
+            [origin translateXBy: canvas->originX yBy: canvas->originY];
+            [origin concat];
         }
         NS_DURING
             canvas->draw();
@@ -93,11 +109,11 @@ int main(int argc, char** argv)
         if (!failure && dlRunUnsupportedCall)
             failure = [NSString stringWithFormat: @"calls %s, which the run does not carry out", dlRunUnsupportedCall];
         NSBitmapImageRep* rep = [[[NSBitmapImageRep alloc]
-            initWithFocusedViewRect: NSMakeRect(0, 0, canvas->width, canvas->height)] autorelease];
+            initWithFocusedViewRect: NSMakeRect(0, 0, pixelsWide, pixelsHigh)] autorelease];
         [image unlockFocus];
         NSString* path = [folder stringByAppendingPathComponent:
                                      [NSString stringWithFormat: @"%s.rgba", canvas->name]];
-        if (!failure && !dlRunWrite(path, rep, canvas->width, canvas->height))
+        if (!failure && !dlRunWrite(path, rep, pixelsWide, pixelsHigh))
             failure = @"its pixels could not be read or written";
         if (failure)
             printf("failed %s: %s\n", canvas->name, [failure UTF8String]);
